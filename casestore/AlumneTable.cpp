@@ -1,0 +1,67 @@
+#include "casestore/AlumneTable.h"
+
+#include "shell/database/Database.h"
+
+namespace tavex {
+namespace alumne {
+
+const QStringList &columnNames()
+{
+    static const QStringList names = [] {
+        QStringList n{QStringLiteral("Referència"), "EAP", "Inicials", "AnyNaix", "TEscol", "TCas"};
+        // Internal support resources (minutes per week), then external ones.
+        n << "RecMestreSuport" << "RecMestreEE" << "RecEducador" << "RecAuxiliarEE"
+          << "RecMestreAL" << "RecMestrePT" << "RecPsicopedagog" << "RecFisioterapeuta" << "RecATS";
+        n << "RecExtCREDA" << "RecExtFisioterapeuta" << "RecExtDeficientVisual"
+          << "RecExtCompensatoria" << "RecExtAltres";
+        n << "GC01" << "GC02" << "GC03" << "GC04";
+        n << "DescGenere" << "DescIdioma" << "DescExpressio" << "DescEstatCivil" << "DescEstatLegal"
+          << "DescDiagPrincipal" << "DescDiagSecundari1" << "DescDiagSecundari2"
+          << "DescDiagSecundari3" << "DescRetardMental" << "DescVisio" << "DescAudicio"
+          << "DescEpilepsia" << "DescSalut" << "DescAtencioMedica" << "DescMedicacio"
+          << "DescMobilitatBracMa" << "DescMobilitat" << "DescAjutsMoure";
+        const struct { const char *prefix; int items; } scales[] = {
+            {"HM", 18}, {"HS", 19}, {"HVP", 21}, {"HVC", 19}, {"PC", 16}};
+        for (const auto &scale : scales)
+            for (int k = 1; k <= scale.items; ++k)
+                n << QStringLiteral("%1%2").arg(QLatin1String(scale.prefix)).arg(k, 2, 10, QLatin1Char('0'));
+        n << "Edat";
+        Q_ASSERT(n.size() == ColumnCount);
+        return n;
+    }();
+    return names;
+}
+
+QStringList createStatements()
+{
+    const QStringList &names = columnNames();
+    QStringList columns;
+    // AUTOINCREMENT: a deleted case's number is never given to another case.
+    columns << QStringLiteral("\"Referència\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    columns << QStringLiteral("\"EAP\" TEXT(10)");
+    columns << QStringLiteral("\"Inicials\" TEXT(50)");
+    for (int i = AnyNaix; i < ColumnCount; ++i)
+        columns << QStringLiteral("\"%1\" INTEGER").arg(names[i]);
+    return {
+        "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
+        // The case list's two orders.
+        QStringLiteral("CREATE INDEX \"AlumneOrdreAlfa\" ON \"Alumne\" (\"EAP\", \"AnyNaix\", \"Inicials\", \"Referència\")"),
+    };
+}
+
+} // namespace alumne
+
+void createCaseDatabase(const QString &path, const QString &key)
+{
+    db::OpenOptions options;
+    options.create = true;
+    options.key = key;
+    auto database = db::Database::open(path, options);
+    db::Database::Transaction transaction(*database);
+    for (const QString &statement : alumne::createStatements())
+        database->execute(statement);
+    transaction.commit();
+    database->close();
+}
+
+} // namespace tavex

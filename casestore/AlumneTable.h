@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavex {
+
+// Table Alumne: one row per case, 137 columns whose order is part of the
+// format (columns are read by ordinal as well as by name).
+namespace alumne {
+
+constexpr int Referencia = 0;
+constexpr int EAP = 1;
+constexpr int Inicials = 2;
+constexpr int AnyNaix = 3;
+constexpr int TEscol = 4;
+constexpr int TCas = 5;
+constexpr int FirstInternalResource = 6;  // 9 columns
+constexpr int FirstExternalResource = 15; // 5 columns
+constexpr int GC01 = 20;
+constexpr int GC02 = 21;
+constexpr int GC03 = 22;
+constexpr int GC04 = 23;
+constexpr int FirstDescriptive = 24;      // 19 columns
+constexpr int FirstItem = 43;             // item k (1..93) at 42 + k
+constexpr int ItemCount = 93;
+constexpr int Edat = 136;
+constexpr int ColumnCount = 137;
+
+constexpr int itemColumn(int item) { return 42 + item; }
+
+const QStringList &columnNames();
+// CREATE TABLE and indexes for an empty case database.
+QStringList createStatements();
+
+} // namespace alumne
+
+// Writes a new, empty, encrypted case database at `path`. The file must not exist.
+void createCaseDatabase(const QString &path, const QString &key);
+
+} // namespace tavex

@@ -1,0 +1,151 @@
+#include "shell/database/Database.h"
+#include "shell/database/Connection.h"
+#include "shell/database/Recordset.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace tavex::db {
+namespace {
+
+struct Statement {
+    sqlite3_stmt *handle;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+void runPlain(Connection &connection, const char *sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(connection.handle(), sql, nullptr, nullptr, &error);
+    sqlite3_free(error);
+    connection.check(rc);
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions &options)
+{
+    sqlite3 *handle = nullptr;
+    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.create && !options.readOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    auto connection = std::make_shared<Connection>(handle);
+    if (rc != SQLITE_OK)
+        connection->fail(rc);
+
+    if (!options.key.isEmpty()) {
+        // The key must be the first statement; it cannot be bound, so quote it.
+        QString key = options.key;
+        key.replace(u'\'', QStringLiteral("''"));
+        runPlain(*connection, ("PRAGMA key = '" + key + "';").toUtf8().constData());
+    }
+    // A wrong key or a damaged file shows up on the first read.
+    runPlain(*connection, "SELECT count(*) FROM sqlite_master;");
+    // Nothing in plain text on disk besides the file; every commit reaches the disk.
+    runPlain(*connection, "PRAGMA temp_store = MEMORY; PRAGMA synchronous = FULL;");
+    if (options.exclusive) {
+        // Take the write lock now and keep it until close: a second process
+        // gets "database is locked" at once.
+        runPlain(*connection, "PRAGMA locking_mode = EXCLUSIVE;");
+        if (!options.readOnly)
+            runPlain(*connection, "BEGIN EXCLUSIVE; COMMIT;");
+        else
+            runPlain(*connection, "SELECT count(*) FROM sqlite_master;");
+    }
+    registerSqlFunctions(handle);
+    return std::unique_ptr<Database>(new Database(path, std::move(connection)));
+}
+
+Database::Database(QString path, std::shared_ptr<Connection> connection)
+    : m_path(std::move(path)), m_connection(std::move(connection))
+{
+}
+
+Database::~Database() { close(); }
+
+bool Database::isOpen() const { return m_connection && m_connection->isOpen(); }
+
+void Database::close()
+{
+    if (m_connection)
+        m_connection->close();
+}
+
+sqlite3 *Database::handle() const { return m_connection->handle(); }
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
+{
+    return openQuery("SELECT * FROM " + quoteIdentifier(table));
+}
+
+std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params &params)
+{
+    m_connection->require();
+    // "SELECT * FROM <table> <rest>" is a dynaset over that table's rows.
+    static const QRegularExpression tableQuery(
+        QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|"(?:[^"]|"")+"|[\w]+)(\s.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption
+            | QRegularExpression::UseUnicodePropertiesOption);
+    const auto match = tableQuery.match(sql);
+    if (!match.hasMatch())
+        return std::unique_ptr<Recordset>(new Recordset(m_connection, sql, params));
+    const QString table = match.captured(1);
+    const QString keySql = "SELECT rowid FROM " + quoteIdentifier(table) + match.captured(2);
+    return std::unique_ptr<Recordset>(new Recordset(m_connection, table, keySql, params));
+}
+
+void Database::execute(const QString &sql, const Params &params)
+{
+    Statement statement{m_connection->prepare(sql, params)};
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    }
+    m_connection->check(rc);
+    m_connection->changed();
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    Statement statement{m_connection->prepare(sql, params)};
+    const int rc = sqlite3_step(statement.handle);
+    if (rc == SQLITE_ROW)
+        return columnValue(statement.handle, 0);
+    m_connection->check(rc);
+    return QVariant();
+}
+
+Database::Transaction::Transaction(Database &db) : m_db(db) { m_db.execute("BEGIN IMMEDIATE"); }
+
+Database::Transaction::~Transaction()
+{
+    if (!m_done && m_db.isOpen())
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::Transaction::commit()
+{
+    m_db.execute("COMMIT");
+    m_done = true;
+}
+
+std::unique_ptr<Workspace> Workspace::create(const QString &, const QString &, const QString &)
+{
+    // One process, one user: the name, user and password only identify the workspace.
+    return std::unique_ptr<Workspace>(new Workspace);
+}
+
+Database &Workspace::openDatabase(const QString &path, const OpenOptions &options)
+{
+    m_databases.push_back(Database::open(path, options));
+    return *m_databases.back();
+}
+
+void Workspace::close()
+{
+    for (auto &database : m_databases)
+        database->close();
+    m_databases.clear();
+}
+
+} // namespace tavex::db

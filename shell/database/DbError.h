@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace tavex::db {
+
+// An error reported by the database engine. `engineText` is the engine's own
+// message, which is what the user is shown.
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const QString &engineText)
+        : std::runtime_error(engineText.toStdString()), m_code(code), m_text(engineText) {}
+    int code() const { return m_code; }
+    const QString &engineText() const { return m_text; }
+
+private:
+    int m_code;
+    QString m_text;
+};
+
+} // namespace tavex::db

@@ -1,0 +1,30 @@
+// Creates an empty, encrypted case database. An existing file is left alone:
+// after a normal end of the program it is the user's copy of their cases.
+#include "casestore/AlumneTable.h"
+#include "shell/AppPaths.h"
+#include "shell/database/DbError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "Ús: tavex-new-casedb <fitxer>\n");
+        return 2;
+    }
+    const QString path = args[1];
+    if (QFileInfo::exists(path))
+        return 0;
+    try {
+        tavex::createCaseDatabase(path, tavex::caseDatabasePassword());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
+        QFile::remove(path);
+        return 1;
+    }
+    return 0;
+}
