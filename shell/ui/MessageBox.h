@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace tavex {
+
+// Every message box of the program goes through here, so that tests can
+// answer it instead of a person and read what it said.
+class MessageBox {
+public:
+    enum Button { Ok, Yes, No };
+    enum Icon { Information, Warning, Critical, Question };
+
+    // A modal box with one button, "D'acord".
+    static void information(QWidget *parent, const QString &title, const QString &text);
+    static void warning(QWidget *parent, const QString &title, const QString &text);
+    static void critical(QWidget *parent, const QString &title, const QString &text);
+    // A modal box with the buttons "Sí" and "No"; `defaultButton` has the focus.
+    static Button question(QWidget *parent, const QString &title, const QString &text,
+                           Button defaultButton = No);
+
+    // What a test sees of one box that was asked for.
+    struct Shown {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+    // Test hook: while set, no box is shown; the handler gets each box and
+    // returns the button pressed.
+    using Answerer = std::function<Button(const Shown &)>;
+    static void setAnswerer(Answerer answerer);
+    // Test hook: answer the next box (only) with `button`, without showing it.
+    static void setNextAnswer(Button button);
+
+private:
+    static Button ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                      bool yesNo, Button defaultButton);
+};
+
+} // namespace tavex
