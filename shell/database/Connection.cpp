@@ -41,10 +41,46 @@ void Connection::check(int code) const
         fail(code);
 }
 
+// The engine reads ISNULL as a postfix operator, so a call IsNull(x) is
+// renamed to our function of the same meaning. Quoted text and names are left as they are.
+QString translateSql(const QString &sql)
+{
+    static const QString word = QStringLiteral("isnull");
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype end = sql.indexOf(close, i + 1);
+            end = end < 0 ? sql.size() : end + 1;
+            out += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c.isLetter() || c == u'_') {
+            qsizetype end = i;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
+                ++end;
+            const QString token = sql.mid(i, end - i);
+            qsizetype next = end;
+            while (next < sql.size() && sql[next].isSpace())
+                ++next;
+            const bool call = next < sql.size() && sql[next] == u'(';
+            out += call && token.compare(word, Qt::CaseInsensitive) == 0 ? QStringLiteral("tavex_isnull") : token;
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 sqlite3_stmt *Connection::prepare(const QString &sql, const Params &params) const
 {
     sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = translateSql(sql).toUtf8();
     const int rc = sqlite3_prepare_v2(require(), text.constData(), int(text.size()), &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);

@@ -41,6 +41,8 @@ private:
     quint64 m_generation = 0;
 };
 
+// Adapts the SQL dialect of the program's queries to the engine.
+QString translateSql(const QString &sql);
 void bindParams(sqlite3_stmt *statement, const Params &params);
 QVariant columnValue(sqlite3_stmt *statement, int column);
 QString quoteIdentifier(const QString &name);

@@ -36,7 +36,7 @@ void registerSqlFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "InStr", 2, flags, nullptr, inStr, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "IsNull", 1, flags, nullptr, isNull, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "tavex_isnull", 1, flags, nullptr, isNull, nullptr, nullptr, nullptr);
 }
 
 } // namespace tavex::db
