@@ -2,18 +2,6 @@
 
 namespace tavex {
 
-void PubSub::openDatabases(const QString &casePassword)
-{
-    EspaiPrincipal = db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
-    db::OpenOptions caseOptions;
-    caseOptions.key = casePassword;
-    BDCasos = &EspaiPrincipal->openDatabase(paths.caseDatabase(), caseOptions);
-    BDBarems = &EspaiPrincipal->openDatabase(paths.normsDatabase(), db::OpenOptions{});
-    LlistaCasos = BDCasos->openRecordset(QStringLiteral("Alumne"));
-    TaulaGauss = BDBarems->openRecordset(QStringLiteral("Gauss"));
-    TaulaPredictors = BDBarems->openRecordset(QStringLiteral("Predictors"));
-}
-
 void PubSub::closeDatabases()
 {
     LlistaCasos.reset();

@@ -42,9 +42,6 @@ struct PubSub {
     double RaoAlcada = 1.0;
     bool PrimeraDisposicio = true;
 
-    // Opens the workspace, both databases (exclusive) and the shared
-    // recordsets. Throws db::DbError with the engine's text.
-    void openDatabases(const QString &casePassword);
     // Closes the case database, then the norms database, then the workspace.
     void closeDatabases();
 };

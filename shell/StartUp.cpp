@@ -1,0 +1,83 @@
+#include "shell/StartUp.h"
+
+#include "shell/DataFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace tavex {
+namespace {
+
+const QString &title()
+{
+    static const QString text = QStringLiteral("TAVEX Anàlisi");
+    return text;
+}
+
+// Another instance holds the case database exclusively: trying to take the
+// same lock fails at once with "database is locked", and writes nothing.
+bool heldByAnotherInstance(const AppPaths &paths, const QString &password, QString *engineText)
+{
+    if (!QFileInfo::exists(paths.caseDatabase()))
+        return false;
+    try {
+        db::Database::open(paths.caseDatabase(), {.exclusive = true, .key = password})->close();
+    } catch (const db::DbError &error) {
+        if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
+            *engineText = error.engineText();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Report startUp(PubSub &state, const QString &casePassword)
+{
+    const AppPaths &paths = state.paths;
+    QString engineText;
+    if (heldByAnotherInstance(paths, casePassword, &engineText)) {
+        return {title(),
+                QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el programa ja està obert "
+                               "amb la carpeta de dades %1.\nTanqueu-lo abans d'obrir-lo de nou.\n\n"
+                               "Missatge del motor de dades: %2")
+                    .arg(QDir::toNativeSeparators(paths.dataFolder), engineText)};
+    }
+
+    prepareDataFiles(paths);
+
+    QString opening = paths.caseDatabase();
+    try {
+        state.EspaiPrincipal = db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
+        state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = casePassword});
+        opening = paths.normsDatabase();
+        state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
+        opening = paths.caseDatabase();
+        state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
+        opening = paths.normsDatabase();
+        state.TaulaGauss = state.BDBarems->openRecordset(QStringLiteral("Gauss"));
+        state.TaulaPredictors = state.BDBarems->openRecordset(QStringLiteral("Predictors"));
+    } catch (const db::DbError &error) {
+        state.closeDatabases();
+        return {title(), QStringLiteral("No s'ha pogut obrir la base de dades %1.\nEl programa es tancarà.\n\n"
+                                        "Missatge del motor de dades: %2")
+                             .arg(QDir::toNativeSeparators(opening), error.engineText())};
+    }
+    return {};
+}
+
+Report shutDown(PubSub &state)
+{
+    state.closeDatabases();
+    const QString error = writeShutdownCopies(state.paths);
+    if (error.isEmpty())
+        return {};
+    return {title(), QStringLiteral("No s'ha pogut desar la còpia de les dades a la carpeta del programa "
+                                    "(%1).\nLes dades de la carpeta de dades no s'han modificat.\n\n"
+                                    "Missatge del sistema: %2")
+                         .arg(QDir::toNativeSeparators(state.paths.appFolder), error)};
+}
+
+} // namespace tavex

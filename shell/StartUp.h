@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/PubSub.h"
+
+#include <QString>
+
+namespace tavex {
+
+// What start-up or shutdown has to tell the user before the program ends.
+struct Report {
+    QString title;
+    QString text;
+    bool ok() const { return text.isEmpty(); }
+};
+
+// Start-up up to the windows: refuses a data folder that another running
+// instance holds (changing no file), prepares the data files, then opens both
+// databases and the shared recordsets into `state`. A failure leaves every
+// database closed and says why, with the engine's text.
+Report startUp(PubSub &state, const QString &casePassword);
+
+// Shutdown: closes the databases, then copies both files into the
+// application folder. A copy that fails is reported with the system's text.
+Report shutDown(PubSub &state);
+
+} // namespace tavex
