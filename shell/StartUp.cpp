@@ -15,14 +15,15 @@ const QString &title()
     return text;
 }
 
-// Another instance holds the case database exclusively: trying to take the
-// same lock fails at once with "database is locked", and writes nothing.
-bool heldByAnotherInstance(const AppPaths &paths, const QString &password, QString *engineText)
+// Another instance holds the case database exclusively: even reading its
+// first page fails at once with "database is locked". Without the key the
+// read fails otherwise on a free file, which saves deriving the key twice.
+bool heldByAnotherInstance(const AppPaths &paths, QString *engineText)
 {
     if (!QFileInfo::exists(paths.caseDatabase()))
         return false;
     try {
-        db::Database::open(paths.caseDatabase(), {.exclusive = true, .key = password})->close();
+        db::Database::open(paths.caseDatabase(), {.exclusive = false, .readOnly = true})->close();
     } catch (const db::DbError &error) {
         if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
             *engineText = error.engineText();
@@ -38,7 +39,7 @@ Report startUp(PubSub &state, const QString &casePassword)
 {
     const AppPaths &paths = state.paths;
     QString engineText;
-    if (heldByAnotherInstance(paths, casePassword, &engineText)) {
+    if (heldByAnotherInstance(paths, &engineText)) {
         return {title(),
                 QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el programa ja està obert "
                                "amb la carpeta de dades %1.\nTanqueu-lo abans d'obrir-lo de nou.\n\n"
