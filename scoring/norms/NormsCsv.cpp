@@ -1,0 +1,434 @@
+#include "scoring/norms/NormsCsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace tavex::norms {
+namespace {
+
+QString latin(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+struct CsvLine {
+    int number = 0;
+    QList<QByteArray> fields;
+};
+
+// One file being read: its name for the messages and its lines.
+class CsvFile {
+public:
+    CsvFile(QString name, const QByteArray &bytes, const QStringList &header) : m_name(std::move(name))
+    {
+        QByteArray text = bytes;
+        if (text.startsWith("\xEF\xBB\xBF")) // a spreadsheet's UTF-8 mark
+            text.remove(0, 3);
+        const QList<QByteArray> lines = text.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            QByteArray line = lines[i];
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (i > 0 && line.trimmed().isEmpty())
+                continue; // blank lines carry nothing
+            CsvLine parsed{i + 1, {}};
+            for (QByteArray field : line.split(',')) {
+                field = field.trimmed();
+                if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"'))
+                    field = field.mid(1, field.size() - 2).trimmed();
+                parsed.fields << field;
+            }
+            m_lines.push_back(std::move(parsed));
+        }
+        checkHeader(header);
+    }
+
+    const QString &name() const { return m_name; }
+    // The data lines, after the header.
+    auto begin() const { return m_lines.begin() + 1; }
+    auto end() const { return m_lines.end(); }
+
+    [[noreturn]] void fail(int line, const QString &rule) const { throw NormsError(m_name, line, rule); }
+
+    void checkFieldCount(const CsvLine &line, int expected) const
+    {
+        if (line.fields.size() != expected)
+            fail(line.number, QStringLiteral("la línia té %1 camps i n'hi calen %2.")
+                                  .arg(line.fields.size())
+                                  .arg(expected));
+    }
+
+    int integer(const CsvLine &line, int column, const QString &columnName) const
+    {
+        const QByteArray &field = nonEmpty(line, column, columnName);
+        int value = 0;
+        const auto [end, error] = std::from_chars(field.constBegin(), field.constEnd(), value);
+        if (error != std::errc() || end != field.constEnd())
+            fail(line.number, QStringLiteral("«%1» no és un nombre enter (columna %2).")
+                                  .arg(QString::fromUtf8(field), columnName));
+        return value;
+    }
+
+    double real(const CsvLine &line, int column, const QString &columnName) const
+    {
+        const QByteArray &field = nonEmpty(line, column, columnName);
+        double value = 0;
+        const char *first = field.constBegin();
+        if (first != field.constEnd() && *first == '+')
+            ++first;
+        const auto [end, error] = std::from_chars(first, field.constEnd(), value);
+        if (error != std::errc() || end != field.constEnd() || !std::isfinite(value))
+            fail(line.number,
+                 QStringLiteral("«%1» no és un nombre (columna %2); el separador decimal és el punt.")
+                     .arg(QString::fromUtf8(field), columnName));
+        return value;
+    }
+
+    QString text(const CsvLine &line, int column, const QString &columnName) const
+    {
+        return QString::fromUtf8(nonEmpty(line, column, columnName));
+    }
+
+private:
+    const QByteArray &nonEmpty(const CsvLine &line, int column, const QString &columnName) const
+    {
+        const QByteArray &field = line.fields[column];
+        if (field.isEmpty())
+            fail(line.number, QStringLiteral("la columna %1 és buida.").arg(columnName));
+        return field;
+    }
+
+    void checkHeader(const QStringList &header) const
+    {
+        if (m_lines.empty() || (m_lines.size() == 1 && m_lines[0].fields.join().trimmed().isEmpty()))
+            fail(1, QStringLiteral("el fitxer és buit; la primera línia ha de ser la capçalera %1.")
+                        .arg(headerText(header)));
+        const CsvLine &first = m_lines.front();
+        if (first.fields.size() != header.size())
+            fail(1, QStringLiteral("la capçalera té %1 columnes i n'hi calen %2: %3.")
+                        .arg(first.fields.size())
+                        .arg(header.size())
+                        .arg(headerText(header)));
+        for (int i = 0; i < header.size(); ++i)
+            if (QString::fromUtf8(first.fields[i]) != header[i])
+                fail(1, QStringLiteral("la columna %1 de la capçalera és «%2» i hauria de ser «%3».")
+                            .arg(i + 1)
+                            .arg(QString::fromUtf8(first.fields[i]), header[i]));
+    }
+
+    static QString headerText(const QStringList &header)
+    {
+        if (header.size() <= 10)
+            return header.join(u',');
+        return header.mid(0, 4).join(u',') + QStringLiteral(",…,") + header.mid(header.size() - 4).join(u',');
+    }
+
+    QString m_name;
+    std::vector<CsvLine> m_lines;
+};
+
+QString ageRule(bool population)
+{
+    return population ? QStringLiteral("3 a 16, o 999 per a tota la població")
+                      : QStringLiteral("3 a 16; aquesta taula no té files de població");
+}
+
+int readAge(const CsvFile &file, const CsvLine &line, bool population)
+{
+    const int age = file.integer(line, 0, QStringLiteral("Edat"));
+    if (population ? !isNormAge(age) : !isYearAge(age))
+        file.fail(line.number,
+                  QStringLiteral("l'edat %1 no és cap edat de barem (%2).").arg(age).arg(ageRule(population)));
+    return age;
+}
+
+int readScale(const CsvFile &file, const CsvLine &line)
+{
+    const QString code = file.text(line, 1, QStringLiteral("Escala"));
+    const int index = scaleIndexOf(code.toStdString());
+    if (index == 0)
+        file.fail(line.number,
+                  QStringLiteral("l'escala «%1» no existeix; les escales són TOTAL, HM, HS, HVP, HVC, PCF i PCG.")
+                      .arg(code));
+    return index;
+}
+
+int readType(const CsvFile &file, const CsvLine &line)
+{
+    const QString code = file.text(line, 1, QStringLiteral("Tipus"));
+    const int index = typeIndexOf(code.toStdString());
+    if (index == 0)
+        file.fail(line.number,
+                  QStringLiteral("el tipus «%1» no existeix; els tipus són INT, VIS, AUD, MOT i ALT.").arg(code));
+    return index;
+}
+
+QString show(double value) { return QString::number(value, 'g', 15); }
+
+QString scaleName(int index) { return latin(scaleAt(index).code); }
+QString typeName(int index) { return latin(typeAt(index).code); }
+
+std::vector<CentilRow> parseCentils(const QByteArray &bytes)
+{
+    const CsvFile file(CentilsFile, bytes, centilsColumns());
+    std::vector<CentilRow> rows;
+    // (age, scale index) -> direct score -> row number in `rows`
+    std::map<std::pair<int, int>, std::map<int, std::size_t>> groups;
+    for (const CsvLine &line : file) {
+        file.checkFieldCount(line, 4);
+        const int age = readAge(file, line, true);
+        const int scale = readScale(file, line);
+        const int direct = file.integer(line, 2, QStringLiteral("Directa"));
+        const double centile = file.real(line, 3, QStringLiteral("Centil"));
+        const int largest = scaleAt(scale).largestDirect;
+        if (direct < 0 || direct > largest)
+            file.fail(line.number, QStringLiteral("la puntuació directa %1 és fora de l'interval 0 a %2 de l'escala %3.")
+                                       .arg(direct)
+                                       .arg(largest)
+                                       .arg(scaleName(scale)));
+        if (centile < 0 || centile > 100)
+            file.fail(line.number, QStringLiteral("el centil %1 és fora de l'interval 0 a 100.")
+                                       .arg(QString::fromUtf8(line.fields[3])));
+        auto &group = groups[{age, scale}];
+        if (group.count(direct))
+            file.fail(line.number, QStringLiteral("la puntuació directa %1 està repetida per a l'edat %2 i l'escala %3.")
+                                       .arg(direct)
+                                       .arg(age)
+                                       .arg(scaleName(scale)));
+        group[direct] = rows.size();
+        rows.push_back({age, scaleName(scale), direct, centile, line.number});
+    }
+
+    for (int age : NormAges) {
+        for (const ScaleCode &scale : Scales) {
+            const auto found = groups.find({age, scale.index});
+            if (found == groups.end())
+                file.fail(0, QStringLiteral("falten les files de l'edat %1 i l'escala %2.").arg(age).arg(latin(scale.code)));
+            const auto &group = found->second;
+            // Every score in range is unique, so a short group has a gap: name the first.
+            int expected = 0;
+            for (const auto &[direct, row] : group) {
+                if (direct != expected) {
+                    const QString where = expected == 0
+                        ? QStringLiteral("la sèrie comença a %1").arg(direct)
+                        : QStringLiteral("la sèrie salta de %1 a %2").arg(expected - 1).arg(direct);
+                    file.fail(rows[row].line, QStringLiteral("falta la puntuació directa %1 per a l'edat %2 i l'escala %3: %4.")
+                                                  .arg(expected)
+                                                  .arg(age)
+                                                  .arg(latin(scale.code), where));
+                }
+                ++expected;
+            }
+            if (expected != scale.largestDirect + 1) {
+                const CentilRow &last = rows[group.rbegin()->second];
+                file.fail(last.line, QStringLiteral("falta la puntuació directa %1 per a l'edat %2 i l'escala %3: la sèrie acaba a %4 i ha d'arribar a %5.")
+                                         .arg(expected)
+                                         .arg(age)
+                                         .arg(latin(scale.code))
+                                         .arg(expected - 1)
+                                         .arg(scale.largestDirect));
+            }
+            const CentilRow *previous = nullptr;
+            for (const auto &[direct, row] : group) {
+                const CentilRow &current = rows[row];
+                if (previous && current.centil < previous->centil)
+                    file.fail(current.line, QStringLiteral("el centil %1 de la puntuació directa %2 és més baix que el de la directa %3 (%4) per a l'edat %5 i l'escala %6; els centils no poden baixar quan la directa creix.")
+                                                .arg(show(current.centil))
+                                                .arg(direct)
+                                                .arg(previous->directa)
+                                                .arg(show(previous->centil))
+                                                .arg(age)
+                                                .arg(latin(scale.code)));
+                previous = &current;
+            }
+        }
+    }
+    return rows;
+}
+
+std::vector<GaussRow> parseGauss(const QByteArray &bytes)
+{
+    const CsvFile file(GaussFile, bytes, gaussColumns());
+    std::vector<GaussRow> rows;
+    std::map<std::pair<int, int>, int> seen; // (age, scale index) -> line
+    for (const CsvLine &line : file) {
+        file.checkFieldCount(line, 4);
+        const int age = readAge(file, line, true);
+        const int scale = readScale(file, line);
+        const double mean = file.real(line, 2, QStringLiteral("Mitjana"));
+        const double deviation = file.real(line, 3, QStringLiteral("Desvia"));
+        if (!(deviation > 0))
+            file.fail(line.number, QStringLiteral("la desviació %1 ha de ser més gran que 0.")
+                                       .arg(QString::fromUtf8(line.fields[3])));
+        const auto [at, added] = seen.emplace(std::pair{age, scale}, line.number);
+        if (!added)
+            file.fail(line.number, QStringLiteral("la fila de l'edat %1 i l'escala %2 està repetida (ja és a la línia %3).")
+                                       .arg(age)
+                                       .arg(scaleName(scale))
+                                       .arg(at->second));
+        rows.push_back({age, scaleName(scale), mean, deviation, line.number});
+    }
+    for (int age : NormAges)
+        for (const ScaleCode &scale : Scales)
+            if (!seen.count({age, scale.index}))
+                file.fail(0, QStringLiteral("falta la fila de l'edat %1 i l'escala %2.").arg(age).arg(latin(scale.code)));
+    return rows;
+}
+
+std::vector<PredictorRow> parsePredictors(const QByteArray &bytes)
+{
+    const QStringList &columns = predictorsColumns();
+    const CsvFile file(PredictorsFile, bytes, columns);
+    std::vector<PredictorRow> rows;
+    std::map<std::pair<int, int>, int> seen; // (age, type index) -> line
+    for (const CsvLine &line : file) {
+        file.checkFieldCount(line, predictors::ColumnCount);
+        PredictorRow row;
+        row.line = line.number;
+        row.edat = readAge(file, line, false);
+        const int type = readType(file, line);
+        row.tipus = typeName(type);
+        auto number = [&](int ordinal) { return file.real(line, ordinal, columns[ordinal]); };
+        row.constant = number(predictors::Constant);
+        for (int item = 1; item <= ItemCount; ++item)
+            row.items[std::size_t(item - 1)] = number(predictors::itemOrdinal(item));
+        row.refPositiva = number(predictors::RefPositiva);
+        row.refNegativa = number(predictors::RefNegativa);
+        row.errorPrediccio = number(predictors::ErrorPrediccio);
+        // The profile divides by these.
+        if (row.refPositiva == 0)
+            file.fail(line.number, QStringLiteral("RefPositiva no pot ser 0."));
+        if (row.refNegativa == 0)
+            file.fail(line.number, QStringLiteral("RefNegativa no pot ser 0."));
+        const auto [at, added] = seen.emplace(std::pair{row.edat, type}, line.number);
+        if (!added)
+            file.fail(line.number, QStringLiteral("la fila de l'edat %1 i el tipus %2 està repetida (ja és a la línia %3).")
+                                       .arg(row.edat)
+                                       .arg(row.tipus)
+                                       .arg(at->second));
+        rows.push_back(std::move(row));
+    }
+    for (int age = FirstNormAge; age <= LastNormAge; ++age)
+        for (const TypeCode &type : Types)
+            if (!seen.count({age, type.index}))
+                file.fail(0, QStringLiteral("falta la fila de l'edat %1 i el tipus %2.").arg(age).arg(latin(type.code)));
+    return rows;
+}
+
+QByteArray readFile(const QString &folder, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.exists())
+        throw NormsError(name, 0, QStringLiteral("no es troba a la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw NormsError(name, 0, QStringLiteral("no es pot llegir: %1.").arg(file.errorString()));
+    return file.readAll();
+}
+
+// `decimals` fixed decimals when that text reads back as the same number,
+// else the shortest text that does; never in exponent form, whatever the
+// locale.
+QByteArray number(double value, int decimals)
+{
+    value += 0.0; // no "-0"
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    double back = 0;
+    std::from_chars(buffer, result.ptr, back);
+    if (back != value)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QByteArray(buffer, int(result.ptr - buffer));
+}
+
+void appendLine(QByteArray &out, const QList<QByteArray> &fields)
+{
+    out += fields.join(',');
+    out += '\n';
+}
+
+QByteArray headerLine(const QStringList &columns) { return columns.join(u',').toUtf8() + '\n'; }
+
+} // namespace
+
+static QString composeMessage(const QString &file, int line, const QString &rule)
+{
+    return line > 0 ? QStringLiteral("%1, línia %2: %3").arg(file).arg(line).arg(rule)
+                    : QStringLiteral("%1: %2").arg(file, rule);
+}
+
+NormsError::NormsError(const QString &file, int line, const QString &rule)
+    : std::runtime_error(composeMessage(file, line, rule).toStdString()), m_file(file), m_line(line),
+      m_rule(rule), m_message(composeMessage(file, line, rule))
+{
+}
+
+NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss, const QByteArray &predictors)
+{
+    NormTables tables;
+    tables.centils = parseCentils(centils);
+    tables.gauss = parseGauss(gauss);
+    tables.predictors = parsePredictors(predictors);
+    return tables;
+}
+
+NormTables readNormsCsv(const QString &folder)
+{
+    // A missing file is named before any content is judged.
+    const QByteArray centils = readFile(folder, CentilsFile);
+    const QByteArray gauss = readFile(folder, GaussFile);
+    const QByteArray predictors = readFile(folder, PredictorsFile);
+    return parseNormsCsv(centils, gauss, predictors);
+}
+
+QByteArray centilsCsv(const NormTables &tables)
+{
+    QByteArray out = headerLine(centilsColumns());
+    for (const CentilRow &row : tables.centils)
+        appendLine(out, {QByteArray::number(row.edat), row.escala.toUtf8(), QByteArray::number(row.directa),
+                         number(row.centil, 1)});
+    return out;
+}
+
+QByteArray gaussCsv(const NormTables &tables)
+{
+    QByteArray out = headerLine(gaussColumns());
+    for (const GaussRow &row : tables.gauss)
+        appendLine(out, {QByteArray::number(row.edat), row.escala.toUtf8(), number(row.mitjana, 4), number(row.desvia, 4)});
+    return out;
+}
+
+QByteArray predictorsCsv(const NormTables &tables)
+{
+    QByteArray out = headerLine(predictorsColumns());
+    for (const PredictorRow &row : tables.predictors) {
+        QList<QByteArray> fields{QByteArray::number(row.edat), row.tipus.toUtf8(), number(row.constant, 4)};
+        for (double coefficient : row.items)
+            fields << (coefficient == 0 ? QByteArrayLiteral("0") : number(coefficient, 4)); // items left out stand out
+        fields << number(row.refPositiva, 2) << number(row.refNegativa, 2) << number(row.errorPrediccio, 1);
+        appendLine(out, fields);
+    }
+    return out;
+}
+
+void writeNormsCsv(const NormTables &tables, const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("No es pot crear la carpeta %1.").arg(folder).toStdString());
+    const std::pair<QString, QByteArray> files[] = {
+        {CentilsFile, centilsCsv(tables)},
+        {GaussFile, gaussCsv(tables)},
+        {PredictorsFile, predictorsCsv(tables)},
+    };
+    for (const auto &[name, bytes] : files) {
+        QSaveFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error(
+                QStringLiteral("No es pot escriure %1: %2.").arg(file.fileName(), file.errorString()).toStdString());
+    }
+}
+
+} // namespace tavex::norms

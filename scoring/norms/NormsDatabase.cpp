@@ -1,0 +1,175 @@
+#include "scoring/norms/NormsDatabase.h"
+
+#include "shell/database/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <tuple>
+
+namespace tavex::norms {
+namespace {
+
+QString quoted(const QString &name) { return u'"' + name + u'"'; }
+
+QString createTable(const QString &table, const QStringList &columns, const QStringList &types)
+{
+    QStringList definitions;
+    for (int i = 0; i < columns.size(); ++i)
+        definitions << quoted(columns[i]) + u' ' + types[i] + QStringLiteral(" NOT NULL");
+    return "CREATE TABLE " + quoted(table) + " (\n  " + definitions.join(",\n  ") + "\n)";
+}
+
+QString insertInto(const QString &table, const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quoted(column);
+    return "INSERT INTO " + quoted(table) + " (" + names.join(", ") + ") VALUES ("
+        + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
+}
+
+// The temporary file the new database is written into; removed unless kept.
+class TemporaryTarget {
+public:
+    explicit TemporaryTarget(const QString &target)
+    {
+        const QFileInfo info(target);
+        const QString folder = info.absolutePath();
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error(
+                QStringLiteral("No es pot crear la carpeta %1.").arg(QDir::toNativeSeparators(folder)).toStdString());
+        QTemporaryFile reserve(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            throw std::runtime_error(QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
+                                         .arg(QDir::toNativeSeparators(folder), reserve.errorString())
+                                         .toStdString());
+        m_path = reserve.fileName();
+    }
+    ~TemporaryTarget()
+    {
+        if (m_kept)
+            return;
+        QFile::remove(m_path);
+        QFile::remove(m_path + QStringLiteral("-journal"));
+    }
+    const QString &path() const { return m_path; }
+
+    // Puts the finished file in the place of `target` in one step.
+    void replace(const QString &target)
+    {
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+            throw std::runtime_error(QStringLiteral("No es pot posar el fitxer nou a %1: %2.")
+                                         .arg(QDir::toNativeSeparators(target),
+                                              QString::fromLocal8Bit(std::strerror(errno)))
+                                         .toStdString());
+        m_kept = true;
+    }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+void insertCentils(db::Database &database, std::vector<CentilRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const CentilRow &a, const CentilRow &b) {
+        const int sa = scaleIndexOf(a.escala.toStdString()), sb = scaleIndexOf(b.escala.toStdString());
+        return std::tie(a.edat, sa, a.directa) < std::tie(b.edat, sb, b.directa);
+    });
+    const QString sql = insertInto(QStringLiteral("Centils"), centilsColumns());
+    for (const CentilRow &row : rows)
+        database.execute(sql, {row.edat, row.escala, row.directa, row.centil});
+}
+
+void insertGauss(db::Database &database, std::vector<GaussRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const GaussRow &a, const GaussRow &b) {
+        const int sa = scaleIndexOf(a.escala.toStdString()), sb = scaleIndexOf(b.escala.toStdString());
+        return std::tie(a.edat, sa) < std::tie(b.edat, sb);
+    });
+    const QString sql = insertInto(QStringLiteral("Gauss"), gaussColumns());
+    for (const GaussRow &row : rows)
+        database.execute(sql, {row.edat, row.escala, row.mitjana, row.desvia});
+}
+
+void insertPredictors(db::Database &database, std::vector<PredictorRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const PredictorRow &a, const PredictorRow &b) {
+        const int ta = typeIndexOf(a.tipus.toStdString()), tb = typeIndexOf(b.tipus.toStdString());
+        return std::tie(a.edat, ta) < std::tie(b.edat, tb);
+    });
+    const QString sql = insertInto(QStringLiteral("Predictors"), predictorsColumns());
+    for (const PredictorRow &row : rows) {
+        db::Params values{row.edat, row.tipus, row.constant};
+        for (double coefficient : row.items)
+            values << coefficient;
+        values << row.refPositiva << row.refNegativa << row.errorPrediccio;
+        database.execute(sql, values);
+    }
+}
+
+} // namespace
+
+QStringList normsSchema()
+{
+    const QString integer = QStringLiteral("INTEGER"), text = QStringLiteral("TEXT"), real = QStringLiteral("REAL");
+    QStringList predictorTypes{integer, text};
+    while (predictorTypes.size() < predictors::ColumnCount)
+        predictorTypes << real;
+    return {
+        createTable(QStringLiteral("Centils"), centilsColumns(), {integer, text, integer, real}),
+        // Scoring reads one age at a time, then finds by scale and direct score.
+        QStringLiteral(R"(CREATE UNIQUE INDEX "CentilsClau" ON "Centils" ("Edat", "Escala", "Directa"))"),
+        createTable(QStringLiteral("Gauss"), gaussColumns(), {integer, text, real, real}),
+        QStringLiteral(R"(CREATE UNIQUE INDEX "GaussClau" ON "Gauss" ("Edat", "Escala"))"),
+        createTable(QStringLiteral("Predictors"), predictorsColumns(), predictorTypes),
+        QStringLiteral(R"(CREATE UNIQUE INDEX "PredictorsClau" ON "Predictors" ("Edat", "Tipus"))"),
+    };
+}
+
+void writeNormsDatabase(const NormTables &tables, const QString &target)
+{
+    TemporaryTarget temporary(target);
+    {
+        db::OpenOptions options;
+        options.exclusive = false;
+        options.create = true;
+        auto database = db::Database::open(temporary.path(), options);
+        db::Database::Transaction transaction(*database);
+        for (const QString &statement : normsSchema())
+            database->execute(statement);
+        insertCentils(*database, tables.centils);
+        insertGauss(*database, tables.gauss);
+        insertPredictors(*database, tables.predictors);
+        transaction.commit();
+        database->close();
+    }
+    temporary.replace(target);
+}
+
+bool isDatabaseHeld(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        db::OpenOptions options;
+        options.exclusive = true;
+        db::Database::open(path, options)->close();
+    } catch (const db::DbError &error) {
+        return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+    }
+    return false;
+}
+
+} // namespace tavex::norms
