@@ -1,0 +1,59 @@
+// Builds the norms database from the three CSV files of a folder:
+//   tavex-barems <carpeta-csv> <Barems.mdb de sortida>
+// Every rule is checked first; a file that breaks one is named with its line
+// and the rule, and nothing is written. A database held open by the running
+// program is not replaced.
+#include "scoring/norms/NormsCsv.h"
+#include "scoring/norms/NormsDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+void say(FILE *stream, const QString &text) { std::fprintf(stream, "%s\n", text.toLocal8Bit().constData()); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        say(stderr, QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i Predictors.csv> <Barems.mdb de sortida>"));
+        return 2;
+    }
+    const QString folder = args[1];
+    const QString target = args[2];
+
+    tavex::norms::NormTables tables;
+    try {
+        tables = tavex::norms::readNormsCsv(folder);
+    } catch (const tavex::norms::NormsError &error) {
+        say(stderr, error.message());
+        say(stderr, QStringLiteral("No s'ha escrit cap base de dades."));
+        return 1;
+    }
+
+    if (tavex::norms::isDatabaseHeld(target)) {
+        say(stderr, QStringLiteral("El fitxer %1 està obert per un altre programa (potser TAVEX Anàlisi). "
+                                   "Tanqueu-lo i torneu-ho a provar; no s'ha canviat res.")
+                        .arg(QDir::toNativeSeparators(target)));
+        return 1;
+    }
+
+    try {
+        tavex::norms::writeNormsDatabase(tables, target);
+    } catch (const std::exception &error) {
+        say(stderr, QStringLiteral("No s'ha pogut escriure %1: %2")
+                        .arg(QDir::toNativeSeparators(target), QString::fromStdString(error.what())));
+        return 1;
+    }
+    say(stdout, QStringLiteral("S'ha escrit %1: %2 files de Centils, %3 de Gauss i %4 de Predictors.")
+                    .arg(QDir::toNativeSeparators(target))
+                    .arg(tables.centils.size())
+                    .arg(tables.gauss.size())
+                    .arg(tables.predictors.size()));
+    return 0;
+}

@@ -1,0 +1,57 @@
+// Writes illustrative norm tables (made up by a seeded model, not for
+// assessing pupils) as the three CSV files that tavex-barems reads:
+//   tavex-norms-generate <carpeta de sortida> [--seed N]
+#include "scoring/norms/IllustrativeNorms.h"
+#include "scoring/norms/NormsCsv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+void say(FILE *stream, const QString &text) { std::fprintf(stream, "%s\n", text.toLocal8Bit().constData()); }
+
+int usage()
+{
+    say(stderr, QStringLiteral("Ús: tavex-norms-generate <carpeta de sortida> [--seed N]"));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    std::uint64_t seed = tavex::norms::DefaultNormsSeed;
+    QString folder;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--seed")) {
+            bool ok = false;
+            if (i + 1 < args.size())
+                seed = args[++i].toULongLong(&ok);
+            if (!ok) {
+                say(stderr, QStringLiteral("La llavor ha de ser un nombre enter no negatiu."));
+                return usage();
+            }
+        } else if (folder.isEmpty()) {
+            folder = args[i];
+        } else {
+            return usage();
+        }
+    }
+    if (folder.isEmpty())
+        return usage();
+
+    try {
+        tavex::norms::writeNormsCsv(tavex::norms::generateIllustrativeNorms(seed), folder);
+    } catch (const std::exception &error) {
+        say(stderr, QString::fromStdString(error.what()));
+        return 1;
+    }
+    say(stdout, QStringLiteral("Barems il·lustratius (llavor %1) escrits a %2.")
+                    .arg(seed)
+                    .arg(QDir::toNativeSeparators(folder)));
+    return 0;
+}
