@@ -1,0 +1,220 @@
+// The norm files are checked rule by rule before anything is written: a broken
+// rule is named with its file and line, and no database appears.
+#include "NormsTestSupport.h"
+#include "support/TempDir.h"
+
+#include "scoring/norms/ScaleCodes.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tavex::norms;
+
+// The three files as lines, header first. Written out by hand here (not by
+// the program's own writer) so the checks are tested against the format itself.
+struct NormFiles {
+    QList<QByteArray> centils, gauss, predictors;
+    bool dropGauss = false;
+
+    void writeTo(const TempDir &dir) const
+    {
+        dir.write("csv/Centils.csv", centils.join('\n') + '\n');
+        if (!dropGauss)
+            dir.write("csv/Gauss.csv", gauss.join('\n') + '\n');
+        dir.write("csv/Predictors.csv", predictors.join('\n') + '\n');
+    }
+};
+
+QByteArray predictorsHeader()
+{
+    QByteArray header = "Edat,Tipus,Constant";
+    for (int item = 1; item <= 93; ++item)
+        header += QByteArray(",Item") + (item < 10 ? "0" : "") + QByteArray::number(item);
+    return header + ",RefPositiva,RefNegativa,ErrorPrediccio";
+}
+
+NormFiles validFiles()
+{
+    NormFiles f;
+    f.centils << "Edat,Escala,Directa,Centil";
+    f.gauss << "Edat,Escala,Mitjana,Desvia";
+    for (int age : NormAges) {
+        for (const ScaleCode &s : Scales) {
+            const QByteArray key = QByteArray::number(age) + ',' + QByteArray(s.code.data(), s.code.size());
+            for (int d = 0; d <= s.largestDirect; ++d)
+                f.centils << key + ',' + QByteArray::number(d) + ','
+                        + QByteArray::number(100.0 * d / s.largestDirect, 'f', 1);
+            f.gauss << key + ",10.5,2.5";
+        }
+    }
+    f.predictors << predictorsHeader();
+    for (int age = 3; age <= 16; ++age) {
+        for (const TypeCode &t : Types) {
+            QByteArray line = QByteArray::number(age) + ',' + QByteArray(t.code.data(), t.code.size()) + ",-0.5";
+            for (int item = 1; item <= 93; ++item)
+                line += item % 10 == 0 ? ",0.125" : ",0";
+            f.predictors << line + ",-1.2,1.1,12.5";
+        }
+    }
+    return f;
+}
+
+// 1-based line number of the first line starting with `prefix`.
+int lineOf(const QList<QByteArray> &lines, const QByteArray &prefix)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(prefix))
+            return i + 1;
+    ADD_FAILURE() << "no line starts with " << prefix.constData();
+    return 0;
+}
+
+void replaceLine(QList<QByteArray> &lines, const QByteArray &prefix, const QByteArray &text)
+{
+    lines[lineOf(lines, prefix) - 1] = text;
+}
+
+void removeLines(QList<QByteArray> &lines, const QByteArray &prefix)
+{
+    lines.removeIf([&](const QByteArray &line) { return line.startsWith(prefix); });
+}
+
+// Field `column` (0-based) of the line starting with `prefix` set to `value`.
+void setField(QList<QByteArray> &lines, const QByteArray &prefix, int column, const QByteArray &value)
+{
+    QByteArray &line = lines[lineOf(lines, prefix) - 1];
+    QList<QByteArray> fields = line.split(',');
+    fields[column] = value;
+    line = fields.join(',');
+}
+
+struct BrokenCase {
+    const char *name;
+    std::function<void(NormFiles &)> breakIt;
+    QString expected; // the whole message, or a fragment of it
+};
+
+QString at(const char *file, int line, const QString &rule)
+{
+    return QStringLiteral("%1, línia %2: %3").arg(QLatin1String(file)).arg(line).arg(rule);
+}
+
+std::vector<BrokenCase> brokenCases()
+{
+    const NormFiles base = validFiles();
+    const int hm17 = lineOf(base.centils, "5,HM,17,");
+    const int hm53 = lineOf(base.centils, "5,HM,53,");
+    const int hm18 = lineOf(base.centils, "5,HM,18,");
+    const int gaussHs = lineOf(base.gauss, "7,HS,");
+    const int int3 = lineOf(base.predictors, "3,INT,");
+    const int mot9 = lineOf(base.predictors, "9,MOT,");
+    const int centilsEnd = int(base.centils.size()) + 1;
+
+    return {
+        {"missing file", [](NormFiles &f) { f.dropGauss = true; }, "Gauss.csv: no es troba a la carpeta"},
+        {"empty file", [](NormFiles &f) { f.gauss.clear(); },
+         "Gauss.csv, línia 1: el fitxer és buit; la primera línia ha de ser la capçalera Edat,Escala,Mitjana,Desvia."},
+        {"header with a wrong name", [](NormFiles &f) { f.centils[0] = "Edat,Escala,Directa,Centile"; },
+         "Centils.csv, línia 1: la columna 4 de la capçalera és «Centile» i hauria de ser «Centil»."},
+        {"predictor columns out of order",
+         [](NormFiles &f) { f.predictors[0].replace(",Item03,Item04,", ",Item04,Item03,"); },
+         "Predictors.csv, línia 1: la columna 6 de la capçalera és «Item04» i hauria de ser «Item03»."},
+        {"predictor header short of a column",
+         [](NormFiles &f) { f.predictors[0].replace(",ErrorPrediccio", ""); },
+         "Predictors.csv, línia 1: la capçalera té 98 columnes i n'hi calen 99"},
+        {"predictor line short of a field",
+         [](NormFiles &f) { replaceLine(f.predictors, "9,MOT,", f.predictors[lineOf(f.predictors, "9,MOT,") - 1].chopped(5)); },
+         at("Predictors.csv", mot9, "la línia té 98 camps i n'hi calen 99.")},
+        {"decimal comma", [](NormFiles &f) { replaceLine(f.centils, "5,HM,17,", "5,HM,17,31,5"); },
+         at("Centils.csv", hm17, "la línia té 5 camps i n'hi calen 4.")},
+        {"centile that is not a number", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "31.5x"); },
+         at("Centils.csv", hm17, "«31.5x» no és un nombre (columna Centil); el separador decimal és el punt.")},
+        {"direct score that is not whole", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 2, "17.5"); },
+         at("Centils.csv", hm17, "«17.5» no és un nombre enter (columna Directa).")},
+        {"coefficient that is not a number", [](NormFiles &f) { setField(f.predictors, "3,INT,", 7, "x"); },
+         at("Predictors.csv", int3, "«x» no és un nombre (columna Item05)")},
+        {"empty field", [](NormFiles &f) { setField(f.gauss, "7,HS,", 2, ""); },
+         at("Gauss.csv", gaussHs, "la columna Mitjana és buida.")},
+        {"unknown scale", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 1, "HX"); },
+         at("Centils.csv", hm17, "l'escala «HX» no existeix")},
+        {"scale code in lower case", [](NormFiles &f) { setField(f.gauss, "7,HS,", 1, "hs"); },
+         at("Gauss.csv", gaussHs, "l'escala «hs» no existeix")},
+        {"unknown type", [](NormFiles &f) { setField(f.predictors, "3,INT,", 1, "XYZ"); },
+         at("Predictors.csv", int3, "el tipus «XYZ» no existeix")},
+        {"age outside the norms", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 0, "17"); },
+         at("Centils.csv", hm17, "l'edat 17 no és cap edat de barem (3 a 16, o 999 per a tota la població).")},
+        {"population row in Predictors", [](NormFiles &f) { setField(f.predictors, "3,INT,", 0, "999"); },
+         at("Predictors.csv", int3, "l'edat 999 no és cap edat de barem (3 a 16; aquesta taula no té files de població).")},
+        {"repeated direct score", [](NormFiles &f) { setField(f.centils, "5,HM,18,", 2, "17"); },
+         at("Centils.csv", hm18, "la puntuació directa 17 està repetida per a l'edat 5 i l'escala HM.")},
+        {"gap in the direct scores", [](NormFiles &f) { removeLines(f.centils, "5,HM,17,"); },
+         at("Centils.csv", hm17, "falta la puntuació directa 17 per a l'edat 5 i l'escala HM: la sèrie salta de 16 a 18.")},
+        {"direct score 0 missing", [](NormFiles &f) { removeLines(f.centils, "5,HM,0,"); },
+         "falta la puntuació directa 0 per a l'edat 5 i l'escala HM: la sèrie comença a 1."},
+        {"largest direct score missing", [](NormFiles &f) { removeLines(f.centils, "5,HM,54,"); },
+         at("Centils.csv", hm53, "falta la puntuació directa 54 per a l'edat 5 i l'escala HM: la sèrie acaba a 53 i ha d'arribar a 54.")},
+        {"direct score above the largest", [](NormFiles &f) { f.centils << "5,HM,55,100.0"; },
+         at("Centils.csv", centilsEnd, "la puntuació directa 55 és fora de l'interval 0 a 54 de l'escala HM.")},
+        {"negative direct score", [](NormFiles &f) { f.centils << "5,HM,-1,0.0"; },
+         at("Centils.csv", centilsEnd, "la puntuació directa -1 és fora de l'interval 0 a 54 de l'escala HM.")},
+        {"centile above 100", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "100.5"); },
+         at("Centils.csv", hm17, "el centil 100.5 és fora de l'interval 0 a 100.")},
+        {"centile that falls", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "2.5"); },
+         at("Centils.csv", hm17, "el centil 2.5 de la puntuació directa 17 és més baix que el de la directa 16 (29.6)")},
+        {"scale missing at an age", [](NormFiles &f) { removeLines(f.centils, "999,PCG,"); },
+         "Centils.csv: falten les files de l'edat 999 i l'escala PCG."},
+        {"deviation of 0", [](NormFiles &f) { setField(f.gauss, "7,HS,", 3, "0"); },
+         at("Gauss.csv", gaussHs, "la desviació 0 ha de ser més gran que 0.")},
+        {"negative deviation", [](NormFiles &f) { setField(f.gauss, "7,HS,", 3, "-2.5"); },
+         at("Gauss.csv", gaussHs, "la desviació -2.5 ha de ser més gran que 0.")},
+        {"repeated Gauss row", [](NormFiles &f) { f.gauss << "7,HS,11,3"; },
+         at("Gauss.csv", int(base.gauss.size()) + 1,
+            QStringLiteral("la fila de l'edat 7 i l'escala HS està repetida (ja és a la línia %1).").arg(gaussHs))},
+        {"Gauss row missing", [](NormFiles &f) { removeLines(f.gauss, "999,TOTAL,"); },
+         "Gauss.csv: falta la fila de l'edat 999 i l'escala TOTAL."},
+        {"RefPositiva of 0", [](NormFiles &f) { setField(f.predictors, "3,INT,", 96, "0"); },
+         at("Predictors.csv", int3, "RefPositiva no pot ser 0.")},
+        {"RefNegativa of 0", [](NormFiles &f) { setField(f.predictors, "3,INT,", 97, "0.0"); },
+         at("Predictors.csv", int3, "RefNegativa no pot ser 0.")},
+        {"repeated Predictors row", [=](NormFiles &f) { f.predictors << f.predictors[int3 - 1]; },
+         at("Predictors.csv", int(base.predictors.size()) + 1,
+            QStringLiteral("la fila de l'edat 3 i el tipus INT està repetida (ja és a la línia %1).").arg(int3))},
+        {"Predictors row missing", [](NormFiles &f) { removeLines(f.predictors, "16,ALT,"); },
+         "Predictors.csv: falta la fila de l'edat 16 i el tipus ALT."},
+    };
+}
+
+TEST(NormsValidation, ValidFilesGiveADatabase)
+{
+    TempDir dir;
+    validFiles().writeTo(dir);
+    const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(dir.exists("out/Barems.mdb"));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+TEST(NormsValidation, EachBrokenRuleIsNamedAndNothingIsWritten)
+{
+    for (const BrokenCase &broken : brokenCases()) {
+        SCOPED_TRACE(broken.name);
+        TempDir dir;
+        NormFiles files = validFiles();
+        broken.breakIt(files);
+        files.writeTo(dir);
+        // A database from an earlier run must survive a bad update untouched.
+        dir.write("out/Barems.mdb", "earlier database");
+
+        const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(broken.expected))
+            << "expected: " << broken.expected.toStdString() << "\ngot: " << run.err.toStdString();
+        EXPECT_EQ(dir.read("out/Barems.mdb"), "earlier database");
+        EXPECT_EQ(QDir(dir.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"Barems.mdb"});
+    }
+}
+
+} // namespace
