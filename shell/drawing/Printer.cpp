@@ -207,7 +207,9 @@ PrintOutcome Printer::EndDoc()
     PrintOutcome outcome;
     if (m_job) {
         outcome = m_job->outcome;
-        const bool painted = finish();
+        bool painted = finish();
+        if (auto *printer = dynamic_cast<QPrinter *>(m_job->device.get()))
+            painted = painted && printer->printerState() != QPrinter::Error;
         setDevice(nullptr, twipsPerPixel());
         m_job->device.reset();
         if (outcome.ok && !painted) {
