@@ -171,12 +171,54 @@ QString show(double value) { return QString::number(value, 'g', 15); }
 QString scaleName(int index) { return latin(scaleAt(index).code); }
 QString typeName(int index) { return latin(typeAt(index).code); }
 
+// The rows of one age and scale, by direct score: every score from 0 to the
+// scale's largest, centiles that never fall.
+void checkCentilSeries(const CsvFile &file, const std::vector<CentilRow> &rows, int age, const ScaleCode &scale,
+                       const std::map<int, std::size_t> &series)
+{
+    const QString key = QStringLiteral("l'edat %1 i l'escala %2").arg(age).arg(latin(scale.code));
+    // Scores are in range and unique by now, so a short series has a gap: name the first.
+    int expected = 0;
+    for (const auto &[direct, row] : series) {
+        if (direct != expected) {
+            const QString where = expected == 0
+                ? QStringLiteral("la sèrie comença a %1").arg(direct)
+                : QStringLiteral("la sèrie salta de %1 a %2").arg(expected - 1).arg(direct);
+            file.fail(rows[row].line,
+                      QStringLiteral("falta la puntuació directa %1 per a %2: %3.").arg(expected).arg(key, where));
+        }
+        ++expected;
+    }
+    if (expected != scale.largestDirect + 1)
+        file.fail(rows[series.rbegin()->second].line,
+                  QStringLiteral("falta la puntuació directa %1 per a %2: la sèrie acaba a %3 i ha d'arribar a %4.")
+                      .arg(expected)
+                      .arg(key)
+                      .arg(expected - 1)
+                      .arg(scale.largestDirect));
+
+    const CentilRow *previous = nullptr;
+    for (const auto &[direct, row] : series) {
+        const CentilRow &current = rows[row];
+        if (previous && current.centil < previous->centil)
+            file.fail(current.line, QStringLiteral("el centil %1 de la puntuació directa %2 és més baix que el de la "
+                                                   "directa %3 (%4) per a %5; els centils no poden baixar quan la "
+                                                   "directa creix.")
+                                        .arg(show(current.centil))
+                                        .arg(direct)
+                                        .arg(previous->directa)
+                                        .arg(show(previous->centil))
+                                        .arg(key));
+        previous = &current;
+    }
+}
+
 std::vector<CentilRow> parseCentils(const QByteArray &bytes)
 {
     const CsvFile file(CentilsFile, bytes, centilsColumns());
     std::vector<CentilRow> rows;
-    // (age, scale index) -> direct score -> row number in `rows`
-    std::map<std::pair<int, int>, std::map<int, std::size_t>> groups;
+    // (age, scale index) -> direct score -> place in `rows`
+    std::map<std::pair<int, int>, std::map<int, std::size_t>> series;
     for (const CsvLine &line : file) {
         file.checkFieldCount(line, 4);
         const int age = readAge(file, line, true);
@@ -185,65 +227,33 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
         const double centile = file.real(line, 3, QStringLiteral("Centil"));
         const int largest = scaleAt(scale).largestDirect;
         if (direct < 0 || direct > largest)
-            file.fail(line.number, QStringLiteral("la puntuació directa %1 és fora de l'interval 0 a %2 de l'escala %3.")
-                                       .arg(direct)
-                                       .arg(largest)
-                                       .arg(scaleName(scale)));
+            file.fail(line.number,
+                      QStringLiteral("la puntuació directa %1 és fora de l'interval 0 a %2 de l'escala %3.")
+                          .arg(direct)
+                          .arg(largest)
+                          .arg(scaleName(scale)));
         if (centile < 0 || centile > 100)
             file.fail(line.number, QStringLiteral("el centil %1 és fora de l'interval 0 a 100.")
                                        .arg(QString::fromUtf8(line.fields[3])));
-        auto &group = groups[{age, scale}];
-        if (group.count(direct))
-            file.fail(line.number, QStringLiteral("la puntuació directa %1 està repetida per a l'edat %2 i l'escala %3.")
-                                       .arg(direct)
-                                       .arg(age)
-                                       .arg(scaleName(scale)));
-        group[direct] = rows.size();
+        auto &scores = series[{age, scale}];
+        if (scores.count(direct))
+            file.fail(line.number,
+                      QStringLiteral("la puntuació directa %1 està repetida per a l'edat %2 i l'escala %3.")
+                          .arg(direct)
+                          .arg(age)
+                          .arg(scaleName(scale)));
+        scores[direct] = rows.size();
         rows.push_back({age, scaleName(scale), direct, centile, line.number});
     }
 
     for (int age : NormAges) {
         for (const ScaleCode &scale : Scales) {
-            const auto found = groups.find({age, scale.index});
-            if (found == groups.end())
-                file.fail(0, QStringLiteral("falten les files de l'edat %1 i l'escala %2.").arg(age).arg(latin(scale.code)));
-            const auto &group = found->second;
-            // Every score in range is unique, so a short group has a gap: name the first.
-            int expected = 0;
-            for (const auto &[direct, row] : group) {
-                if (direct != expected) {
-                    const QString where = expected == 0
-                        ? QStringLiteral("la sèrie comença a %1").arg(direct)
-                        : QStringLiteral("la sèrie salta de %1 a %2").arg(expected - 1).arg(direct);
-                    file.fail(rows[row].line, QStringLiteral("falta la puntuació directa %1 per a l'edat %2 i l'escala %3: %4.")
-                                                  .arg(expected)
-                                                  .arg(age)
-                                                  .arg(latin(scale.code), where));
-                }
-                ++expected;
-            }
-            if (expected != scale.largestDirect + 1) {
-                const CentilRow &last = rows[group.rbegin()->second];
-                file.fail(last.line, QStringLiteral("falta la puntuació directa %1 per a l'edat %2 i l'escala %3: la sèrie acaba a %4 i ha d'arribar a %5.")
-                                         .arg(expected)
-                                         .arg(age)
-                                         .arg(latin(scale.code))
-                                         .arg(expected - 1)
-                                         .arg(scale.largestDirect));
-            }
-            const CentilRow *previous = nullptr;
-            for (const auto &[direct, row] : group) {
-                const CentilRow &current = rows[row];
-                if (previous && current.centil < previous->centil)
-                    file.fail(current.line, QStringLiteral("el centil %1 de la puntuació directa %2 és més baix que el de la directa %3 (%4) per a l'edat %5 i l'escala %6; els centils no poden baixar quan la directa creix.")
-                                                .arg(show(current.centil))
-                                                .arg(direct)
-                                                .arg(previous->directa)
-                                                .arg(show(previous->centil))
-                                                .arg(age)
-                                                .arg(latin(scale.code)));
-                previous = &current;
-            }
+            const auto found = series.find({age, scale.index});
+            if (found == series.end())
+                file.fail(0, QStringLiteral("falten les files de l'edat %1 i l'escala %2.")
+                                 .arg(age)
+                                 .arg(latin(scale.code)));
+            checkCentilSeries(file, rows, age, scale, found->second);
         }
     }
     return rows;
