@@ -1,0 +1,7 @@
+#include "forms/Escales.h"
+
+namespace tavex {
+
+Escales::Escales(Principal &main) : Panel(main, QStringLiteral("Escales")) {}
+
+} // namespace tavex

@@ -1,0 +1,7 @@
+#include "scoring/Perfil.h"
+
+namespace tavex {
+
+Perfil::Perfil(Principal &main) : Panel(main, QStringLiteral("Perfil")) {}
+
+} // namespace tavex

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/Panel.h"
+
+namespace tavex {
+
+// The profile panel: prediction indexes and prognoses per exceptionality type.
+class Perfil : public Panel {
+    Q_OBJECT
+public:
+    explicit Perfil(Principal &main);
+};
+
+} // namespace tavex

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/Panel.h"
+
+namespace tavex {
+
+// The results panel: the case's scores and charts.
+class Resultats : public Panel {
+    Q_OBJECT
+public:
+    explicit Resultats(Principal &main);
+};
+
+} // namespace tavex

@@ -1,0 +1,64 @@
+#include "shell/Panel.h"
+
+#include "shell/Principal.h"
+
+namespace tavex {
+
+Panel::Panel(Principal &main, const QString &formName)
+    : QWidget(&main), m_main(main), m_design(this)
+{
+    setObjectName(formName);
+    setAccessibleName(formName);
+    setAutoFillBackground(true);
+    setBackgroundColour(Principal::tabColour());
+    m_placement = layout::ControlGeometry::box(formName, 0, 0, DesignWidth, DesignHeight);
+    setGeometry(twips().toPixels(0, 0, DesignWidth, DesignHeight));
+    hide();
+    main.registerPanel(this);
+}
+
+Panel::~Panel() = default;
+
+PubSub &Panel::state() const
+{
+    return m_main.state();
+}
+
+void Panel::bringToFront()
+{
+    show();
+    raise();
+    activate();
+    emit activated();
+}
+
+void Panel::activate() {}
+
+void Panel::setDesignSize(double width, double height)
+{
+    m_placement.width = width;
+    m_placement.height = height;
+    setGeometry(twips().toPixels(m_placement.left, m_placement.top, width, height));
+}
+
+void Panel::placeOver(double left, double top, double width, double height)
+{
+    const double w0 = m_placement.width;
+    const double h0 = m_placement.height;
+    m_placement.left = left;
+    m_placement.top = top;
+    m_placement.width = width;
+    m_placement.height = height;
+    setGeometry(twips().toPixels(left, top, width, height));
+    m_factors = layout::panelFactors(w0, h0, width, height);
+    m_design.scaleAsPanel(m_factors);
+}
+
+void Panel::setBackgroundColour(const QColor &colour)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colour);
+    setPalette(pal);
+}
+
+} // namespace tavex

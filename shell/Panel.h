@@ -1,0 +1,73 @@
+#pragma once
+
+#include "shell/DesignBinding.h"
+#include "shell/layout/LayoutScaling.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace tavex {
+
+class Principal;
+struct PubSub;
+
+// A working panel of the main window: a borderless child lying over the
+// working area, hidden until its tab (or a procedure) brings it to the
+// front. Panels declare their controls in twips at design size through
+// design(); the main window's layout pass scales them once.
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double DesignWidth = 9252;
+    static constexpr double DesignHeight = 7332;
+
+    // Registers the panel with `main` (it becomes one of the loaded panels)
+    // and leaves it hidden. objectName and accessible name are `formName`.
+    Panel(Principal &main, const QString &formName);
+    ~Panel() override;
+
+    Principal &principal() const { return m_main; }
+    PubSub &state() const;
+    QString formName() const { return objectName(); }
+
+    // The free text of the form (DGenerals keeps the mode marker here).
+    const QString &tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+
+    // Shows the panel over the others and runs its activation; done every
+    // time the panel is shown or brought to the front.
+    void bringToFront();
+
+    // The controls in twips and the panel's own size before the layout pass.
+    DesignBinding &design() { return m_design; }
+    const DesignBinding &design() const { return m_design; }
+    void setDesignSize(double width, double height);
+    // The panel's place and size in the main window, in twips.
+    const layout::ControlGeometry &placement() const { return m_placement; }
+
+    // The layout pass: takes the place and size given (twips, the main
+    // window's inner area), then scales every control by the growth.
+    void placeOver(double left, double top, double width, double height);
+    const layout::PanelFactors &layoutFactors() const { return m_factors; }
+
+    layout::TwipsScale twips() const { return m_design.twipsScale(); }
+
+signals:
+    // After every activation.
+    void activated();
+
+protected:
+    // What the panel does each time it comes to the front: rebuild, recompute,
+    // reset. Nothing by default.
+    virtual void activate();
+    void setBackgroundColour(const QColor &colour);
+
+private:
+    Principal &m_main;
+    QString m_tag;
+    DesignBinding m_design;
+    layout::ControlGeometry m_placement;
+    layout::PanelFactors m_factors;
+};
+
+} // namespace tavex

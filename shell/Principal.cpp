@@ -1,0 +1,495 @@
+#include "shell/Principal.h"
+
+#include "caselist/Llistats.h"
+#include "forms/DGenerals.h"
+#include "forms/Descriptius.h"
+#include "forms/Escales.h"
+#include "scoring/Grafics.h"
+#include "scoring/Perfil.h"
+#include "scoring/Resultats.h"
+#include "shell/ModeMarker.h"
+#include "shell/Panel.h"
+#include "shell/PubSub.h"
+#include "shell/database/DbError.h"
+#include "shell/ui/MessageBox.h"
+#include "shell/widgets/CommandButton.h"
+#include "shell/widgets/ShapeWidget.h"
+#include "shell/widgets/TabLabel.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace tavex {
+namespace {
+
+struct CommandDesign {
+    const char *caption;
+    double top;
+    double height;
+};
+
+// C1(i): caption and place in the column; all share left 120 and width 2292.
+const CommandDesign commandDesigns[Principal::CommandCount] = {
+    {"Introdueix un cas nou", 3600, 372},
+    {"Cerca un cas", 3120, 372},
+    {"Cancel·la", 5280, 372},
+    {"Desa", 4800, 372},
+    {"Esborra el cas", 6000, 372},
+    {"", 2280, 228},
+    {"Imprimeix resultats", 7800, 372},
+    {"Edita el cas", 4080, 372},
+    {"Veu la llista", 2640, 372},
+    {"Exporta respostes", 6720, 372},
+    {"Imprimeix respostes", 7200, 372},
+};
+constexpr double CommandLeft = 120;
+constexpr double CommandWidth = 2292;
+constexpr double CommandFont = 10.2;
+
+struct TabDesign {
+    const char *caption;
+    double left;
+    double top;
+    double width; // of the shapes; the caption is always TabLabelWidth wide
+};
+
+const TabDesign tabDesigns[Principal::TabCount] = {
+    {"Llistats", 2760, 120, 3132},
+    {"Resultats", 5880, 120, 3132},
+    {"Perfils i semblances", 9000, 120, 3132},
+    {"Dades generals", 2640, 480, 3132},
+    {"Descriptius TAVEX", 5760, 480, 3132},
+    {"EscalesTAVEX", 8880, 480, 3252},
+};
+constexpr double TabHeight = 372;
+constexpr double TabLabelWidth = 3132;
+constexpr double TabFont = 12;
+
+QString indexed(const char *array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+} // namespace
+
+Principal::Principal(PubSub &state, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_state(state), m_design(this)
+{
+    setObjectName(QStringLiteral("Principal"));
+    setWindowTitle(QStringLiteral("TAVEX Anàlisi"));
+    setAccessibleName(QStringLiteral("TAVEX Anàlisi"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(7, 30, 2));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const layout::TwipsScale scale = m_design.twipsScale();
+    resize(scale.toPixelsX(DesignWidth), scale.toPixelsY(DesignHeight));
+
+    buildControls();
+    loadPanels();
+
+    // The tab faces lie one screen pixel right of and below their edges, and
+    // each caption on its face.
+    for (int i = 0; i < TabCount; ++i) {
+        const auto &edge = m_design.geometry(indexed("Shape1", i));
+        const double left = edge.left + scale.twipsPerPixelX();
+        const double top = edge.top + scale.twipsPerPixelY();
+        m_design.move(indexed("Shape2", i), left, top);
+        m_design.move(indexed("Label1", i), left, top);
+    }
+    // The panels' reference area starts where the working area starts.
+    const auto &area = m_design.geometry(QStringLiteral("Shape3"));
+    m_design.move(QStringLiteral("Shape4"), area.left, area.top);
+
+    // Nothing shows until the first layout pass.
+    for (const BoundControl &control : m_design.controls())
+        control.widget->hide();
+    disableAllTabs();
+
+    m_state.PrimeraDisposicio = true;
+    m_state.AmpladaInicial = layout::roundTwips(DesignWidth);
+    m_state.AlcadaInicial = layout::roundTwips(DesignHeight);
+    m_disposicioFeta = false;
+}
+
+Principal::~Principal() = default;
+
+void Principal::buildControls()
+{
+    // Stacking follows creation: the working area at the bottom, then the
+    // tab edges, faces and captions, then the commands; panels come last.
+    m_workArea = new ShapeWidget(ShapeWidget::Rectangle, this);
+    m_workArea->setFillColour(tabColour());
+    m_workArea->setBorderVisible(false);
+    m_workArea->setAccessibleName(QStringLiteral("Àrea de treball"));
+    m_design.bind(m_workArea, QStringLiteral("Shape3"), 2640, 840, 9492, 7332);
+
+    m_panelArea = new ShapeWidget(ShapeWidget::Rectangle, this);
+    m_panelArea->setFillColour(tabColour());
+    m_panelArea->setBorderColour(Qt::black);
+    m_panelArea->setAccessibleName(QStringLiteral("Marc de l'àrea de treball"));
+    m_design.bind(m_panelArea, QStringLiteral("Shape4"), 0, 0, 9492, 7332);
+
+    for (int i = 0; i < TabCount; ++i) {
+        const TabDesign &d = tabDesigns[i];
+        const QString caption = QString::fromUtf8(d.caption);
+        auto *edge = new ShapeWidget(ShapeWidget::RoundedRectangle, this);
+        edge->setFillColour(tabColour());
+        edge->setBorderColour(QColor(192, 255, 192));
+        edge->setAccessibleName(QStringLiteral("Vora de la pestanya %1").arg(caption));
+        m_design.bind(edge, indexed("Shape1", i), d.left, d.top, d.width, TabHeight);
+        m_tabEdges[i] = edge;
+    }
+    for (int i = 0; i < TabCount; ++i) {
+        const TabDesign &d = tabDesigns[i];
+        const QString caption = QString::fromUtf8(d.caption);
+        auto *face = new ShapeWidget(ShapeWidget::RoundedRectangle, this);
+        face->setFillColour(tabColour());
+        face->setBorderColour(Qt::black);
+        face->setAccessibleName(QStringLiteral("Pestanya %1").arg(caption));
+        m_design.bind(face, indexed("Shape2", i), d.left, d.top, d.width, TabHeight);
+        m_tabFaces[i] = face;
+    }
+    for (int i = 0; i < TabCount; ++i) {
+        const TabDesign &d = tabDesigns[i];
+        auto *label = new TabLabel(QString::fromUtf8(d.caption), this);
+        m_design.bind(label, indexed("Label1", i), d.left, d.top, TabLabelWidth, TabHeight,
+                      TabFont);
+        connect(label, &TabLabel::clicked, this, [this, i] { showTab(i); });
+        connect(label, &TabLabel::hovered, this, [this, i] { onTabHovered(i); });
+        m_tabLabels[i] = label;
+    }
+    for (int i = 0; i < CommandCount; ++i) {
+        const CommandDesign &d = commandDesigns[i];
+        auto *button = new CommandButton(QString::fromUtf8(d.caption), this);
+        if (i == Reservat)
+            button->setAccessibleName(QStringLiteral("Botó reservat"));
+        m_design.bind(button, indexed("C1", i), CommandLeft, d.top, CommandWidth, d.height,
+                      CommandFont);
+        connect(button, &QPushButton::clicked, this, [this, i] { runCommand(i); });
+        m_commands[i] = button;
+    }
+}
+
+void Principal::loadPanels()
+{
+    // Load order; each panel registers itself and stays hidden.
+    m_dGenerals = new DGenerals(*this);
+    m_descriptius = new Descriptius(*this);
+    m_escales = new Escales(*this);
+    m_grafics = new Grafics(*this);
+    m_llistats = new Llistats(*this);
+    m_perfil = new Perfil(*this);
+    m_resultats = new Resultats(*this);
+}
+
+void Principal::registerPanel(Panel *panel)
+{
+    m_panels.append(panel);
+}
+
+Panel *Principal::panel(const QString &formName) const
+{
+    for (Panel *p : m_panels)
+        if (p->formName() == formName)
+            return p;
+    return nullptr;
+}
+
+Panel *Principal::tabPanel(int tab) const
+{
+    switch (tab) {
+    case TabLlistats: return m_llistats;
+    case TabResultats: return m_resultats;
+    case TabPerfil: return m_perfil;
+    case TabDGenerals: return m_dGenerals;
+    case TabDescriptius: return m_descriptius;
+    case TabEscales: return m_escales;
+    }
+    return nullptr;
+}
+
+Panel *Principal::frontPanel() const
+{
+    // Children are kept in stacking order, the topmost last.
+    const QObjectList &kids = children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto *p = qobject_cast<Panel *>(*it);
+        if (p && !p->isHidden())
+            return p;
+    }
+    return nullptr;
+}
+
+QString Principal::modeMarker() const
+{
+    return m_dGenerals->tag();
+}
+
+void Principal::setModeMarker(const QString &marker)
+{
+    m_dGenerals->setTag(marker);
+}
+
+// ---- tabs and commands --------------------------------------------------
+
+void Principal::showTab(int tab)
+{
+    if (tab < 0 || tab >= TabCount)
+        return;
+    clearTabFaces();
+    m_tabFaces[tab]->setFillColour(chosenTabColour());
+    // Other visible panels stay where they are, behind this one.
+    tabPanel(tab)->bringToFront();
+}
+
+void Principal::onTabHovered(int tab)
+{
+    TabLabel *label = m_tabLabels[tab];
+    if (!label->isEnabled() || label->textColour() == hoverTextColour())
+        return;
+    for (TabLabel *other : m_tabLabels)
+        other->setTextColour(Qt::black);
+    label->setTextColour(hoverTextColour());
+}
+
+void Principal::setTabEnabled(int tab, bool enabled)
+{
+    m_tabLabels.at(tab)->setEnabled(enabled);
+}
+
+bool Principal::isTabEnabled(int tab) const
+{
+    return m_tabLabels.at(tab)->isEnabled();
+}
+
+void Principal::disableAllTabs()
+{
+    for (TabLabel *label : m_tabLabels)
+        label->setEnabled(false);
+}
+
+void Principal::setCommandVisible(int index, bool visible)
+{
+    m_commands.at(index)->setVisible(visible);
+}
+
+void Principal::hideAllCommands()
+{
+    for (CommandButton *button : m_commands)
+        button->hide();
+}
+
+void Principal::clearTabFaces()
+{
+    for (ShapeWidget *face : m_tabFaces)
+        face->setFillColour(tabColour());
+}
+
+void Principal::hideVisiblePanels()
+{
+    for (Panel *p : m_panels)
+        if (!p->isHidden())
+            p->hide();
+}
+
+void Principal::run(const std::function<void()> &procedure)
+{
+    if (procedure)
+        procedure();
+}
+
+void Principal::runCommand(int index)
+{
+    switch (index) {
+    case IntrodueixCasNou: introdueixCasNou(); break;
+    case CercaCas: cercaCas(); break;
+    case Cancella: cancella(); break;
+    case Desa: desa(); break;
+    case EsborraCas: esborraCas(); break;
+    case ImprimeixResultats: run(m_procedures.ImprimeixResultats); break;
+    case EditaCas: editaCas(); break;
+    case VeuLlista: veuLlista(); break;
+    case ExportaRespostes: run(m_procedures.ExportaRespostes); break;
+    case ImprimeixRespostes: run(m_procedures.ImprimeixRespostes); break;
+    default: break; // C1(5) has no command
+    }
+}
+
+void Principal::introdueixCasNou()
+{
+    for (int tab : {TabLlistats, TabResultats, TabPerfil})
+        setTabEnabled(tab, false);
+    for (int tab : {TabDGenerals, TabDescriptius, TabEscales})
+        setTabEnabled(tab, true);
+    hideAllCommands();
+    setCommandVisible(Cancella, true);
+    setCommandVisible(Desa, true);
+    setModeMarker(mode::casNou());
+    showTab(TabDGenerals);
+}
+
+void Principal::cercaCas()
+{
+    disableAllTabs();
+    setTabEnabled(TabDGenerals, true);
+    hideAllCommands();
+    setModeMarker(mode::cercar());
+    showTab(TabDGenerals);
+}
+
+void Principal::cancella()
+{
+    run(m_procedures.NetejaCas);
+    disableAllTabs();
+    hideAllCommands();
+    for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
+        setCommandVisible(c, true);
+    hideVisiblePanels();
+}
+
+void Principal::desa()
+{
+    const QString marker = modeMarker();
+    if (marker == mode::casNou())
+        run(m_procedures.DesaCasNou);
+    else if (marker == mode::editar())
+        run(m_procedures.DesaCasEditat);
+    if (!m_state.ErrorValidacio)
+        cancella();
+}
+
+void Principal::esborraCas()
+{
+    db::Recordset *cas = m_state.CasActual.get();
+    if (!cas)
+        return; // no case has been opened: nothing to delete
+    try {
+        const QString nom = cas->field(QStringLiteral("Inicials")).toString();
+        const QString question = QStringLiteral("Voleu esborrar definitivament el cas de %1? "
+                                                "Aquesta acció no es pot desfer.")
+                                     .arg(nom);
+        if (MessageBox::question(this, QStringLiteral("Esborra el cas"), question, MessageBox::No)
+            != MessageBox::Yes)
+            return;
+        cas->deleteRow();
+    } catch (const db::DbError &error) {
+        // The case's entries stay on screen, still in edit mode.
+        MessageBox::critical(this, QStringLiteral("Esborra el cas"),
+                             QStringLiteral("No s'ha pogut esborrar el cas.\n%1")
+                                 .arg(error.engineText()));
+        return;
+    }
+    cancella();
+}
+
+void Principal::editaCas()
+{
+    for (int tab : {TabLlistats, TabResultats, TabPerfil})
+        setTabEnabled(tab, false);
+    for (int tab : {TabDGenerals, TabDescriptius, TabEscales})
+        setTabEnabled(tab, true);
+    hideAllCommands();
+    run(m_procedures.CarregaCas); // also enables Resultats and Perfil
+    for (int c : {Cancella, Desa, EsborraCas, ImprimeixResultats, ExportaRespostes,
+                  ImprimeixRespostes})
+        setCommandVisible(c, true);
+    setModeMarker(mode::editar());
+    showTab(TabDGenerals);
+}
+
+void Principal::veuLlista()
+{
+    for (int tab = TabResultats; tab < TabCount; ++tab)
+        setTabEnabled(tab, false);
+    setTabEnabled(TabLlistats, true);
+    showTab(TabLlistats);
+}
+
+// ---- layout pass --------------------------------------------------------
+
+void Principal::runLayoutPass(double outerWidthTwips, double outerHeightTwips)
+{
+    if (m_disposicioFeta)
+        return;
+
+    const layout::WindowRatios ratios = layout::windowRatios(
+        m_state.AmpladaInicial, m_state.AlcadaInicial, outerWidthTwips, outerHeightTwips);
+    m_state.AmpladaActual = ratios.amplActual;
+    m_state.AlcadaActual = ratios.alcActual;
+    m_state.RaoAmplada = ratios.raoAmplada;
+    m_state.RaoAlcada = ratios.raoAlcada;
+
+    m_design.scaleAsMainWindow(ratios);
+    for (const BoundControl &control : m_design.controls())
+        if (control.widget != m_commands[Reservat])
+            control.widget->show();
+
+    // Panels are children of this window, so the working area's scaled
+    // place is their place.
+    const layout::ControlGeometry &area = m_design.geometry(QStringLiteral("Shape4"));
+    for (Panel *p : m_panels)
+        p->placeOver(area.left, area.top, area.width, area.height);
+
+    if (m_state.PrimeraDisposicio) {
+        m_state.PrimeraDisposicio = false;
+        hideAllCommands();
+        for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
+            setCommandVisible(c, true);
+    }
+    m_disposicioFeta = true;
+}
+
+void Principal::runLayoutPassNow()
+{
+    const layout::TwipsScale scale = m_design.twipsScale();
+    const QSize outer = frameGeometry().size();
+    runLayoutPass(scale.toTwipsX(outer.width()), scale.toTwipsY(outer.height()));
+}
+
+void Principal::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The resize Qt delivers just before showing carries the old size; the
+    // first one of the shown window carries the real one.
+    if (isVisible() && !m_disposicioFeta)
+        runLayoutPassNow();
+}
+
+void Principal::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_disposicioFeta || m_fallbackArmed)
+        return;
+    // A window manager that does not maximise the window (or none at all)
+    // sends no resize: then the pass runs on its own a moment later, with
+    // the size a maximised window would have had.
+    m_fallbackArmed = true;
+    QTimer::singleShot(LayoutFallbackMs, this, [this] {
+        if (m_disposicioFeta)
+            return;
+        QSize outer = frameGeometry().size();
+        if (isMaximized() && screen()) {
+            const QRect available = screen()->availableGeometry();
+            outer = outer.expandedTo(available.size());
+            setGeometry(available);
+        }
+        const layout::TwipsScale scale = m_design.twipsScale();
+        runLayoutPass(scale.toTwipsX(outer.width()), scale.toTwipsY(outer.height()));
+    });
+}
+
+void Principal::closeEvent(QCloseEvent *event)
+{
+    if (m_unload)
+        m_unload();
+    event->accept();
+}
+
+} // namespace tavex

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "shell/CaseProcedures.h"
+#include "shell/DesignBinding.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+namespace tavex {
+
+struct PubSub;
+class Panel;
+class CommandButton;
+class TabLabel;
+class ShapeWidget;
+class DGenerals;
+class Descriptius;
+class Escales;
+class Grafics;
+class Llistats;
+class Perfil;
+class Resultats;
+
+// The main window: the command column C1(0..10) on the left, two rows of tabs
+// Label1(0..5) on top, the working area (Shape3, Shape4) on which the seven
+// panels lie, and the state machine that moves the window between its modes.
+class Principal : public QWidget {
+    Q_OBJECT
+public:
+    // Indexes of C1.
+    enum Command {
+        IntrodueixCasNou = 0,
+        CercaCas = 1,
+        Cancella = 2,
+        Desa = 3,
+        EsborraCas = 4,
+        Reservat = 5, // never shown
+        ImprimeixResultats = 6,
+        EditaCas = 7,
+        VeuLlista = 8,
+        ExportaRespostes = 9,
+        ImprimeixRespostes = 10,
+    };
+    static constexpr int CommandCount = 11;
+
+    // Indexes of Label1 / Shape1 / Shape2.
+    enum Tab { TabLlistats = 0, TabResultats, TabPerfil, TabDGenerals, TabDescriptius, TabEscales };
+    static constexpr int TabCount = 6;
+
+    // The window's outer size at design time, twips.
+    static constexpr double DesignWidth = 12192;
+    static constexpr double DesignHeight = 8376;
+
+    static QColor tabColour() { return QColor(214, 234, 213); }
+    static QColor chosenTabColour() { return QColor(255, 255, 0); }
+    static QColor hoverTextColour() { return QColor(0, 0, 255); }
+
+    // Loads the seven panels hidden, places the tabs and the working area and
+    // leaves every control hidden until the first layout pass.
+    explicit Principal(PubSub &state, QWidget *parent = nullptr);
+    ~Principal() override;
+
+    PubSub &state() const { return m_state; }
+    // The procedures the commands run; attach them here.
+    CaseProcedures &procedures() { return m_procedures; }
+    // Runs when the window is closed; the close always goes ahead.
+    void setUnloadHandler(std::function<void()> handler) { m_unload = std::move(handler); }
+
+    // Controls.
+    CommandButton *command(int index) const { return m_commands.at(index); }
+    TabLabel *tabLabel(int index) const { return m_tabLabels.at(index); }
+    ShapeWidget *tabEdge(int index) const { return m_tabEdges.at(index); }  // Shape1(i)
+    ShapeWidget *tabFace(int index) const { return m_tabFaces.at(index); }  // Shape2(i)
+    ShapeWidget *workArea() const { return m_workArea; }                     // Shape3
+    ShapeWidget *panelArea() const { return m_panelArea; }                   // Shape4
+    DesignBinding &design() { return m_design; }
+    const DesignBinding &design() const { return m_design; }
+
+    // Panels, in load order.
+    const QList<Panel *> &panels() const { return m_panels; }
+    Panel *panel(const QString &formName) const;
+    Panel *tabPanel(int tab) const;
+    // The visible panel lying on top of the others, or null.
+    Panel *frontPanel() const;
+    DGenerals &dGenerals() const { return *m_dGenerals; }
+    Descriptius &descriptius() const { return *m_descriptius; }
+    Escales &escales() const { return *m_escales; }
+    Grafics &grafics() const { return *m_grafics; }
+    Llistats &llistats() const { return *m_llistats; }
+    Perfil &perfil() const { return *m_perfil; }
+    Resultats &resultats() const { return *m_resultats; }
+
+    // The mode marker, the tag of DGenerals: "", "CAS NOU", "EDITAR" or "CERCAR".
+    QString modeMarker() const;
+    void setModeMarker(const QString &marker);
+
+    // Runs the command of C1(index) as a click on it does.
+    void runCommand(int index);
+    // Chooses tab `tab`: marks its face and brings its panel to the front.
+    void showTab(int tab);
+
+    // Pieces of the commands, for the procedures and panels that set the same controls.
+    void setTabEnabled(int tab, bool enabled);
+    bool isTabEnabled(int tab) const;
+    void disableAllTabs();
+    void setCommandVisible(int index, bool visible);
+    void hideAllCommands();
+    // Back to no tab chosen: every face in the tab colour.
+    void clearTabFaces();
+    void hideVisiblePanels();
+
+    // The layout pass for a window of this outer size (twips). Runs once;
+    // later calls do nothing.
+    void runLayoutPass(double outerWidthTwips, double outerHeightTwips);
+    // The same with the window's present outer size.
+    void runLayoutPassNow();
+    bool disposicioFeta() const { return m_disposicioFeta; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend class Panel;
+    void registerPanel(Panel *panel);
+
+    void buildControls();
+    void loadPanels();
+    void onTabHovered(int tab);
+    void run(const std::function<void()> &procedure);
+
+    void introdueixCasNou();
+    void cercaCas();
+    void cancella();
+    void desa();
+    void esborraCas();
+    void editaCas();
+    void veuLlista();
+
+    PubSub &m_state;
+    CaseProcedures m_procedures;
+    std::function<void()> m_unload;
+    DesignBinding m_design;
+
+    std::array<CommandButton *, CommandCount> m_commands{};
+    std::array<TabLabel *, TabCount> m_tabLabels{};
+    std::array<ShapeWidget *, TabCount> m_tabEdges{};
+    std::array<ShapeWidget *, TabCount> m_tabFaces{};
+    ShapeWidget *m_workArea = nullptr;
+    ShapeWidget *m_panelArea = nullptr;
+
+    QList<Panel *> m_panels;
+    DGenerals *m_dGenerals = nullptr;
+    Descriptius *m_descriptius = nullptr;
+    Escales *m_escales = nullptr;
+    Grafics *m_grafics = nullptr;
+    Llistats *m_llistats = nullptr;
+    Perfil *m_perfil = nullptr;
+    Resultats *m_resultats = nullptr;
+
+    bool m_disposicioFeta = false;
+    // Milliseconds to wait for the maximised size before laying out anyway.
+    static constexpr int LayoutFallbackMs = 400;
+    bool m_fallbackArmed = false;
+};
+
+} // namespace tavex
