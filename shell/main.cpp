@@ -1,1 +1,17 @@
-int main() { return 0; }
+#include "shell/Aplicacio.h"
+#include "shell/Principal.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TAVEX Anàlisi"));
+
+    tavex::Aplicacio aplicacio;
+    if (!aplicacio.start(tavex::AppPaths::fromEnvironment()))
+        return 1;
+    aplicacio.window()->showMaximized();
+    return app.exec();
+}

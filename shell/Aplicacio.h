@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/PubSub.h"
+
+#include <memory>
+
+namespace tavex {
+
+class Principal;
+
+// The program from start-up to shutdown: the shared state and the main window.
+class Aplicacio {
+public:
+    Aplicacio();
+    ~Aplicacio();
+
+    // Prepares the data, opens the databases and builds the main window,
+    // hidden. When something stops it, the user is told why and the result
+    // is false: the program then ends without touching the files again.
+    bool start(const AppPaths &paths);
+    Principal *window() const { return m_window.get(); }
+    PubSub &state() { return m_state; }
+
+private:
+    void unload();
+
+    PubSub m_state;
+    std::unique_ptr<Principal> m_window;
+};
+
+} // namespace tavex
