@@ -1,0 +1,101 @@
+#include "casestore/CaseRecord.h"
+
+#include "casestore/AlumneTable.h"
+#include "shell/database/Recordset.h"
+
+#include <limits>
+
+namespace tavex {
+
+qint64 leadingNumber(const QString &text)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        const int digit = c.unicode() - u'0';
+        value = value > (max - digit) / 10 ? max : value * 10 + digit;
+    }
+    return value;
+}
+
+namespace {
+
+// The highest ticked box counts: 1 + its index, 0 when none is ticked.
+int highestTicked(const std::array<bool, 4> &boxes)
+{
+    int value = 0;
+    for (int i = 0; i < 4; ++i)
+        if (boxes[i])
+            value = i + 1;
+    return value;
+}
+
+qint64 number(const QVariant &value) { return value.isNull() ? 0 : qRound64(value.toDouble()); }
+
+} // namespace
+
+void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
+{
+    using namespace alumne;
+    row.setField(EAP, entries.eap);
+    row.setField(Inicials, entries.name.left(50));
+    const qint64 birthYear = leadingNumber(entries.birthYear);
+    row.setField(AnyNaix, birthYear);
+    row.setField(TEscol, entries.schooling);
+    row.setField(TCas, entries.typology);
+    for (int i = 0; i < 9; ++i)
+        row.setField(FirstInternalResource + i, leadingNumber(entries.internalResources[i]));
+    for (int i = 0; i < 5; ++i)
+        row.setField(FirstExternalResource + i, leadingNumber(entries.externalResources[i]));
+    row.setField(GC01, highestTicked(entries.psychologistModules));
+    row.setField(GC02, highestTicked(entries.socialWorkerModules));
+    row.setField(GC03, entries.transport[0]);
+    row.setField(GC04, entries.diningRoom[0]);
+    for (int i = 0; i < 19; ++i)
+        row.setField(FirstDescriptive + i, entries.descriptive[i]);
+    for (int k = 0; k < AnswerRowCount; ++k) {
+        const AnswerRow &scale = AnswerRows[k];
+        const QString answers = entries.answers[k].leftJustified(scale.items, u' ');
+        for (int j = 0; j < scale.items; ++j) {
+            const QChar c = answers[j];
+            row.setField(scale.firstColumn + j, c == u' ' ? QVariant() : QVariant(c.digitValue()));
+        }
+    }
+    row.setField(Edat, qint64(currentYear) - birthYear);
+}
+
+LoadedCase readCase(const db::Recordset &row)
+{
+    using namespace alumne;
+    LoadedCase loaded;
+    loaded.name = row.field(Inicials).toString();
+    loaded.eap = row.field(EAP).toString();
+    loaded.birthYear = int(number(row.field(AnyNaix)));
+    loaded.schooling = int(number(row.field(TEscol)));
+    loaded.typology = int(number(row.field(TCas)));
+    for (int i = 0; i < 9; ++i)
+        loaded.internalResources[i] = number(row.field(FirstInternalResource + i));
+    for (int i = 0; i < 5; ++i)
+        loaded.externalResources[i] = number(row.field(FirstExternalResource + i));
+    loaded.psychologistModules = int(number(row.field(GC01)));
+    loaded.socialWorkerModules = int(number(row.field(GC02)));
+    loaded.transport = number(row.field(GC03)) != 0;
+    loaded.diningRoom = number(row.field(GC04)) != 0;
+    for (int i = 0; i < 19; ++i)
+        loaded.descriptive[i] = int(number(row.field(FirstDescriptive + i)));
+    for (int k = 0; k < AnswerRowCount; ++k) {
+        const AnswerRow &scale = AnswerRows[k];
+        QString answers;
+        for (int j = 0; j < scale.items; ++j) {
+            const QVariant value = row.field(scale.firstColumn + j);
+            answers += value.isNull() ? QStringLiteral(" ") : QString::number(number(value));
+        }
+        loaded.answers[k] = answers;
+    }
+    loaded.age = int(number(row.field(Edat)));
+    return loaded;
+}
+
+} // namespace tavex

@@ -1,0 +1,44 @@
+#include "casestore/CaseValidation.h"
+
+namespace tavex {
+
+QString refusalTitle() { return QStringLiteral("Procés cancel·lat"); }
+
+std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowCount> &answers)
+{
+    for (int row = 0; row < AnswerRowCount; ++row) {
+        if (answers[row].size() > AnswerRows[row].items) {
+            return ValidationFault{ValidationFault::AnswerTooLong, row, -1,
+                                   QStringLiteral("L'escala %1 conté més respostes de les possibles. "
+                                                  "Si us plau, reviseu-la.")
+                                       .arg(QString::fromUtf8(AnswerRows[row].messageName))};
+        }
+    }
+    for (int row = 0; row < AnswerRowCount; ++row) {
+        const QString &text = answers[row];
+        for (int i = 0; i < text.size(); ++i) {
+            if (!isAnswerCharacter(row, text[i])) {
+                return ValidationFault{ValidationFault::AnswerInvalid, row, i,
+                                       QStringLiteral("L'escala %1 conté respostes no vàlides. "
+                                                      "Si us plau, reviseu-la.")
+                                           .arg(QString::fromUtf8(AnswerRows[row].messageName))};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ValidationFault> validateCase(const CaseEntries &entries)
+{
+    if (auto fault = checkAnswers(entries.answers))
+        return fault;
+    if (entries.name.isEmpty()) {
+        return ValidationFault{ValidationFault::NameMissing, -1, -1,
+                               QStringLiteral("Cal introduir un nom o referència de la persona avaluada. "
+                                              "Assegureu-vos també de que l'EAP i l'any de naixement "
+                                              "siguin els correctes.")};
+    }
+    return std::nullopt;
+}
+
+} // namespace tavex

@@ -1,0 +1,161 @@
+#include "casestore/AlumneTable.h"
+#include "casestore/CaseRecord.h"
+#include "shell/database/Database.h"
+#include "shell/database/Recordset.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavex;
+
+namespace {
+
+CaseEntries fullCase()
+{
+    CaseEntries c;
+    c.eap = "T12";
+    c.name = "Núria O'Neill i Puig";
+    c.birthYear = "2012";
+    c.schooling = 4;
+    c.typology = 5;
+    for (int i = 0; i < 9; ++i)
+        c.internalResources[i] = QString::number(100 + i);
+    for (int i = 0; i < 5; ++i)
+        c.externalResources[i] = QString::number(i * 7);
+    c.psychologistModules = {false, true, false, false};
+    c.socialWorkerModules = {false, false, false, true};
+    c.transport = {true, false};
+    c.diningRoom = {false, true};
+    const int lastIndex[19] = {2, 3, 6, 5, 5, 13, 12, 12, 12, 6, 3, 3, 4, 3, 5, 6, 3, 4, 4};
+    for (int i = 0; i < 19; ++i)
+        c.descriptive[i] = lastIndex[i];
+    c.answers = {"012301230123012301", "3210321032103210321", "000000000000000000000",
+                 "3333333333333333333", "0123450123450123"};
+    return c;
+}
+
+struct CaseDatabase {
+    TempDir temp;
+    std::unique_ptr<db::Database> database;
+    CaseDatabase()
+    {
+        createCaseDatabase(temp.path("c.mdb"), "k");
+        database = db::Database::open(temp.path("c.mdb"), {.key = "k"});
+    }
+    // Saves as a new case and reads it back through a fresh query.
+    std::unique_ptr<db::Recordset> saveAndOpen(const CaseEntries &entries, int year)
+    {
+        auto list = database->openRecordset("Alumne");
+        list->addNew();
+        writeCase(*list, entries, year);
+        list->update();
+        return database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {list->lastModified()});
+    }
+};
+
+} // namespace
+
+TEST(CaseRecord, RoundTripKeepsEveryValue)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CaseEntries &)> change;
+    } cases[] = {
+        {"fully filled, every list at its last item", [](CaseEntries &) {}},
+        {"blank items inside and at the end",
+         [](CaseEntries &c) {
+             c.answers = {"1 2", " 3", "  1  2  3", "", "5    "};
+         }},
+        {"no box ticked, no answers", [](CaseEntries &c) {
+             c.psychologistModules = {};
+             c.socialWorkerModules = {};
+             c.transport = {};
+             c.diningRoom = {};
+             c.answers = {};
+         }},
+        {"60-character name", [](CaseEntries &c) { c.name = QString(55, u'à') + "12345"; }},
+    };
+    for (const Case &c : cases) {
+        CaseDatabase store;
+        CaseEntries entries = fullCase();
+        c.change(entries);
+        auto row = store.saveAndOpen(entries, 2026);
+        ASSERT_EQ(row->recordCount(), 1) << c.name;
+        const LoadedCase loaded = readCase(*row);
+
+        EXPECT_EQ(loaded.eap, entries.eap) << c.name;
+        EXPECT_EQ(loaded.name, entries.name.left(50)) << c.name;
+        EXPECT_EQ(loaded.birthYear, entries.birthYear.toInt()) << c.name;
+        EXPECT_EQ(loaded.schooling, entries.schooling) << c.name;
+        EXPECT_EQ(loaded.typology, entries.typology) << c.name;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(loaded.internalResources[i], entries.internalResources[i].toLongLong()) << c.name;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(loaded.externalResources[i], entries.externalResources[i].toLongLong()) << c.name;
+        EXPECT_EQ(loaded.descriptive, entries.descriptive) << c.name;
+        EXPECT_EQ(loaded.transport, entries.transport[0]) << c.name;
+        EXPECT_EQ(loaded.diningRoom, entries.diningRoom[0]) << c.name;
+        for (int k = 0; k < AnswerRowCount; ++k) {
+            // A loaded string always has its scale's length: blanks for the missing items.
+            EXPECT_EQ(loaded.answers[k], entries.answers[k].leftJustified(AnswerRows[k].items)) << c.name;
+        }
+        EXPECT_EQ(loaded.age, 2026 - entries.birthYear.toInt()) << c.name;
+    }
+}
+
+TEST(CaseRecord, StoresTheCodingsOfTheCaseRecord)
+{
+    CaseDatabase store;
+    CaseEntries entries = fullCase();
+    entries.name = QString(60, u'x');
+    entries.internalResources[0] = "";
+    entries.internalResources[1] = "12abc";
+    entries.externalResources[0] = "abc";
+    entries.psychologistModules = {true, false, true, false};
+    entries.socialWorkerModules = {};
+    entries.transport = {false, false};
+    entries.answers[1] = "12 3";
+    entries.birthYear = "2010";
+    auto row = store.saveAndOpen(entries, 2026);
+
+    EXPECT_EQ(row->field("Inicials").toString(), QString(50, u'x'));
+    EXPECT_EQ(row->field(alumne::FirstInternalResource).toInt(), 0) << "an empty box stores 0";
+    EXPECT_EQ(row->field(alumne::FirstInternalResource + 1).toInt(), 12) << "the leading digits count";
+    EXPECT_EQ(row->field(alumne::FirstExternalResource).toInt(), 0) << "no digits store 0";
+    EXPECT_FALSE(row->field(alumne::FirstInternalResource).isNull());
+    EXPECT_EQ(row->field("GC01").toInt(), 3) << "the highest ticked box wins";
+    EXPECT_EQ(row->field("GC02").toInt(), 0);
+    EXPECT_EQ(row->field("GC03").toInt(), 0) << "neither sí nor no stores false";
+    EXPECT_EQ(row->field("GC04").toInt(), 0);
+    EXPECT_EQ(row->field("Edat").toInt(), 16);
+    // HS "12 3": items 1, 2, 4 stored, 3 and 5..19 Null.
+    const int hs = AnswerRows[1].firstColumn;
+    EXPECT_EQ(row->field(hs).toInt(), 1);
+    EXPECT_EQ(row->field(hs + 1).toInt(), 2);
+    EXPECT_TRUE(row->field(hs + 2).isNull());
+    EXPECT_EQ(row->field(hs + 3).toInt(), 3);
+    for (int j = 4; j < 19; ++j)
+        EXPECT_TRUE(row->field(hs + j).isNull()) << "item " << j + 1;
+
+    const LoadedCase loaded = readCase(*row);
+    EXPECT_EQ(loaded.psychologistModules, 3);
+    EXPECT_EQ(loaded.socialWorkerModules, 0);
+    EXPECT_FALSE(loaded.transport);
+
+    // Saving again a year later raises the age by one.
+    row->edit();
+    writeCase(*row, entries, 2027);
+    row->update();
+    EXPECT_EQ(row->field("Edat").toInt(), 17);
+}
+
+TEST(CaseRecord, LeadingNumber)
+{
+    const struct {
+        const char *text;
+        qint64 value;
+    } cases[] = {{"", 0}, {"0", 0}, {"007", 7}, {"999", 999}, {"12abc", 12}, {" 12", 0},
+                 {"abc", 0}, {"2012", 2012}, {"99999999999999999999999", std::numeric_limits<qint64>::max()}};
+    for (const auto &c : cases)
+        EXPECT_EQ(leadingNumber(c.text), c.value) << c.text;
+}
