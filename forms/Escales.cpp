@@ -131,7 +131,7 @@ void Escales::buildControls()
         pal.setColor(QPalette::Text, AnswerTextColour);
         box->setPalette(pal);
         box->setAccessibleName(caption);
-        // No length limit of our own (the line's default is 32767): an over-long line is only shown red.
+        // No length limit of our own (32767 is the line's default): too long only shows red.
         design().bind(box, indexed("Text1", row), AnswerLeft, rowTop(row) + CaptionHeight,
                       AnswerWidth, BoxHeight, AnswerFont);
         connect(box, &QLineEdit::textChanged, this, [this, row] { onChanged(row); });
