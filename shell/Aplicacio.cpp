@@ -1,5 +1,6 @@
 #include "shell/Aplicacio.h"
 
+#include "casestore/CaseStore.h"
 #include "shell/Principal.h"
 #include "shell/StartUp.h"
 #include "shell/ui/MessageBox.h"
@@ -12,6 +13,7 @@ Aplicacio::Aplicacio() = default;
 
 Aplicacio::~Aplicacio()
 {
+    m_caseStore.reset();
     m_window.reset();
     m_state.closeDatabases();
 }
@@ -26,6 +28,8 @@ bool Aplicacio::start(const AppPaths &paths)
     }
     m_window = std::make_unique<Principal>(m_state);
     m_window->setUnloadHandler([this] { unload(); });
+    m_caseStore = std::make_unique<CaseStore>(*m_window);
+    m_caseStore->attach();
     return true;
 }
 

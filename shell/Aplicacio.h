@@ -6,6 +6,7 @@
 
 namespace tavex {
 
+class CaseStore;
 class Principal;
 
 // The program from start-up to shutdown: the shared state and the main window.
@@ -26,6 +27,7 @@ private:
 
     PubSub m_state;
     std::unique_ptr<Principal> m_window;
+    std::unique_ptr<CaseStore> m_caseStore;
 };
 
 } // namespace tavex
