@@ -28,6 +28,12 @@ void Connection::close()
     m_handle = nullptr;
 }
 
+void Connection::beforeWrite()
+{
+    for (Recordset *recordset : m_recordsets)
+        recordset->releaseRow();
+}
+
 void Connection::fail(int code) const
 {
     const QString text = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
@@ -77,7 +83,7 @@ QString translateSql(const QString &sql)
     return out;
 }
 
-sqlite3_stmt *Connection::prepare(const QString &sql, const Params &params) const
+sqlite3_stmt *Connection::prepareUnbound(const QString &sql) const
 {
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = translateSql(sql).toUtf8();
@@ -86,6 +92,12 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const Params &params) cons
         sqlite3_finalize(statement);
         fail(rc);
     }
+    return statement;
+}
+
+sqlite3_stmt *Connection::prepare(const QString &sql, const Params &params) const
+{
+    sqlite3_stmt *statement = prepareUnbound(sql);
     try {
         bindParams(statement, params);
     } catch (...) {

@@ -27,6 +27,11 @@ public:
 
     // Prepares `sql`, binds `params` and returns the statement (caller finalizes).
     sqlite3_stmt *prepare(const QString &sql, const Params &params = {}) const;
+    // Prepares a statement whose values are bound later, again and again.
+    sqlite3_stmt *prepareUnbound(const QString &sql) const;
+
+    // Recordsets let go of the rows they are reading before anything is written.
+    void beforeWrite();
 
     void attach(Recordset *recordset) { m_recordsets.insert(recordset); }
     void detach(Recordset *recordset) { m_recordsets.erase(recordset); }

@@ -97,6 +97,7 @@ std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params 
 
 void Database::execute(const QString &sql, const Params &params)
 {
+    m_connection->beforeWrite();
     Statement statement{m_connection->prepare(sql, params)};
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
@@ -119,8 +120,10 @@ Database::Transaction::Transaction(Database &db) : m_db(db) { m_db.execute("BEGI
 
 Database::Transaction::~Transaction()
 {
-    if (!m_done && m_db.isOpen())
+    if (!m_done && m_db.isOpen()) {
+        m_db.m_connection->beforeWrite();
         sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void Database::Transaction::commit()

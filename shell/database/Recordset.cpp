@@ -74,9 +74,17 @@ void Recordset::close()
 
 void Recordset::detach()
 {
+    releaseRow();
+    sqlite3_finalize(m_rowStatement);
+    m_rowStatement = nullptr;
     m_connection.reset();
-    m_rowLoaded = false;
-    m_row.clear();
+}
+
+void Recordset::releaseRow() const
+{
+    if (m_rowStatement && m_steppedKey >= 0)
+        sqlite3_reset(m_rowStatement);
+    m_steppedKey = -1;
 }
 
 bool Recordset::isClosed() const { return !m_connection || !m_connection->isOpen(); }
@@ -121,7 +129,6 @@ void Recordset::moveNext()
     if (!m_currentDeleted)
         ++m_position;
     m_currentDeleted = false;
-    m_rowLoaded = false;
 }
 
 void Recordset::movePrevious()
@@ -132,7 +139,6 @@ void Recordset::movePrevious()
     cancelUpdate();
     --m_position;
     m_currentDeleted = false;
-    m_rowLoaded = false;
 }
 
 int Recordset::absolutePosition() const
@@ -150,7 +156,6 @@ void Recordset::setAbsolutePosition(int position)
     cancelUpdate();
     m_position = position;
     m_currentDeleted = false;
-    m_rowLoaded = false;
 }
 
 bool Recordset::findFirst(const QString &criterion, const Params &params)
@@ -219,24 +224,21 @@ void Recordset::requireCurrent() const
 
 void Recordset::loadRow() const
 {
+    const qint64 key = m_keys[size_t(m_position)];
     // Another recordset may have rewritten the row since it was read.
-    if (m_rowLoaded && m_rowGeneration == m_connection->generation())
+    if (m_steppedKey == key && m_rowGeneration == m_connection->generation())
         return;
-    if (!isUpdatable()) {
-        m_row = m_snapshot[size_t(m_position)];
-    } else {
-        Statement row{m_connection->prepare("SELECT * FROM " + m_quotedTable + " WHERE rowid = ?",
-                                            {QVariant(qlonglong(m_keys[size_t(m_position)]))})};
-        const int rc = sqlite3_step(row.handle);
-        if (rc != SQLITE_ROW) {
-            m_connection->check(rc);
-            misuse("El registre s'ha suprimit.");
-        }
-        m_row.resize(size_t(m_columns.size()));
-        for (int i = 0; i < m_columns.size(); ++i)
-            m_row[size_t(i)] = columnValue(row.handle, i);
+    releaseRow();
+    if (!m_rowStatement)
+        m_rowStatement = m_connection->prepareUnbound("SELECT * FROM " + m_quotedTable + " WHERE rowid = ?");
+    sqlite3_bind_int64(m_rowStatement, 1, key);
+    const int rc = sqlite3_step(m_rowStatement);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(m_rowStatement);
+        m_connection->check(rc);
+        misuse("El registre s'ha suprimit.");
     }
-    m_rowLoaded = true;
+    m_steppedKey = key;
     m_rowGeneration = m_connection->generation();
 }
 
@@ -252,8 +254,10 @@ QVariant Recordset::field(int ordinal) const
             return QVariant();
     }
     requireCurrent();
+    if (!isUpdatable())
+        return m_snapshot[size_t(m_position)][size_t(ordinal)];
     loadRow();
-    return m_row[size_t(ordinal)];
+    return columnValue(m_rowStatement, ordinal);
 }
 
 QVariant Recordset::field(const QString &name) const { return field(checkedOrdinal(name)); }
@@ -330,6 +334,7 @@ void Recordset::update()
         sql = "UPDATE " + m_quotedTable + " SET " + sets.join(", ") + " WHERE rowid = ?";
         values << QVariant(qlonglong(m_keys[size_t(m_position)]));
     }
+    m_connection->beforeWrite();
     {
         Statement statement{m_connection->prepare(sql, values)};
         m_connection->check(sqlite3_step(statement.handle));
@@ -344,7 +349,6 @@ void Recordset::update()
         m_lastModified = m_keys[size_t(m_position)];
     }
     cancelUpdate();
-    m_rowLoaded = false;
 }
 
 void Recordset::deleteRow()
@@ -353,6 +357,7 @@ void Recordset::deleteRow()
     if (!isUpdatable())
         misuse("No es pot actualitzar aquest conjunt de registres.");
     cancelUpdate();
+    m_connection->beforeWrite();
     {
         Statement statement{m_connection->prepare("DELETE FROM " + m_quotedTable + " WHERE rowid = ?",
                                                   {QVariant(qlonglong(m_keys[size_t(m_position)]))})};
@@ -361,7 +366,6 @@ void Recordset::deleteRow()
     m_connection->changed();
     m_keys.erase(m_keys.begin() + m_position);
     m_currentDeleted = true;
-    m_rowLoaded = false;
 }
 
 } // namespace tavex::db

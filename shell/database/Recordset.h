@@ -75,7 +75,10 @@ private:
 
     void requireOpen() const;
     void requireCurrent() const;
+    // Steps the row statement onto the current row.
     void loadRow() const;
+    // Lets go of the row statement, so that the connection may write.
+    void releaseRow() const;
     void detach();
     int checkedOrdinal(const QString &name) const;
 
@@ -94,10 +97,11 @@ private:
     bool m_noMatch = false;
     qint64 m_lastModified = 0;
 
-    // Values of the current row, read when first needed.
-    mutable bool m_rowLoaded = false;
+    // The current row of a dynaset, read from the table when a field is
+    // first asked for; each field is decoded only when asked for.
+    mutable sqlite3_stmt *m_rowStatement = nullptr;
+    mutable qint64 m_steppedKey = -1;
     mutable quint64 m_rowGeneration = 0;
-    mutable std::vector<QVariant> m_row;
 
     EditMode m_editMode = EditMode::None;
     std::map<int, QVariant> m_buffer;

@@ -83,6 +83,18 @@ TEST_F(RecordsetTest, InStrAndIsNullInQueries)
         EXPECT_EQ(names(*rs), c.expected) << c.where;
     }
     EXPECT_EQ(db->scalar("SELECT InStr('abcabc', 'CA')").toInt(), 3);
+    // Letter case and accents are ignored; positions count the original characters.
+    const struct {
+        const char *text;
+        const char *part;
+        int position;
+    } folding[] = {{"Josè Martí", "jose", 1}, {"Àngels", "ANGELS", 1}, {"Núria Puig", "nuria", 1},
+                   {"Ramon Llull", "LLULL", 7}, {"Aina Col·l", "col·l", 6}, {"Çà", "ca", 1},
+                   {"Ïo Pere", "pere", 4}, {"Pere", "père", 1}, {"Pere", "pera", 0}};
+    for (const auto &f : folding)
+        EXPECT_EQ(db->scalar("SELECT InStr(?, ?)", {QString::fromUtf8(f.text), QString::fromUtf8(f.part)}).toInt(),
+                  f.position)
+            << f.text << " / " << f.part;
     EXPECT_TRUE(db->scalar("SELECT InStr(NULL, 'a')").isNull());
 }
 
