@@ -2,17 +2,28 @@
 
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
+#include "forms/CaseSearch.h"
 #include "forms/CodeLists.h"
 #include "forms/PushCheckBox.h"
 #include "forms/ResourceBox.h"
+#include "forms/SearchHelpText.h"
 #include "shell/ModeMarker.h"
+#include "shell/Principal.h"
+#include "shell/PubSub.h"
+#include "shell/database/DbError.h"
+#include "shell/database/Recordset.h"
+#include "shell/ui/MessageBox.h"
 #include "shell/widgets/ShapeWidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <cmath>
 
 namespace tavex {
 namespace {
@@ -22,6 +33,14 @@ const QColor CaptionColour(192, 255, 255); // light cyan
 const QColor HeadingColour(255, 255, 192); // light yellow
 const QColor EntryTextColour(0, 0, 128);   // dark blue
 const QColor FrameColour(192, 255, 255);
+// Greyed captions and fields (the search greys the fields it does not use).
+const QColor GreyedCaptionColour(128, 128, 160);
+const QColor GreyedTextColour(128, 128, 128);
+const QColor GreyedBaseColour(212, 212, 212);
+// The search help printed on the panel.
+constexpr drawing::ColorValue HelpBackground = drawing::RGB(0, 0, 128);
+constexpr drawing::ColorValue HelpColour = drawing::RGB(192, 192, 192); // light grey
+constexpr double HelpFont = 12;
 
 constexpr double CaptionFont = 9;
 constexpr double HeadingFont = 9.6;
@@ -38,6 +57,16 @@ constexpr double Row1CaptionTop = 240;
 constexpr double Row1FieldTop = 510;
 constexpr double Row2CaptionTop = 1020;
 constexpr double Row2FieldTop = 1290;
+// Search mode: a criterion box left of each caption, the two buttons under
+// the help text.
+constexpr double CriterionSize = 240;
+constexpr double CriterionGap = 60;
+constexpr double SearchButtonTop = 6360;
+constexpr double SearchButtonWidth = 1800;
+constexpr double SearchButtonHeight = 420;
+constexpr double ProceedLeft = 2520;
+constexpr double CancelLeft = 4920;
+constexpr double SearchButtonFont = 10;
 
 // Resources: two framed groups, a letter column left of each.
 constexpr double HeadingTop = 1800;
@@ -107,6 +136,9 @@ void paintEntry(QWidget *entry)
     pal.setColor(QPalette::Text, EntryTextColour);
     pal.setColor(QPalette::ButtonText, EntryTextColour);
     pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Disabled, QPalette::Text, GreyedTextColour);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, GreyedTextColour);
+    pal.setColor(QPalette::Disabled, QPalette::Base, GreyedBaseColour);
     entry->setPalette(pal);
 }
 
@@ -152,11 +184,26 @@ const Resource externalLetters[7] = {{30, "E"}, {31, "X"}, {25, "T"}, {26, "E"},
 
 } // namespace
 
-DGenerals::DGenerals(Principal &main) : Panel(main, QStringLiteral("DGenerals"))
+DGenerals::DGenerals(Principal &main)
+    : Panel(main, QStringLiteral("DGenerals")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(Background);
+    // The picture keeps what is printed on the panel (the search help) and
+    // is painted back under the controls.
+    m_picture.BackColor = HelpBackground;
+    m_picture.ForeColor = HelpColour;
+    m_picture.Font = drawing::FontSpec{QStringLiteral("Arial"), HelpFont, false};
+    m_picture.setSizeSource([this] { return size(); });
+    m_picture.setChangedHandler([this] { update(); });
+    m_picture.resize(size(), devicePixelRatioF());
     buildControls();
     fillLists();
+}
+
+void DGenerals::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_picture.picture());
 }
 
 // ---- controls -------------------------------------------------------------
@@ -198,20 +245,34 @@ void DGenerals::buildIdentification()
         int label;
         const char *caption;
         double left, captionTop, fieldTop, width, captionWidth;
+        int criterion; // its Check5 index
     };
-    const Field name{1, "Nom de l'alumne/a", 480, Row1CaptionTop, Row1FieldTop, 5160, 3000};
+    const Field name{1, "Nom de l'alumne/a", 480, Row1CaptionTop, Row1FieldTop, 5160, 3000, 0};
     const Field lists[4] = {
-        {0, "EAP", 480, Row2CaptionTop, Row2FieldTop, 1080, 1080},
-        {2, "Tipus d'escolarització", 1920, Row2CaptionTop, Row2FieldTop, 3720, 3000},
-        {46, "Tipologia del cas", 6120, Row2CaptionTop, Row2FieldTop, 2880, 2400},
-        {47, "Any de naixement", 6120, Row1CaptionTop, Row1FieldTop, 1440, 2400},
+        {0, "EAP", 480, Row2CaptionTop, Row2FieldTop, 1080, 1080, 2},
+        {2, "Tipus d'escolarització", 1920, Row2CaptionTop, Row2FieldTop, 3720, 3000, 3},
+        {46, "Tipologia del cas", 6120, Row2CaptionTop, Row2FieldTop, 2880, 2400, 4},
+        {47, "Any de naixement", 6120, Row1CaptionTop, Row1FieldTop, 1440, 2400, 1},
     };
 
+    // Each caption, then the search's criterion box just left of it, then
+    // the field: in search mode the Tab key visits box, field, box, field.
     auto caption = [&](const Field &f) {
-        design().bind(makeLabel(QString::fromUtf8(f.caption), CaptionColour, false, captionAlign,
-                                this),
-                      indexed("Label1", f.label), f.left, f.captionTop, f.captionWidth,
+        const QString text = QString::fromUtf8(f.caption);
+        QLabel *label = makeLabel(text, CaptionColour, false, captionAlign, this);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, GreyedCaptionColour);
+        label->setPalette(pal);
+        design().bind(label, indexed("Label1", f.label), f.left, f.captionTop, f.captionWidth,
                       CaptionHeight, CaptionFont);
+
+        auto *box = new QCheckBox(this);
+        box->setAccessibleName(QStringLiteral("Criteri: %1").arg(text));
+        design().bind(box, indexed("Check5", f.criterion), f.left - CriterionGap - CriterionSize,
+                      f.captionTop + CaptionHeight - CriterionSize, CriterionSize, CriterionSize);
+        m_criteria[std::size_t(f.criterion)] = box;
+        connect(box, &QCheckBox::toggled, this,
+                [this, i = f.criterion](bool ticked) { onCriterionToggled(i, ticked); });
     };
 
     caption(name);
@@ -235,6 +296,44 @@ void DGenerals::buildIdentification()
                       EntryFont);
         m_lists[std::size_t(i)] = list;
     }
+    buildSearchControls();
+}
+
+void DGenerals::buildSearchControls()
+{
+    auto button = [&](const QString &caption, const QString &name, double left) {
+        auto *b = new QPushButton(caption, this);
+        b->setFont(arial());
+        b->setAccessibleName(caption);
+        b->setAutoDefault(false);
+        design().bind(b, name, left, SearchButtonTop, SearchButtonWidth, SearchButtonHeight,
+                      SearchButtonFont);
+        return b;
+    };
+    m_proceed = button(QStringLiteral("Procedir"), QStringLiteral("Command1"), ProceedLeft);
+    m_cancel = button(QStringLiteral("Cancel·lar"), QStringLiteral("Command2"), CancelLeft);
+    connect(m_proceed, &QPushButton::clicked, this, [this] { onCommand1(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { onCommand2(); });
+    // Hidden in the data-entry modes; the search shows them.
+    hideSearchControls();
+}
+
+QWidget *DGenerals::criterionField(int i) const
+{
+    switch (i) {
+    case 0: return m_name;
+    case 1: return Combo1(BirthYearList);
+    case 2: return Combo1(TeamList);
+    case 3: return Combo1(SchoolingList);
+    case 4: return Combo1(TypologyList);
+    }
+    return nullptr;
+}
+
+QLabel *DGenerals::criterionCaption(int i) const
+{
+    static constexpr int labels[CriterionCount] = {1, 47, 0, 2, 46};
+    return i >= 0 && i < CriterionCount ? Label1(labels[i]) : nullptr;
 }
 
 void DGenerals::buildResources()
@@ -407,23 +506,208 @@ void DGenerals::activate()
     const QString marker = tag();
     if (marker == mode::casNou() || marker == mode::editar())
         setUpDataEntry();
-    // "CERCAR" will set up the search here; any other tag changes nothing.
+    else if (marker == mode::cercar())
+        setUpSearch();
+    // Any other tag changes nothing.
 }
 
 void DGenerals::clearPrintedText()
 {
-    // Only the search prints on this panel, and it prints nothing yet.
+    m_picture.Cls();
 }
 
 void DGenerals::setUpDataEntry()
 {
+    // Values stay untouched.
+    showDataEntryControls();
+}
+
+void DGenerals::showDataEntryControls()
+{
     // Everything shows and takes input again (the search hides and greys
-    // some of it); frames are left as they are. Values stay untouched.
+    // some of it); frames are left as they are.
     for (const BoundControl &control : design().controls()) {
         control.widget->setVisible(true);
         if (!control.geometry.name.startsWith(QLatin1String("Shape")))
             control.widget->setEnabled(true);
     }
+    hideSearchControls();
+}
+
+void DGenerals::hideSearchControls()
+{
+    for (QCheckBox *box : m_criteria)
+        box->hide();
+    m_proceed->hide();
+    m_cancel->hide();
+}
+
+// ---- search ---------------------------------------------------------------
+
+namespace {
+
+const QString &proceedCaption()
+{
+    static const QString caption = QStringLiteral("Procedir");
+    return caption;
+}
+
+const QString &nextCaption()
+{
+    static const QString caption = QStringLiteral("Següent cas");
+    return caption;
+}
+
+} // namespace
+
+void DGenerals::setUpSearch()
+{
+    // Only the five identification fields, greyed until their box is
+    // ticked, with their boxes and the two buttons. Values stay as they are.
+    for (const BoundControl &control : design().controls())
+        control.widget->setVisible(false);
+    for (QCheckBox *box : m_criteria)
+        box->setVisible(true);
+    for (int i = 0; i < CriterionCount; ++i) {
+        for (QWidget *w : {criterionField(i), static_cast<QWidget *>(criterionCaption(i))}) {
+            w->setVisible(true);
+            w->setEnabled(false);
+        }
+    }
+    setCommand1Caption(proceedCaption());
+    m_proceed->setVisible(true);
+    m_cancel->setVisible(true);
+    for (QCheckBox *box : m_criteria)
+        box->setChecked(false);
+    update();
+    EscriuAjudaCerca();
+}
+
+void DGenerals::EscriuAjudaCerca()
+{
+    // The first line three field heights below the top of the team list.
+    const layout::ControlGeometry &team = design().geometry(QStringLiteral("Combo1(0)"));
+    m_picture.ForeColor = HelpColour;
+    m_picture.Font = drawing::FontSpec{QStringLiteral("Arial"), HelpFont, false};
+    m_picture.AutoRedraw = true;
+    search::printHelpText(m_picture, std::round(team.top + 3 * team.height));
+    m_picture.AutoRedraw = false;
+}
+
+void DGenerals::onCriterionToggled(int i, bool ticked)
+{
+    criterionField(i)->setEnabled(ticked);
+    criterionCaption(i)->setEnabled(ticked);
+}
+
+void DGenerals::setCommand1Caption(const QString &caption)
+{
+    m_proceed->setText(caption);
+    m_proceed->setAccessibleName(caption);
+}
+
+void DGenerals::onCommand1()
+{
+    if (m_proceed->text() == proceedCaption())
+        procedir();
+    else
+        seguentCas();
+}
+
+search::Criteria DGenerals::tickedCriteria() const
+{
+    search::Criteria criteria;
+    if (Check5(0)->isChecked())
+        criteria.name = m_name->text();
+    if (Check5(1)->isChecked())
+        criteria.birthYear = leadingNumber(Combo1(BirthYearList)->currentText());
+    if (Check5(2)->isChecked())
+        criteria.team = Combo1(TeamList)->currentText();
+    if (Check5(3)->isChecked())
+        criteria.schooling = Combo1(SchoolingList)->currentIndex();
+    if (Check5(4)->isChecked())
+        criteria.typology = Combo1(TypologyList)->currentIndex();
+    return criteria;
+}
+
+void DGenerals::procedir()
+{
+    PubSub &shared = state();
+    shared.TextSQL.clear();
+    const search::Criteria criteria = tickedCriteria();
+    m_criteriMarcat = criteria.any();
+    const std::optional<search::Query> query = search::buildQuery(criteria);
+    if (!query)
+        return; // nothing ticked: nothing happens
+    shared.TextSQL = query->sql;
+    try {
+        if (!shared.BDCasos)
+            throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
+        shared.CasActual = search::findCases(*shared.BDCasos, *query);
+    } catch (const db::DbError &error) {
+        MessageBox::critical(&principal(), QStringLiteral("Cerca un cas"),
+                             QStringLiteral("No s'ha pogut fer la cerca.\n\n"
+                                            "Missatge del motor de dades: %1")
+                                 .arg(error.engineText()));
+        return;
+    }
+    if (shared.CasActual->recordCount() <= 0) {
+        // An empty result is never offered for editing.
+        principal().setCommandVisible(Principal::EditaCas, false);
+        shared.Missatge = QStringLiteral("No s'ha trobat cap registre amb els criteris indicats.");
+        shared.Titol = QStringLiteral("Cerca fallida");
+        MessageBox::information(&principal(), shared.Titol, shared.Missatge);
+        return;
+    }
+    MostraCasTrobat();
+    setCommand1Caption(nextCaption());
+    principal().setCommandVisible(Principal::EditaCas, true);
+}
+
+void DGenerals::seguentCas()
+{
+    PubSub &shared = state();
+    if (shared.CasActual && search::moveToNextMatch(*shared.CasActual)) {
+        MostraCasTrobat();
+        return;
+    }
+    // The last match stays current and shown; "Edita el cas" stays offered.
+    shared.Missatge = QStringLiteral("No s'han trobat més registres.");
+    shared.Titol = QStringLiteral("Fi de la cerca");
+    MessageBox::information(&principal(), shared.Titol, shared.Missatge);
+    setCommand1Caption(proceedCaption());
+}
+
+void DGenerals::MostraCasTrobat()
+{
+    db::Recordset *match = state().CasActual.get();
+    if (!match)
+        return;
+    search::FoundCase found;
+    try {
+        found = search::readFoundCase(*match);
+    } catch (const db::DbError &error) {
+        MessageBox::critical(&principal(), QStringLiteral("Cerca un cas"),
+                             QStringLiteral("No s'ha pogut llegir el cas trobat.\n\n"
+                                            "Missatge del motor de dades: %1")
+                                 .arg(error.engineText()));
+        return;
+    }
+    showIdentification(found.name, found.birthYear, found.team, found.schooling, found.typology);
+}
+
+void DGenerals::onCommand2()
+{
+    // Back to the application's start state.
+    showDataEntryControls();
+    Principal &main = principal();
+    for (int c : {Principal::IntrodueixCasNou, Principal::CercaCas, Principal::VeuLlista})
+        main.setCommandVisible(c, true);
+    main.setCommandVisible(Principal::EditaCas, false);
+    if (main.procedures().NetejaCas)
+        main.procedures().NetejaCas();
+    main.disableAllTabs();
+    main.hideVisiblePanels();
 }
 
 // ---- moving between fields --------------------------------------------------
@@ -524,26 +808,33 @@ void showAid(const std::array<PushCheckBox *, 2> &pair, bool yes)
 
 } // namespace
 
-void DGenerals::showCase(const LoadedCase &loaded)
+void DGenerals::showIdentification(const QString &name, qint64 birthYear, const QString &team,
+                                   int schooling, int typology)
 {
-    m_name->setText(loaded.name);
+    m_name->setText(name);
 
     QComboBox *years = Combo1(BirthYearList);
     for (int i = 0; i < years->count(); ++i) {
-        if (leadingNumber(years->itemText(i)) == loaded.birthYear) {
+        if (leadingNumber(years->itemText(i)) == birthYear) {
             years->setCurrentIndex(i);
             break;
         }
     }
     QComboBox *teams = Combo1(TeamList);
     for (int i = 0; i < teams->count(); ++i) {
-        if (teams->itemText(i) == loaded.eap) {
+        if (teams->itemText(i) == team) {
             teams->setCurrentIndex(i);
             break;
         }
     }
-    selectIndex(Combo1(SchoolingList), loaded.schooling);
-    selectIndex(Combo1(TypologyList), loaded.typology);
+    selectIndex(Combo1(SchoolingList), schooling);
+    selectIndex(Combo1(TypologyList), typology);
+}
+
+void DGenerals::showCase(const LoadedCase &loaded)
+{
+    showIdentification(loaded.name, loaded.birthYear, loaded.eap, loaded.schooling,
+                       loaded.typology);
 
     for (int i = 0; i < InternalCount; ++i)
         m_internal[std::size_t(i)]->setText(

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "shell/Panel.h"
+#include "shell/drawing/PictureSurface.h"
 
 #include <QList>
 #include <array>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace tavex {
 
@@ -16,6 +19,10 @@ struct CaseEntries;
 struct LoadedCase;
 class PushCheckBox;
 class ResourceBox;
+namespace search {
+struct Criteria;
+struct FoundCase;
+}
 
 // The general data panel: a case's identification, resources and case
 // management, also used to enter search criteria. Its tag is the mode marker.
@@ -40,6 +47,22 @@ public:
     // Label1(i) of this panel, or null.
     QLabel *Label1(int i) const;
 
+    // Search mode. Criterion boxes, in the order name, birth year, team,
+    // schooling, typology; each makes its field a criterion.
+    static constexpr int CriterionCount = 5;
+    QCheckBox *Check5(int i) const { return m_criteria.at(std::size_t(i)); }
+    // "Procedir" or "Següent cas": its caption is the state of the search.
+    QPushButton *Command1() const { return m_proceed; }
+    // "Cancel·lar".
+    QPushButton *Command2() const { return m_cancel; }
+    // True when the last "Procedir" had at least one criterion ticked.
+    bool CriteriMarcat() const { return m_criteriMarcat; }
+    // The field each criterion box makes a criterion, and its caption.
+    QWidget *criterionField(int i) const;
+    QLabel *criterionCaption(int i) const;
+    // The panel's persistent picture, on which the search help is printed.
+    drawing::PictureSurface &picture() { return m_picture; }
+
     // The general data as they stand: list texts and indexes, texts as typed,
     // the ticked state of every box.
     void readEntries(CaseEntries &entries) const;
@@ -54,18 +77,40 @@ public:
 protected:
     void activate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildControls();
     void buildIdentification();
     void buildResources();
     void buildCaseManagement();
+    void buildSearchControls();
     void fillLists();
     void makeExclusive(const QList<PushCheckBox *> &group);
 
     // Activation, by mode.
     void clearPrintedText();
     void setUpDataEntry();
+    void setUpSearch();
+    // Every control shown and enabled, frames left disabled; then the search
+    // controls hidden.
+    void showDataEntryControls();
+    void hideSearchControls();
+
+    // Search events.
+    void onCriterionToggled(int i, bool ticked);
+    void onCommand1();
+    void onCommand2();
+    void procedir();
+    void seguentCas();
+    void setCommand1Caption(const QString &caption);
+    search::Criteria tickedCriteria() const;
+    // Shows the current match of CasActual in the five fields.
+    void MostraCasTrobat();
+    // Prints the search help under the identification fields.
+    void EscriuAjudaCerca();
+    void showIdentification(const QString &name, qint64 birthYear, const QString &team,
+                            int schooling, int typology);
 
     // Where Enter/Down (forward) or Up (back) takes the focus from `field`;
     // null when it stays.
@@ -79,6 +124,12 @@ private:
     std::array<PushCheckBox *, 4> m_socialWorker{};
     std::array<PushCheckBox *, 2> m_transport{};
     std::array<PushCheckBox *, 2> m_diningRoom{};
+
+    std::array<QCheckBox *, CriterionCount> m_criteria{};
+    QPushButton *m_proceed = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_criteriMarcat = false;
+    drawing::PictureSurface m_picture;
 };
 
 } // namespace tavex

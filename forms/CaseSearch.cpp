@@ -1,0 +1,84 @@
+#include "forms/CaseSearch.h"
+
+#include "shell/database/Recordset.h"
+
+#include <QStringList>
+
+namespace tavex::search {
+
+std::optional<Query> buildQuery(const Criteria &criteria)
+{
+    QStringList conditions;
+    Query query;
+    if (criteria.name) {
+        if (criteria.name->isEmpty()) {
+            // In brackets, so that further criteria bind to the whole test.
+            conditions << QStringLiteral("(IsNull([Inicials]) Or [Inicials]='')");
+        } else {
+            conditions << QStringLiteral("InStr([Inicials],?)>0");
+            query.params << *criteria.name;
+        }
+    }
+    if (criteria.birthYear) {
+        conditions << QStringLiteral("[AnyNaix]=?");
+        query.params << *criteria.birthYear;
+    }
+    if (criteria.team) {
+        conditions << QStringLiteral("[EAP]=?");
+        query.params << *criteria.team;
+    }
+    if (criteria.schooling) {
+        conditions << QStringLiteral("[TEscol]=?");
+        query.params << *criteria.schooling;
+    }
+    if (criteria.typology) {
+        conditions << QStringLiteral("[TCas]=?");
+        query.params << *criteria.typology;
+    }
+    if (conditions.isEmpty())
+        return std::nullopt;
+    query.sql = QStringLiteral("SELECT * FROM Alumne WHERE ") + conditions.join(QStringLiteral(" And "));
+    return query;
+}
+
+std::unique_ptr<db::Recordset> findCases(db::Database &cases, const Query &query)
+{
+    auto matches = cases.openQuery(query.sql, query.params);
+    if (matches->recordCount() > 0) {
+        // To the end and back, so that the count is complete before stepping.
+        matches->moveLast();
+        matches->moveFirst();
+    }
+    return matches;
+}
+
+bool moveToNextMatch(db::Recordset &matches)
+{
+    if (matches.absolutePosition() < matches.recordCount() - 1) {
+        matches.moveNext();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+qint64 number(const QVariant &value)
+{
+    return value.isNull() ? 0 : qRound64(value.toDouble());
+}
+
+} // namespace
+
+FoundCase readFoundCase(const db::Recordset &matches)
+{
+    FoundCase found;
+    found.name = matches.field(QStringLiteral("Inicials")).toString();
+    found.birthYear = number(matches.field(QStringLiteral("AnyNaix")));
+    found.team = matches.field(QStringLiteral("EAP")).toString();
+    found.schooling = int(number(matches.field(QStringLiteral("TEscol"))));
+    found.typology = int(number(matches.field(QStringLiteral("TCas"))));
+    return found;
+}
+
+} // namespace tavex::search

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/database/Database.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace tavex::db {
+class Recordset;
+}
+
+namespace tavex::search {
+
+// The criteria ticked on the general data panel, with the values their
+// fields hold. An unticked criterion is empty and stays out of the query.
+struct Criteria {
+    // The name fragment as typed; an empty fragment looks for cases without a name.
+    std::optional<QString> name;
+    std::optional<qint64> birthYear;
+    std::optional<QString> team;
+    std::optional<int> schooling; // list index, as stored
+    std::optional<int> typology;  // list index, as stored
+
+    bool any() const { return name || birthYear || team || schooling || typology; }
+};
+
+// A query over table Alumne: the SQL text with a `?` for every value, and
+// the values in the same order.
+struct Query {
+    QString sql;
+    db::Params params;
+};
+
+// The query that finds the cases meeting every ticked criterion, joined with
+// " And " in the order name, birth year, team, schooling, typology. Nothing
+// typed ever enters the SQL text. Empty when no criterion is ticked.
+std::optional<Query> buildQuery(const Criteria &criteria);
+
+// Runs the query on `cases`. When there are matches the first one is current.
+std::unique_ptr<db::Recordset> findCases(db::Database &cases, const Query &query);
+
+// Moves to the next match and returns true; on the last match returns false
+// and stays there.
+bool moveToNextMatch(db::Recordset &matches);
+
+// The five identification fields of the current match, as the panel shows
+// them. A Null reads as an empty text or 0.
+struct FoundCase {
+    QString name;
+    qint64 birthYear = 0;
+    QString team;
+    int schooling = 0;
+    int typology = 0;
+};
+FoundCase readFoundCase(const db::Recordset &matches);
+
+} // namespace tavex::search
