@@ -1,7 +1,166 @@
 #include "caselist/Llistats.h"
 
-namespace tavex {
+#include "shell/ModeMarker.h"
+#include "shell/Principal.h"
+#include "shell/PubSub.h"
+#include "shell/database/DbError.h"
+#include "shell/ui/MessageBox.h"
 
-Llistats::Llistats(Principal &main) : Panel(main, QStringLiteral("Llistats")) {}
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTreeView>
+
+namespace tavex {
+namespace {
+
+const QColor Background(0, 64, 0); // dark green
+constexpr double Margin = 120;     // twips around LV1
+
+QString emptyTableText() { return QStringLiteral("No hi cap registre a la base de dades."); }
+QString cancelledTitle() { return QStringLiteral("Procés cancel·lat"); }
+
+} // namespace
+
+Llistats::Llistats(Principal &main) : Panel(main, QStringLiteral("Llistats")), m_cases(state())
+{
+    setBackgroundColour(Background);
+
+    // A report view over the plain rows; the view never sorts by itself: a
+    // header click runs the other query.
+    m_list = new QTreeView(this);
+    m_list->setAccessibleName(QStringLiteral("Llista de casos"));
+    m_list->setModel(&m_cases.model());
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setExpandsOnDoubleClick(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSortingEnabled(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView *header = m_list->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    design().bind(m_list, QStringLiteral("LV1"), Margin, Margin, DesignWidth - 2 * Margin,
+                  DesignHeight - 2 * Margin);
+
+    connect(header, &QHeaderView::sectionClicked, this, &Llistats::headerClicked);
+    // Only a double-click on a row: one on empty space opens nothing.
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { openSelected(); });
+    m_list->installEventFilter(this);
+}
+
+// The view goes before the rows it shows.
+Llistats::~Llistats()
+{
+    delete m_list;
+}
+
+void Llistats::setColumnWidths()
+{
+    const auto widths = caselist::CaseListModel::columnWidths(m_list->width());
+    for (int c = 0; c < caselist::CaseListModel::ColumnCount; ++c)
+        m_list->setColumnWidth(c, widths[size_t(c)]);
+}
+
+void Llistats::activate()
+{
+    setColumnWidths();
+    caselist::CaseList::Rebuilt outcome;
+    try {
+        outcome = m_cases.rebuild();
+    } catch (const db::DbError &error) {
+        hide();
+        showEngineError(QStringLiteral("No s'ha pogut llegir la llista de casos."),
+                        error.engineText());
+        return;
+    }
+    if (outcome == caselist::CaseList::Rebuilt::EmptyTable) {
+        hide();
+        state().Missatge = emptyTableText();
+        state().Titol = cancelledTitle();
+        MessageBox::information(&principal(), state().Titol, state().Missatge);
+        hide();
+        return;
+    }
+    show();
+    m_list->scrollToTop();
+    m_list->setFocus();
+}
+
+void Llistats::headerClicked(int /*column*/)
+{
+    try {
+        m_cases.switchOrder();
+    } catch (const db::DbError &error) {
+        showEngineError(QStringLiteral("No s'ha pogut ordenar la llista de casos."),
+                        error.engineText());
+    }
+    m_list->scrollToTop();
+}
+
+void Llistats::openSelected()
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    bool opened = false;
+    try {
+        opened = m_cases.openCase(selected.first().row());
+    } catch (const db::DbError &error) {
+        showEngineError(QStringLiteral("No s'ha pogut obrir el cas."), error.engineText());
+        return;
+    }
+    if (!opened) {
+        // The rows are a snapshot: the case may have gone since they were read.
+        MessageBox::information(&principal(), QStringLiteral("Llistats"),
+                                QStringLiteral("Aquest cas ja no és a la base de dades."));
+        return;
+    }
+    editOpenedCase();
+}
+
+void Llistats::editOpenedCase()
+{
+    Principal &main = principal();
+    for (int tab : {Principal::TabLlistats, Principal::TabResultats, Principal::TabPerfil})
+        main.setTabEnabled(tab, false);
+    for (int tab : {Principal::TabDGenerals, Principal::TabDescriptius, Principal::TabEscales})
+        main.setTabEnabled(tab, true);
+    main.hideAllCommands();
+    if (const auto &load = main.procedures().CarregaCas) // also enables Resultats and Perfil
+        load();
+    for (int c : {Principal::Cancella, Principal::Desa, Principal::EsborraCas,
+                  Principal::ImprimeixResultats, Principal::ExportaRespostes,
+                  Principal::ImprimeixRespostes})
+        main.setCommandVisible(c, true);
+    main.setModeMarker(mode::editar());
+    hide();
+    // Every face in the tab colour, "Dades generals" yellow, its panel in front.
+    main.showTab(Principal::TabDGenerals);
+}
+
+bool Llistats::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter opens the selected case too, for whoever works without a mouse.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openSelected();
+            return true;
+        }
+    }
+    return Panel::eventFilter(watched, event);
+}
+
+void Llistats::showEngineError(const QString &what, const QString &engineText)
+{
+    MessageBox::critical(&principal(), QStringLiteral("Llistats"),
+                         QStringLiteral("%1\n\nMissatge del motor de dades: %2").arg(what, engineText));
+}
 
 } // namespace tavex

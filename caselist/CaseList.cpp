@@ -1,0 +1,61 @@
+#include "caselist/CaseList.h"
+
+#include "caselist/CaseListQueries.h"
+#include "shell/PubSub.h"
+
+namespace tavex::caselist {
+
+CaseList::CaseList(PubSub &state) : m_state(state) {}
+
+void CaseList::runQuery(const QString &sql, const QVariantList &params,
+                        std::unique_ptr<db::Recordset> &target)
+{
+    m_state.TextSQL = sql;
+    target = m_state.BDCasos->openQuery(sql, params);
+}
+
+void CaseList::runOrderQuery(const QString &ordre)
+{
+    runQuery(orderSql(ordre), {}, m_state.LlistaCasos);
+}
+
+CaseList::Rebuilt CaseList::rebuild()
+{
+    m_model.clear();
+    if (!m_state.BDCasos)
+        return Rebuilt::NoDatabase;
+    runOrderQuery(ordreAlfa());
+    if (m_state.LlistaCasos->recordCount() <= 0)
+        return Rebuilt::EmptyTable;
+    m_model.fill(*m_state.LlistaCasos);
+    m_ordreLlista = ordreAlfa();
+    return Rebuilt::Listed;
+}
+
+void CaseList::switchOrder()
+{
+    m_model.clear();
+    if (!m_state.BDCasos)
+        return;
+    m_ordreLlista = toggledOrder(m_ordreLlista);
+    runOrderQuery(m_ordreLlista);
+    if (m_state.LlistaCasos->recordCount() <= 0)
+        return;
+    m_model.fill(*m_state.LlistaCasos);
+}
+
+bool CaseList::openCase(int row)
+{
+    if (!m_state.BDCasos || row < 0 || row >= m_model.rows())
+        return false;
+    const qint64 reference = leadingNumber(m_model.text(row, CaseListModel::Refe));
+    runQuery(openCaseSql(), {QVariant(reference)}, m_state.CasActual);
+    db::Recordset &cas = *m_state.CasActual;
+    if (cas.recordCount() <= 0)
+        return false;
+    cas.moveLast();
+    cas.moveFirst();
+    return true;
+}
+
+} // namespace tavex::caselist

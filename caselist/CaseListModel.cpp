@@ -1,0 +1,122 @@
+#include "caselist/CaseListModel.h"
+
+#include "shell/database/Recordset.h"
+
+#include <cmath>
+
+namespace tavex::caselist {
+namespace {
+
+struct ColumnSpec {
+    const char *key;
+    const char *header;
+    const char *field;
+    int tenths;
+};
+
+const ColumnSpec columns[CaseListModel::ColumnCount] = {
+    {"EAP", "EAP", "EAP", 1},
+    {"Alumne", "Alumne/a", "Inicials", 5},
+    {"Any", "Any Naix.", "AnyNaix", 2},
+    {"Refe", "Referència", "Referència", 1},
+};
+
+} // namespace
+
+QString CaseListModel::columnKey(int column)
+{
+    return QString::fromUtf8(columns[column].key);
+}
+
+QString CaseListModel::headerText(int column)
+{
+    return QString::fromUtf8(columns[column].header);
+}
+
+std::array<int, CaseListModel::ColumnCount> CaseListModel::columnWidths(int listWidth)
+{
+    std::array<int, ColumnCount> widths{};
+    // Single precision, as the widths have always been worked out.
+    const float w = float(listWidth);
+    for (int c = 0; c < ColumnCount; ++c)
+        widths[size_t(c)] = int(std::lround(w * float(columns[c].tenths) / 10.0f));
+    return widths;
+}
+
+void CaseListModel::fill(db::Recordset &list)
+{
+    std::vector<Row> rows;
+    if (list.recordCount() > 0) {
+        // To the end and back, so that the count is the whole count.
+        list.moveLast();
+        list.moveFirst();
+        const int count = list.recordCount();
+        // Names resolved once; an unknown one fails here with the engine's text.
+        std::array<int, ColumnCount> ordinals{};
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QString name = QString::fromUtf8(columns[c].field);
+            ordinals[size_t(c)] = list.ordinalOf(name);
+            if (ordinals[size_t(c)] < 0)
+                list.field(name);
+        }
+        rows.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            Row &row = rows.emplace_back();
+            for (int c = 0; c < ColumnCount; ++c)
+                row[size_t(c)] = list.field(ordinals[size_t(c)]).toString();
+            list.moveNext();
+        }
+    }
+    beginResetModel();
+    m_rows.swap(rows);
+    endResetModel();
+}
+
+void CaseListModel::clear()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+int CaseListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CaseListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CaseListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows() || index.column() >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return text(index.row(), index.column());
+    return {};
+}
+
+QVariant CaseListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return headerText(section);
+    if (role == Qt::UserRole)
+        return columnKey(section);
+    return {};
+}
+
+Qt::ItemFlags CaseListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace tavex::caselist

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace tavex::db {
+class Recordset;
+}
+
+namespace tavex::caselist {
+
+// The rows of the case list as plain texts, one per column, behind the list
+// view. Filled in one go from the list's recordset; never edited in place.
+class CaseListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { EAP = 0, Alumne, Any, Refe };
+    static constexpr int ColumnCount = 4;
+    using Row = std::array<QString, ColumnCount>;
+
+    // The column's key ("EAP", "Alumne", "Any", "Refe") and header text.
+    static QString columnKey(int column);
+    static QString headerText(int column);
+    // Column widths for a list `listWidth` wide: 1, 5, 2 and 1 tenths of it,
+    // rounded to whole units.
+    static std::array<int, ColumnCount> columnWidths(int listWidth);
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Replaces the rows with every record of `list`, in its order, read from
+    // the fields EAP, Inicials, AnyNaix and Referència. If reading fails the
+    // rows stay as they were and the engine's error goes to the caller.
+    void fill(db::Recordset &list);
+    void clear();
+
+    int rows() const { return int(m_rows.size()); }
+    const QString &text(int row, int column) const { return m_rows.at(size_t(row))[size_t(column)]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    std::vector<Row> m_rows;
+};
+
+} // namespace tavex::caselist

@@ -1,0 +1,54 @@
+// The case list's plain pieces: its queries, its order switch, the reference
+// read from a row and the column widths.
+#include "caselist/CaseListModel.h"
+#include "caselist/CaseListQueries.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavex::caselist;
+
+TEST(CaseListQueries, TheThreeQueriesAndTheOrderSwitch)
+{
+    EXPECT_EQ(orderSql("Alfa"), "SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
+    EXPECT_EQ(orderSql("Num"), "SELECT * FROM Alumne ORDER BY [Referència],[EAP],[AnyNaix],[Inicials]");
+    EXPECT_EQ(openCaseSql(), "SELECT * FROM Alumne WHERE [Referència]=?");
+
+    EXPECT_EQ(toggledOrder("Alfa"), "Num");
+    EXPECT_EQ(toggledOrder("Num"), "Alfa");
+    EXPECT_EQ(toggledOrder(""), "Alfa") << "anything but Alfa goes back to Alfa";
+}
+
+TEST(CaseListQueries, AReferenceIsTheNumberItsTextBeginsWith)
+{
+    const struct {
+        const char *text;
+        qint64 number;
+    } cases[] = {
+        {"123", 123}, {"  42", 42},  {"17abc", 17},   {"abc", 0},   {"", 0},
+        {"-5", -5},   {"+8", 8},     {"3.9", 3},      {"0007", 7},
+        {"9223372036854775807999", 922337203685477580}, // no overflow on a runaway text
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(leadingNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
+TEST(CaseListQueries, ColumnsTakeOneFiveTwoAndOneTenthsOfTheList)
+{
+    const struct {
+        int width;
+        std::array<int, 4> widths;
+    } cases[] = {
+        {1000, {100, 500, 200, 100}},
+        {605, {61, 303, 121, 61}}, // halves round up
+        {0, {0, 0, 0, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CaseListModel::columnWidths(c.width), c.widths) << c.width;
+
+    const char *keys[] = {"EAP", "Alumne", "Any", "Refe"};
+    const char *headers[] = {"EAP", "Alumne/a", "Any Naix.", "Referència"};
+    for (int c = 0; c < CaseListModel::ColumnCount; ++c) {
+        EXPECT_EQ(CaseListModel::columnKey(c), QString::fromUtf8(keys[c]));
+        EXPECT_EQ(CaseListModel::headerText(c), QString::fromUtf8(headers[c]));
+    }
+}
