@@ -50,21 +50,16 @@ void CaseListModel::fill(db::Recordset &list)
         // To the end and back, so that the count is the whole count.
         list.moveLast();
         list.moveFirst();
-        const int count = list.recordCount();
-        // Names resolved once; an unknown one fails here with the engine's text.
-        std::array<int, ColumnCount> ordinals{};
-        for (int c = 0; c < ColumnCount; ++c) {
-            const QString name = QString::fromUtf8(columns[c].field);
-            ordinals[size_t(c)] = list.ordinalOf(name);
-            if (ordinals[size_t(c)] < 0)
-                list.field(name);
-        }
-        rows.reserve(size_t(count));
-        for (int i = 0; i < count; ++i) {
+        // Every row's four fields in one pass, in the list's order.
+        QStringList fields;
+        for (const ColumnSpec &column : columns)
+            fields << QString::fromUtf8(column.field);
+        const auto values = list.readColumns(fields);
+        rows.reserve(values.size());
+        for (const auto &record : values) {
             Row &row = rows.emplace_back();
             for (int c = 0; c < ColumnCount; ++c)
-                row[size_t(c)] = list.field(ordinals[size_t(c)]).toString();
-            list.moveNext();
+                row[size_t(c)] = record[size_t(c)].toString();
         }
     }
     beginResetModel();

@@ -55,9 +55,12 @@ double printHelpText(drawing::Surface &surface, double firstLineTop, const QStri
         qsizetype lastBlank = -1;
         for (qsizetype k = 0; k < n; ++k) {
             if (k == n - 1) {
-                // The rest of the paragraph; its last word may still need a line of its own.
+                // The rest of the paragraph is printed without measuring it
+                // against the limit (its last word may reach into the right
+                // margin); only a rest that would run off the panel is broken.
                 const QString rest = text.mid(begin);
-                if (!fits(rest) && lastBlank >= begin) {
+                const bool offThePanel = HelpLeft + surface.TextWidth(rest) > surface.ScaleWidth();
+                if (offThePanel && lastBlank >= begin) {
                     y = printLine(surface, y, text.mid(begin, lastBlank - begin + 1));
                     begin = lastBlank + 1;
                 }

@@ -90,9 +90,7 @@ std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params 
     const auto match = tableQuery.match(sql);
     if (!match.hasMatch())
         return std::unique_ptr<Recordset>(new Recordset(m_connection, sql, params));
-    const QString table = match.captured(1);
-    const QString keySql = "SELECT rowid FROM " + quoteIdentifier(table) + match.captured(2);
-    return std::unique_ptr<Recordset>(new Recordset(m_connection, table, keySql, params));
+    return std::unique_ptr<Recordset>(new Recordset(m_connection, match.captured(1), match.captured(2), params));
 }
 
 void Database::execute(const QString &sql, const Params &params)

@@ -2,6 +2,7 @@
 #include "shell/database/Connection.h"
 
 #include <sqlite3.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tavex::db {
@@ -20,9 +21,11 @@ struct Statement {
 } // namespace
 
 Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &table,
-                     const QString &keySql, const Params &params)
-    : m_connection(std::move(connection)), m_table(table), m_quotedTable(quoteIdentifier(table))
+                     const QString &tail, const Params &params)
+    : m_connection(std::move(connection)), m_table(table), m_quotedTable(quoteIdentifier(table)),
+      m_tail(tail), m_params(params)
 {
+    const QString keySql = "SELECT rowid FROM " + m_quotedTable + tail;
     {
         Statement columns{m_connection->prepare("SELECT * FROM " + m_quotedTable + " LIMIT 0")};
         const int count = sqlite3_column_count(columns.handle);
@@ -193,6 +196,63 @@ bool Recordset::findFirst(const QString &criterion, const Params &params)
     if (found >= 0)
         setAbsolutePosition(found);
     return found >= 0;
+}
+
+std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &columns) const
+{
+    requireOpen();
+    std::vector<int> ordinals;
+    for (const QString &name : columns)
+        ordinals.push_back(checkedOrdinal(name));
+    std::vector<std::vector<QVariant>> rows;
+    if (!isUpdatable()) {
+        for (const auto &row : m_snapshot) {
+            std::vector<QVariant> &values = rows.emplace_back();
+            for (int ordinal : ordinals)
+                values.push_back(row[size_t(ordinal)]);
+        }
+        return rows;
+    }
+    // The same query again, for these columns only (an index that holds
+    // them answers it without touching the table). Rows are matched by key,
+    // so rows added, changed or deleted since the recordset opened read as
+    // they are now.
+    QStringList select{QStringLiteral("rowid")};
+    for (int ordinal : ordinals)
+        select << quoteIdentifier(m_columns[ordinal]);
+    Statement statement{m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params)};
+    std::unordered_map<qint64, size_t> placeOf;
+    placeOf.reserve(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        placeOf.emplace(m_keys[i], i);
+    rows.resize(m_keys.size());
+    std::vector<bool> seen(m_keys.size(), false);
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+        const auto place = placeOf.find(sqlite3_column_int64(statement.handle, 0));
+        if (place == placeOf.end())
+            continue;
+        std::vector<QVariant> &values = rows[place->second];
+        for (int c = 0; c < int(ordinals.size()); ++c)
+            values.push_back(columnValue(statement.handle, c + 1));
+        seen[place->second] = true;
+    }
+    m_connection->check(rc);
+    // Rows of the recordset that the query no longer gives (added through it,
+    // or changed since) are read one by one.
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (seen[i])
+            continue;
+        Statement one{m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable
+                                                + " WHERE rowid = ?",
+                                            {QVariant(qlonglong(m_keys[i]))})};
+        if (sqlite3_step(one.handle) == SQLITE_ROW)
+            for (int c = 0; c < int(ordinals.size()); ++c)
+                rows[i].push_back(columnValue(one.handle, c + 1));
+        else
+            rows[i].assign(ordinals.size(), QVariant());
+    }
+    return rows;
 }
 
 int Recordset::fieldCount() const { return int(m_columns.size()); }

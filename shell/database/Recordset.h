@@ -44,6 +44,11 @@ public:
     // -1 when there is no such column. Names are matched without regard to case.
     int ordinalOf(const QString &name) const;
 
+    // The values of `columns` for every row, in the recordset's order, read in
+    // one pass: much cheaper than moving through the rows reading fields.
+    // The current row does not move.
+    std::vector<std::vector<QVariant>> readColumns(const QStringList &columns) const;
+
     QVariant field(int ordinal) const;
     QVariant field(const QString &name) const;
     void setField(int ordinal, const QVariant &value);
@@ -66,7 +71,7 @@ public:
 private:
     friend class Database;
     friend class Connection;
-    Recordset(std::shared_ptr<Connection> connection, const QString &table, const QString &keySql,
+    Recordset(std::shared_ptr<Connection> connection, const QString &table, const QString &tail,
               const Params &params);
     Recordset(std::shared_ptr<Connection> connection, const QString &snapshotSql,
               const Params &params);
@@ -87,6 +92,8 @@ private:
     QString m_quotedTable;
     QStringList m_columns;
     QHash<QString, int> m_ordinals; // lower-case name -> ordinal
+    QString m_tail;                 // WHERE / ORDER BY of a dynaset's query
+    Params m_params;
 
     // Dynaset: row keys; snapshot: the rows themselves.
     std::vector<qint64> m_keys;

@@ -139,6 +139,29 @@ TEST_F(RecordsetTest, AddNewEditDeleteThroughTheDynaset)
     EXPECT_EQ(list->lastModified(), 5);
 }
 
+TEST_F(RecordsetTest, ReadColumnsGivesEveryRowInTheRecordsetsOrder)
+{
+    auto rs = db->openQuery("SELECT * FROM Fitxa WHERE [Any] < ? ORDER BY [Nom]", {2020});
+    rs->moveLast();
+    // A row added through the recordset, one changed elsewhere so that the
+    // query would no longer give it, one deleted: each reads as it is now.
+    rs->addNew();
+    rs->setField("Nom", "Zoe");
+    rs->setField("Any", 2030);
+    rs->update();
+    db->execute("UPDATE Fitxa SET [Any] = 2050, Valor = 9 WHERE Nom = 'Pere'");
+    rs->moveFirst();
+    rs->deleteRow();
+    const auto rows = rs->readColumns({"Nom", "Valor", "[Referència]"});
+    ASSERT_EQ(rows.size(), 3u);
+    const QStringList names{rows[0][0].toString(), rows[1][0].toString(), rows[2][0].toString()};
+    EXPECT_EQ(names, (QStringList{"O'Neill", "Pere", "Zoe"}));
+    EXPECT_TRUE(rows[0][1].isNull());
+    EXPECT_EQ(rows[1][1].toInt(), 9);
+    EXPECT_EQ(rows[2][2].toInt(), 4);
+    EXPECT_THROW(rs->readColumns({"NoExisteix"}), DbError);
+}
+
 TEST_F(RecordsetTest, FindFirstMatchesOrLeavesTheRow)
 {
     auto rs = db->openQuery("SELECT * FROM Fitxa ORDER BY [Nom]");

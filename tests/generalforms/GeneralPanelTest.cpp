@@ -242,6 +242,12 @@ TEST_F(GeneralPanel, DataEntryActivationShowsAndEnablesAllButFrames)
         EXPECT_FALSE(shape->isEnabled()) << "frames are not enabled";
         if (c.restores) {
             for (const tavex::BoundControl &b : general->design().controls()) {
+                const QString &name = b.geometry.name;
+                // The search controls belong to the search mode only.
+                if (name.startsWith(QStringLiteral("Check5")) || name.startsWith(QStringLiteral("Command"))) {
+                    EXPECT_FALSE(b.widget->isVisible()) << name.toStdString();
+                    continue;
+                }
                 EXPECT_TRUE(b.widget->isVisible()) << b.geometry.name.toStdString();
                 if (b.widget != shape) {
                     EXPECT_TRUE(b.widget->isEnabled()) << b.geometry.name.toStdString();
