@@ -42,10 +42,20 @@ QStringList createStatements()
     columns << QStringLiteral("\"Inicials\" TEXT(50)");
     for (int i = AnyNaix; i < ColumnCount; ++i)
         columns << QStringLiteral("\"%1\" INTEGER").arg(names[i]);
-    return {
+    return QStringList{
         "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
-        // The case list's two orders.
-        QStringLiteral("CREATE INDEX \"AlumneOrdreAlfa\" ON \"Alumne\" (\"EAP\", \"AnyNaix\", \"Inicials\", \"Referència\")"),
+    } + indexStatements();
+}
+
+QStringList indexStatements()
+{
+    // The case list's two orders; each index also holds the four columns
+    // the list shows, so a list is read from the index alone.
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneOrdreAlfa\" ON \"Alumne\" "
+                       "(\"EAP\", \"AnyNaix\", \"Inicials\", \"Referència\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneOrdreNum\" ON \"Alumne\" "
+                       "(\"Referència\", \"EAP\", \"AnyNaix\", \"Inicials\")"),
     };
 }
 

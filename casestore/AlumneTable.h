@@ -32,6 +32,9 @@ constexpr int itemColumn(int item) { return 42 + item; }
 const QStringList &columnNames();
 // CREATE TABLE and indexes for an empty case database.
 QStringList createStatements();
+// The indexes alone (each "IF NOT EXISTS"), also run on every opening so that
+// a database made before an index existed gets it.
+QStringList indexStatements();
 
 } // namespace alumne
 

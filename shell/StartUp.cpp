@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "casestore/AlumneTable.h"
 #include "shell/DataFiles.h"
 
 #include <QDir>
@@ -56,6 +57,8 @@ Report startUp(PubSub &state, const QString &casePassword)
         opening = paths.normsDatabase();
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
         opening = paths.caseDatabase();
+        for (const QString &sql : alumne::indexStatements())
+            state.BDCasos->execute(sql);
         state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
         opening = paths.normsDatabase();
         state.TaulaGauss = state.BDBarems->openRecordset(QStringLiteral("Gauss"));
