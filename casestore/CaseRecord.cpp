@@ -32,9 +32,9 @@ int highestTicked(const std::array<bool, 4> &boxes)
     return value;
 }
 
-qint64 number(const QVariant &value) { return value.isNull() ? 0 : qRound64(value.toDouble()); }
-
 } // namespace
+
+qint64 storedNumber(const QVariant &value) { return value.isNull() ? 0 : qRound64(value.toDouble()); }
 
 void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
 {
@@ -72,29 +72,29 @@ LoadedCase readCase(const db::Recordset &row)
     LoadedCase loaded;
     loaded.name = row.field(Inicials).toString();
     loaded.eap = row.field(EAP).toString();
-    loaded.birthYear = int(number(row.field(AnyNaix)));
-    loaded.schooling = int(number(row.field(TEscol)));
-    loaded.typology = int(number(row.field(TCas)));
+    loaded.birthYear = int(storedNumber(row.field(AnyNaix)));
+    loaded.schooling = int(storedNumber(row.field(TEscol)));
+    loaded.typology = int(storedNumber(row.field(TCas)));
     for (int i = 0; i < 9; ++i)
-        loaded.internalResources[i] = number(row.field(FirstInternalResource + i));
+        loaded.internalResources[i] = storedNumber(row.field(FirstInternalResource + i));
     for (int i = 0; i < 5; ++i)
-        loaded.externalResources[i] = number(row.field(FirstExternalResource + i));
-    loaded.psychologistModules = int(number(row.field(GC01)));
-    loaded.socialWorkerModules = int(number(row.field(GC02)));
-    loaded.transport = number(row.field(GC03)) != 0;
-    loaded.diningRoom = number(row.field(GC04)) != 0;
+        loaded.externalResources[i] = storedNumber(row.field(FirstExternalResource + i));
+    loaded.psychologistModules = int(storedNumber(row.field(GC01)));
+    loaded.socialWorkerModules = int(storedNumber(row.field(GC02)));
+    loaded.transport = storedNumber(row.field(GC03)) != 0;
+    loaded.diningRoom = storedNumber(row.field(GC04)) != 0;
     for (int i = 0; i < 19; ++i)
-        loaded.descriptive[i] = int(number(row.field(FirstDescriptive + i)));
+        loaded.descriptive[i] = int(storedNumber(row.field(FirstDescriptive + i)));
     for (int k = 0; k < AnswerRowCount; ++k) {
         const AnswerRow &scale = AnswerRows[k];
         QString answers;
         for (int j = 0; j < scale.items; ++j) {
             const QVariant value = row.field(scale.firstColumn + j);
-            answers += value.isNull() ? QStringLiteral(" ") : QString::number(number(value));
+            answers += value.isNull() ? QStringLiteral(" ") : QString::number(storedNumber(value));
         }
         loaded.answers[k] = answers;
     }
-    loaded.age = int(number(row.field(Edat)));
+    loaded.age = int(storedNumber(row.field(Edat)));
     return loaded;
 }
 

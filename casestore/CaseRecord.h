@@ -3,6 +3,7 @@
 #include "casestore/CaseEntries.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace tavex {
 
@@ -13,6 +14,9 @@ class Recordset;
 // The number formed by the leading digits of `text`; 0 when it does not
 // start with a digit (the empty text included). Too many digits saturate.
 qint64 leadingNumber(const QString &text);
+
+// A stored number as a whole number; Null reads as 0.
+qint64 storedNumber(const QVariant &value);
 
 // Writes every column of a case into the row begun on `row` with addNew()
 // or edit(); the caller stores it with update(). `Edat` is `currentYear`

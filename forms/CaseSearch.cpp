@@ -1,5 +1,6 @@
 #include "forms/CaseSearch.h"
 
+#include "casestore/CaseRecord.h"
 #include "shell/database/Recordset.h"
 
 #include <QStringList>
@@ -61,23 +62,14 @@ bool moveToNextMatch(db::Recordset &matches)
     return false;
 }
 
-namespace {
-
-qint64 number(const QVariant &value)
-{
-    return value.isNull() ? 0 : qRound64(value.toDouble());
-}
-
-} // namespace
-
 FoundCase readFoundCase(const db::Recordset &matches)
 {
     FoundCase found;
     found.name = matches.field(QStringLiteral("Inicials")).toString();
-    found.birthYear = number(matches.field(QStringLiteral("AnyNaix")));
+    found.birthYear = storedNumber(matches.field(QStringLiteral("AnyNaix")));
     found.team = matches.field(QStringLiteral("EAP")).toString();
-    found.schooling = int(number(matches.field(QStringLiteral("TEscol"))));
-    found.typology = int(number(matches.field(QStringLiteral("TCas"))));
+    found.schooling = int(storedNumber(matches.field(QStringLiteral("TEscol"))));
+    found.typology = int(storedNumber(matches.field(QStringLiteral("TCas"))));
     return found;
 }
 
