@@ -2,26 +2,20 @@
 
 #include "forms/AnswerBox.h"
 #include "forms/Escales.h"
-#include "shell/Principal.h"
-#include "shell/PubSub.h"
+#include "support/MainWindowFixture.h"
 
 #include <QColor>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <memory>
 
 // The main window after its layout pass, shown offscreen and active, with
 // the answers panel at the front.
-class AnswersFixture : public ::testing::Test {
+class AnswersFixture : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         window = std::make_unique<tavex::Principal>(state);
-        window->runLayoutPass(tavex::Principal::DesignWidth, tavex::Principal::DesignHeight);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(showActive());
         panel = &window->escales();
     }
 
@@ -68,7 +62,5 @@ protected:
         return c;
     }
 
-    tavex::PubSub state;
-    std::unique_ptr<tavex::Principal> window;
     tavex::Escales *panel = nullptr;
 };

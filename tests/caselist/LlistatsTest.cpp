@@ -2,18 +2,11 @@
 // the real case procedures: orders, header clicks, opening a case.
 #include "caselist/CaseListQueries.h"
 #include "caselist/Llistats.h"
-#include "casestore/AlumneTable.h"
-#include "casestore/CaseStore.h"
 #include "forms/DGenerals.h"
-#include "shell/Principal.h"
-#include "shell/PubSub.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/widgets/CommandButton.h"
 #include "shell/widgets/ShapeWidget.h"
 #include "shell/widgets/TabLabel.h"
-#include "support/TempDir.h"
+#include "support/CaseWindowFixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -26,47 +19,14 @@ using namespace tavex;
 
 namespace {
 
-const std::set<int> startCommands{Principal::IntrodueixCasNou, Principal::CercaCas,
-                                  Principal::VeuLlista};
-const std::set<int> editCommands{Principal::Cancella,         Principal::Desa,
-                                 Principal::EsborraCas,       Principal::ImprimeixResultats,
-                                 Principal::ExportaRespostes, Principal::ImprimeixRespostes};
-
-class LlistatsTest : public ::testing::Test {
+class LlistatsTest : public CaseWindowFixture {
 protected:
-    void SetUp() override
-    {
-        path = temp.path("casos.mdb");
-        createCaseDatabase(path, "k");
-        database = db::Database::open(path, {.key = "k"});
-        state.BDCasos = database.get();
-        state.LlistaCasos = database->openRecordset("Alumne");
-        window = std::make_unique<Principal>(state);
-        store = std::make_unique<CaseStore>(*window, [] { return 2026; });
-        store->attach();
-        window->runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        MessageBox::setAnswerer([this](const MessageBox::Shown &box) {
-            shown.push_back(box);
-            return MessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        MessageBox::setAnswerer({});
-        store.reset();
-        window.reset();
-        state.LlistaCasos.reset();
-        state.CasActual.reset();
-    }
-
     void addCase(qint64 reference, const QString &eap, const QString &name, int year,
                  int schooling = 0)
     {
         database->execute("INSERT INTO Alumne ([Referència], EAP, Inicials, AnyNaix, TEscol, Edat) "
                           "VALUES (?, ?, ?, ?, ?, ?)",
-                          {reference, eap, name, year, schooling, 2026 - year});
+                          {reference, eap, name, year, schooling, currentYear - year});
     }
 
     Llistats &list() { return window->llistats(); }
@@ -100,36 +60,6 @@ protected:
     {
         return view()->visualRect(view()->model()->index(row, 1)).center();
     }
-
-    std::set<int> visibleCommands() const
-    {
-        std::set<int> visible;
-        for (int i = 0; i < Principal::CommandCount; ++i)
-            if (window->command(i)->isVisible())
-                visible.insert(i);
-        return visible;
-    }
-    std::set<int> enabledTabs() const
-    {
-        std::set<int> enabled;
-        for (int i = 0; i < Principal::TabCount; ++i)
-            if (window->isTabEnabled(i))
-                enabled.insert(i);
-        return enabled;
-    }
-    QString frontPanel() const
-    {
-        Panel *front = window->frontPanel();
-        return front ? front->formName() : QString();
-    }
-
-    TempDir temp;
-    QString path;
-    std::unique_ptr<db::Database> database;
-    PubSub state;
-    std::unique_ptr<Principal> window;
-    std::unique_ptr<CaseStore> store;
-    std::vector<MessageBox::Shown> shown;
 };
 
 TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder)
@@ -142,7 +72,7 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
     const QStringList num{"1", "2", "3", "4"};
 
     showList();
-    ASSERT_EQ(frontPanel(), "Llistats");
+    ASSERT_EQ(frontPanelName(), "Llistats");
     EXPECT_EQ(references(), alfa);
     EXPECT_EQ(list().ordreLlista(), "Alfa");
     EXPECT_EQ(state.TextSQL, caselist::orderSql("Alfa"));
@@ -203,7 +133,7 @@ TEST_F(LlistatsTest, AHeaderClickThatFindsNothingLeavesTheListEmptyWithoutAMessa
     clickHeader(0);
     EXPECT_TRUE(references().isEmpty());
     EXPECT_EQ(list().ordreLlista(), "Num");
-    EXPECT_EQ(frontPanel(), "Llistats");
+    EXPECT_EQ(frontPanelName(), "Llistats");
     EXPECT_TRUE(shown.empty());
 }
 
@@ -216,7 +146,7 @@ TEST_F(LlistatsTest, AnEmptyTableIsReportedAndASavedNewCaseIsListedNextTime)
     EXPECT_EQ(state.Titol, "Procés cancel·lat");
     EXPECT_EQ(state.Missatge, "No hi cap registre a la base de dades.");
     EXPECT_TRUE(list().isHidden());
-    EXPECT_EQ(frontPanel(), "");
+    EXPECT_EQ(frontPanelName(), "");
     EXPECT_EQ(visibleCommands(), startCommands);
     EXPECT_EQ(enabledTabs(), std::set<int>{Principal::TabLlistats});
     EXPECT_EQ(window->modeMarker(), "");
@@ -229,7 +159,7 @@ TEST_F(LlistatsTest, AnEmptyTableIsReportedAndASavedNewCaseIsListedNextTime)
     ASSERT_TRUE(shown.empty());
     showList();
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(frontPanel(), "Llistats");
+    EXPECT_EQ(frontPanelName(), "Llistats");
     EXPECT_EQ(column(1), QStringList{"Nou"});
 }
 
@@ -259,7 +189,7 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
                                                               : Principal::tabColour())
                 << tab;
         EXPECT_TRUE(list().isHidden());
-        EXPECT_EQ(frontPanel(), "DGenerals");
+        EXPECT_EQ(frontPanelName(), "DGenerals");
         EXPECT_EQ(window->modeMarker(), "EDITAR");
         EXPECT_EQ(window->dGenerals().T1()->text(), row < 3 ? "Anna" : "Berta");
         EXPECT_EQ(window->dGenerals().Combo1(DGenerals::SchoolingList)->currentIndex(), row + 1);
@@ -273,7 +203,7 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(view(), Qt::Key_Return);
     EXPECT_EQ(state.CasActual->field("Referència").toLongLong(), 7);
-    EXPECT_EQ(frontPanel(), "DGenerals");
+    EXPECT_EQ(frontPanelName(), "DGenerals");
     EXPECT_TRUE(shown.empty());
 }
 
@@ -295,7 +225,7 @@ TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, below);
 
     EXPECT_FALSE(state.CasActual);
-    EXPECT_EQ(frontPanel(), "Llistats");
+    EXPECT_EQ(frontPanelName(), "Llistats");
     EXPECT_EQ(visibleCommands(), startCommands);
     EXPECT_EQ(enabledTabs(), std::set<int>{Principal::TabLlistats});
     EXPECT_EQ(window->modeMarker(), "");

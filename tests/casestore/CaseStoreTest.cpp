@@ -1,17 +1,11 @@
 // The save, load and clear procedures on the real panels and a real case database.
-#include "casestore/AlumneTable.h"
-#include "casestore/CaseStore.h"
+#include "casestore/CaseEntries.h"
 #include "forms/DGenerals.h"
 #include "forms/Descriptius.h"
 #include "forms/Escales.h"
-#include "shell/Principal.h"
-#include "shell/PubSub.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/widgets/CommandButton.h"
-#include "support/TempDir.h"
+#include "support/CaseWindowFixture.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -21,55 +15,8 @@ using namespace tavex;
 
 namespace {
 
-class CaseStoreTest : public ::testing::Test {
+class CaseStoreTest : public CaseWindowFixture {
 protected:
-    void SetUp() override
-    {
-        path = temp.path("casos.mdb");
-        createCaseDatabase(path, "k");
-        openDatabase(false);
-        window = std::make_unique<Principal>(state);
-        store = std::make_unique<CaseStore>(*window, [] { return 2026; });
-        store->attach();
-        window->runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        MessageBox::setAnswerer([this](const MessageBox::Shown &box) {
-            shown.push_back(box);
-            return MessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        MessageBox::setAnswerer({});
-        store.reset();
-        window.reset();
-        state.LlistaCasos.reset();
-        state.CasActual.reset();
-    }
-    void openDatabase(bool readOnly)
-    {
-        state.LlistaCasos.reset();
-        state.CasActual.reset();
-        if (database)
-            database->close();
-        database = db::Database::open(path, {.readOnly = readOnly, .key = "k"});
-        state.BDCasos = database.get();
-        state.LlistaCasos = database->openRecordset("Alumne");
-    }
-    int caseCount() { return database->scalar("SELECT count(*) FROM Alumne").toInt(); }
-    void openCase(qint64 reference)
-    {
-        state.CasActual = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {reference});
-    }
-    std::set<int> visibleCommands() const
-    {
-        std::set<int> visible;
-        for (int i = 0; i < Principal::CommandCount; ++i)
-            if (window->command(i)->isVisible())
-                visible.insert(i);
-        return visible;
-    }
     DGenerals &general() { return window->dGenerals(); }
     Descriptius &descriptive() { return window->descriptius(); }
     Escales &answers() { return window->escales(); }
@@ -93,14 +40,6 @@ protected:
         for (int k = 0; k < 5; ++k)
             answers().Text1(k)->setText(strings[k]);
     }
-
-    TempDir temp;
-    QString path;
-    std::unique_ptr<db::Database> database;
-    PubSub state;
-    std::unique_ptr<Principal> window;
-    std::unique_ptr<CaseStore> store;
-    std::vector<MessageBox::Shown> shown;
 };
 
 const std::array<QString, 5> sampleAnswers{"1 2 3 0", "3333333333333333333", "0 ", "", "5 4 3 2 1 0 5 4 "};

@@ -3,28 +3,22 @@
 #include "forms/DGenerals.h"
 #include "forms/Descriptius.h"
 #include "shell/ModeMarker.h"
-#include "shell/Principal.h"
-#include "shell/PubSub.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <memory>
 
 // The main window after its layout pass, shown offscreen and active, with
 // its general and descriptive data panels.
-class GeneralFixture : public ::testing::Test {
+class GeneralFixture : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         window = std::make_unique<tavex::Principal>(state);
-        window->runLayoutPass(tavex::Principal::DesignWidth, tavex::Principal::DesignHeight);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(showActive());
         general = &window->dGenerals();
         descriptive = &window->descriptius();
     }
@@ -43,8 +37,6 @@ protected:
         return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
     }
 
-    tavex::PubSub state;
-    std::unique_ptr<tavex::Principal> window;
     tavex::DGenerals *general = nullptr;
     tavex::Descriptius *descriptive = nullptr;
 };

@@ -1,18 +1,11 @@
 // The search on the general data panel, on a real encrypted case database
 // with the case procedures attached: set-up, criteria, stepping, messages,
 // cancelling, and what it does to the main window.
-#include "casestore/AlumneTable.h"
-#include "casestore/CaseStore.h"
 #include "forms/DGenerals.h"
 #include "shell/ModeMarker.h"
-#include "shell/Principal.h"
-#include "shell/PubSub.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/widgets/CommandButton.h"
 #include "shell/widgets/TabLabel.h"
-#include "support/TempDir.h"
+#include "support/CaseWindowFixture.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -64,14 +57,13 @@ struct Ticks {
     std::optional<int> typology;
 };
 
-class CaseSearchTest : public ::testing::Test {
+class CaseSearchTest : public CaseWindowFixture {
 protected:
+    CaseSearchTest() { currentYear = Year; }
+
     void SetUp() override
     {
-        path = temp.path("casos.mdb");
-        createCaseDatabase(path, "k");
-        database = db::Database::open(path, {.key = "k"});
-        state.BDCasos = database.get();
+        CaseWindowFixture::SetUp();
         for (const StoredCase &c : storedCases) {
             database->execute("INSERT INTO Alumne (EAP, Inicials, AnyNaix, TEscol, TCas) "
                               "VALUES (?, ?, ?, ?, ?)",
@@ -80,26 +72,8 @@ protected:
             const qint64 reference = database->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
             keyOf[reference] = c.key;
         }
-        state.LlistaCasos = database->openRecordset("Alumne");
-        window = std::make_unique<Principal>(state);
-        store = std::make_unique<CaseStore>(*window, [] { return Year; });
-        store->attach();
-        window->runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        state.LlistaCasos = database->openRecordset("Alumne"); // the table with these cases
         general = &window->dGenerals();
-        MessageBox::setAnswerer([this](const MessageBox::Shown &box) {
-            shown.push_back(box);
-            return MessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        MessageBox::setAnswerer({});
-        store.reset();
-        window.reset();
-        state.LlistaCasos.reset();
-        state.CasActual.reset();
     }
 
     void startSearch() { window->runCommand(Principal::CercaCas); }
@@ -151,14 +125,6 @@ protected:
         return keyOf.at(state.CasActual->field("Referència").toLongLong());
     }
 
-    std::set<int> visibleCommands() const
-    {
-        std::set<int> visible;
-        for (int i = 0; i < Principal::CommandCount; ++i)
-            if (window->command(i)->isVisible())
-                visible.insert(i);
-        return visible;
-    }
     bool editOffered() const { return window->command(Principal::EditaCas)->isVisible(); }
     std::set<QString> visibleControls() const
     {
@@ -169,15 +135,8 @@ protected:
         return names;
     }
 
-    TempDir temp;
-    QString path;
-    std::unique_ptr<db::Database> database;
     std::map<qint64, std::string> keyOf;
-    PubSub state;
-    std::unique_ptr<Principal> window;
-    std::unique_ptr<CaseStore> store;
     DGenerals *general = nullptr;
-    std::vector<MessageBox::Shown> shown;
 };
 
 const QString Procedir = QStringLiteral("Procedir");

@@ -73,8 +73,6 @@ protected:
     std::vector<MessageBox::Shown> shown;
 };
 
-const std::set<int> editCommands{2, 3, 4, 6, 9, 10};
-
 } // namespace
 
 TEST_F(DeleteCase, NoKeepsTheCaseAndTheEditMode)

@@ -14,12 +14,6 @@ using tavex::TabLabel;
 
 namespace {
 
-const std::set<int> startCommands{Principal::IntrodueixCasNou, Principal::CercaCas,
-                                  Principal::VeuLlista};
-const std::set<int> editCommands{Principal::Cancella,           Principal::Desa,
-                                 Principal::EsborraCas,         Principal::ImprimeixResultats,
-                                 Principal::ExportaRespostes,   Principal::ImprimeixRespostes};
-
 struct StateCase {
     const char *what;
     std::vector<int> commands;

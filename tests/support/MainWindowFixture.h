@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shell/Panel.h"
+#include "shell/Principal.h"
+#include "shell/PubSub.h"
+#include "shell/widgets/CommandButton.h"
+
+#include <QString>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+// A main window over its own shared state, and what tests read off it.
+// Each fixture builds `window` in its SetUp, wiring what it needs first,
+// then shows it with one of the show helpers.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    using Principal = tavex::Principal;
+
+    // The commands offered in the start state, and while a case is open for editing.
+    static inline const std::set<int> startCommands{Principal::IntrodueixCasNou,
+                                                    Principal::CercaCas, Principal::VeuLlista};
+    static inline const std::set<int> editCommands{
+        Principal::Cancella,           Principal::Desa,
+        Principal::EsborraCas,         Principal::ImprimeixResultats,
+        Principal::ExportaRespostes,   Principal::ImprimeixRespostes};
+
+    // The first layout pass at design size, then shown offscreen.
+    void showAtDesignSize()
+    {
+        window->runLayoutPass(tavex::Principal::DesignWidth, tavex::Principal::DesignHeight);
+        window->show();
+    }
+
+    // Shown as above and made the active window, for tests that type and click.
+    void showActive()
+    {
+        showAtDesignSize();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    std::set<int> visibleCommands() const
+    {
+        std::set<int> visible;
+        for (int i = 0; i < tavex::Principal::CommandCount; ++i)
+            if (window->command(i)->isVisible())
+                visible.insert(i);
+        return visible;
+    }
+
+    std::set<int> enabledTabs() const
+    {
+        std::set<int> enabled;
+        for (int i = 0; i < tavex::Principal::TabCount; ++i)
+            if (window->isTabEnabled(i))
+                enabled.insert(i);
+        return enabled;
+    }
+
+    std::set<QString> visiblePanels() const
+    {
+        std::set<QString> names;
+        for (tavex::Panel *p : window->panels())
+            if (p->isVisible())
+                names.insert(p->formName());
+        return names;
+    }
+
+    // The form name of the panel in front, empty when none is.
+    QString frontPanelName() const
+    {
+        tavex::Panel *p = window->frontPanel();
+        return p ? p->formName() : QString();
+    }
+
+    tavex::PubSub state;
+    std::unique_ptr<tavex::Principal> window;
+};
