@@ -126,8 +126,9 @@ TEST_F(CaseStoreTest, ARefusedSaveSaysWhyAndPutsTheFocusOnTheFault)
         EXPECT_EQ(window->frontPanel()->formName(), c.panel) << c.name;
         QWidget *expected = c.row < 0 ? static_cast<QWidget *>(general().T1()) : answers().Text1(c.row);
         EXPECT_EQ(QApplication::focusWidget(), expected) << c.name;
-        if (c.caret >= 0)
+        if (c.caret >= 0) {
             EXPECT_EQ(answers().Text1(c.row)->cursorPosition(), c.caret) << c.name;
+        }
         EXPECT_EQ(general().T1()->text(), c.person) << c.name << ": the entries stay";
     }
 }

@@ -490,8 +490,9 @@ TEST_F(CaseSearchTest, CancellarAfterAMatchReturnsToTheStartState)
         const QString &name = c.geometry.name;
         const bool search = name.startsWith("Check5") || name.startsWith("Command");
         EXPECT_EQ(c.widget->isVisibleTo(general), !search) << name.toStdString();
-        if (!name.startsWith("Shape"))
+        if (!name.startsWith("Shape")) {
             EXPECT_TRUE(c.widget->isEnabled()) << name.toStdString();
+        }
     }
     EXPECT_EQ(general->tag(), mode::cercar()) << "the mode marker keeps CERCAR";
     EXPECT_TRUE(state.CasActual) << "the last result stays until replaced";
