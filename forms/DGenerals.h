@@ -80,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Building the controls in twips (DGeneralsLayout.cpp).
     void buildControls();
     void buildIdentification();
     void buildResources();
@@ -88,7 +89,7 @@ private:
     void fillLists();
     void makeExclusive(const QList<PushCheckBox *> &group);
 
-    // Activation, by mode.
+    // Activation, by mode (setUpSearch with the search, the rest in DGenerals.cpp).
     void clearPrintedText();
     void setUpDataEntry();
     void setUpSearch();
@@ -97,7 +98,11 @@ private:
     void showDataEntryControls();
     void hideSearchControls();
 
-    // Search events.
+    // The persistent picture: its colours and font, kept at the panel's size
+    // (DGeneralsSearch.cpp, with the search that prints on it).
+    void setUpPicture();
+
+    // Search events (DGeneralsSearch.cpp).
     void onCriterionToggled(int i, bool ticked);
     void onCommand1();
     void onCommand2();
@@ -109,6 +114,9 @@ private:
     void MostraCasTrobat();
     // Prints the search help under the identification fields.
     void EscriuAjudaCerca();
+
+    // Data entry: the identification fields shown from a stored case or a
+    // search match.
     void showIdentification(const QString &name, qint64 birthYear, const QString &team,
                             int schooling, int typology);
 
