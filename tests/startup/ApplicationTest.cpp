@@ -1,11 +1,18 @@
 #include "casestore/AlumneTable.h"
+#include "caselist/Llistats.h"
+#include "forms/DGenerals.h"
+#include "forms/Escales.h"
 #include "shell/Aplicacio.h"
 #include "shell/Principal.h"
 #include "shell/widgets/CommandButton.h"
 #include "shell/ui/MessageBox.h"
 #include "support/TempDir.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -80,4 +87,55 @@ TEST(Application, AStartThatCannotOpenItsDataSaysWhyAndBuildsNoWindow)
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].icon, MessageBox::Critical);
     EXPECT_TRUE(boxes.shown[0].text.contains("unable to open database file")) << boxes.shown[0].text.toStdString();
+}
+
+// A user's day, on the program as it starts: a new case typed and saved,
+// found in the list, opened, changed, saved again, then deleted.
+TEST(Application, ACaseGoesThroughTheWholeProgram)
+{
+    TempDir temp;
+    const AppPaths paths = installed(temp);
+    AnsweredBoxes boxes;
+    Aplicacio aplicacio;
+    ASSERT_TRUE(aplicacio.start(paths));
+    Principal &window = *aplicacio.window();
+    window.runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    window.runCommand(Principal::IntrodueixCasNou);
+    DGenerals &general = window.dGenerals();
+    QTest::keyClicks(general.T1(), "Pere O'Neill");
+    window.showTab(Principal::TabEscales);
+    QTest::keyClicks(window.escales().Text1(0), "0123 a3");
+    EXPECT_EQ(window.escales().Text1(0)->text(), "0123 3") << "typed letters are dropped";
+    window.runCommand(Principal::Desa);
+    ASSERT_TRUE(boxes.shown.isEmpty());
+
+    window.runCommand(Principal::VeuLlista);
+    auto &list = *static_cast<Llistats *>(window.panel("Llistats"));
+    ASSERT_EQ(list.LV1()->model()->rowCount(), 1);
+    EXPECT_EQ(list.LV1()->model()->index(0, 1).data().toString(), "Pere O'Neill");
+    list.LV1()->setCurrentIndex(list.LV1()->model()->index(0, 0));
+    list.openSelected();
+    EXPECT_EQ(general.tag(), "EDITAR");
+    EXPECT_EQ(general.T1()->text(), "Pere O'Neill");
+    EXPECT_EQ(window.escales().Text1(0)->text(), QString("0123 3").leftJustified(18));
+
+    general.T1()->setText("Pere O'Neill i Vila");
+    window.runCommand(Principal::Desa);
+    ASSERT_TRUE(boxes.shown.isEmpty());
+    window.runCommand(Principal::VeuLlista);
+    EXPECT_EQ(list.LV1()->model()->index(0, 1).data().toString(), "Pere O'Neill i Vila");
+
+    list.LV1()->setCurrentIndex(list.LV1()->model()->index(0, 0));
+    list.openSelected();
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    window.runCommand(Principal::EsborraCas);
+    window.runCommand(Principal::VeuLlista);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].text, "No hi cap registre a la base de dades.");
+
+    window.close();
+    EXPECT_EQ(temp.read("programa/TAVEX-Kelmar.mdb"), temp.read("dades/TAVEX-Kelmar.mdb"));
 }
