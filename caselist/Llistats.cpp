@@ -1,6 +1,5 @@
 #include "caselist/Llistats.h"
 
-#include "shell/ModeMarker.h"
 #include "shell/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
@@ -126,22 +125,11 @@ void Llistats::openSelected()
 
 void Llistats::editOpenedCase()
 {
-    Principal &main = principal();
-    for (int tab : {Principal::TabLlistats, Principal::TabResultats, Principal::TabPerfil})
-        main.setTabEnabled(tab, false);
-    for (int tab : {Principal::TabDGenerals, Principal::TabDescriptius, Principal::TabEscales})
-        main.setTabEnabled(tab, true);
-    main.hideAllCommands();
-    if (const auto &load = main.procedures().CarregaCas) // also enables Resultats and Perfil
-        load();
-    for (int c : {Principal::Cancella, Principal::Desa, Principal::EsborraCas,
-                  Principal::ImprimeixResultats, Principal::ExportaRespostes,
-                  Principal::ImprimeixRespostes})
-        main.setCommandVisible(c, true);
-    main.setModeMarker(mode::editar());
+    // The list goes first; the rest is what "Edita el cas" does on the case
+    // now in CasActual: edit tabs and commands, the case loaded, "EDITAR",
+    // and "Dades generals" highlighted and in front.
     hide();
-    // Every face in the tab colour, "Dades generals" yellow, its panel in front.
-    main.showTab(Principal::TabDGenerals);
+    principal().runCommand(Principal::EditaCas);
 }
 
 bool Llistats::eventFilter(QObject *watched, QEvent *event)

@@ -89,11 +89,6 @@ constexpr double ModuleCheckPitch = 660;
 constexpr double AidCheckLeft = 7680;
 constexpr double AidCheckPitch = 660;
 
-QString indexed(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 QFont arial(bool bold = false)
 {
     QFont font(QStringLiteral("Arial"));
@@ -124,15 +119,6 @@ void paintEntry(QWidget *entry)
     pal.setColor(QPalette::Disabled, QPalette::ButtonText, GreyedTextColour);
     pal.setColor(QPalette::Disabled, QPalette::Base, GreyedBaseColour);
     entry->setPalette(pal);
-}
-
-ShapeWidget *makeFrame(const QString &accessibleName, QWidget *parent)
-{
-    auto *frame = new ShapeWidget(ShapeWidget::Rectangle, parent);
-    frame->setFillColour(QColor());
-    frame->setBorderColour(FrameColour);
-    frame->setAccessibleName(accessibleName);
-    return frame;
 }
 
 struct Resource {
@@ -192,8 +178,8 @@ void DGenerals::buildControls()
         {5, ManagementLeft, AidsTop, ManagementWidth, AidsHeight, "Marc dels ajuts"},
     };
     for (const auto &f : frames)
-        design().bind(makeFrame(QString::fromUtf8(f.name), this), indexed("Shape1", f.index),
-                      f.left, f.top, f.width, f.height);
+        design().bind(ShapeWidget::frame(FrameColour, QString::fromUtf8(f.name), this),
+                      indexed("Shape1", f.index), f.left, f.top, f.width, f.height);
 
     buildIdentification();
     buildResources();

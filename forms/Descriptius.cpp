@@ -51,11 +51,6 @@ const Group groups[3] = {
 const int captionLabels[Descriptius::ListCount] = {44, 43, 38, 37, 36, 52, 51, 50, 49, 63,
                                                   62, 61, 60, 59, 58, 57, 56, 55, 54};
 
-QString indexed(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 QLabel *makeLabel(const QString &text, Qt::Alignment alignment, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -65,15 +60,6 @@ QLabel *makeLabel(const QString &text, Qt::Alignment alignment, QWidget *parent)
     pal.setColor(QPalette::WindowText, CaptionColour);
     label->setPalette(pal);
     return label;
-}
-
-ShapeWidget *makeFrame(const QString &accessibleName, QWidget *parent)
-{
-    auto *frame = new ShapeWidget(ShapeWidget::Rectangle, parent);
-    frame->setFillColour(QColor());
-    frame->setBorderColour(FrameColour);
-    frame->setAccessibleName(accessibleName);
-    return frame;
 }
 
 } // namespace
@@ -97,11 +83,12 @@ void Descriptius::buildControls()
         const double height = group.listCount * RowPitch + 2 * GroupPadding;
         groupTops[g] = top;
         const QString letter = QString::fromLatin1(group.letter);
-        design().bind(makeFrame(QStringLiteral("Marc del grup %1").arg(letter), this),
-                      indexed("Shape1", group.bodyShape), BodyLeft, top, BodyWidth, height);
-        design().bind(makeFrame(QStringLiteral("Marc de la lletra %1").arg(letter), this),
-                      indexed("Shape1", group.bodyShape + 1), LetterLeft, top, LetterWidth,
-                      height);
+        const QString body = QStringLiteral("Marc del grup %1").arg(letter);
+        const QString cell = QStringLiteral("Marc de la lletra %1").arg(letter);
+        design().bind(ShapeWidget::frame(FrameColour, body, this), indexed("Shape1", group.bodyShape),
+                      BodyLeft, top, BodyWidth, height);
+        design().bind(ShapeWidget::frame(FrameColour, cell, this), indexed("Shape1", group.bodyShape + 1),
+                      LetterLeft, top, LetterWidth, height);
         top += height + GroupGap;
     }
 

@@ -53,11 +53,6 @@ const QColor CaptionColour(224, 224, 224);
 const QColor AnswerTextColour(0, 0, 128);
 const QColor PositionTextColour(255, 255, 255);
 
-QString indexed(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 QLabel *makeLabel(const QString &text, bool bold, Qt::Alignment alignment, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -96,10 +91,7 @@ void Escales::buildControls()
         {15, LetterLeft, BehaviourTop, LetterWidth, BehaviourHeight, "Marc de la lletra E"},
     };
     for (const auto &f : frames) {
-        auto *frame = new ShapeWidget(ShapeWidget::Rectangle, this);
-        frame->setFillColour(QColor());
-        frame->setBorderColour(CaptionColour);
-        frame->setAccessibleName(QString::fromUtf8(f.name));
+        auto *frame = ShapeWidget::frame(CaptionColour, QString::fromUtf8(f.name), this);
         design().bind(frame, indexed("Shape1", f.index), f.left, f.top, f.width, f.height);
     }
 

@@ -8,6 +8,11 @@
 
 namespace tavex {
 
+QString indexed(const char *array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
 using layout::ControlKind;
 
 DesignBinding::DesignBinding(QWidget *surface) : m_surface(surface) {}

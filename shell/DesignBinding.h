@@ -13,6 +13,9 @@ namespace tavex {
 
 class LineControl;
 
+// The name of element `index` of a control array: indexed("Text1", 0) is "Text1(0)".
+QString indexed(const char *array, int index);
+
 // One control of a window with its place in twips. `geometry` is the truth;
 // the widget is placed from it (rounded to pixels) whenever it is applied.
 struct BoundControl {

@@ -67,11 +67,6 @@ constexpr double TabHeight = 372;
 constexpr double TabLabelWidth = 3132;
 constexpr double TabFont = 12;
 
-QString indexed(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 } // namespace
 
 Principal::Principal(PubSub &state, QWidget *parent)

@@ -11,6 +11,15 @@ ShapeWidget::ShapeWidget(Form form, QWidget *parent) : QWidget(parent), m_form(f
     setFocusPolicy(Qt::NoFocus);
 }
 
+ShapeWidget *ShapeWidget::frame(const QColor &border, const QString &accessibleName, QWidget *parent)
+{
+    auto *shape = new ShapeWidget(Rectangle, parent);
+    shape->setFillColour(QColor());
+    shape->setBorderColour(border);
+    shape->setAccessibleName(accessibleName);
+    return shape;
+}
+
 void ShapeWidget::setFillColour(const QColor &colour)
 {
     m_fill = colour;

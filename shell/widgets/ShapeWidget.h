@@ -13,6 +13,8 @@ public:
     enum Form { Rectangle, RoundedRectangle };
 
     explicit ShapeWidget(Form form, QWidget *parent = nullptr);
+    // A transparent rectangle outlined in `border`: the frames of the panels.
+    static ShapeWidget *frame(const QColor &border, const QString &accessibleName, QWidget *parent);
 
     Form form() const { return m_form; }
     // An invalid colour leaves the inside transparent.
