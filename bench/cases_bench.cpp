@@ -8,9 +8,10 @@
 //   bench_cases [runs] [counts...]      default: 5 runs, 1000 and 100000 cases
 #include "bench/CaseGenerator.h"
 #include "caselist/Llistats.h"
-#include "casestore/CaseStore.h"
+#include "app/MainWindowFactory.h"
+#include "shell/widgets/CommandButton.h"
 #include "forms/DGenerals.h"
-#include "shell/Principal.h"
+#include "app/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/database/Recordset.h"
 
@@ -60,23 +61,22 @@ void benchmark(int count, int runs)
     state.BDCasos = database.get();
     state.LlistaCasos = database->openRecordset("Alumne");
     {
-        Principal window(state);
-        CaseStore store(window);
-        store.attach();
+        WiredWindow wired = buildMainWindow(state);
+        Principal &window = *wired.window;
         window.runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
         window.show();
         QApplication::processEvents();
 
         const auto nothing = [] {};
-        const auto backToStart = [&] { window.runCommand(Principal::Cancella); };
-        const double list = medianMs(runs, backToStart, [&] { window.runCommand(Principal::VeuLlista); });
+        const auto backToStart = [&] { window.command(Principal::Cancella)->click(); };
+        const double list = medianMs(runs, backToStart, [&] { window.command(Principal::VeuLlista)->click(); });
         Llistats &llistats = *static_cast<Llistats *>(window.panel("Llistats"));
         const double order = medianMs(runs, nothing, [&] { llistats.headerClicked(0); });
 
         DGenerals &general = window.dGenerals();
         const auto searchReady = [&] {
-            window.runCommand(Principal::Cancella);
-            window.runCommand(Principal::CercaCas);
+            window.command(Principal::Cancella)->click();
+            window.command(Principal::CercaCas)->click();
             general.Check5(0)->click();
             general.T1()->setText("pere");
         };
@@ -88,7 +88,7 @@ void benchmark(int count, int runs)
                     "name search \"pere\" (%d found) %7.1f ms | next match %5.2f ms\n",
                     count, generated, list, order, found, search, next);
         std::fflush(stdout);
-        window.runCommand(Principal::Cancella);
+        window.command(Principal::Cancella)->click();
     }
     state.LlistaCasos.reset();
     state.CasActual.reset();

@@ -4,9 +4,9 @@
 //
 //   bench_startup [runs]
 #include "casestore/AlumneTable.h"
-#include "shell/Aplicacio.h"
+#include "app/Aplicacio.h"
 #include "shell/AppPaths.h"
-#include "shell/Principal.h"
+#include "app/Principal.h"
 
 #include <QApplication>
 #include <QDir>

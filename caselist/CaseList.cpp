@@ -1,6 +1,7 @@
 #include "caselist/CaseList.h"
 
 #include "caselist/CaseListQueries.h"
+#include "shell/NumberText.h"
 #include "shell/PubSub.h"
 
 namespace tavex::caselist {

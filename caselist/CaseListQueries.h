@@ -18,8 +18,4 @@ QString toggledOrder(const QString &ordre);
 // The query that opens one case; its one parameter is the case's reference.
 QString openCaseSql();
 
-// The whole number a text begins with, after any blanks, with an optional
-// sign; 0 when it begins with no digit. A reference shown as "123" reads 123.
-qint64 leadingNumber(const QString &text);
-
 } // namespace tavex::caselist

@@ -1,8 +1,8 @@
 #include "caselist/Llistats.h"
 
-#include "shell/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
+#include "shell/ui/EngineError.h"
 #include "shell/ui/MessageBox.h"
 
 #include <QHeaderView>
@@ -20,7 +20,7 @@ QString cancelledTitle() { return QStringLiteral("Procés cancel·lat"); }
 
 } // namespace
 
-Llistats::Llistats(Principal &main) : Panel(main, QStringLiteral("Llistats")), m_cases(state())
+Llistats::Llistats(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Llistats")), m_cases(shared)
 {
     setBackgroundColour(Background);
 
@@ -74,15 +74,15 @@ void Llistats::activate()
         outcome = m_cases.rebuild();
     } catch (const db::DbError &error) {
         hide();
-        showEngineError(QStringLiteral("No s'ha pogut llegir la llista de casos."),
-                        error.engineText());
+        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut llegir la llista de casos."),
+                        error);
         return;
     }
     if (outcome == caselist::CaseList::Rebuilt::EmptyTable) {
         hide();
         state().Missatge = emptyTableText();
         state().Titol = cancelledTitle();
-        MessageBox::information(&principal(), state().Titol, state().Missatge);
+        MessageBox::information(window(), state().Titol, state().Missatge);
         hide();
         return;
     }
@@ -96,8 +96,8 @@ void Llistats::headerClicked(int /*column*/)
     try {
         m_cases.switchOrder();
     } catch (const db::DbError &error) {
-        showEngineError(QStringLiteral("No s'ha pogut ordenar la llista de casos."),
-                        error.engineText());
+        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut ordenar la llista de casos."),
+                        error);
     }
     m_list->scrollToTop();
 }
@@ -111,25 +111,18 @@ void Llistats::openSelected()
     try {
         opened = m_cases.openCase(selected.first().row());
     } catch (const db::DbError &error) {
-        showEngineError(QStringLiteral("No s'ha pogut obrir el cas."), error.engineText());
+        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut obrir el cas."), error);
         return;
     }
     if (!opened) {
         // The rows are a snapshot: the case may have gone since they were read.
-        MessageBox::information(&principal(), QStringLiteral("Llistats"),
+        MessageBox::information(window(), QStringLiteral("Llistats"),
                                 QStringLiteral("Aquest cas ja no és a la base de dades."));
         return;
     }
-    editOpenedCase();
-}
-
-void Llistats::editOpenedCase()
-{
-    // The list goes first; the rest is what "Edita el cas" does on the case
-    // now in CasActual: edit tabs and commands, the case loaded, "EDITAR",
-    // and "Dades generals" highlighted and in front.
+    // The list goes first; the main window then opens the case for editing.
     hide();
-    principal().runCommand(Principal::EditaCas);
+    emit caseChosen();
 }
 
 bool Llistats::eventFilter(QObject *watched, QEvent *event)
@@ -143,12 +136,6 @@ bool Llistats::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return Panel::eventFilter(watched, event);
-}
-
-void Llistats::showEngineError(const QString &what, const QString &engineText)
-{
-    MessageBox::critical(&principal(), QStringLiteral("Llistats"),
-                         QStringLiteral("%1\n\nMissatge del motor de dades: %2").arg(what, engineText));
 }
 
 } // namespace tavex

@@ -12,7 +12,7 @@ namespace tavex {
 class Llistats : public Panel {
     Q_OBJECT
 public:
-    explicit Llistats(Principal &main);
+    Llistats(QWidget &host, PubSub &shared);
     ~Llistats() override;
 
     QTreeView *LV1() const { return m_list; }
@@ -25,15 +25,16 @@ public:
     // DblClick: opens the selected row's case for editing; nothing without a selection.
     void openSelected();
 
+signals:
+    // A case was opened from the list: it is now CasActual, for editing.
+    void caseChosen();
+
 protected:
     void activate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setColumnWidths();
-    // Puts the main window into edit mode on the case just opened.
-    void editOpenedCase();
-    void showEngineError(const QString &what, const QString &engineText);
 
     caselist::CaseList m_cases;
     QTreeView *m_list = nullptr;

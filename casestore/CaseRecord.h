@@ -1,6 +1,7 @@
 #pragma once
 
 #include "casestore/CaseEntries.h"
+#include "shell/NumberText.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,10 +11,6 @@ namespace tavex {
 namespace db {
 class Recordset;
 }
-
-// The number formed by the leading digits of `text`; 0 when it does not
-// start with a digit (the empty text included). Too many digits saturate.
-qint64 leadingNumber(const QString &text);
 
 // A stored number as a whole number; Null reads as 0.
 qint64 storedNumber(const QVariant &value);

@@ -23,8 +23,8 @@ const QColor Background(0, 0, 128); // dark blue
 
 } // namespace
 
-DGenerals::DGenerals(Principal &main)
-    : Panel(main, QStringLiteral("DGenerals")), m_picture(twips().twipsPerPixelX())
+DGenerals::DGenerals(QWidget &host, PubSub &shared)
+    : Panel(host, shared, QStringLiteral("DGenerals")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(Background);
     setUpPicture();

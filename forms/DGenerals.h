@@ -29,7 +29,7 @@ struct FoundCase;
 class DGenerals : public Panel {
     Q_OBJECT
 public:
-    explicit DGenerals(Principal &main);
+    DGenerals(QWidget &host, PubSub &shared);
 
     // Indexes of Combo1.
     enum List { TeamList = 0, SchoolingList = 1, TypologyList = 2, BirthYearList = 3 };
@@ -73,6 +73,14 @@ public:
     void clearEntries();
     // Brings the panel to the front with the focus in the name box.
     void focusName();
+
+signals:
+    // "Procedir" found at least one case: the first is CasActual and shown.
+    void matchesFound();
+    // "Procedir" found nothing.
+    void noMatchFound();
+    // "Cancel·lar": the search is over and the panels are to be emptied.
+    void searchCancelled();
 
 protected:
     void activate() override;

@@ -3,6 +3,7 @@
 #include "forms/CodeLists.h"
 #include "forms/PushCheckBox.h"
 #include "forms/ResourceBox.h"
+#include "shell/widgets/Caption.h"
 #include "shell/widgets/ShapeWidget.h"
 
 #include <QCheckBox>
@@ -94,18 +95,6 @@ QFont arial(bool bold = false)
     QFont font(QStringLiteral("Arial"));
     font.setBold(bold);
     return font;
-}
-
-QLabel *makeLabel(const QString &text, const QColor &colour, bool bold, Qt::Alignment alignment,
-                  QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(arial(bold));
-    label->setAlignment(alignment);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
 }
 
 void paintEntry(QWidget *entry)
@@ -207,7 +196,7 @@ void DGenerals::buildIdentification()
     // the field: in search mode the Tab key visits box, field, box, field.
     auto caption = [&](const Field &f) {
         const QString text = QString::fromUtf8(f.caption);
-        QLabel *label = makeLabel(text, CaptionColour, false, captionAlign, this);
+        QLabel *label = makeCaption(text, CaptionColour, false, captionAlign, this);
         QPalette pal = label->palette();
         pal.setColor(QPalette::Disabled, QPalette::WindowText, GreyedCaptionColour);
         label->setPalette(pal);
@@ -289,7 +278,7 @@ void DGenerals::buildResources()
     const QString internalGroup = QStringLiteral("Recursos interns");
     const QString externalGroup = QStringLiteral("Recursos externs");
 
-    design().bind(makeLabel(QStringLiteral("RECURSOS (en minuts per setmana)"), HeadingColour,
+    design().bind(makeCaption(QStringLiteral("RECURSOS (en minuts per setmana)"), HeadingColour,
                             true, Qt::AlignLeft | Qt::AlignVCenter, this),
                   indexed("Label1", 17), LetterColumnLeft, HeadingTop, GroupWidth + GroupLeft
                       - LetterColumnLeft, HeadingHeight, HeadingFont);
@@ -297,7 +286,7 @@ void DGenerals::buildResources()
     auto letters = [&](const Resource (&column)[7], double top, double height) {
         const double cell = height / 7;
         for (int k = 0; k < 7; ++k)
-            design().bind(makeLabel(QString::fromUtf8(column[k].caption), HeadingColour, true,
+            design().bind(makeCaption(QString::fromUtf8(column[k].caption), HeadingColour, true,
                                     Qt::AlignCenter, this),
                           indexed("Label1", column[k].label), LetterColumnLeft, top + k * cell,
                           LetterColumnWidth, cell, LetterFont);
@@ -310,7 +299,7 @@ void DGenerals::buildResources()
         const double top = groupTop + GroupPadding + index * ResourcePitch
                            + (ResourcePitch - ResourceBoxHeight) / 2;
         const QString caption = QString::fromUtf8(r.caption);
-        design().bind(makeLabel(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter,
+        design().bind(makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter,
                                 this),
                       indexed("Label1", r.label), ResourceCaptionLeft, top, ResourceCaptionWidth,
                       ResourceBoxHeight, CaptionFont);
@@ -337,11 +326,11 @@ void DGenerals::buildCaseManagement()
     const double innerWidth = ManagementWidth - 120;
     auto heading = [&](int label, const char *text, double left, double top, double width,
                        Qt::Alignment alignment) {
-        design().bind(makeLabel(QString::fromUtf8(text), HeadingColour, true, alignment, this),
+        design().bind(makeCaption(QString::fromUtf8(text), HeadingColour, true, alignment, this),
                       indexed("Label1", label), left, top, width, CaptionHeight, HeadingFont);
     };
     auto rowCaption = [&](int label, const char *text, double top, double width) {
-        design().bind(makeLabel(QString::fromUtf8(text), CaptionColour, false,
+        design().bind(makeCaption(QString::fromUtf8(text), CaptionColour, false,
                                 Qt::AlignLeft | Qt::AlignVCenter, this),
                       indexed("Label1", label), RowCaptionLeft, top, width, CheckHeight,
                       CaptionFont);
@@ -361,7 +350,7 @@ void DGenerals::buildCaseManagement()
         makeExclusive(boxes);
     };
 
-    design().bind(makeLabel(QStringLiteral("GESTIÓ DEL CAS"), HeadingColour, true,
+    design().bind(makeCaption(QStringLiteral("GESTIÓ DEL CAS"), HeadingColour, true,
                             Qt::AlignCenter, this),
                   indexed("Label1", 45), ManagementLeft, HeadingTop, ManagementWidth,
                   HeadingHeight, HeadingFont);

@@ -1,12 +1,12 @@
 #include "forms/DGenerals.h"
 
 #include "casestore/CaseRecord.h"
-#include "forms/CaseSearch.h"
+#include "casestore/CaseSearch.h"
 #include "forms/SearchHelpText.h"
-#include "shell/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
 #include "shell/database/Recordset.h"
+#include "shell/ui/EngineError.h"
 #include "shell/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -40,6 +40,8 @@ const QString &nextCaption()
     static const QString caption = QStringLiteral("Següent cas");
     return caption;
 }
+
+QString searchTitle() { return QStringLiteral("Cerca un cas"); }
 
 } // namespace
 
@@ -150,23 +152,20 @@ void DGenerals::procedir()
             throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
         shared.CasActual = search::findCases(*shared.BDCasos, *query);
     } catch (const db::DbError &error) {
-        MessageBox::critical(&principal(), QStringLiteral("Cerca un cas"),
-                             QStringLiteral("No s'ha pogut fer la cerca.\n\n"
-                                            "Missatge del motor de dades: %1")
-                                 .arg(error.engineText()));
+        showEngineError(window(), searchTitle(), QStringLiteral("No s'ha pogut fer la cerca."), error);
         return;
     }
     if (shared.CasActual->recordCount() <= 0) {
         // An empty result is never offered for editing.
-        principal().setCommandVisible(Principal::EditaCas, false);
+        emit noMatchFound();
         shared.Missatge = QStringLiteral("No s'ha trobat cap registre amb els criteris indicats.");
         shared.Titol = QStringLiteral("Cerca fallida");
-        MessageBox::information(&principal(), shared.Titol, shared.Missatge);
+        MessageBox::information(window(), shared.Titol, shared.Missatge);
         return;
     }
     MostraCasTrobat();
     setCommand1Caption(nextCaption());
-    principal().setCommandVisible(Principal::EditaCas, true);
+    emit matchesFound();
 }
 
 void DGenerals::seguentCas()
@@ -179,7 +178,7 @@ void DGenerals::seguentCas()
     // The last match stays current and shown; "Edita el cas" stays offered.
     shared.Missatge = QStringLiteral("No s'han trobat més registres.");
     shared.Titol = QStringLiteral("Fi de la cerca");
-    MessageBox::information(&principal(), shared.Titol, shared.Missatge);
+    MessageBox::information(window(), shared.Titol, shared.Missatge);
     setCommand1Caption(proceedCaption());
 }
 
@@ -192,10 +191,8 @@ void DGenerals::MostraCasTrobat()
     try {
         found = search::readFoundCase(*match);
     } catch (const db::DbError &error) {
-        MessageBox::critical(&principal(), QStringLiteral("Cerca un cas"),
-                             QStringLiteral("No s'ha pogut llegir el cas trobat.\n\n"
-                                            "Missatge del motor de dades: %1")
-                                 .arg(error.engineText()));
+        showEngineError(window(), searchTitle(),
+                        QStringLiteral("No s'ha pogut llegir el cas trobat."), error);
         return;
     }
     showIdentification(found.name, found.birthYear, found.team, found.schooling, found.typology);
@@ -203,16 +200,9 @@ void DGenerals::MostraCasTrobat()
 
 void DGenerals::onCommand2()
 {
-    // Back to the application's start state.
+    // The main window goes back to its start state.
     showDataEntryControls();
-    Principal &main = principal();
-    for (int c : {Principal::IntrodueixCasNou, Principal::CercaCas, Principal::VeuLlista})
-        main.setCommandVisible(c, true);
-    main.setCommandVisible(Principal::EditaCas, false);
-    if (main.procedures().NetejaCas)
-        main.procedures().NetejaCas();
-    main.disableAllTabs();
-    main.hideVisiblePanels();
+    emit searchCancelled();
 }
 
 } // namespace tavex

@@ -1,6 +1,7 @@
 #include "forms/Descriptius.h"
 
 #include "casestore/CaseEntries.h"
+#include "shell/widgets/Caption.h"
 #include "shell/widgets/ShapeWidget.h"
 
 #include <QComboBox>
@@ -51,20 +52,9 @@ const Group groups[3] = {
 const int captionLabels[Descriptius::ListCount] = {44, 43, 38, 37, 36, 52, 51, 50, 49, 63,
                                                   62, 61, 60, 59, 58, 57, 56, 55, 54};
 
-QLabel *makeLabel(const QString &text, Qt::Alignment alignment, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(QFont(QStringLiteral("Arial")));
-    label->setAlignment(alignment);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, CaptionColour);
-    label->setPalette(pal);
-    return label;
-}
-
 } // namespace
 
-Descriptius::Descriptius(Principal &main) : Panel(main, QStringLiteral("Descriptius"))
+Descriptius::Descriptius(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Descriptius"))
 {
     setBackgroundColour(Background);
     buildControls();
@@ -95,7 +85,7 @@ void Descriptius::buildControls()
     for (int g = 0; g < 3; ++g) {
         const Group &group = groups[g];
         const double height = group.listCount * RowPitch + 2 * GroupPadding;
-        auto *letter = makeLabel(QString::fromLatin1(group.letter), Qt::AlignCenter, this);
+        auto *letter = makeCaption(QString::fromLatin1(group.letter), CaptionColour, false, Qt::AlignCenter, this);
         design().bind(letter, indexed("Label1", group.letterLabel), LetterLeft, groupTops[g],
                       LetterWidth, height, LetterFont);
 
@@ -104,7 +94,7 @@ void Descriptius::buildControls()
             const double rowTop = groupTops[g] + GroupPadding + k * RowPitch;
             const QString caption = lists[std::size_t(i)].caption;
 
-            auto *label = makeLabel(caption, Qt::AlignRight | Qt::AlignVCenter, this);
+            auto *label = makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this);
             design().bind(label, indexed("Label1", captionLabels[i]), CaptionLeft, rowTop,
                           CaptionWidth, RowHeight, CaptionFont);
             m_captions[std::size_t(i)] = label;

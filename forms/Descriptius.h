@@ -18,7 +18,7 @@ struct LoadedCase;
 class Descriptius : public Panel {
     Q_OBJECT
 public:
-    explicit Descriptius(Principal &main);
+    Descriptius(QWidget &host, PubSub &shared);
 
     static constexpr int ListCount = codes::DescriptiveListCount;
 

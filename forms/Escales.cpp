@@ -2,6 +2,7 @@
 
 #include "forms/AnswerBox.h"
 #include "forms/AnswerEntryRules.h"
+#include "shell/widgets/Caption.h"
 #include "shell/widgets/ShapeWidget.h"
 
 #include <QLabel>
@@ -53,22 +54,9 @@ const QColor CaptionColour(224, 224, 224);
 const QColor AnswerTextColour(0, 0, 128);
 const QColor PositionTextColour(255, 255, 255);
 
-QLabel *makeLabel(const QString &text, bool bold, Qt::Alignment alignment, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(bold);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, CaptionColour);
-    label->setPalette(pal);
-    return label;
-}
-
 } // namespace
 
-Escales::Escales(Principal &main) : Panel(main, QStringLiteral("Escales"))
+Escales::Escales(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Escales"))
 {
     setBackgroundColour(Background);
     buildControls();
@@ -95,10 +83,10 @@ void Escales::buildControls()
         design().bind(frame, indexed("Shape1", f.index), f.left, f.top, f.width, f.height);
     }
 
-    auto *letterD = makeLabel(QStringLiteral("D"), true, Qt::AlignCenter, this);
+    auto *letterD = makeCaption(QStringLiteral("D"), CaptionColour, true, Qt::AlignCenter, this);
     design().bind(letterD, indexed("Label1", 65), LetterLeft, AdaptiveTop, LetterWidth,
                   AdaptiveHeight, LetterFont);
-    auto *letterE = makeLabel(QStringLiteral("E"), true, Qt::AlignCenter, this);
+    auto *letterE = makeCaption(QStringLiteral("E"), CaptionColour, true, Qt::AlignCenter, this);
     design().bind(letterE, indexed("Label1", 64), LetterLeft, BehaviourTop, LetterWidth,
                   BehaviourHeight, LetterFont);
 
@@ -106,10 +94,10 @@ void Escales::buildControls()
     for (int row = 0; row < AnswerRowCount; ++row) {
         const QString caption = QString::fromUtf8(AnswerRows[std::size_t(row)].caption);
         const double top = rowTop(row);
-        auto *label = makeLabel(caption, true, Qt::AlignLeft | Qt::AlignBottom, this);
+        auto *label = makeCaption(caption, CaptionColour, true, Qt::AlignLeft | Qt::AlignBottom, this);
         design().bind(label, indexed("Label1", captionLabelIndex(row)), AnswerLeft, top,
                       AnswerWidth, CaptionHeight, CaptionFont);
-        auto *positionLabel = makeLabel(posicio, false, Qt::AlignHCenter | Qt::AlignBottom, this);
+        auto *positionLabel = makeCaption(posicio, CaptionColour, false, Qt::AlignHCenter | Qt::AlignBottom, this);
         design().bind(positionLabel, indexed("Label2", row), PositionLabelLeft, top,
                       PositionLabelWidth, CaptionHeight, PositionLabelFont);
     }

@@ -23,7 +23,7 @@ class ShapeWidget;
 class Escales : public Panel {
     Q_OBJECT
 public:
-    explicit Escales(Principal &main);
+    Escales(QWidget &host, PubSub &shared);
 
     QLineEdit *Text1(int row) const;
     QLineEdit *Text4(int row) const;

@@ -2,6 +2,6 @@
 
 namespace tavex {
 
-Grafics::Grafics(Principal &main) : Panel(main, QStringLiteral("Gràfics")) {}
+Grafics::Grafics(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Gràfics")) {}
 
 } // namespace tavex

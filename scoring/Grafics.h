@@ -8,7 +8,7 @@ namespace tavex {
 class Grafics : public Panel {
     Q_OBJECT
 public:
-    explicit Grafics(Principal &main);
+    Grafics(QWidget &host, PubSub &shared);
 };
 
 } // namespace tavex

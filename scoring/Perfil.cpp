@@ -2,6 +2,6 @@
 
 namespace tavex {
 
-Perfil::Perfil(Principal &main) : Panel(main, QStringLiteral("Perfil")) {}
+Perfil::Perfil(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Perfil")) {}
 
 } // namespace tavex

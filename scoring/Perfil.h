@@ -8,7 +8,7 @@ namespace tavex {
 class Perfil : public Panel {
     Q_OBJECT
 public:
-    explicit Perfil(Principal &main);
+    Perfil(QWidget &host, PubSub &shared);
 };
 
 } // namespace tavex

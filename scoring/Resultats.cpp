@@ -2,6 +2,6 @@
 
 namespace tavex {
 
-Resultats::Resultats(Principal &main) : Panel(main, QStringLiteral("Resultats")) {}
+Resultats::Resultats(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Resultats")) {}
 
 } // namespace tavex

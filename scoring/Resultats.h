@@ -8,7 +8,7 @@ namespace tavex {
 class Resultats : public Panel {
     Q_OBJECT
 public:
-    explicit Resultats(Principal &main);
+    Resultats(QWidget &host, PubSub &shared);
 };
 
 } // namespace tavex

@@ -1,28 +1,20 @@
 #include "shell/Panel.h"
 
-#include "shell/Principal.h"
-
 namespace tavex {
 
-Panel::Panel(Principal &main, const QString &formName)
-    : QWidget(&main), m_main(main), m_design(this)
+Panel::Panel(QWidget &host, PubSub &shared, const QString &formName)
+    : QWidget(&host), m_state(shared), m_design(this)
 {
     setObjectName(formName);
     setAccessibleName(formName);
     setAutoFillBackground(true);
-    setBackgroundColour(Principal::tabColour());
+    setBackgroundColour(defaultBackground());
     m_placement = layout::ControlGeometry::box(formName, 0, 0, DesignWidth, DesignHeight);
     setGeometry(twips().toPixels(0, 0, DesignWidth, DesignHeight));
     hide();
-    main.registerPanel(this);
 }
 
 Panel::~Panel() = default;
-
-PubSub &Panel::state() const
-{
-    return m_main.state();
-}
 
 void Panel::bringToFront()
 {

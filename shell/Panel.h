@@ -3,31 +3,34 @@
 #include "shell/DesignBinding.h"
 #include "shell/layout/LayoutScaling.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
 namespace tavex {
 
-class Principal;
 struct PubSub;
 
 // A working panel of the main window: a borderless child lying over the
 // working area, hidden until its tab (or a procedure) brings it to the
 // front. Panels declare their controls in twips at design size through
-// design(); the main window's layout pass scales them once.
+// design(); the main window's layout pass scales them once. A panel never
+// drives the window it lies on: it says what happened with a signal.
 class Panel : public QWidget {
     Q_OBJECT
 public:
     static constexpr double DesignWidth = 9252;
     static constexpr double DesignHeight = 7332;
 
-    // Registers the panel with `main` (it becomes one of the loaded panels)
-    // and leaves it hidden. objectName and accessible name are `formName`.
-    Panel(Principal &main, const QString &formName);
+    // The working area's green, the background of a panel unless it sets its own.
+    static QColor defaultBackground() { return QColor(214, 234, 213); }
+
+    // A hidden child of `host` sharing `state`. objectName and accessible
+    // name are `formName`.
+    Panel(QWidget &host, PubSub &shared, const QString &formName);
     ~Panel() override;
 
-    Principal &principal() const { return m_main; }
-    PubSub &state() const;
+    PubSub &state() const { return m_state; }
     QString formName() const { return objectName(); }
 
     // The free text of the form (DGenerals keeps the mode marker here).
@@ -63,7 +66,7 @@ protected:
     void setBackgroundColour(const QColor &colour);
 
 private:
-    Principal &m_main;
+    PubSub &m_state;
     QString m_tag;
     DesignBinding m_design;
     layout::ControlGeometry m_placement;

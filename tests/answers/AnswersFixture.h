@@ -14,7 +14,7 @@ class AnswersFixture : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<tavex::Principal>(state);
+        buildWindow();
         ASSERT_NO_FATAL_FAILURE(showActive());
         panel = &window->escales();
     }

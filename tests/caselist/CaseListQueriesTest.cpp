@@ -18,20 +18,6 @@ TEST(CaseListQueries, TheThreeQueriesAndTheOrderSwitch)
     EXPECT_EQ(toggledOrder(""), "Alfa") << "anything but Alfa goes back to Alfa";
 }
 
-TEST(CaseListQueries, AReferenceIsTheNumberItsTextBeginsWith)
-{
-    const struct {
-        const char *text;
-        qint64 number;
-    } cases[] = {
-        {"123", 123}, {"  42", 42},  {"17abc", 17},   {"abc", 0},   {"", 0},
-        {"-5", -5},   {"+8", 8},     {"3.9", 3},      {"0007", 7},
-        {"9223372036854775807999", 922337203685477580}, // no overflow on a runaway text
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(leadingNumber(QString::fromUtf8(c.text)), c.number) << c.text;
-}
-
 TEST(CaseListQueries, ColumnsTakeOneFiveTwoAndOneTenthsOfTheList)
 {
     const struct {

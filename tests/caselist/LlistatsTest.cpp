@@ -31,7 +31,7 @@ protected:
 
     Llistats &list() { return window->llistats(); }
     QTreeView *view() { return list().LV1(); }
-    void showList() { window->runCommand(Principal::VeuLlista); }
+    void showList() { pressCommand(*window, Principal::VeuLlista); }
 
     QStringList column(int c)
     {
@@ -112,8 +112,7 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        window->runCommand(Principal::Cancella); // leave the panel
-        showList();
+        showList(); // shown anew: the list is read again
         for (int header : c.clicks)
             clickHeader(header);
         EXPECT_EQ(references(), c.order);
@@ -153,9 +152,9 @@ TEST_F(LlistatsTest, AnEmptyTableIsReportedAndASavedNewCaseIsListedNextTime)
 
     // The save of a new case adds its row through the list's own query.
     shown.clear();
-    window->runCommand(Principal::IntrodueixCasNou);
+    pressCommand(*window, Principal::IntrodueixCasNou);
     window->dGenerals().T1()->setText("Nou");
-    window->runCommand(Principal::Desa);
+    pressCommand(*window, Principal::Desa);
     ASSERT_TRUE(shown.empty());
     showList();
     EXPECT_TRUE(shown.empty());
@@ -172,7 +171,6 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
     addCase(8, "B01", "Berta", 2012, 4);
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
-        window->runCommand(Principal::Cancella);
         showList();
         ASSERT_EQ(references(), (QStringList{"5", "6", "7", "8"}));
         doubleClickAt(rowCentre(row));
@@ -194,10 +192,10 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
         EXPECT_EQ(window->dGenerals().T1()->text(), row < 3 ? "Anna" : "Berta");
         EXPECT_EQ(window->dGenerals().Combo1(DGenerals::SchoolingList)->currentIndex(), row + 1);
         EXPECT_EQ(state.EdatCas, 14);
+        pressCommand(*window, Principal::Cancella);
     }
 
     // Enter on a selected row opens it as well.
-    window->runCommand(Principal::Cancella);
     showList();
     view()->selectionModel()->select(view()->model()->index(2, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -240,7 +238,7 @@ TEST_F(LlistatsTest, ADeletedCaseIsNoLongerListed)
     doubleClickAt(rowCentre(0));
     ASSERT_EQ(window->modeMarker(), "EDITAR");
     MessageBox::setNextAnswer(MessageBox::Yes);
-    window->runCommand(Principal::EsborraCas);
+    pressCommand(*window, Principal::EsborraCas);
     EXPECT_EQ(visibleCommands(), startCommands);
     showList();
     EXPECT_EQ(column(1), QStringList{"Berta"});

@@ -148,14 +148,3 @@ TEST(CaseRecord, StoresTheCodingsOfTheCaseRecord)
     row->update();
     EXPECT_EQ(row->field("Edat").toInt(), 17);
 }
-
-TEST(CaseRecord, LeadingNumber)
-{
-    const struct {
-        const char *text;
-        qint64 value;
-    } cases[] = {{"", 0}, {"0", 0}, {"007", 7}, {"999", 999}, {"12abc", 12}, {" 12", 0},
-                 {"abc", 0}, {"2012", 2012}, {"99999999999999999999999", std::numeric_limits<qint64>::max()}};
-    for (const auto &c : cases)
-        EXPECT_EQ(leadingNumber(c.text), c.value) << c.text;
-}

@@ -46,11 +46,11 @@ const std::array<QString, 5> sampleAnswers{"1 2 3 0", "3333333333333333333", "0 
 
 TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
 {
-    window->runCommand(Principal::IntrodueixCasNou);
+    pressCommand(*window, Principal::IntrodueixCasNou);
     const QString longName = QString("Maria Àngels O'Neill i Puigdollers de ") + QString(30, u'x');
     fillCase(longName, sampleAnswers);
-    const CaseEntries typed = store->entries();
-    window->runCommand(Principal::Desa);
+    const CaseEntries typed = cases->entries();
+    pressCommand(*window, Principal::Desa);
     EXPECT_TRUE(shown.empty());
     ASSERT_EQ(caseCount(), 1);
     EXPECT_EQ(visibleCommands(), (std::set<int>{0, 1, 8})) << "back to the start state";
@@ -58,9 +58,8 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
     EXPECT_EQ(descriptive().Combo2(5)->currentIndex(), 0);
     EXPECT_TRUE(answers().Text1(0)->text().isEmpty());
 
-    openCase(state.LlistaCasos->lastModified());
-    window->runCommand(Principal::EditaCas);
-    const CaseEntries loaded = store->entries();
+    openCaseFromList(state.LlistaCasos->lastModified());
+    const CaseEntries loaded = cases->entries();
     EXPECT_EQ(loaded.name, longName.left(50));
     EXPECT_EQ(loaded.eap, typed.eap);
     EXPECT_EQ(loaded.birthYear, typed.birthYear);
@@ -83,7 +82,7 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
 
     // Edit and save: the same row is rewritten.
     general().T1()->setText("Pere");
-    window->runCommand(Principal::Desa);
+    pressCommand(*window, Principal::Desa);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(caseCount(), 1);
     EXPECT_EQ(database->scalar("SELECT Inicials FROM Alumne").toString(), "Pere");
@@ -111,11 +110,10 @@ TEST_F(CaseStoreTest, ARefusedSaveSaysWhyAndPutsTheFocusOnTheFault)
     };
     for (const Case &c : cases) {
         shown.clear();
-        window->runCommand(Principal::Cancella);
-        window->runCommand(Principal::IntrodueixCasNou);
+        pressCommand(*window, Principal::IntrodueixCasNou);
         fillCase(c.person, c.strings);
         window->showTab(Principal::TabDescriptius);
-        window->runCommand(Principal::Desa);
+        pressCommand(*window, Principal::Desa);
 
         ASSERT_EQ(shown.size(), 1u) << c.name;
         EXPECT_EQ(shown[0].title, "Procés cancel·lat") << c.name;
@@ -130,15 +128,16 @@ TEST_F(CaseStoreTest, ARefusedSaveSaysWhyAndPutsTheFocusOnTheFault)
             EXPECT_EQ(answers().Text1(c.row)->cursorPosition(), c.caret) << c.name;
         }
         EXPECT_EQ(general().T1()->text(), c.person) << c.name << ": the entries stay";
+        pressCommand(*window, Principal::Cancella);
     }
 }
 
 TEST_F(CaseStoreTest, ADatabaseErrorKeepsTheEntriesAndTheMode)
 {
     openDatabase(true); // every write now fails in the engine
-    window->runCommand(Principal::IntrodueixCasNou);
+    pressCommand(*window, Principal::IntrodueixCasNou);
     fillCase("Pere", sampleAnswers);
-    window->runCommand(Principal::Desa);
+    pressCommand(*window, Principal::Desa);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, MessageBox::Critical);
     EXPECT_TRUE(shown[0].text.contains("readonly")) << shown[0].text.toStdString();
@@ -151,17 +150,17 @@ TEST_F(CaseStoreTest, ADatabaseErrorKeepsTheEntriesAndTheMode)
     // Once the database can be written again the same entries are saved.
     openDatabase(false);
     shown.clear();
-    window->runCommand(Principal::Desa);
+    pressCommand(*window, Principal::Desa);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(caseCount(), 1);
 }
 
 TEST_F(CaseStoreTest, CancelClearsEveryPanel)
 {
-    window->runCommand(Principal::IntrodueixCasNou);
+    pressCommand(*window, Principal::IntrodueixCasNou);
     fillCase("Pere", sampleAnswers);
-    window->runCommand(Principal::Cancella);
-    const CaseEntries cleared = store->entries();
+    pressCommand(*window, Principal::Cancella);
+    const CaseEntries cleared = cases->entries();
     EXPECT_TRUE(cleared.name.isEmpty());
     EXPECT_EQ(general().Combo1(3)->currentIndex(), 0) << "the newest birth year";
     EXPECT_EQ(cleared.eap, "B01");

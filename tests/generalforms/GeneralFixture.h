@@ -17,7 +17,7 @@ class GeneralFixture : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<tavex::Principal>(state);
+        buildWindow();
         ASSERT_NO_FATAL_FAILURE(showActive());
         general = &window->dGenerals();
         descriptive = &window->descriptius();
@@ -26,7 +26,7 @@ protected:
     // As the main window's commands do: set the mode, then choose the tab.
     void showGeneral(const QString &marker = tavex::mode::casNou())
     {
-        window->setModeMarker(marker);
+        general->setTag(marker);
         window->showTab(tavex::Principal::TabDGenerals);
     }
 

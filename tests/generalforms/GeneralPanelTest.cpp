@@ -383,7 +383,7 @@ TEST_F(GeneralPanel, ClearEntriesEmptiesEverything)
 
 TEST_F(GeneralPanel, FocusNameBringsThePanelForwardWithTheCaretInTheName)
 {
-    window->setModeMarker(tavex::mode::editar());
+    general->setTag(tavex::mode::editar());
     window->showTab(tavex::Principal::TabEscales);
     general->T1()->setEnabled(false); // as a search would have left it
     ASSERT_NE(window->frontPanel(), general);

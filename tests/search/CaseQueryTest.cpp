@@ -1,5 +1,5 @@
 // The query built from the ticked criteria: its SQL text and its bound values.
-#include "forms/CaseSearch.h"
+#include "casestore/CaseSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -76,7 +76,13 @@ protected:
         general = &window->dGenerals();
     }
 
-    void startSearch() { window->runCommand(Principal::CercaCas); }
+    // "Cerca un cas"; from a search under way, "Cancel·lar" first, as a user must.
+    void startSearch()
+    {
+        if (general->Command2()->isVisible())
+            general->Command2()->click();
+        pressCommand(*window, Principal::CercaCas);
+    }
     void proceed() { general->Command1()->click(); }
     QString caption() const { return general->Command1()->text(); }
 
@@ -275,7 +281,7 @@ TEST_F(CaseSearchTest, ThreeMatchesAreSteppedToTheEndAndTheLastStaysShown)
     EXPECT_EQ(caption(), SeguentCas);
 
     // "Edita el cas" opens the match in full, in the data-entry layout.
-    window->runCommand(Principal::EditaCas);
+    pressCommand(*window, Principal::EditaCas);
     EXPECT_EQ(general->tag(), mode::editar());
     EXPECT_EQ(general->T1()->text(), lastName);
     EXPECT_TRUE(general->T1()->isEnabled());
@@ -456,7 +462,8 @@ TEST_F(CaseSearchTest, HelpIsPrintedUnderTheFieldsAndClearedByDataEntry)
     EXPECT_EQ(brightest, QColor(192, 192, 192));
 
     // The data-entry set-up clears the print and hides the search controls.
-    window->runCommand(Principal::IntrodueixCasNou);
+    general->Command2()->click();
+    pressCommand(*window, Principal::IntrodueixCasNou);
     EXPECT_EQ(printedPixels(*general).count, 0);
     for (int i = 0; i < DGenerals::CriterionCount; ++i)
         EXPECT_FALSE(general->Check5(i)->isVisible()) << i;
@@ -469,7 +476,7 @@ TEST_F(CaseSearchTest, HelpIsPrintedUnderTheFieldsAndClearedByDataEntry)
 
 TEST_F(CaseSearchTest, CancellarAfterAMatchReturnsToTheStartState)
 {
-    window->runCommand(Principal::VeuLlista); // the list lies behind the search
+    pressCommand(*window, Principal::VeuLlista); // the list lies behind the search
     startSearch();
     enter({.name = "Pere"});
     proceed();

@@ -2,10 +2,11 @@
 #include "caselist/Llistats.h"
 #include "forms/DGenerals.h"
 #include "forms/Escales.h"
-#include "shell/Aplicacio.h"
-#include "shell/Principal.h"
+#include "app/Aplicacio.h"
+#include "app/Principal.h"
 #include "shell/widgets/CommandButton.h"
 #include "shell/ui/MessageBox.h"
+#include "support/PressCommand.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemModel>
@@ -103,16 +104,16 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
     window.show();
     QApplication::setActiveWindow(&window);
 
-    window.runCommand(Principal::IntrodueixCasNou);
+    pressCommand(window, Principal::IntrodueixCasNou);
     DGenerals &general = window.dGenerals();
     QTest::keyClicks(general.T1(), "Pere O'Neill");
     window.showTab(Principal::TabEscales);
     QTest::keyClicks(window.escales().Text1(0), "0123 a3");
     EXPECT_EQ(window.escales().Text1(0)->text(), "0123 3") << "typed letters are dropped";
-    window.runCommand(Principal::Desa);
+    pressCommand(window, Principal::Desa);
     ASSERT_TRUE(boxes.shown.isEmpty());
 
-    window.runCommand(Principal::VeuLlista);
+    pressCommand(window, Principal::VeuLlista);
     auto &list = *static_cast<Llistats *>(window.panel("Llistats"));
     ASSERT_EQ(list.LV1()->model()->rowCount(), 1);
     EXPECT_EQ(list.LV1()->model()->index(0, 1).data().toString(), "Pere O'Neill");
@@ -123,16 +124,16 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
     EXPECT_EQ(window.escales().Text1(0)->text(), QString("0123 3").leftJustified(18));
 
     general.T1()->setText("Pere O'Neill i Vila");
-    window.runCommand(Principal::Desa);
+    pressCommand(window, Principal::Desa);
     ASSERT_TRUE(boxes.shown.isEmpty());
-    window.runCommand(Principal::VeuLlista);
+    pressCommand(window, Principal::VeuLlista);
     EXPECT_EQ(list.LV1()->model()->index(0, 1).data().toString(), "Pere O'Neill i Vila");
 
     list.LV1()->setCurrentIndex(list.LV1()->model()->index(0, 0));
     list.openSelected();
     MessageBox::setNextAnswer(MessageBox::Yes);
-    window.runCommand(Principal::EsborraCas);
-    window.runCommand(Principal::VeuLlista);
+    pressCommand(window, Principal::EsborraCas);
+    pressCommand(window, Principal::VeuLlista);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].text, "No hi cap registre a la base de dades.");
 

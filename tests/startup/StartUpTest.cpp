@@ -1,5 +1,5 @@
 #include "casestore/AlumneTable.h"
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "casestore/AlumneTable.h"
-#include "casestore/CaseStore.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 #include "shell/ui/MessageBox.h"
 #include "support/MainWindowFixture.h"
 #include "support/TempDir.h"
 
+#include "caselist/Llistats.h"
+
 #include <QApplication>
+#include <QTreeView>
 #include <memory>
 #include <vector>
 
@@ -22,9 +24,7 @@ protected:
         path = temp.path("casos.mdb");
         tavex::createCaseDatabase(path, "k");
         openDatabase(false);
-        window = std::make_unique<tavex::Principal>(state);
-        store = std::make_unique<tavex::CaseStore>(*window, [this] { return currentYear; });
-        store->attach();
+        buildWindow([this] { return currentYear; });
         showAtDesignSize();
         QApplication::setActiveWindow(window.get());
         tavex::MessageBox::setAnswerer([this](const tavex::MessageBox::Shown &box) {
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         tavex::MessageBox::setAnswerer({});
-        store.reset();
+        cases.reset();
         window.reset();
         state.LlistaCasos.reset();
         state.CasActual.reset();
@@ -56,10 +56,22 @@ protected:
 
     int caseCount() { return database->scalar("SELECT count(*) FROM Alumne").toInt(); }
 
-    // Makes the case with `reference` the current case, as opening it from a list does.
-    void openCase(qint64 reference)
+    // Opens the case with `reference` for editing as a user does: "Veu la
+    // llista", its row selected, Enter.
+    void openCaseFromList(qint64 reference)
     {
-        state.CasActual = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {reference});
+        pressCommand(*window, tavex::Principal::VeuLlista);
+        QTreeView *view = window->llistats().LV1();
+        const QAbstractItemModel *rows = view->model();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QModelIndex cell = rows->index(r, tavex::caselist::CaseListModel::Refe);
+            if (cell.data().toLongLong() == reference) {
+                view->setCurrentIndex(cell);
+                QTest::keyClick(view, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "case " << reference << " is not in the list";
     }
 
     // The calendar year the case procedures see; set it in the constructor.
@@ -68,6 +80,5 @@ protected:
     TempDir temp;
     QString path;
     std::unique_ptr<tavex::db::Database> database;
-    std::unique_ptr<tavex::CaseStore> store;
     std::vector<tavex::MessageBox::Shown> shown;
 };

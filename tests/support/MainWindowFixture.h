@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/MainWindowFactory.h"
 #include "shell/Panel.h"
-#include "shell/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/widgets/CommandButton.h"
+#include "support/PressCommand.h"
 
 #include <QString>
 #include <QTest>
@@ -12,8 +13,8 @@
 #include <set>
 
 // A main window over its own shared state, and what tests read off it.
-// Each fixture builds `window` in its SetUp, wiring what it needs first,
-// then shows it with one of the show helpers.
+// Each fixture builds the window in its SetUp with buildWindow(), wired as
+// the program wires it, then shows it with one of the show helpers.
 class MainWindowFixture : public ::testing::Test {
 protected:
     using Principal = tavex::Principal;
@@ -25,6 +26,16 @@ protected:
         Principal::Cancella,           Principal::Desa,
         Principal::EsborraCas,         Principal::ImprimeixResultats,
         Principal::ExportaRespostes,   Principal::ImprimeixRespostes};
+
+    // The main window with the case procedures attached, as the program builds it.
+    void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)
+    {
+        cases.reset();
+        window.reset();
+        tavex::WiredWindow wired = tavex::buildMainWindow(state, std::move(currentYear));
+        window = std::move(wired.window);
+        cases = std::move(wired.cases);
+    }
 
     // The first layout pass at design size, then shown offscreen.
     void showAtDesignSize()
@@ -77,4 +88,5 @@ protected:
 
     tavex::PubSub state;
     std::unique_ptr<tavex::Principal> window;
+    std::unique_ptr<tavex::CaseController> cases; // goes before the window
 };

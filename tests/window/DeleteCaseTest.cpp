@@ -27,6 +27,7 @@ protected:
     void TearDown() override
     {
         MessageBox::setAnswerer({});
+        cases.reset();
         window.reset();
         state.CasActual.reset();
         if (database)
@@ -77,9 +78,9 @@ protected:
 
 TEST_F(DeleteCase, NoKeepsTheCaseAndTheEditMode)
 {
-    window->runCommand(Principal::EditaCas);
+    chooseCaseInList();
     answerWith(MessageBox::No);
-    window->runCommand(Principal::EsborraCas);
+    pressCommand(*window, Principal::EsborraCas);
 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, MessageBox::Question);
@@ -93,9 +94,9 @@ TEST_F(DeleteCase, NoKeepsTheCaseAndTheEditMode)
 
 TEST_F(DeleteCase, YesDeletesTheRowAndReturnsToTheStartState)
 {
-    window->runCommand(Principal::EditaCas);
+    chooseCaseInList();
     answerWith(MessageBox::Yes);
-    window->runCommand(Principal::EsborraCas);
+    pressCommand(*window, Principal::EsborraCas);
 
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(caseCount(), 1);
@@ -110,9 +111,9 @@ TEST_F(DeleteCase, YesDeletesTheRowAndReturnsToTheStartState)
 TEST_F(DeleteCase, AnEngineErrorIsShownAndTheCaseStaysOnScreen)
 {
     openCases(true); // a read-only file refuses the delete
-    window->runCommand(Principal::EditaCas);
+    chooseCaseInList();
     answerWith(MessageBox::Yes);
-    window->runCommand(Principal::EsborraCas);
+    pressCommand(*window, Principal::EsborraCas);
 
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].icon, MessageBox::Critical);

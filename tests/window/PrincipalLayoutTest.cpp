@@ -1,6 +1,6 @@
 // The main window before and after its one layout pass.
 #include "shell/Panel.h"
-#include "shell/Principal.h"
+#include "app/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/widgets/CommandButton.h"
 #include "shell/widgets/LineControl.h"
@@ -22,7 +22,7 @@ namespace {
 // A panel of another design size with a drop-down list, a label and a line.
 class SamplePanel : public Panel {
 public:
-    explicit SamplePanel(Principal &main) : Panel(main, QStringLiteral("Mostra"))
+    SamplePanel(QWidget &host, tavex::PubSub &shared) : Panel(host, shared, QStringLiteral("Mostra"))
     {
         setDesignSize(8000, 6000);
         combo = new QComboBox(this);
@@ -83,7 +83,7 @@ TEST_F(Layout, BeforeThePassNothingShowsAndTheTabsLieOnTheirEdges)
 
 TEST_F(Layout, ThePassScalesEveryControlAndPlacesEveryPanelOnTheWorkingArea)
 {
-    auto *sample = new SamplePanel(*window);
+    auto *sample = new SamplePanel(*window, state);
     const QRect comboBefore = sample->combo->geometry();
     window->runLayoutPass(12192 * 1.25, 8376 * 1.4);
 
@@ -106,7 +106,7 @@ TEST_F(Layout, ThePassScalesEveryControlAndPlacesEveryPanelOnTheWorkingArea)
     const ControlGeometry &area = g("Shape4");
     EXPECT_DOUBLE_EQ(area.width, 9492 * 1.25);
     EXPECT_DOUBLE_EQ(area.height, 7332 * state.RaoAlcada);
-    ASSERT_EQ(window->panels().size(), 8);
+    ASSERT_EQ(window->panels().size(), 7);
     for (Panel *p : window->panels()) {
         SCOPED_TRACE(p->formName().toStdString());
         EXPECT_DOUBLE_EQ(p->placement().left, area.left);
@@ -116,7 +116,8 @@ TEST_F(Layout, ThePassScalesEveryControlAndPlacesEveryPanelOnTheWorkingArea)
         EXPECT_EQ(p->geometry(), window->panelArea()->geometry());
     }
 
-    // The sample panel grew from 8000 × 6000.
+    // A panel of another design size grows from it: 8000 × 6000 here.
+    sample->placeOver(area.left, area.top, area.width, area.height);
     const double fx = area.width / 8000;
     const double fy = area.height / 6000;
     EXPECT_DOUBLE_EQ(sample->layoutFactors().fx, fx);

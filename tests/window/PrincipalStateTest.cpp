@@ -1,6 +1,7 @@
 // The main window's modes: commands, tabs, mode marker and panels.
 #include "WindowFixture.h"
 
+#include "forms/DGenerals.h"
 #include "forms/Escales.h"
 #include "shell/widgets/ShapeWidget.h"
 
@@ -36,7 +37,22 @@ void sendMouseMove(QWidget *widget)
 
 } // namespace
 
-class StateTable : public WindowFixture {};
+// Steps of a sequence: a command button C1(i), or what the panels report.
+constexpr int CaseChosenInList = -1; // a double-click on a row of the list
+constexpr int SearchCancelled = -2;  // "Cancel·lar" of the search
+
+class StateTable : public WindowFixture {
+protected:
+    void step(int what)
+    {
+        if (what == CaseChosenInList)
+            chooseCaseInList();
+        else if (what == SearchCancelled)
+            QTest::mouseClick(window->dGenerals().Command2(), Qt::LeftButton);
+        else
+            pressCommand(*window, what);
+    }
+};
 
 TEST_F(StateTable, CommandSequencesLeaveTheWindowInTheirState)
 {
@@ -47,32 +63,31 @@ TEST_F(StateTable, CommandSequencesLeaveTheWindowInTheirState)
         {"new case from the list", {8, 0}, false, {2, 3}, {3, 4, 5}, "CAS NOU", "DGenerals",
          {"DGenerals", "Llistats"}, {}},
         {"search", {1}, false, {}, {3}, "CERCAR", "DGenerals", {"DGenerals"}, {}},
-        {"edit", {7}, false, editCommands, {1, 2, 3, 4, 5}, "EDITAR", "DGenerals",
+        {"edit", {CaseChosenInList}, false, editCommands, {1, 2, 3, 4, 5}, "EDITAR", "DGenerals",
          {"DGenerals"}, {"CarregaCas"}},
         {"cancel hides every panel and keeps the marker", {8, 0, 2}, false, startCommands, {},
          "CAS NOU", "", {}, {"NetejaCas"}},
         {"save a new case", {0, 3}, false, startCommands, {}, "CAS NOU", "", {},
          {"DesaCasNou", "NetejaCas"}},
-        {"save an edited case", {7, 3}, false, startCommands, {}, "EDITAR", "", {},
+        {"save an edited case", {CaseChosenInList, 3}, false, startCommands, {}, "EDITAR", "", {},
          {"CarregaCas", "DesaCasEditat", "NetejaCas"}},
         {"a refused save keeps new-case mode", {0, 3}, true, {2, 3}, {3, 4, 5}, "CAS NOU",
          "DGenerals", {"DGenerals"}, {"DesaCasNou"}},
-        {"a refused save keeps edit mode", {7, 3}, true, editCommands, {1, 2, 3, 4, 5}, "EDITAR",
+        {"a refused save keeps edit mode", {CaseChosenInList, 3}, true, editCommands, {1, 2, 3, 4, 5}, "EDITAR",
          "DGenerals", {"DGenerals"}, {"CarregaCas", "DesaCasEditat"}},
-        {"export and printouts change nothing", {7, 9, 10, 6}, false, editCommands,
+        {"export and printouts change nothing", {CaseChosenInList, 9, 10, 6}, false, editCommands,
          {1, 2, 3, 4, 5}, "EDITAR", "DGenerals", {"DGenerals"},
          {"CarregaCas", "ExportaRespostes", "ImprimeixRespostes", "ImprimeixResultats"}},
-        {"the list from the start state after a search", {1, 2, 8}, false, startCommands, {0},
+        {"the list from the start state after a search", {1, SearchCancelled, 8}, false, startCommands, {0},
          "CERCAR", "Llistats", {"Llistats"}, {"NetejaCas"}},
-        {"C1(5) does nothing", {5}, false, startCommands, {}, "", "", {}, {}},
     };
     for (const StateCase &c : cases) {
         SetUp(); // a fresh window for every sequence
         SCOPED_TRACE(c.what);
         refuseSave = c.refuseSave;
-        for (int command : c.commands)
-            window->runCommand(command);
-        EXPECT_EQ(visibleCommands(), c.visibleCommands);
+        for (int what : c.commands)
+            step(what);
+        EXPECT_EQ(visibleCommands(), c.visibleCommands); // never C1(5)
         EXPECT_EQ(enabledTabs(), c.enabledTabs);
         EXPECT_EQ(window->modeMarker(), c.marker);
         EXPECT_EQ(frontPanelName(), c.front);
@@ -96,7 +111,7 @@ TEST_F(StateTable, OnlyEnabledTabsCanBeClicked)
         QTest::mouseClick(window->tabLabel(i), Qt::LeftButton);
     EXPECT_EQ(visiblePanels(), std::set<QString>{});
 
-    window->runCommand(Principal::IntrodueixCasNou);
+    pressCommand(*window, Principal::IntrodueixCasNou);
     QTest::mouseClick(window->tabLabel(Principal::TabLlistats), Qt::LeftButton);
     EXPECT_EQ(frontPanelName(), "DGenerals");
 
@@ -123,7 +138,7 @@ TEST_F(StateTable, HoverTurnsTheLastTouchedTabBlue)
 {
     const QColor blue(0, 0, 255);
     const QColor black(0, 0, 0);
-    window->runCommand(Principal::EditaCas);
+    chooseCaseInList();
     TabLabel *resultats = window->tabLabel(Principal::TabResultats);
     TabLabel *dades = window->tabLabel(Principal::TabDGenerals);
 

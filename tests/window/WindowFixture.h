@@ -1,13 +1,14 @@
 #pragma once
 
+#include "caselist/Llistats.h"
 #include "shell/widgets/TabLabel.h"
 #include "support/MainWindowFixture.h"
 
 #include <QStringList>
 
 // A main window after its first layout pass at design size, shown offscreen,
-// with case procedures that only note that they ran. CarregaCas enables the
-// results and profile tabs, as loading a case does.
+// with case procedures that only note that they ran (the delete is the real
+// one). CarregaCas succeeds unless a test says otherwise.
 class WindowFixture : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -15,14 +16,14 @@ protected:
         window.reset();
         calls.clear();
         state.ErrorValidacio = false;
-        window = std::make_unique<tavex::Principal>(state);
+        buildWindow();
+        // The case procedures only note that they ran.
         auto note = [this](const char *name) { return [this, name] { calls << name; }; };
         auto &p = window->procedures();
         p.NetejaCas = note("NetejaCas");
         p.CarregaCas = [this] {
             calls << "CarregaCas";
-            window->setTabEnabled(tavex::Principal::TabResultats, true);
-            window->setTabEnabled(tavex::Principal::TabPerfil, true);
+            return loadSucceeds;
         };
         p.DesaCasNou = [this] {
             calls << "DesaCasNou";
@@ -38,6 +39,11 @@ protected:
         showAtDesignSize();
     }
 
+    // What the case list reports when a row is double-clicked: the case is
+    // CasActual and is to be opened for editing.
+    void chooseCaseInList() { emit window->llistats().caseChosen(); }
+
     QStringList calls;
     bool refuseSave = false;
+    bool loadSucceeds = true;
 };

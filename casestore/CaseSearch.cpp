@@ -1,4 +1,4 @@
-#include "forms/CaseSearch.h"
+#include "casestore/CaseSearch.h"
 
 #include "casestore/CaseRecord.h"
 #include "shell/database/Recordset.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CaseProcedures.h"
+#include "app/CaseProcedures.h"
 #include "shell/DesignBinding.h"
 
 #include <QColor>
@@ -64,7 +64,7 @@ public:
     ~Principal() override;
 
     PubSub &state() const { return m_state; }
-    // The procedures the commands run; attach them here.
+    // The procedures the commands run; the composition root attaches them.
     CaseProcedures &procedures() { return m_procedures; }
     // Runs when the window is closed; the close always goes ahead.
     void setUnloadHandler(std::function<void()> handler) { m_unload = std::move(handler); }
@@ -95,22 +95,10 @@ public:
 
     // The mode marker, the tag of DGenerals: "", "CAS NOU", "EDITAR" or "CERCAR".
     QString modeMarker() const;
-    void setModeMarker(const QString &marker);
 
-    // Runs the command of C1(index) as a click on it does.
-    void runCommand(int index);
     // Chooses tab `tab`: marks its face and brings its panel to the front.
     void showTab(int tab);
-
-    // Pieces of the commands, for the procedures and panels that set the same controls.
-    void setTabEnabled(int tab, bool enabled);
     bool isTabEnabled(int tab) const;
-    void disableAllTabs();
-    void setCommandVisible(int index, bool visible);
-    void hideAllCommands();
-    // Back to no tab chosen: every face in the tab colour.
-    void clearTabFaces();
-    void hideVisiblePanels();
 
     // The layout pass for a window of this outer size (twips). Runs once;
     // later calls do nothing.
@@ -125,13 +113,22 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend class Panel;
-    void registerPanel(Panel *panel);
-
     void buildControls();
     void loadPanels();
+    void connectPanels();
     void onTabHovered(int tab);
     void run(const std::function<void()> &procedure);
+
+    // The mode machine: the commands and tabs offered, and the panel in front.
+    void runCommand(int index);
+    void setModeMarker(const QString &marker);
+    void setTabEnabled(int tab, bool enabled);
+    void disableAllTabs();
+    void setCommandVisible(int index, bool visible);
+    void hideAllCommands();
+    // Back to no tab chosen: every face in the tab colour.
+    void clearTabFaces();
+    void hideVisiblePanels();
 
     void introdueixCasNou();
     void cercaCas();

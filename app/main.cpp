@@ -1,5 +1,5 @@
-#include "shell/Aplicacio.h"
-#include "shell/Principal.h"
+#include "app/Aplicacio.h"
+#include "app/Principal.h"
 
 #include <QApplication>
 

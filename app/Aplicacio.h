@@ -1,13 +1,9 @@
 #pragma once
 
+#include "app/MainWindowFactory.h"
 #include "shell/PubSub.h"
 
-#include <memory>
-
 namespace tavex {
-
-class CaseStore;
-class Principal;
 
 // The program from start-up to shutdown: the shared state and the main window.
 class Aplicacio {
@@ -19,15 +15,14 @@ public:
     // hidden. When something stops it, the user is told why and the result
     // is false: the program then ends without touching the files again.
     bool start(const AppPaths &paths);
-    Principal *window() const { return m_window.get(); }
+    Principal *window() const { return m_wired.window.get(); }
     PubSub &state() { return m_state; }
 
 private:
     void unload();
 
     PubSub m_state;
-    std::unique_ptr<Principal> m_window;
-    std::unique_ptr<CaseStore> m_caseStore;
+    WiredWindow m_wired;
 };
 
 } // namespace tavex

@@ -1,4 +1,4 @@
-#include "shell/Principal.h"
+#include "app/Principal.h"
 
 #include "caselist/Llistats.h"
 #include "forms/DGenerals.h"
@@ -10,8 +10,6 @@
 #include "shell/ModeMarker.h"
 #include "shell/Panel.h"
 #include "shell/PubSub.h"
-#include "shell/database/DbError.h"
-#include "shell/ui/MessageBox.h"
 #include "shell/widgets/CommandButton.h"
 #include "shell/widgets/ShapeWidget.h"
 #include "shell/widgets/TabLabel.h"
@@ -174,19 +172,27 @@ void Principal::buildControls()
 
 void Principal::loadPanels()
 {
-    // Load order; each panel registers itself and stays hidden.
-    m_dGenerals = new DGenerals(*this);
-    m_descriptius = new Descriptius(*this);
-    m_escales = new Escales(*this);
-    m_grafics = new Grafics(*this);
-    m_llistats = new Llistats(*this);
-    m_perfil = new Perfil(*this);
-    m_resultats = new Resultats(*this);
+    // Load order; every panel starts hidden.
+    m_dGenerals = new DGenerals(*this, m_state);
+    m_descriptius = new Descriptius(*this, m_state);
+    m_escales = new Escales(*this, m_state);
+    m_grafics = new Grafics(*this, m_state);
+    m_llistats = new Llistats(*this, m_state);
+    m_perfil = new Perfil(*this, m_state);
+    m_resultats = new Resultats(*this, m_state);
+    m_panels = {m_dGenerals, m_descriptius, m_escales, m_grafics, m_llistats, m_perfil, m_resultats};
+    connectPanels();
 }
 
-void Principal::registerPanel(Panel *panel)
+void Principal::connectPanels()
 {
-    m_panels.append(panel);
+    // What the panels report; the mode is decided here.
+    connect(m_llistats, &Llistats::caseChosen, this, &Principal::editaCas);
+    connect(m_dGenerals, &DGenerals::matchesFound, this,
+            [this] { setCommandVisible(EditaCas, true); });
+    connect(m_dGenerals, &DGenerals::noMatchFound, this,
+            [this] { setCommandVisible(EditaCas, false); });
+    connect(m_dGenerals, &DGenerals::searchCancelled, this, &Principal::cancella);
 }
 
 Panel *Principal::panel(const QString &formName) const
@@ -342,6 +348,7 @@ void Principal::cercaCas()
 void Principal::cancella()
 {
     run(m_procedures.NetejaCas);
+    clearTabFaces();
     disableAllTabs();
     hideAllCommands();
     for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
@@ -362,36 +369,21 @@ void Principal::desa()
 
 void Principal::esborraCas()
 {
-    db::Recordset *cas = m_state.CasActual.get();
-    if (!cas)
-        return; // no case has been opened: nothing to delete
-    try {
-        const QString nom = cas->field(QStringLiteral("Inicials")).toString();
-        const QString question = QStringLiteral("Voleu esborrar definitivament el cas de %1? "
-                                                "Aquesta acció no es pot desfer.")
-                                     .arg(nom);
-        if (MessageBox::question(this, QStringLiteral("Esborra el cas"), question, MessageBox::No)
-            != MessageBox::Yes)
-            return;
-        cas->deleteRow();
-    } catch (const db::DbError &error) {
-        // The case's entries stay on screen, still in edit mode.
-        MessageBox::critical(this, QStringLiteral("Esborra el cas"),
-                             QStringLiteral("No s'ha pogut esborrar el cas.\n%1")
-                                 .arg(error.engineText()));
-        return;
-    }
-    cancella();
+    // A refused or failed delete leaves the case on screen, in edit mode.
+    if (m_procedures.EsborraCas && m_procedures.EsborraCas())
+        cancella();
 }
 
 void Principal::editaCas()
 {
-    for (int tab : {TabLlistats, TabResultats, TabPerfil})
+    // A case that cannot be read leaves the window as it was.
+    if (m_procedures.CarregaCas && !m_procedures.CarregaCas())
+        return;
+    for (int tab : {TabLlistats})
         setTabEnabled(tab, false);
-    for (int tab : {TabDGenerals, TabDescriptius, TabEscales})
+    for (int tab : {TabResultats, TabPerfil, TabDGenerals, TabDescriptius, TabEscales})
         setTabEnabled(tab, true);
     hideAllCommands();
-    run(m_procedures.CarregaCas); // also enables Resultats and Perfil
     for (int c : {Cancella, Desa, EsborraCas, ImprimeixResultats, ExportaRespostes,
                   ImprimeixRespostes})
         setCommandVisible(c, true);

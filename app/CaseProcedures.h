@@ -6,12 +6,14 @@ namespace tavex {
 
 // The case procedures the main window's commands run. Each one reads and
 // writes the panels and the shared state itself; an empty one does nothing.
-// The save procedures leave their outcome in PubSub::ErrorValidacio.
+// The save procedures leave their outcome in PubSub::ErrorValidacio; loading
+// and deleting say whether they were done.
 struct CaseProcedures {
-    std::function<void()> NetejaCas;          // empty the case panels
-    std::function<void()> CarregaCas;         // fill them from CasActual
+    std::function<void()> NetejaCas;  // empty the case panels
+    std::function<bool()> CarregaCas; // fill them from CasActual
     std::function<void()> DesaCasNou;
     std::function<void()> DesaCasEditat;
+    std::function<bool()> EsborraCas; // delete CasActual, after asking
     std::function<void()> ExportaRespostes;
     std::function<void()> ImprimeixRespostes;
     std::function<void()> ImprimeixResultats;

@@ -1,8 +1,6 @@
-#include "shell/Aplicacio.h"
+#include "app/Aplicacio.h"
 
-#include "casestore/CaseStore.h"
-#include "shell/Principal.h"
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 #include "shell/ui/MessageBox.h"
 
 #include <QCoreApplication>
@@ -13,8 +11,8 @@ Aplicacio::Aplicacio() = default;
 
 Aplicacio::~Aplicacio()
 {
-    m_caseStore.reset();
-    m_window.reset();
+    m_wired.cases.reset();
+    m_wired.window.reset();
     m_state.closeDatabases();
 }
 
@@ -26,10 +24,8 @@ bool Aplicacio::start(const AppPaths &paths)
         MessageBox::critical(nullptr, report.title, report.text);
         return false;
     }
-    m_window = std::make_unique<Principal>(m_state);
-    m_window->setUnloadHandler([this] { unload(); });
-    m_caseStore = std::make_unique<CaseStore>(*m_window);
-    m_caseStore->attach();
+    m_wired = buildMainWindow(m_state);
+    m_wired.window->setUnloadHandler([this] { unload(); });
     return true;
 }
 
@@ -37,7 +33,7 @@ void Aplicacio::unload()
 {
     const Report report = shutDown(m_state);
     if (!report.ok())
-        MessageBox::critical(m_window.get(), report.title, report.text);
+        MessageBox::critical(window(), report.title, report.text);
     // The program ends here: nothing else runs after the copies.
     QCoreApplication::exit(report.ok() ? 0 : 1);
 }

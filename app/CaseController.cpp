@@ -1,0 +1,139 @@
+#include "app/CaseController.h"
+
+#include "casestore/CaseEntries.h"
+#include "casestore/CaseRecord.h"
+#include "casestore/CaseValidation.h"
+#include "forms/DGenerals.h"
+#include "forms/Descriptius.h"
+#include "forms/Escales.h"
+#include "shell/PubSub.h"
+#include "shell/ui/EngineError.h"
+#include "shell/ui/MessageBox.h"
+
+#include <QDate>
+
+namespace tavex {
+namespace {
+
+QString deleteTitle() { return QStringLiteral("Esborra el cas"); }
+
+db::DbError noCaseOpen() { return db::DbError(0, QStringLiteral("No hi ha cap cas obert.")); }
+
+} // namespace
+
+CaseController::CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive,
+                               Escales &answers, QWidget *dialogParent, Clock currentYear)
+    : m_state(state), m_general(general), m_descriptive(descriptive), m_answers(answers),
+      m_dialogParent(dialogParent), m_currentYear(std::move(currentYear))
+{
+}
+
+int CaseController::systemYear() { return QDate::currentDate().year(); }
+
+CaseEntries CaseController::entries() const
+{
+    CaseEntries entries;
+    m_general.readEntries(entries);
+    m_descriptive.readEntries(entries);
+    m_answers.readEntries(entries);
+    return entries;
+}
+
+void CaseController::refuse(const ValidationFault &fault)
+{
+    m_state.Missatge = fault.message;
+    m_state.Titol = refusalTitle();
+    MessageBox::warning(m_dialogParent, m_state.Titol, m_state.Missatge);
+    if (fault.kind == ValidationFault::NameMissing)
+        m_general.focusName();
+    else
+        m_answers.focusAnswer(fault.row, fault.position);
+    m_state.ErrorValidacio = true;
+}
+
+void CaseController::DesaCasNou() { save(Target::NewRow); }
+
+void CaseController::DesaCasEditat() { save(Target::CurrentRow); }
+
+void CaseController::save(Target target)
+{
+    m_state.ErrorValidacio = false;
+    const CaseEntries entries = this->entries();
+    if (const auto fault = validateCase(entries)) {
+        refuse(*fault);
+        return;
+    }
+    db::Recordset *row =
+        target == Target::NewRow ? m_state.LlistaCasos.get() : m_state.CasActual.get();
+    try {
+        if (!row)
+            throw noCaseOpen();
+        if (target == Target::NewRow)
+            row->addNew();
+        else
+            row->edit();
+        writeCase(*row, entries, m_currentYear());
+        row->update();
+    } catch (const db::DbError &error) {
+        // The row is stored whole or not at all; the entries stay on screen
+        // and the window in its mode, so that nothing typed is lost.
+        if (row)
+            row->cancelUpdate();
+        showEngineError(m_dialogParent, QStringLiteral("Desa"),
+                        QStringLiteral("No s'ha pogut desar el cas. Les dades que heu introduït "
+                                       "continuen a la pantalla."),
+                        error);
+        m_state.ErrorValidacio = true;
+    }
+}
+
+bool CaseController::CarregaCas()
+{
+    LoadedCase loaded;
+    try {
+        if (!m_state.CasActual)
+            throw noCaseOpen();
+        loaded = readCase(*m_state.CasActual);
+    } catch (const db::DbError &error) {
+        showEngineError(m_dialogParent, QStringLiteral("TAVEX Anàlisi"),
+                        QStringLiteral("No s'ha pogut llegir el cas."), error);
+        return false;
+    }
+    m_general.showCase(loaded);
+    m_descriptive.showCase(loaded);
+    m_answers.showAnswers(loaded.answers);
+    m_state.EdatCas = loaded.age;
+    return true;
+}
+
+void CaseController::NetejaCas()
+{
+    m_general.clearEntries();
+    m_descriptive.clearEntries();
+    m_answers.clearAnswers();
+}
+
+bool CaseController::EsborraCas()
+{
+    db::Recordset *cas = m_state.CasActual.get();
+    if (!cas)
+        return false; // no case has been opened: nothing to delete
+    try {
+        const QString nom = cas->field(QStringLiteral("Inicials")).toString();
+        const QString question = QStringLiteral("Voleu esborrar definitivament el cas de %1? "
+                                                "Aquesta acció no es pot desfer.")
+                                     .arg(nom);
+        if (MessageBox::question(m_dialogParent, deleteTitle(), question, MessageBox::No)
+            != MessageBox::Yes)
+            return false;
+        cas->deleteRow();
+    } catch (const db::DbError &error) {
+        // The case's entries stay on screen, still in edit mode.
+        showEngineError(m_dialogParent, deleteTitle(), QStringLiteral("No s'ha pogut esborrar el cas."),
+                        error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavex

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace tavex {
+
+struct CaseEntries;
+struct PubSub;
+struct ValidationFault;
+class DGenerals;
+class Descriptius;
+class Escales;
+
+// Moves a case between the three entry panels and table Alumne: the save,
+// load, clear and delete procedures that the main window's commands run.
+class CaseController {
+public:
+    // Gives the calendar year at the moment of saving.
+    using Clock = std::function<int()>;
+
+    // `dialogParent` owns the message boxes (the main window).
+    CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
+                   QWidget *dialogParent, Clock currentYear = systemYear);
+
+    // Adds the case on the panels as a new row (through LlistaCasos).
+    void DesaCasNou();
+    // Rewrites the current row of CasActual with the case on the panels.
+    void DesaCasEditat();
+    // Shows the current row of CasActual on the panels. False, with the
+    // reason told, when the case could not be read; the panels are then as
+    // they were.
+    bool CarregaCas();
+    // Empties the panels.
+    void NetejaCas();
+    // Asks, then deletes the current row of CasActual. True when it is gone.
+    bool EsborraCas();
+
+    // What the three panels hold now.
+    CaseEntries entries() const;
+    // Shows a refusal, then brings the faulty entry to the front with the focus on it.
+    void refuse(const ValidationFault &fault);
+
+    static int systemYear();
+
+private:
+    enum class Target { NewRow, CurrentRow };
+    void save(Target target);
+
+    PubSub &m_state;
+    DGenerals &m_general;
+    Descriptius &m_descriptive;
+    Escales &m_answers;
+    QWidget *m_dialogParent;
+    Clock m_currentYear;
+};
+
+} // namespace tavex

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/CaseController.h"
+#include "app/Principal.h"
+
+#include <memory>
+
+namespace tavex {
+
+struct PubSub;
+
+// The main window with the case procedures attached to its commands: what
+// the program runs and what the tests drive. The window goes after the
+// controller, which works on its panels.
+struct WiredWindow {
+    std::unique_ptr<Principal> window;
+    std::unique_ptr<CaseController> cases;
+};
+
+WiredWindow buildMainWindow(PubSub &state,
+                            CaseController::Clock currentYear = CaseController::systemYear);
+
+} // namespace tavex

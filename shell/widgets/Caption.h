@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tavex {
+
+// A caption of a panel: an Arial label in one colour, regular or bold.
+QLabel *makeCaption(const QString &text, const QColor &colour, bool bold,
+                    Qt::Alignment alignment, QWidget *parent);
+
+} // namespace tavex
