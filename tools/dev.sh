@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for TAVEX Anàlisi, builds it, and then either
 # starts the program (run) or runs every test headless (test).
-#   tools/dev.sh run     install what is missing, build, start the program
-#   tools/dev.sh test    install what is missing, build, run all tests
-#   tools/dev.sh bench   install what is missing, build, run the benchmarks
+#   tools/dev.sh run              install what is missing, build, start the program
+#   tools/dev.sh test [preset…]   install what is missing, build and run all tests in each
+#                                 preset: dev (warnings as errors) and sanitize
+#                                 (address and undefined behaviour); both by default
+#   tools/dev.sh bench            install what is missing, build, run the benchmarks
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 mode=${1:-run}
-build=${TAVEX_BUILD_DIR:-build}
+[ $# -gt 0 ] && shift
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -35,26 +37,46 @@ install_missing() {
   fi
 }
 
-build_all() {
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build" -j"$(nproc)"
+# Configures and builds one preset of CMakePresets.json into build/<preset>.
+build_preset() {
+  local preset=$1 launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake --preset "$preset" "${launcher[@]}"
+  cmake --build --preset "$preset" -j"$(nproc)"
+}
+
+# The sanitizers halt on the first error; the build runs test programs too
+# (test discovery, the norms tool), so the options hold for it as well.
+sanitizer_environment() {
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 }
 
 install_missing
-build_all
 
 case "$mode" in
   run)
+    build_preset dev
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display: set DISPLAY (or run under xvfb-run) to see the window." >&2
     fi
-    exec "$build/bin/tavex"
+    exec build/dev/bin/tavex
     ;;
   test)
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    presets=("$@")
+    [ ${#presets[@]} -eq 0 ] && presets=(dev sanitize)
+    for preset in "${presets[@]}"; do
+      echo "== Tests in preset $preset"
+      (
+        [ "$preset" = sanitize ] && sanitizer_environment
+        build_preset "$preset"
+        ctest --preset "$preset" -j"$(nproc)"
+      )
+    done
     ;;
   bench)
-    for b in "$build"/bin/bench_*; do [ -x "$b" ] && QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"; done
+    build_preset dev
+    for b in build/dev/bin/bench_*; do [ -x "$b" ] && QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"; done
     ;;
   *)
     echo "Usage: tools/dev.sh run|test|bench" >&2
