@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -42,22 +43,57 @@ QString anyOf(const QString &term, std::size_t count)
 }
 
 using AgeScale = std::pair<int, int>;
+using AgeScaleScore = std::tuple<int, int, int>;
+
+// Keys per query, well within the engine's limit on bound values.
+constexpr std::size_t KeysPerQuery = 100;
+
+// Runs `query` on consecutive slices of `keys` of at most KeysPerQuery.
+template <typename Key, typename Query>
+void inSlices(const std::vector<Key> &keys, Query query)
+{
+    for (std::size_t first = 0; first < keys.size(); first += KeysPerQuery)
+        query(std::vector<Key>(keys.begin() + std::ptrdiff_t(first),
+                               keys.begin() + std::ptrdiff_t(std::min(keys.size(), first + KeysPerQuery))));
+}
+
+// The centile of each (age, scale, direct score) that has a norm row.
+std::map<AgeScaleScore, std::optional<double>> exactRows(db::Database &barems, const std::vector<CentileKey> &keys)
+{
+    std::map<AgeScaleScore, std::optional<double>> found;
+    inSlices(keys, [&](const std::vector<CentileKey> &slice) {
+        db::Params params;
+        for (const CentileKey &key : slice)
+            params << key.edat << norms::scaleCodeText(key.scale) << key.directa;
+        // Each term is one look-up in the index on (Edat, Escala, Directa).
+        const auto rows = barems.openQuery(
+            "SELECT Edat, Escala, Directa, Centil FROM Centils WHERE "
+                + anyOf(QStringLiteral("(Edat = ? AND Escala = ? AND Directa = ?)"), slice.size()),
+            params);
+        for (const auto &row : rows->readColumns({"Edat", "Escala", "Directa", "Centil"}))
+            found.emplace(AgeScaleScore{row[0].toInt(), scaleIndexOfText(row[1]), row[2].toInt()}, number(row[3]));
+    });
+    return found;
+}
 
 // The last norm row of each (age, scale): its direct score and centile.
 std::map<AgeScale, std::pair<int, std::optional<double>>> lastRows(db::Database &barems,
-                                                                   const std::set<AgeScale> &wanted)
+                                                                   const std::vector<AgeScale> &wanted)
 {
-    db::Params params;
-    for (const auto &[edat, scale] : wanted)
-        params << edat << norms::scaleCodeText(scale);
-    // With max() alone among the results, the other columns come from the row that holds the maximum.
-    const auto rows = barems.openQuery(
-        "SELECT Edat, Escala, max(Directa) AS Ultima, Centil FROM Centils WHERE "
-            + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), wanted.size()) + " GROUP BY Edat, Escala",
-        params);
     std::map<AgeScale, std::pair<int, std::optional<double>>> last;
-    for (const auto &row : rows->readColumns({"Edat", "Escala", "Ultima", "Centil"}))
-        last.emplace(AgeScale{row[0].toInt(), scaleIndexOfText(row[1])}, std::pair{row[2].toInt(), number(row[3])});
+    inSlices(wanted, [&](const std::vector<AgeScale> &slice) {
+        db::Params params;
+        for (const auto &[edat, scale] : slice)
+            params << edat << norms::scaleCodeText(scale);
+        // With max() alone among the results, the other columns come from the row that holds the maximum.
+        const auto rows = barems.openQuery(
+            "SELECT Edat, Escala, max(Directa) AS Ultima, Centil FROM Centils WHERE "
+                + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), slice.size()) + " GROUP BY Edat, Escala",
+            params);
+        for (const auto &row : rows->readColumns({"Edat", "Escala", "Ultima", "Centil"}))
+            last.emplace(AgeScale{row[0].toInt(), scaleIndexOfText(row[1])},
+                         std::pair{row[2].toInt(), number(row[3])});
+    });
     return last;
 }
 
@@ -69,18 +105,7 @@ std::vector<std::optional<double>> lookUpCentiles(db::Database &barems, const st
     if (keys.empty())
         return centiles;
 
-    db::Params params;
-    for (const CentileKey &key : keys)
-        params << key.edat << norms::scaleCodeText(key.scale) << key.directa;
-    // Each term is one look-up in the index on (Edat, Escala, Directa).
-    const auto rows = barems.openQuery(
-        "SELECT Edat, Escala, Directa, Centil FROM Centils WHERE "
-            + anyOf(QStringLiteral("(Edat = ? AND Escala = ? AND Directa = ?)"), keys.size()),
-        params);
-    std::map<std::tuple<int, int, int>, std::optional<double>> found;
-    for (const auto &row : rows->readColumns({"Edat", "Escala", "Directa", "Centil"}))
-        found.emplace(std::tuple{row[0].toInt(), scaleIndexOfText(row[1]), row[2].toInt()}, number(row[3]));
-
+    const auto found = exactRows(barems, keys);
     std::set<AgeScale> missing;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto hit = found.find({keys[i].edat, keys[i].scale, keys[i].directa});
@@ -94,7 +119,7 @@ std::vector<std::optional<double>> lookUpCentiles(db::Database &barems, const st
 
     // A score beyond the norm rows (a PCG of severities entered as 5) reads
     // the last row; a gap inside the rows is a damaged file and stays empty.
-    const auto last = lastRows(barems, missing);
+    const auto last = lastRows(barems, std::vector<AgeScale>(missing.begin(), missing.end()));
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (found.count({keys[i].edat, keys[i].scale, keys[i].directa}))
             continue;

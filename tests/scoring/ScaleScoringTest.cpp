@@ -3,6 +3,7 @@
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "scoring/CaseAnswers.h"
+#include "scoring/NormLookups.h"
 #include "scoring/ScaleScoring.h"
 #include "shell/database/Recordset.h"
 
@@ -218,4 +219,19 @@ TEST(CentilsPerEdatDamagedNorms, ScoresBeyondTheRowsAndGapsFollowTheScoringRules
     EXPECT_EQ(table[HM][6], std::nullopt); // age 8: a gap
     EXPECT_EQ(table[HM][7], 6);            // age 9: last row, 1 + 4.5 = 5.5 -> 6
     EXPECT_EQ(table[HM][8], 7);            // age 10: its own row
+}
+
+TEST_F(ScaleScoring, ManyCentilesAtOnceComeBackInTheirOrder)
+{
+    // More keys than one query takes, in an order the engine would not give.
+    std::vector<CentileKey> keys;
+    for (int directa = norms::scaleAt(HM).largestDirect + 3; directa >= 0; --directa)
+        for (int edat : {16, 3, 999, 8, 11, 5})
+            keys.push_back({edat, HM, directa});
+    const auto centiles = lookUpCentiles(**barems, keys);
+    ASSERT_EQ(centiles.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int row = std::min(keys[i].directa, norms::scaleAt(HM).largestDirect);
+        EXPECT_EQ(centiles[i], fixtureCentil(keys[i].edat, row)) << keys[i].edat << " " << keys[i].directa;
+    }
 }
