@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tavex::scoring {
+
+// How a figure is written in the results tables, the profile and the
+// printouts: rounded to three decimals (ties to the even digit), "." as the
+// separator whatever the locale, no trailing zeros, no "0" before the point
+// (12, 35.5, .5, -.25, 1.234). A value that rounds to zero is "0".
+// With `zeroFill` a text with a fraction gets three decimals (1.500, -.250);
+// a whole number stays as it is. The tie is decided on the shortest decimal
+// text that reads back as `v`, as a person reading the figure would:
+// 0.0625 gives .062 and 2.0005 gives 2. Not-a-number and infinity give "".
+QString figureText(double v, bool zeroFill = false);
+
+// The same notation without the three-decimal rounding: `v` at up to seven
+// significant digits (the reference values of the profile: -1.49, .7).
+QString plainNumberText(float v);
+
+} // namespace tavex::scoring
