@@ -24,7 +24,7 @@ db::DbError noCaseOpen() { return db::DbError(0, QStringLiteral("No hi ha cap ca
 CaseController::CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive,
                                Escales &answers, QWidget *dialogParent, Clock currentYear)
     : m_state(state), m_general(general), m_descriptive(descriptive), m_answers(answers),
-      m_dialogParent(dialogParent), m_currentYear(std::move(currentYear))
+      m_dialogParent(dialogParent), m_currentYear(std::move(currentYear)), m_baseline(entries())
 {
 }
 
@@ -103,6 +103,7 @@ bool CaseController::CarregaCas()
     m_descriptive.showCase(loaded);
     m_answers.showAnswers(loaded.answers);
     m_state.EdatCas = loaded.age;
+    m_baseline = entries();
     return true;
 }
 
@@ -111,7 +112,10 @@ void CaseController::NetejaCas()
     m_general.clearEntries();
     m_descriptive.clearEntries();
     m_answers.clearAnswers();
+    m_baseline = entries();
 }
+
+bool CaseController::hasUnsavedEntries() const { return entries() != m_baseline; }
 
 bool CaseController::EsborraCas()
 {

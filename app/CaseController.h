@@ -1,12 +1,13 @@
 #pragma once
 
+#include "casestore/CaseEntries.h"
+
 #include <functional>
 
 class QWidget;
 
 namespace tavex {
 
-struct CaseEntries;
 struct PubSub;
 struct ValidationFault;
 class DGenerals;
@@ -39,6 +40,9 @@ public:
 
     // What the three panels hold now.
     CaseEntries entries() const;
+    // True when the panels differ from what was last loaded or cleared:
+    // entries that closing the window now would lose.
+    bool hasUnsavedEntries() const;
     // Shows a refusal, then brings the faulty entry to the front with the focus on it.
     void refuse(const ValidationFault &fault);
 
@@ -54,6 +58,8 @@ private:
     Escales &m_answers;
     QWidget *m_dialogParent;
     Clock m_currentYear;
+    // The panels as last loaded or cleared.
+    CaseEntries m_baseline;
 };
 
 } // namespace tavex

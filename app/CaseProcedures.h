@@ -14,6 +14,8 @@ struct CaseProcedures {
     std::function<void()> DesaCasNou;
     std::function<void()> DesaCasEditat;
     std::function<bool()> EsborraCas; // delete CasActual, after asking
+    // Whether the panels hold entries that closing the window would lose.
+    std::function<bool()> DadesSenseDesar;
     std::function<void()> ExportaRespostes;
     std::function<void()> ImprimeixRespostes;
     std::function<void()> ImprimeixResultats;

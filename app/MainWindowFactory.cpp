@@ -17,6 +17,7 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
     procedures.CarregaCas = [&cases] { return cases.CarregaCas(); };
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
+    procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
     return wired;
 }
 

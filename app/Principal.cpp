@@ -10,6 +10,7 @@
 #include "shell/ModeMarker.h"
 #include "shell/Panel.h"
 #include "shell/PubSub.h"
+#include "shell/ui/MessageBox.h"
 #include "shell/widgets/CommandButton.h"
 #include "shell/widgets/ShapeWidget.h"
 #include "shell/widgets/TabLabel.h"
@@ -472,8 +473,25 @@ void Principal::showEvent(QShowEvent *event)
     });
 }
 
+bool Principal::confirmClose()
+{
+    // Only a new or opened case on the panels can hold unsaved entries.
+    const bool entering = !m_commands[Desa]->isHidden();
+    if (!entering || !m_procedures.DadesSenseDesar || !m_procedures.DadesSenseDesar())
+        return true;
+    return MessageBox::question(this, QStringLiteral("TAVEX Anàlisi"),
+                                QStringLiteral("Hi ha dades del cas sense desar. "
+                                               "Voleu sortir igualment?"),
+                                MessageBox::No)
+        == MessageBox::Yes;
+}
+
 void Principal::closeEvent(QCloseEvent *event)
 {
+    if (!confirmClose()) {
+        event->ignore(); // the window and its entries stay
+        return;
+    }
     if (m_unload)
         m_unload();
     event->accept();

@@ -66,7 +66,8 @@ public:
     PubSub &state() const { return m_state; }
     // The procedures the commands run; the composition root attaches them.
     CaseProcedures &procedures() { return m_procedures; }
-    // Runs when the window is closed; the close always goes ahead.
+    // Runs when the window closes. With unsaved entries on the panels the
+    // user is asked first, and "No" keeps the window open.
     void setUnloadHandler(std::function<void()> handler) { m_unload = std::move(handler); }
 
     // Controls.
@@ -129,6 +130,7 @@ private:
     // Back to no tab chosen: every face in the tab colour.
     void clearTabFaces();
     void hideVisiblePanels();
+    bool confirmClose();
 
     void introdueixCasNou();
     void cercaCas();

@@ -6,8 +6,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // No display name: on X11 Qt would append it to every window title,
+    // message boxes included, and their titles are exactly their own text.
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TAVEX Anàlisi"));
 
     tavex::Aplicacio aplicacio;
     if (!aplicacio.start(tavex::AppPaths::fromEnvironment()))

@@ -68,7 +68,7 @@ double timeChild(const QStringList &arguments)
         std::fprintf(stderr, "child failed: %s\n", child.readAllStandardError().constData());
         std::exit(1);
     }
-    const double elapsed = clock.nsecsElapsed() / 1e6;
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     child.waitForFinished(30000);
     return elapsed;
 }

@@ -29,6 +29,8 @@ struct CaseEntries {
 
     // Answer panel: Text1(0..4), as typed.
     std::array<QString, AnswerRowCount> answers;
+
+    bool operator==(const CaseEntries &) const = default;
 };
 
 // A stored case, as the loader puts it back on the panels.

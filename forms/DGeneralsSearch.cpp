@@ -92,12 +92,14 @@ void DGenerals::setUpSearch()
 
 void DGenerals::EscriuAjudaCerca()
 {
-    // The first line three field heights below the top of the team list.
+    // The first line three field heights below the top of the team list, as
+    // the list stands: a drop-down list keeps its own height, not its design one.
     const layout::ControlGeometry &team = design().geometry(QStringLiteral("Combo1(0)"));
+    const double teamHeight = twips().toTwipsY(Combo1(TeamList)->height());
     m_picture.ForeColor = HelpColour;
     m_picture.Font = drawing::FontSpec{QStringLiteral("Arial"), HelpFont, false};
     m_picture.AutoRedraw = true;
-    search::printHelpText(m_picture, std::round(team.top + 3 * team.height));
+    search::printHelpText(m_picture, std::round(team.top + 3 * teamHeight));
     m_picture.AutoRedraw = false;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/Panel.h"
 
+#include <QApplication>
+
 namespace tavex {
 
 Panel::Panel(QWidget &host, PubSub &shared, const QString &formName)
@@ -12,6 +14,11 @@ Panel::Panel(QWidget &host, PubSub &shared, const QString &formName)
     m_placement = layout::ControlGeometry::box(formName, 0, 0, DesignWidth, DesignHeight);
     setGeometry(twips().toPixels(0, 0, DesignWidth, DesignHeight));
     hide();
+    // Remember the control of this panel that last had the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            m_lastFocus = now;
+    });
 }
 
 Panel::~Panel() = default;
@@ -22,6 +29,28 @@ void Panel::bringToFront()
     raise();
     activate();
     emit activated();
+    if (isVisible()) // an activation may find nothing to show and hide the panel
+        takeFocus();
+}
+
+void Panel::takeFocus()
+{
+    QWidget *target = m_lastFocus;
+    if (!target || !isAncestorOf(target) || !target->isVisible() || !target->isEnabled())
+        target = firstInTabOrder();
+    if (!target)
+        target = this; // a drawn panel: the keys stop here
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *Panel::firstInTabOrder() const
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
 }
 
 void Panel::activate() {}

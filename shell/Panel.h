@@ -4,6 +4,7 @@
 #include "shell/layout/LayoutScaling.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -38,7 +39,9 @@ public:
     void setTag(const QString &tag) { m_tag = tag; }
 
     // Shows the panel over the others and runs its activation; done every
-    // time the panel is shown or brought to the front.
+    // time the panel is shown or brought to the front. The keyboard focus
+    // comes along: to the control that had it last, else to the first in
+    // the panel's tab order, so that nothing typed lands on a covered panel.
     void bringToFront();
 
     // The controls in twips and the panel's own size before the layout pass.
@@ -66,7 +69,11 @@ protected:
     void setBackgroundColour(const QColor &colour);
 
 private:
+    void takeFocus();
+    QWidget *firstInTabOrder() const;
+
     PubSub &m_state;
+    QPointer<QWidget> m_lastFocus;
     QString m_tag;
     DesignBinding m_design;
     layout::ControlGeometry m_placement;

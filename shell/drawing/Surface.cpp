@@ -17,7 +17,7 @@ double Surface::TextWidth(const QString &text) const
 
 double Surface::TextHeight(const QString &text) const
 {
-    return FontMetrics::lineHeight(Font) * (text.count(u'\n') + 1);
+    return FontMetrics::lineHeight(Font) * double(text.count(u'\n') + 1);
 }
 
 void Surface::Print(const QString &text)

@@ -49,7 +49,7 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
     pressCommand(*window, Principal::IntrodueixCasNou);
     const QString longName = QString("Maria Àngels O'Neill i Puigdollers de ") + QString(30, u'x');
     fillCase(longName, sampleAnswers);
-    const CaseEntries typed = cases->entries();
+    const CaseEntries typed = controller->entries();
     pressCommand(*window, Principal::Desa);
     EXPECT_TRUE(shown.empty());
     ASSERT_EQ(caseCount(), 1);
@@ -59,7 +59,7 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
     EXPECT_TRUE(answers().Text1(0)->text().isEmpty());
 
     openCaseFromList(state.LlistaCasos->lastModified());
-    const CaseEntries loaded = cases->entries();
+    const CaseEntries loaded = controller->entries();
     EXPECT_EQ(loaded.name, longName.left(50));
     EXPECT_EQ(loaded.eap, typed.eap);
     EXPECT_EQ(loaded.birthYear, typed.birthYear);
@@ -160,7 +160,7 @@ TEST_F(CaseStoreTest, CancelClearsEveryPanel)
     pressCommand(*window, Principal::IntrodueixCasNou);
     fillCase("Pere", sampleAnswers);
     pressCommand(*window, Principal::Cancella);
-    const CaseEntries cleared = cases->entries();
+    const CaseEntries cleared = controller->entries();
     EXPECT_TRUE(cleared.name.isEmpty());
     EXPECT_EQ(general().Combo1(3)->currentIndex(), 0) << "the newest birth year";
     EXPECT_EQ(cleared.eap, "B01");

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"EmptyTextOnlyMoves", QString(""), {"Arial", 9, false}, {}, 1},
         PrintCase{"NothingOnlyMoves", std::nullopt, {"Arial", 12, false}, {}, 1},
         PrintCase{"TwoLines", QString("Nom\nEdat"), {"Arial", 12, false}, {"Nom", "Edat"}, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 struct LineCase {
     const char *name;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                  RGB(0, 255, 0)},
         LineCase{"FilledBoxOwnColour", RGB(192, 255, 255), LineMode::FilledBox,
                  Kind::FilledBox, RGB(192, 255, 255)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Surface, PSetIsOneDotOfDrawWidthAndMovesThePosition)
 {

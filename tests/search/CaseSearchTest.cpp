@@ -443,11 +443,15 @@ TEST_F(CaseSearchTest, HelpIsPrintedUnderTheFieldsAndClearedByDataEntry)
     const Printed help = printedPixels(*general);
     ASSERT_GT(help.count, 500) << "the help text is on the panel";
     const layout::TwipsScale scale = general->twips();
+    // Three heights of the team list as it stands below its top: a drop-down
+    // list keeps its own height, whatever its design height.
     const auto &team = general->design().geometry("Combo1(0)");
-    const double firstTop = std::round(team.top + 3 * team.height);
+    const QComboBox *teamList = general->Combo1(DGenerals::TeamList);
+    const double firstTop = std::round(team.top + 3 * scale.toTwipsY(teamList->height()));
     EXPECT_GE(help.bounds.left(), scale.toPixelsX(500) - 1);
     EXPECT_LE(help.bounds.right(), scale.toPixelsX(general->picture().ScaleWidth() - 500) + 1);
     EXPECT_GE(help.bounds.top(), scale.toPixelsY(firstTop));
+    EXPECT_LT(help.bounds.top(), scale.toPixelsY(firstTop) + 10) << "the first line starts there";
     EXPECT_LT(help.bounds.bottom(), general->Command1()->geometry().top())
         << "the buttons are below the text";
     // Printed in light grey: the brightest pixel is grey, not coloured.
@@ -503,4 +507,28 @@ TEST_F(CaseSearchTest, CancellarAfterAMatchReturnsToTheStartState)
     }
     EXPECT_EQ(general->tag(), mode::cercar()) << "the mode marker keeps CERCAR";
     EXPECT_TRUE(state.CasActual) << "the last result stays until replaced";
+}
+
+// On a large screen the lists' font grows and so does their own height,
+// while their design height stays: the help still starts three list heights
+// below the team list.
+class SearchHelpOnALargeWindow : public MainWindowFixture {};
+
+TEST_F(SearchHelpOnALargeWindow, StartsThreeRealListHeightsBelowTheTeamList)
+{
+    buildWindow();
+    window->runLayoutPass(Principal::DesignWidth * 1.8, Principal::DesignHeight * 1.8);
+    window->show();
+    pressCommand(*window, Principal::CercaCas);
+
+    DGenerals &general = window->dGenerals();
+    const layout::TwipsScale scale = general.twips();
+    const auto &team = general.design().geometry("Combo1(0)");
+    const QComboBox *teamList = general.Combo1(DGenerals::TeamList);
+    ASSERT_GT(teamList->height(), scale.toPixelsY(team.height)) << "the list grew with its font";
+    const double firstTop = std::round(team.top + 3 * scale.toTwipsY(teamList->height()));
+    const Printed help = printedPixels(general);
+    ASSERT_GT(help.count, 500);
+    EXPECT_GE(help.bounds.top(), scale.toPixelsY(firstTop));
+    EXPECT_LT(help.bounds.top(), scale.toPixelsY(firstTop) + 10);
 }

@@ -56,7 +56,7 @@ TEST(SearchHelpText, WrapsGreedilyAtBlanksWithinTheLimit)
         const QList<DrawOp> lines = surface.ops(DrawOp::Kind::Text);
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(surface.ops().size(), lines.size()) << "only text is drawn";
-        EXPECT_DOUBLE_EQ(end, top + lines.size() * lineHeight);
+        EXPECT_DOUBLE_EQ(end, top + double(lines.size()) * lineHeight);
 
         int paragraph2 = -1;
         QString joined;

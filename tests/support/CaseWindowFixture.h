@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         tavex::MessageBox::setAnswerer({});
-        cases.reset();
+        controller.reset();
         window.reset();
         state.LlistaCasos.reset();
         state.CasActual.reset();

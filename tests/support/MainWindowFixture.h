@@ -30,11 +30,11 @@ protected:
     // The main window with the case procedures attached, as the program builds it.
     void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)
     {
-        cases.reset();
+        controller.reset();
         window.reset();
         tavex::WiredWindow wired = tavex::buildMainWindow(state, std::move(currentYear));
         window = std::move(wired.window);
-        cases = std::move(wired.cases);
+        controller = std::move(wired.cases);
     }
 
     // The first layout pass at design size, then shown offscreen.
@@ -88,5 +88,5 @@ protected:
 
     tavex::PubSub state;
     std::unique_ptr<tavex::Principal> window;
-    std::unique_ptr<tavex::CaseController> cases; // goes before the window
+    std::unique_ptr<tavex::CaseController> controller; // goes before the window
 };

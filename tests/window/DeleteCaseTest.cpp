@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         MessageBox::setAnswerer({});
-        cases.reset();
+        controller.reset();
         window.reset();
         state.CasActual.reset();
         if (database)
