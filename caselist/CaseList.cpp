@@ -28,6 +28,7 @@ CaseList::Rebuilt CaseList::rebuild()
     if (m_state.LlistaCasos->recordCount() <= 0)
         return Rebuilt::EmptyTable;
     m_model.fill(*m_state.LlistaCasos);
+    m_model.orderNamesAsRead();
     m_ordreLlista = ordreAlfa();
     return Rebuilt::Listed;
 }
@@ -42,6 +43,8 @@ void CaseList::switchOrder()
     if (m_state.LlistaCasos->recordCount() <= 0)
         return;
     m_model.fill(*m_state.LlistaCasos);
+    if (m_ordreLlista == ordreAlfa())
+        m_model.orderNamesAsRead();
 }
 
 bool CaseList::openCase(int row)

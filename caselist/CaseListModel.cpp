@@ -1,5 +1,6 @@
 #include "caselist/CaseListModel.h"
 
+#include "caselist/NameOrder.h"
 #include "shell/database/Recordset.h"
 
 #include <cmath>
@@ -64,6 +65,13 @@ void CaseListModel::fill(db::Recordset &list)
     }
     beginResetModel();
     m_rows.swap(rows);
+    endResetModel();
+}
+
+void CaseListModel::orderNamesAsRead()
+{
+    beginResetModel();
+    orderNamesWithinGroups(m_rows);
     endResetModel();
 }
 

@@ -33,6 +33,9 @@ public:
     // the fields EAP, Inicials, AnyNaix and Referència. If reading fails the
     // rows stay as they were and the engine's error goes to the caller.
     void fill(db::Recordset &list);
+    // Puts the names within each team and birth year in reading order
+    // (orderNamesWithinGroups); the rows must be in order "Alfa".
+    void orderNamesAsRead();
     void clear();
 
     int rows() const { return int(m_rows.size()); }
