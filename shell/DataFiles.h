@@ -11,9 +11,9 @@ namespace tavex {
 // data folder already holds wins and its application-folder copy is dropped;
 // a missing one is restored from the application folder. Nothing here reports
 // an error: an action that fails is skipped, and a copy is removed only when
-// the data folder holds the file.
-// Restores, then discards: restoreDataFiles() and discardApplicationCopies()
-// in one go, for callers that do not open the databases in between.
+// the data folder holds the file. Restores, then discards in one go:
+// start-up itself opens the databases in between (restoreDataFiles(),
+// discardApplicationCopies()).
 void prepareDataFiles(const AppPaths &paths);
 
 // What restoring changed in the data folder, so that a start that fails
