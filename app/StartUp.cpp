@@ -1,6 +1,8 @@
 #include "app/StartUp.h"
 
 #include "casestore/AlumneTable.h"
+#include "scoring/norms/NormsSchemaCheck.h"
+#include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
 
 #include <QDir>
@@ -48,7 +50,10 @@ Report startUp(PubSub &state, const QString &casePassword)
                     .arg(QDir::toNativeSeparators(paths.dataFolder), engineText)};
     }
 
-    prepareDataFiles(paths);
+    removeLeftoverCopies(paths);
+    // The application-folder copies are dropped only once everything has
+    // opened: a start that fails leaves both folders as it found them.
+    const RestoredFiles restored = restoreDataFiles(paths);
 
     QString opening = paths.caseDatabase();
     try {
@@ -56,6 +61,13 @@ Report startUp(PubSub &state, const QString &casePassword)
         state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = casePassword});
         opening = paths.normsDatabase();
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
+        if (const QString missing = norms::normsSchemaFault(*state.BDBarems); !missing.isEmpty()) {
+            state.closeDatabases();
+            undoRestore(paths, restored);
+            return {title(), QStringLiteral("La base de dades de barems %1 no és completa: %2\n"
+                                            "El programa es tancarà.")
+                                 .arg(QDir::toNativeSeparators(paths.normsDatabase()), missing)};
+        }
         opening = paths.caseDatabase();
         for (const QString &sql : alumne::indexStatements())
             state.BDCasos->execute(sql);
@@ -65,23 +77,24 @@ Report startUp(PubSub &state, const QString &casePassword)
         state.TaulaPredictors = state.BDBarems->openRecordset(QStringLiteral("Predictors"));
     } catch (const db::DbError &error) {
         state.closeDatabases();
+        undoRestore(paths, restored);
         return {title(), QStringLiteral("No s'ha pogut obrir la base de dades %1.\nEl programa es tancarà.\n\n"
                                         "Missatge del motor de dades: %2")
                              .arg(QDir::toNativeSeparators(opening), error.engineText())};
     }
+    discardApplicationCopies(paths);
     return {};
 }
 
 Report shutDown(PubSub &state)
 {
+    // A damaged file must not replace the last good copy: check before copying.
+    const ClosingHealth health = checkBeforeClosing(state);
     state.closeDatabases();
-    const QString error = writeShutdownCopies(state.paths);
-    if (error.isEmpty())
+    const QString text = writeClosingCopies(state.paths, health, QDateTime::currentDateTime());
+    if (text.isEmpty())
         return {};
-    return {title(), QStringLiteral("No s'ha pogut desar la còpia de les dades a la carpeta del programa "
-                                    "(%1).\nLes dades de la carpeta de dades no s'han modificat.\n\n"
-                                    "Missatge del sistema: %2")
-                         .arg(QDir::toNativeSeparators(state.paths.appFolder), error)};
+    return {title(), text};
 }
 
 } // namespace tavex

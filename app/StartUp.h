@@ -19,8 +19,10 @@ struct Report {
 // database closed and says why, with the engine's text.
 Report startUp(PubSub &state, const QString &casePassword);
 
-// Shutdown: closes the databases, then copies both files into the
-// application folder. A copy that fails is reported with the system's text.
+// Shutdown: checks both databases with the engine, closes them, then copies
+// each sound file into the application folder and keeps a dated copy of the
+// case database. A damaged file is not copied and is reported, with where the
+// last good copy lies; a copy that fails is reported with the system's text.
 Report shutDown(PubSub &state);
 
 } // namespace tavex

@@ -28,7 +28,7 @@ CaseList::Rebuilt CaseList::rebuild()
     runOrderQuery(ordreAlfa());
     if (m_state.LlistaCasos->recordCount() <= 0)
         return Rebuilt::EmptyTable;
-    m_model.fill(*m_state.LlistaCasos);
+    m_model.fillInNameOrder(*m_state.LlistaCasos);
     m_ordreLlista = ordreAlfa();
     return Rebuilt::Listed;
 }
@@ -42,7 +42,10 @@ void CaseList::switchOrder()
     runOrderQuery(m_ordreLlista);
     if (m_state.LlistaCasos->recordCount() <= 0)
         return;
-    m_model.fill(*m_state.LlistaCasos);
+    if (m_ordreLlista == ordreAlfa())
+        m_model.fillInNameOrder(*m_state.LlistaCasos);
+    else
+        m_model.fill(*m_state.LlistaCasos);
 }
 
 bool CaseList::openCase(int row)

@@ -1,5 +1,6 @@
 #include "caselist/CaseListModel.h"
 
+#include "caselist/NameOrder.h"
 #include "shell/database/Recordset.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ std::array<int, CaseListModel::ColumnCount> CaseListModel::columnWidths(int list
     return widths;
 }
 
-void CaseListModel::fill(db::Recordset &list)
+std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
 {
     std::vector<Row> rows;
     if (list.recordCount() > 0) {
@@ -62,9 +63,27 @@ void CaseListModel::fill(db::Recordset &list)
                 row[size_t(c)] = record[size_t(c)].toString();
         }
     }
+    return rows;
+}
+
+void CaseListModel::replaceRows(std::vector<Row> &rows)
+{
     beginResetModel();
     m_rows.swap(rows);
     endResetModel();
+}
+
+void CaseListModel::fill(db::Recordset &list)
+{
+    std::vector<Row> rows = readRows(list);
+    replaceRows(rows);
+}
+
+void CaseListModel::fillInNameOrder(db::Recordset &list)
+{
+    std::vector<Row> rows = readRows(list);
+    orderNamesWithinGroups(rows);
+    replaceRows(rows);
 }
 
 void CaseListModel::clear()

@@ -33,6 +33,10 @@ public:
     // the fields EAP, Inicials, AnyNaix and Referència. If reading fails the
     // rows stay as they were and the engine's error goes to the caller.
     void fill(db::Recordset &list);
+    // The same for a list in order "Alfa", with the names within each team
+    // and birth year put in reading order (orderNamesWithinGroups) before
+    // the view sees them.
+    void fillInNameOrder(db::Recordset &list);
     void clear();
 
     int rows() const { return int(m_rows.size()); }
@@ -46,6 +50,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    static std::vector<Row> readRows(db::Recordset &list);
+    void replaceRows(std::vector<Row> &rows);
+
     std::vector<Row> m_rows;
 };
 

@@ -1,6 +1,7 @@
 #include "casestore/CaseRecord.h"
 
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseName.h"
 #include "shell/NumberText.h"
 #include "shell/database/Recordset.h"
 
@@ -28,7 +29,7 @@ void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
 {
     using namespace alumne;
     row.setField(EAP, entries.eap);
-    row.setField(Inicials, entries.name.left(50));
+    row.setField(Inicials, storedName(entries.name));
     const qint64 birthYear = leadingNumber(entries.birthYear);
     row.setField(AnyNaix, birthYear);
     row.setField(TEscol, entries.schooling);

@@ -1,5 +1,7 @@
 #include "casestore/CaseValidation.h"
 
+#include "casestore/CaseName.h"
+
 namespace tavex {
 
 QString refusalTitle() { return QStringLiteral("Procés cancel·lat"); }
@@ -32,7 +34,8 @@ std::optional<ValidationFault> validateCase(const CaseEntries &entries)
 {
     if (auto fault = checkAnswers(entries.answers))
         return fault;
-    if (entries.name.isEmpty()) {
+    // A name made only of characters that are not stored would be saved empty.
+    if (storedName(entries.name).isEmpty()) {
         return ValidationFault{ValidationFault::NameMissing, -1, -1,
                                QStringLiteral("Cal introduir un nom o referència de la persona avaluada. "
                                               "Assegureu-vos també de que l'EAP i l'any de naixement "

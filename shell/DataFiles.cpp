@@ -1,10 +1,14 @@
 #include "shell/DataFiles.h"
 
+#include "shell/Backups.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,22 +39,47 @@ bool writeAll(int fd, const char *data, ssize_t size)
     return true;
 }
 
-// Restores a file missing from the data folder, then drops the spare copy.
-void restoreOrDiscard(const QString &inData, const QString &inApp)
+// Restores a file missing from the data folder; true when it was copied in.
+bool restore(const QString &inData, const QString &inApp)
 {
-    if (!QFileInfo::exists(inData))
-        copyFileAtomically(inApp, inData);
-    if (QFileInfo::exists(inData))
+    return !QFileInfo::exists(inData) && QFileInfo::exists(inApp) && copyFileAtomically(inApp, inData);
+}
+
+// Drops the spare copy when the data folder holds the file.
+void discard(const QString &inData, const QString &inApp)
+{
+    if (QFileInfo(inData).isFile())
         QFile::remove(inApp);
 }
 
+bool processIsRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes `folder`'s files named `<one of names>.tmp-<pid>` whose process is gone.
+void removeLeftovers(const QString &folder, const QRegularExpression &names)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        const QRegularExpressionMatch match = names.match(entry);
+        if (match.hasMatch() && !processIsRunning(match.captured(1).toLongLong()))
+            QFile::remove(QDir(folder).filePath(entry));
+    }
+}
+
 } // namespace
+
+QString temporaryCopyName(const QString &target, qint64 pid)
+{
+    return target + QStringLiteral(".tmp-") + QString::number(pid);
+}
 
 bool copyFileAtomically(const QString &source, const QString &target, QString *error)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     const QByteArray targetPath = QFile::encodeName(target);
-    const QByteArray tempPath = targetPath + ".tmp-" + QByteArray::number(::getpid());
+    const QByteArray tempPath = QFile::encodeName(temporaryCopyName(target, ::getpid()));
 
     const int in = ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -100,20 +129,47 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
     return true;
 }
 
+RestoredFiles restoreDataFiles(const AppPaths &paths)
+{
+    RestoredFiles restored;
+    if (!QFileInfo(paths.dataFolder).isDir())
+        restored.madeDataFolder = QDir().mkpath(paths.dataFolder);
+    if (restore(paths.caseDatabase(), paths.appCaseDatabase()))
+        restored.copiedIn << paths.caseDatabase();
+    if (restore(paths.normsDatabase(), paths.appNormsDatabase()))
+        restored.copiedIn << paths.normsDatabase();
+    return restored;
+}
+
+void undoRestore(const AppPaths &paths, const RestoredFiles &restored)
+{
+    for (const QString &file : restored.copiedIn)
+        QFile::remove(file);
+    if (restored.madeDataFolder)
+        QDir().rmdir(paths.dataFolder); // only when empty
+}
+
+void discardApplicationCopies(const AppPaths &paths)
+{
+    discard(paths.caseDatabase(), paths.appCaseDatabase());
+    discard(paths.normsDatabase(), paths.appNormsDatabase());
+}
+
 void prepareDataFiles(const AppPaths &paths)
 {
-    if (!QFileInfo(paths.dataFolder).isDir()) {
-        QDir().mkpath(paths.dataFolder);
-        copyFileAtomically(paths.appCaseDatabase(), paths.caseDatabase());
-        copyFileAtomically(paths.appNormsDatabase(), paths.normsDatabase());
-        if (QFileInfo::exists(paths.caseDatabase()))
-            QFile::remove(paths.appCaseDatabase());
-        if (QFileInfo::exists(paths.normsDatabase()))
-            QFile::remove(paths.appNormsDatabase());
-        return;
-    }
-    restoreOrDiscard(paths.caseDatabase(), paths.appCaseDatabase());
-    restoreOrDiscard(paths.normsDatabase(), paths.appNormsDatabase());
+    restoreDataFiles(paths);
+    discardApplicationCopies(paths);
+}
+
+void removeLeftoverCopies(const AppPaths &paths)
+{
+    const QString pidSuffix = QStringLiteral("\\.tmp-([0-9]{1,10})$");
+    const QRegularExpression databases(QStringLiteral("^(?:") + QRegularExpression::escape(AppPaths::caseDatabaseName())
+                                       + u'|' + QRegularExpression::escape(AppPaths::normsDatabaseName()) + u')'
+                                       + pidSuffix);
+    removeLeftovers(paths.appFolder, databases);
+    removeLeftovers(paths.dataFolder, databases);
+    removeLeftovers(backupFolder(paths), QRegularExpression(u'^' + backupNamePattern() + pidSuffix));
 }
 
 QString writeShutdownCopies(const AppPaths &paths)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -16,48 +17,125 @@ QString latin(std::string_view text) { return QString::fromUtf8(text.data(), qsi
 
 struct CsvLine {
     int number = 0;
-    QList<QByteArray> fields;
+    int count = 0;              // fields on the line
+    QList<QByteArray> fields;   // split only when no more than the header's
 };
 
-// One file being read: its name for the messages and its lines.
+// A field as it may be shown in a message: control characters written out,
+// so that a NUL or an escape can neither cut the message nor upset a terminal.
+QString visible(const QByteArray &field)
+{
+    QString text;
+    for (const QChar c : QString::fromUtf8(field)) {
+        if (c.category() == QChar::Other_Control)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+        else
+            text += c;
+    }
+    return text;
+}
+
+// A text file of UTF-16 has a zero byte beside most ASCII characters.
+bool looksLikeUtf16(const QByteArray &bytes)
+{
+    const QByteArray start = bytes.left(200);
+    if (start.size() < 4)
+        return false;
+    int zeros = 0;
+    for (char c : start)
+        zeros += c == 0;
+    return zeros * 3 > start.size();
+}
+
+// One file being read: its name for the messages and its text, read line by
+// line as the lines are asked for, so that memory stays that of the file.
 class CsvFile {
 public:
-    CsvFile(QString name, const QByteArray &bytes, const QStringList &header) : m_name(std::move(name))
+    CsvFile(QString name, const QByteArray &bytes, const QStringList &header)
+        : m_name(std::move(name)), m_text(bytes), m_columns(int(header.size()))
     {
-        QByteArray text = bytes;
-        if (text.startsWith("\xEF\xBB\xBF")) // a spreadsheet's UTF-8 mark
-            text.remove(0, 3);
-        const QList<QByteArray> lines = text.split('\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            QByteArray line = lines[i];
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (i > 0 && line.trimmed().isEmpty())
-                continue; // blank lines carry nothing
-            CsvLine parsed{i + 1, {}};
-            for (QByteArray field : line.split(',')) {
-                field = field.trimmed();
-                if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"'))
-                    field = field.mid(1, field.size() - 2).trimmed();
-                parsed.fields << field;
-            }
-            m_lines.push_back(std::move(parsed));
-        }
+        if (bytes.size() > MaxNormsFileBytes)
+            fail(0, tooLarge(bytes.size()));
+        if (m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF") || looksLikeUtf16(m_text))
+            fail(0, QStringLiteral("el fitxer està desat en UTF-16, no en UTF-8. Deseu-lo com a text UTF-8 "
+                                   "(per exemple «CSV UTF-8» al full de càlcul) i torneu-ho a provar."));
+        if (m_text.startsWith("\xEF\xBB\xBF")) // a spreadsheet's UTF-8 mark
+            m_start = 3;
         checkHeader(header);
     }
 
+    class Lines {
+    public:
+        explicit Lines(const CsvFile &file) : m_file(file), m_next(file.m_start) { advance(); }
+        bool atEnd() const { return m_atEnd; }
+        const CsvLine &line() const { return m_line; }
+        // Moves to the next line that is not blank (the header is never skipped).
+        void advance()
+        {
+            for (;;) {
+                if (m_next >= m_file.m_text.size()) {
+                    m_atEnd = true;
+                    return;
+                }
+                const QByteArray text = readLine();
+                if (m_number > 1 && text.trimmed().isEmpty())
+                    continue; // blank lines carry nothing
+                m_line = m_file.parse(m_number, text);
+                return;
+            }
+        }
+
+    private:
+        // The next line, ended by LF, CR LF or a lone CR.
+        QByteArray readLine()
+        {
+            const QByteArray &text = m_file.m_text;
+            qsizetype end = m_next;
+            while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+                ++end;
+            QByteArray line = text.mid(m_next, end - m_next);
+            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+                ++end;
+            m_next = end + 1;
+            ++m_number;
+            return line;
+        }
+
+        const CsvFile &m_file;
+        qsizetype m_next;
+        int m_number = 0;
+        bool m_atEnd = false;
+        CsvLine m_line;
+    };
+
+    // Calls `use` with each data line, after the header.
+    template <typename Use>
+    void forEachLine(Use use) const
+    {
+        Lines lines(*this);
+        if (!lines.atEnd())
+            lines.advance();
+        for (; !lines.atEnd(); lines.advance())
+            use(lines.line());
+    }
+
+    static QString tooLarge(qint64 size)
+    {
+        return QStringLiteral("el fitxer fa %1 MB, molt més que cap taula de barems (el màxim és %2 MB): "
+                              "comproveu que és el fitxer correcte.")
+            .arg(double(size) / (1024 * 1024), 0, 'f', 1)
+            .arg(MaxNormsFileBytes / (1024 * 1024));
+    }
+
     const QString &name() const { return m_name; }
-    // The data lines, after the header.
-    auto begin() const { return m_lines.begin() + 1; }
-    auto end() const { return m_lines.end(); }
 
     [[noreturn]] void fail(int line, const QString &rule) const { throw NormsError(m_name, line, rule); }
 
     void checkFieldCount(const CsvLine &line, int expected) const
     {
-        if (line.fields.size() != expected)
+        if (line.count != expected)
             fail(line.number, QStringLiteral("la línia té %1 camps i n'hi calen %2.")
-                                  .arg(line.fields.size())
+                                  .arg(line.count)
                                   .arg(expected));
     }
 
@@ -68,7 +146,7 @@ public:
         const auto [end, error] = std::from_chars(field.constBegin(), field.constEnd(), value);
         if (error != std::errc() || end != field.constEnd())
             fail(line.number, QStringLiteral("«%1» no és un nombre enter (columna %2).")
-                                  .arg(QString::fromUtf8(field), columnName));
+                                  .arg(visible(field), columnName));
         return value;
     }
 
@@ -83,7 +161,7 @@ public:
         if (error != std::errc() || end != field.constEnd() || !std::isfinite(value))
             fail(line.number,
                  QStringLiteral("«%1» no és un nombre (columna %2); el separador decimal és el punt.")
-                     .arg(QString::fromUtf8(field), columnName));
+                     .arg(visible(field), columnName));
         return value;
     }
 
@@ -101,22 +179,49 @@ private:
         return field;
     }
 
+    // One line's fields. Per line, the text must be UTF-8 and hold no NUL.
+    CsvLine parse(int number, const QByteArray &text) const
+    {
+        if (text.contains('\0'))
+            fail(number, QStringLiteral("la línia conté un caràcter nul (el byte 0), que un fitxer de text no "
+                                        "pot tenir: potser el fitxer està malmès o no és un CSV."));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(text);
+        if (utf8.hasError())
+            fail(number, QStringLiteral("el text no és UTF-8 vàlid (potser el fitxer està desat en ISO-8859-1 o "
+                                        "Windows-1252). Deseu-lo com a text UTF-8 (per exemple «CSV UTF-8» al "
+                                        "full de càlcul)."));
+        CsvLine parsed{number, int(text.count(',')) + 1, {}};
+        // A line with more fields than the header is refused by its count
+        // alone: it is never split into a crowd of pieces.
+        if (parsed.count > m_columns)
+            return parsed;
+        for (QByteArray field : text.split(',')) {
+            field = field.trimmed();
+            if (field.size() >= 2 && field.startsWith('"') && field.endsWith('"'))
+                field = field.mid(1, field.size() - 2).trimmed();
+            parsed.fields << field;
+        }
+        return parsed;
+    }
+
     void checkHeader(const QStringList &header) const
     {
-        if (m_lines.empty() || (m_lines.size() == 1 && m_lines[0].fields.join().trimmed().isEmpty()))
+        const Lines lines(*this);
+        if (lines.atEnd() || (lines.line().count == 1 && lines.line().fields.join().trimmed().isEmpty()))
             fail(1, QStringLiteral("el fitxer és buit; la primera línia ha de ser la capçalera %1.")
                         .arg(headerText(header)));
-        const CsvLine &first = m_lines.front();
-        if (first.fields.size() != header.size())
+        const CsvLine &first = lines.line();
+        if (first.count != header.size())
             fail(1, QStringLiteral("la capçalera té %1 columnes i n'hi calen %2: %3.")
-                        .arg(first.fields.size())
+                        .arg(first.count)
                         .arg(header.size())
                         .arg(headerText(header)));
         for (int i = 0; i < header.size(); ++i)
             if (QString::fromUtf8(first.fields[i]) != header[i])
                 fail(1, QStringLiteral("la columna %1 de la capçalera és «%2» i hauria de ser «%3».")
                             .arg(i + 1)
-                            .arg(QString::fromUtf8(first.fields[i]), header[i]));
+                            .arg(visible(first.fields[i]), header[i]));
     }
 
     static QString headerText(const QStringList &header)
@@ -127,7 +232,9 @@ private:
     }
 
     QString m_name;
-    std::vector<CsvLine> m_lines;
+    QByteArray m_text;
+    qsizetype m_start = 0;
+    int m_columns;
 };
 
 QString ageRule(bool population)
@@ -152,7 +259,7 @@ int readScale(const CsvFile &file, const CsvLine &line)
     if (index == 0)
         file.fail(line.number,
                   QStringLiteral("l'escala «%1» no existeix; les escales són TOTAL, HM, HS, HVP, HVC, PCF i PCG.")
-                      .arg(code));
+                      .arg(visible(code.toUtf8())));
     return index;
 }
 
@@ -162,7 +269,7 @@ int readType(const CsvFile &file, const CsvLine &line)
     const int index = typeIndexOf(code.toStdString());
     if (index == 0)
         file.fail(line.number,
-                  QStringLiteral("el tipus «%1» no existeix; els tipus són INT, VIS, AUD, MOT i ALT.").arg(code));
+                  QStringLiteral("el tipus «%1» no existeix; els tipus són INT, VIS, AUD, MOT i ALT.").arg(visible(code.toUtf8())));
     return index;
 }
 
@@ -219,7 +326,7 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
     std::vector<CentilRow> rows;
     // (age, scale index) -> direct score -> place in `rows`
     std::map<std::pair<int, int>, std::map<int, std::size_t>> series;
-    for (const CsvLine &line : file) {
+    file.forEachLine([&](const CsvLine &line) {
         file.checkFieldCount(line, 4);
         const int age = readAge(file, line, true);
         const int scale = readScale(file, line);
@@ -244,7 +351,7 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
                           .arg(scaleName(scale)));
         scores[direct] = rows.size();
         rows.push_back({age, scaleName(scale), direct, centile, line.number});
-    }
+    });
 
     for (int age : NormAges) {
         for (const ScaleCode &scale : Scales) {
@@ -264,7 +371,7 @@ std::vector<GaussRow> parseGauss(const QByteArray &bytes)
     const CsvFile file(GaussFile, bytes, gaussColumns());
     std::vector<GaussRow> rows;
     std::map<std::pair<int, int>, int> seen; // (age, scale index) -> line
-    for (const CsvLine &line : file) {
+    file.forEachLine([&](const CsvLine &line) {
         file.checkFieldCount(line, 4);
         const int age = readAge(file, line, true);
         const int scale = readScale(file, line);
@@ -280,7 +387,7 @@ std::vector<GaussRow> parseGauss(const QByteArray &bytes)
                                        .arg(scaleName(scale))
                                        .arg(at->second));
         rows.push_back({age, scaleName(scale), mean, deviation, line.number});
-    }
+    });
     for (int age : NormAges)
         for (const ScaleCode &scale : Scales)
             if (!seen.count({age, scale.index}))
@@ -294,7 +401,7 @@ std::vector<PredictorRow> parsePredictors(const QByteArray &bytes)
     const CsvFile file(PredictorsFile, bytes, columns);
     std::vector<PredictorRow> rows;
     std::map<std::pair<int, int>, int> seen; // (age, type index) -> line
-    for (const CsvLine &line : file) {
+    file.forEachLine([&](const CsvLine &line) {
         file.checkFieldCount(line, predictors::ColumnCount);
         PredictorRow row;
         row.line = line.number;
@@ -320,7 +427,7 @@ std::vector<PredictorRow> parsePredictors(const QByteArray &bytes)
                                        .arg(row.tipus)
                                        .arg(at->second));
         rows.push_back(std::move(row));
-    }
+    });
     for (int age = FirstNormAge; age <= LastNormAge; ++age)
         for (const TypeCode &type : Types)
             if (!seen.count({age, type.index}))
@@ -334,6 +441,9 @@ QByteArray readFile(const QString &folder, const QString &name)
     QFile file(path);
     if (!file.exists())
         throw NormsError(name, 0, QStringLiteral("no es troba a la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+    // A file far larger than any norm table is refused before it is read.
+    if (file.size() > MaxNormsFileBytes)
+        throw NormsError(name, 0, CsvFile::tooLarge(file.size()));
     if (!file.open(QIODevice::ReadOnly))
         throw NormsError(name, 0, QStringLiteral("no es pot llegir: %1.").arg(file.errorString()));
     return file.readAll();

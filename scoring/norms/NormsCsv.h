@@ -14,6 +14,10 @@ inline const QString CentilsFile = QStringLiteral("Centils.csv");
 inline const QString GaussFile = QStringLiteral("Gauss.csv");
 inline const QString PredictorsFile = QStringLiteral("Predictors.csv");
 
+// The largest norm file read. The real tables take well under a megabyte;
+// anything far larger is some other file, refused before it fills memory.
+inline constexpr qint64 MaxNormsFileBytes = 20 * 1024 * 1024;
+
 // A norm file that breaks a rule. The message, in Catalan, names the file,
 // the line (when the fault is on one) and the rule, ready to show the user.
 class NormsError : public std::runtime_error {
@@ -33,8 +37,9 @@ private:
 
 // Reads the three files of `folder` and checks every rule: header, fields per
 // line, numbers, codes and ages, ranges, no duplicate and no missing key, every
-// direct score from 0 to the scale's largest, centiles that never fall. Throws
-// NormsError at the first fault found.
+// direct score from 0 to the scale's largest, centiles that never fall; the
+// text must be UTF-8 (lines may end in LF, CR LF or CR) and hold no NUL byte.
+// Throws NormsError at the first fault found.
 NormTables readNormsCsv(const QString &folder);
 
 // The same for file contents already in memory.

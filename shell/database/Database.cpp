@@ -2,6 +2,8 @@
 #include "shell/database/Connection.h"
 #include "shell/database/Recordset.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -25,6 +27,14 @@ void runPlain(Connection &connection, const char *sql)
 
 std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions &options)
 {
+    // The engine takes an empty file for a new database and would write its
+    // first page into it; a file we are asked to open must already be one.
+    if (!options.create) {
+        const QFileInfo file(path);
+        if (file.isFile() && file.size() == 0)
+            throw DbError(SQLITE_NOTADB, QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades.")
+                                             .arg(QDir::toNativeSeparators(path)));
+    }
     sqlite3 *handle = nullptr;
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly)

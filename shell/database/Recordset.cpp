@@ -400,6 +400,12 @@ void Recordset::update()
         m_connection->check(sqlite3_step(statement.handle));
     }
     m_connection->changed();
+    // The row may have been deleted since it became current (through another
+    // recordset): rewriting nothing is a failure, never a quiet success.
+    if (m_editMode == EditMode::Edit && sqlite3_changes(m_connection->handle()) == 0)
+        throw DbError(SQLITE_NOTFOUND,
+                      QStringLiteral("No s'ha pogut desar el registre: ja no és a la base de dades "
+                                     "(s'ha esborrat mentre s'editava)."));
     if (m_editMode == EditMode::AddNew) {
         m_lastModified = sqlite3_last_insert_rowid(m_connection->handle());
         m_keys.push_back(m_lastModified);

@@ -247,3 +247,26 @@ TEST_F(LlistatsTest, ADeletedCaseIsNoLongerListed)
 }
 
 } // namespace
+
+TEST_F(LlistatsTest, NamesAreListedAsAReaderExpectsInBothVisitsOfOrderAlfa)
+{
+    addCase(1, "B01", "Bernat", 2012);
+    addCase(2, "B01", "Zoe", 2012);
+    addCase(3, "B01", "alba", 2012);
+    addCase(4, "B01", "Àngel", 2012);
+    addCase(5, "B01", "àlex", 2012);
+    addCase(6, "A01", "Zacaries", 2012);
+    const QStringList names{"Zacaries", "alba", "àlex", "Àngel", "Bernat", "Zoe"};
+    showList();
+    EXPECT_EQ(column(1), names);
+    clickHeader(0);
+    EXPECT_EQ(references(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    clickHeader(0);
+    EXPECT_EQ(column(1), names) << "back to order Alfa by a header click";
+
+    // The row opened is the one shown, whatever the engine's order.
+    view()->setCurrentIndex(view()->model()->index(2, 0));
+    list().openSelected();
+    ASSERT_NE(state.CasActual, nullptr);
+    EXPECT_EQ(state.CasActual->field("Inicials").toString(), "àlex");
+}

@@ -215,3 +215,38 @@ TEST_F(RecordsetTest, ExclusiveOpeningRefusesASecondConnection)
 }
 
 } // namespace
+
+TEST_F(RecordsetTest, RewritingARowThatVanishedIsAnError)
+{
+    // The row goes away while it is being edited (another recordset, or a
+    // statement, deletes it) and before edit() has begun: neither may pass
+    // for a saved row.
+    for (const bool deleteBeforeEdit : {false, true}) {
+        auto list = db->openQuery("SELECT * FROM Fitxa ORDER BY [Nom]");
+        ASSERT_EQ(list->field("Nom").toString(), "Anna");
+        if (deleteBeforeEdit)
+            db->execute("DELETE FROM Fitxa WHERE Nom = 'Anna'");
+        list->edit();
+        list->setField("Valor", 9);
+        if (!deleteBeforeEdit) {
+            auto other = db->openQuery("SELECT * FROM Fitxa WHERE Nom = 'Anna'");
+            other->deleteRow();
+        }
+        try {
+            list->update();
+            ADD_FAILURE() << "an update that rewrote no row passed (deleted before edit: " << deleteBeforeEdit << ")";
+        } catch (const DbError &error) {
+            EXPECT_TRUE(error.engineText().contains("ja no és a la base de dades")) << error.what();
+        }
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa WHERE Valor = 9").toInt(), 0);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa").toInt(), 2);
+        add("Anna", 2010, 0);
+    }
+
+    // A row that is still there is rewritten as before.
+    auto rs = db->openQuery("SELECT * FROM Fitxa WHERE Nom = 'Pere'");
+    rs->edit();
+    rs->setField("Valor", 7);
+    EXPECT_NO_THROW(rs->update());
+    EXPECT_EQ(db->scalar("SELECT Valor FROM Fitxa WHERE Nom = 'Pere'").toInt(), 7);
+}

@@ -3,6 +3,7 @@
 #include "NormsTestSupport.h"
 #include "support/TempDir.h"
 
+#include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/ScaleCodes.h"
 
 #include <QDir>
@@ -218,3 +219,115 @@ TEST(NormsValidation, EachBrokenRuleIsNamedAndNothingIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray utf16le(const QByteArray &utf8, bool mark)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    for (const QChar c : text) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+} // namespace
+
+// Files as they come from other programs: other encodings, other line ends,
+// stray bytes. The message names the file, the line and the rule, whole.
+TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
+{
+    const NormFiles base = validFiles();
+    const int hm17 = lineOf(base.centils, "5,HM,17,");
+    const int gaussHs = lineOf(base.gauss, "7,HS,");
+    const QByteArray gaussText = base.gauss.join('\n') + '\n';
+    struct Case {
+        const char *what;
+        std::function<void(TempDir &)> write; // over the valid files
+        int exitCode;
+        QString expected;
+    } cases[] = {
+        {"NUL byte in a cell",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             setField(f.centils, "5,HM,17,", 3, QByteArray("31\0.5", 5));
+             f.writeTo(d);
+         },
+         1, at("Centils.csv", hm17, "la línia conté un caràcter nul (el byte 0), que un fitxer de text no pot tenir")},
+        {"UTF-16 with its mark",
+         [&](TempDir &d) { base.writeTo(d); d.write("csv/Gauss.csv", utf16le(gaussText, true)); }, 1,
+         "Gauss.csv: el fitxer està desat en UTF-16, no en UTF-8."},
+        {"UTF-16 without a mark",
+         [&](TempDir &d) { base.writeTo(d); d.write("csv/Gauss.csv", utf16le(gaussText, false)); }, 1,
+         "Gauss.csv: el fitxer està desat en UTF-16, no en UTF-8."},
+        {"Latin-1 text",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             setField(f.gauss, "7,HS,", 1, "H\xC0S");
+             f.writeTo(d);
+         },
+         1, at("Gauss.csv", gaussHs, "el text no és UTF-8 vàlid")},
+        {"an escape character is shown, not sent to the terminal",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             setField(f.centils, "5,HM,17,", 1, "H\x1B[2JM");
+             f.writeTo(d);
+         },
+         1, at("Centils.csv", hm17, "l'escala «H\\x1B[2JM» no existeix")},
+        {"lines ended by CR alone are read as lines",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             f.writeTo(d);
+             d.write("csv/Gauss.csv", base.gauss.join('\r') + '\r');
+         },
+         0, "S'ha escrit"},
+        {"CR alone, with a fault: its own line number",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             setField(f.gauss, "7,HS,", 3, "0");
+             f.writeTo(d);
+             d.write("csv/Gauss.csv", f.gauss.join('\r') + '\r');
+         },
+         1, at("Gauss.csv", gaussHs, "la desviació 0 ha de ser més gran que 0.")},
+        {"CR LF line ends", [&](TempDir &d) {
+             base.writeTo(d);
+             d.write("csv/Centils.csv", base.centils.join("\r\n") + "\r\n");
+         },
+         0, "S'ha escrit"},
+        {"a file far larger than any norm table",
+         [&](TempDir &d) {
+             base.writeTo(d);
+             QByteArray huge = base.centils.join('\n') + '\n';
+             const QByteArray filler = "5,HM,17,31.5\n";
+             huge.reserve(21 * 1024 * 1024);
+             while (huge.size() <= 21 * 1024 * 1024)
+                 huge += filler;
+             d.write("csv/Centils.csv", huge);
+         },
+         1, "Centils.csv: el fitxer fa 21.0 MB, molt més que cap taula de barems (el màxim és 20 MB)"},
+        {"one line of a million fields",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             f.gauss << QByteArray(1000000, ',');
+             f.writeTo(d);
+         },
+         1, at("Gauss.csv", int(base.gauss.size()) + 1, "la línia té 1000001 camps i n'hi calen 4.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.write(dir);
+        const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QString said = c.exitCode == 0 ? run.out : run.err;
+        EXPECT_TRUE(said.contains(c.expected)) << "expected: " << c.expected.toStdString() << "\ngot: " << said.toStdString();
+        EXPECT_FALSE(run.err.contains(QChar(0)) || run.err.contains(QChar(0x1B))) << "no control bytes reach the terminal";
+        EXPECT_EQ(dir.exists("out/Barems.mdb"), c.exitCode == 0);
+    }
+
+    // The same rules hold for contents given in memory.
+    using namespace tavex::norms;
+    EXPECT_THROW(parseNormsCsv(QByteArray(MaxNormsFileBytes + 1, 'x'), {}, {}), NormsError);
+}

@@ -1,5 +1,6 @@
 #include "casestore/AlumneTable.h"
 #include "app/StartUp.h"
+#include "scoring/norms/NormsDatabase.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -14,9 +15,8 @@ namespace {
 void makeNorms(const QString &path)
 {
     auto norms = db::Database::open(path, {.create = true});
-    norms->execute("CREATE TABLE Gauss (Edat INTEGER, Escala TEXT, Mitjana REAL, Desvia REAL)");
-    norms->execute("CREATE TABLE Predictors (Edat INTEGER, Tipus TEXT)");
-    norms->execute("CREATE TABLE Centils (Edat INTEGER, Escala TEXT, Directa INTEGER, Centil REAL)");
+    for (const QString &statement : norms::normsSchema())
+        norms->execute(statement);
 }
 
 // A digest of every file under the folder, to tell that nothing changed.

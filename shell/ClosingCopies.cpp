@@ -1,0 +1,84 @@
+#include "shell/ClosingCopies.h"
+
+#include "shell/Backups.h"
+#include "shell/DataFiles.h"
+#include "shell/PubSub.h"
+#include "shell/database/QuickCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavex {
+namespace {
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString checked(db::Database *database, bool *open)
+{
+    *open = database && database->isOpen();
+    return *open ? db::quickCheckFault(*database) : QString();
+}
+
+QString damaged(const QString &file, const QString &fault, const QStringList &goodCopies)
+{
+    QString text = QStringLiteral("La base de dades %1 està malmesa: el motor de dades hi ha trobat errors "
+                                  "en comprovar-la abans de tancar.\nNo se n'ha fet cap còpia, perquè no "
+                                  "substitueixi la darrera còpia bona.\n")
+                       .arg(native(file));
+    if (goodCopies.isEmpty())
+        text += QStringLiteral("No hi ha cap còpia anterior d'aquest fitxer.\n");
+    else
+        text += QStringLiteral("La darrera còpia bona és a %1.\n").arg(goodCopies.join(QStringLiteral(" i a ")));
+    text += QStringLiteral("Demaneu ajuda abans de tornar a obrir el programa.\n\nMissatge del motor de dades: %1")
+                .arg(fault);
+    return text;
+}
+
+QString notCopied(const QString &folder, const QString &error)
+{
+    return QStringLiteral("No s'ha pogut desar la còpia de les dades a la carpeta %1.\nLes dades de la carpeta "
+                          "de dades no s'han modificat.\n\nMissatge del sistema: %2")
+        .arg(native(folder), error);
+}
+
+} // namespace
+
+ClosingHealth checkBeforeClosing(PubSub &state)
+{
+    ClosingHealth health;
+    health.caseFault = checked(state.BDCasos, &health.caseOpen);
+    health.normsFault = checked(state.BDBarems, &health.normsOpen);
+    return health;
+}
+
+QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health, const QDateTime &now)
+{
+    QStringList report;
+    QString error;
+    if (health.caseOpen && !health.caseFault.isEmpty()) {
+        // The newest dated copy was taken at the last end that passed the check.
+        QStringList good;
+        if (const QString newest = newestBackup(paths); !newest.isEmpty())
+            good << native(newest);
+        if (QFileInfo::exists(paths.appCaseDatabase()))
+            good << native(paths.appCaseDatabase());
+        report << damaged(paths.caseDatabase(), health.caseFault, good);
+    } else if (health.caseOpen) {
+        if (!copyFileAtomically(paths.caseDatabase(), paths.appCaseDatabase(), &error))
+            report << notCopied(paths.appFolder, error);
+        if (!writeDatedBackup(paths, now, &error))
+            report << notCopied(backupFolder(paths), error);
+    }
+    if (health.normsOpen && !health.normsFault.isEmpty()) {
+        QStringList good;
+        if (QFileInfo::exists(paths.appNormsDatabase()))
+            good << native(paths.appNormsDatabase());
+        report << damaged(paths.normsDatabase(), health.normsFault, good);
+    } else if (health.normsOpen) {
+        if (!copyFileAtomically(paths.normsDatabase(), paths.appNormsDatabase(), &error))
+            report << notCopied(paths.appFolder, error);
+    }
+    return report.join(QStringLiteral("\n\n"));
+}
+
+} // namespace tavex
