@@ -1,6 +1,7 @@
 #include "caselist/NameOrder.h"
 
 #include "caselist/CaseListQueries.h"
+#include "shell/NumberText.h"
 
 #include <QCollator>
 #include <QLocale>
