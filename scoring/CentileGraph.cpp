@@ -4,6 +4,7 @@
 #include "shell/drawing/LineRuns.h"
 
 #include <QPointF>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,30 +87,35 @@ void drawNormalCurve(Surface &surface, const TwipsBox &plot, const GraphScale &s
         return;
     const double m = plot.left + *distribucio.mitjana * plot.width / scale.maximDirecta;
     const double s = *distribucio.desvia * plot.width / scale.maximDirecta;
-    const auto f = [&](double x) {
-        return 10000 / (s * std::sqrt(6.2832)) * std::pow(2.7183, -(x - m) * (x - m) / (2 * s * s));
-    };
-    double highest = 0;
+    // 2.7183 ^ v as exp(v ln 2.7183): the same curve, and pow is slow.
+    const double lnE = std::log(2.7183);
+    const double peak = 10000 / (s * std::sqrt(6.2832));
+    const auto f = [&](double x) { return peak * std::exp(-(x - m) * (x - m) / (2 * s * s) * lnE); };
+
+    // One value per twip across the box, and the largest of them.
+    std::vector<double> values;
+    values.reserve(std::size_t(plot.width) + 1);
     for (double x = plot.left; x <= plot.right(); x += 1)
-        highest = std::max(highest, f(x));
+        values.push_back(f(x));
+    const double highest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
     // A mean far outside the box leaves nothing to scale the curve by.
     if (!(highest > 0) || !std::isfinite(highest))
         return;
     const double k = 1 - *distribucio.desvia / scale.maximDirecta;
-    const auto curveY = [&](double x) { return plot.bottom() - f(x) * plot.height * k / highest; };
+    const auto curveY = [&](double value) { return plot.bottom() - value * plot.height * k / highest; };
 
     surface.DrawWidth = 2;
     std::vector<QPointF> dots;
-    dots.reserve(std::size_t(plot.width) + 1);
-    for (double x = plot.left; x <= plot.right(); x += 1)
-        dots.emplace_back(x, curveY(x));
+    dots.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        dots.emplace_back(plot.left + double(i), curveY(values[i]));
     drawing::drawDotRun(surface, dots, colour);
 
     surface.DrawWidth = 1;
     for (int j = -2; j <= 2; ++j) {
         const double x = m + j * s;
         if (plot.left <= x && x <= plot.right())
-            surface.Line(x, curveY(x), x, plot.bottom(), colour);
+            surface.Line(x, curveY(f(x)), x, plot.bottom(), colour);
     }
 }
 
