@@ -90,7 +90,7 @@ BarFactors profileBarFactors(const Prediccions &prediccions)
 }
 
 void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &prediccions,
-                 const BarFactors &factors)
+                 const BarFactors &factors, bool wholeTwipBarArea)
 {
     TwipsBox area = shape;
     const double captionWidth = surface.TextWidth(norms::typeCaption(norms::type::INT));
@@ -101,10 +101,13 @@ void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &pre
         surface.Print(caption);
     }
 
-    // The bars' area starts right of the captions; its place is kept in
-    // whole twips.
-    area.left = wholeNumber(area.left + captionWidth + 50);
-    area.width = wholeNumber(area.width - captionWidth - 50);
+    // The bars' area starts right of the captions.
+    area.left = area.left + captionWidth + 50;
+    area.width = area.width - captionWidth - 50;
+    if (wholeTwipBarArea) {
+        area.left = wholeNumber(area.left);
+        area.width = wholeNumber(area.width);
+    }
     const double quarter = area.width / 4;
     drawBackground(surface, area, quarter);
     for (int k = 0; k < 4; ++k)

@@ -31,8 +31,11 @@ BarFactors profileBarFactors(const Prediccions &prediccions);
 // bars shaded black to blue to black in band 2t - 1 of 11, and per type its
 // two reference indexes on white on the quarter marks. A missing reference
 // gets no label. Leaves ForeColor white.
+//
+// The panel keeps the bars' area (right of the captions) in whole twips;
+// paper keeps it exact: `wholeTwipBarArea` false.
 void drawProfile(drawing::Surface &surface, const TwipsBox &area, const Prediccions &prediccions,
-                 const BarFactors &factors);
+                 const BarFactors &factors, bool wholeTwipBarArea = true);
 
 // The panel's hidden shape at design size (9252 x 7332).
 inline constexpr TwipsBox PerfilDesignArea{120, 2640, 9012, 4452};
