@@ -67,6 +67,33 @@ void drawIncrements(Surface &surface, const TwipsBox &plot, const GraphScale &sc
     }
 }
 
+// peak * e^(-(x - m)^2 a) for x = first, first + 1, ... (count values).
+// One exp per twip took most of the graph's drawing time: neighbouring values
+// differ by a factor that itself changes by a constant factor, so most
+// values take two multiplications, and a fresh exp every 64 twips (and
+// wherever the factors leave the number range) keeps the error near the
+// last digits.
+std::vector<double> gaussianRun(double first, std::size_t count, double m, double a, double peak)
+{
+    const double factorStep = std::exp(-2 * a);
+    std::vector<double> values;
+    values.reserve(count);
+    double value = 0;
+    double factor = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = first + double(i);
+        if (i % 64 == 0 || value == 0 || !std::isfinite(factor) || !std::isfinite(value)) {
+            value = peak * std::exp(-(x - m) * (x - m) * a);
+            factor = std::exp(-(2 * (x - m) + 1) * a);
+        } else {
+            value *= factor;
+            factor *= factorStep;
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
 } // namespace
 
 GraphScale graficsScale(int escala)
@@ -88,16 +115,12 @@ void drawNormalCurve(Surface &surface, const TwipsBox &plot, const GraphScale &s
     const double m = plot.left + *distribucio.mitjana * plot.width / scale.maximDirecta;
     const double s = *distribucio.desvia * plot.width / scale.maximDirecta;
     // 2.7183 ^ v as exp(v ln 2.7183): the same curve, and pow is slow.
-    const double lnE = std::log(2.7183);
+    const double a = std::log(2.7183) / (2 * s * s);
     const double peak = 10000 / (s * std::sqrt(6.2832));
-    const auto f = [&](double x) { return peak * std::exp(-(x - m) * (x - m) / (2 * s * s) * lnE); };
-
-    // One value per twip across the box, and the largest of them.
-    std::vector<double> values;
-    values.reserve(std::size_t(plot.width) + 1);
-    for (double x = plot.left; x <= plot.right(); x += 1)
-        values.push_back(f(x));
-    const double highest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    const auto f = [&](double x) { return peak * std::exp(-(x - m) * (x - m) * a); };
+    const std::vector<double> values =
+        gaussianRun(plot.left, std::size_t(std::max(0.0, std::floor(plot.width)) + 1), m, a, peak);
+    const double highest = *std::max_element(values.begin(), values.end());
     // A mean far outside the box leaves nothing to scale the curve by.
     if (!(highest > 0) || !std::isfinite(highest))
         return;

@@ -118,7 +118,6 @@ TEST(NormalCurve, PeakAtTheShareOfTheBoxAndDeviationLinesInsideIt)
     EXPECT_EQ(dots.last().x1, Plot.right());
     const double k = 1 - 6.0 / 54;
     EXPECT_NEAR(Plot.bottom() - highest, k * Plot.height, 1e-6);
-
     const QList<DrawOp> lines = s.ops(Kind::Line);
     ASSERT_EQ(lines.size(), 3);
     const double m = Plot.left + 50 * Plot.width / 54;
@@ -131,6 +130,33 @@ TEST(NormalCurve, PeakAtTheShareOfTheBoxAndDeviationLinesInsideIt)
         EXPECT_LT(op.y1, Plot.bottom());
     }
     EXPECT_NEAR(lines[2].y1, highest, 1); // the mean's line starts at the peak
+}
+
+TEST(NormalCurve, EveryDotWhereTheDensityPutsIt)
+{
+    struct Case {
+        double mitjana, desvia;
+    };
+    // Wide, narrow (tails far below what a double holds), and a mean left
+    // of the box (the curve's top at the box's left edge).
+    for (const Case c : {Case{50, 6}, Case{27, 0.2}, Case{-10, 3}, Case{27, 40}}) {
+        SCOPED_TRACE(c.mitjana * 1000 + c.desvia);
+        RecordingSurface s;
+        drawNormalCurve(s, Plot, graficsScale(2), distribucio({}, c.mitjana, c.desvia), Yellow);
+        const double mu = Plot.left + c.mitjana * Plot.width / 54, sigma = c.desvia * Plot.width / 54;
+        const auto density = [&](double x) {
+            return 10000 / (sigma * std::sqrt(6.2832))
+                   * std::pow(2.7183, -(x - mu) * (x - mu) / (2 * sigma * sigma));
+        };
+        double largest = 0;
+        for (double x = Plot.left; x <= Plot.right(); ++x)
+            largest = std::max(largest, density(x));
+        const double k = 1 - c.desvia / 54;
+        const QList<DrawOp> dots = s.ops(Kind::Dot);
+        ASSERT_EQ(dots.size(), int(Plot.width) + 1);
+        for (const DrawOp &op : dots)
+            ASSERT_NEAR(op.y1, Plot.bottom() - density(op.x1) * Plot.height * k / largest, 1e-6) << op.x1;
+    }
 }
 
 TEST(NormalCurve, NothingWithoutAMeanOrAUsableDeviation)
