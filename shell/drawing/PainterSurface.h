@@ -27,6 +27,8 @@ public:
     double ScaleHeight() const override;
 
     double twipsPerPixel() const { return m_twipsPerPixel; }
+    double twipsPerPixelX() const override { return m_twipsPerPixel; }
+    double twipsPerPixelY() const override { return m_twipsPerPixel; }
     // Ends the painter so that the device can be read, resized or finished;
     // the next operation starts a new one. False when the painter failed to
     // start on the device at some point since the last call.

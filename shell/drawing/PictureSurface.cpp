@@ -60,6 +60,14 @@ double PictureSurface::ScaleHeight() const
     return currentSize().height() * twipsPerPixel();
 }
 
+double PictureSurface::devicePixelStep() const
+{
+    // On a scaled screen a one-pixel pen covers several device pixels, and
+    // lines a twip apart overlap in part: only an unscaled picture may be
+    // drawn once per pixel and come out the same.
+    return m_pixelRatio == 1 ? twipsPerPixel() : 1;
+}
+
 void PictureSurface::changed()
 {
     if (m_changed)

@@ -34,6 +34,8 @@ public:
 
     double ScaleWidth() const override;
     double ScaleHeight() const override;
+    double twipsPerPixelX() const override { return devicePixelStep(); }
+    double twipsPerPixelY() const override { return devicePixelStep(); }
 
 protected:
     void paintLine(double x1, double y1, double x2, double y2, ColorValue colour, int width,
@@ -45,6 +47,7 @@ protected:
 
 private:
     QSize currentSize() const;
+    double devicePixelStep() const;
     void followSize();
     void changed();
 

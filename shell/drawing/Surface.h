@@ -83,6 +83,12 @@ public:
     // Clears to BackColor and moves to 0, 0.
     void Cls();
 
+    // Twips in one device pixel, across and down. Drawing that shades one
+    // twip at a time can draw once per pixel instead (see LineRuns.h). 1
+    // where every twip must be kept, as in the recording used by tests.
+    virtual double twipsPerPixelX() const { return 1; }
+    virtual double twipsPerPixelY() const { return 1; }
+
 protected:
     // What the back ends draw. Coordinates are twips exactly as the caller
     // gave them (corners in the caller's order); width is in device pixels.

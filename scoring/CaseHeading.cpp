@@ -1,0 +1,23 @@
+#include "scoring/CaseHeading.h"
+
+#include "scoring/WholeNumbers.h"
+#include "shell/drawing/Surface.h"
+
+namespace tavex::scoring {
+
+void printCaseHeading(drawing::Surface &surface, const CaseHeading &heading)
+{
+    const double width = surface.ScaleWidth();
+    const double margin = width / 50;
+    const double h0 = wholeNumber(surface.TextHeight(QStringLiteral("ABC")));
+    surface.CurrentX = margin;
+    surface.CurrentY = h0;
+    surface.Print(QStringLiteral("Nom: ") + heading.nom);
+    surface.CurrentX = margin;
+    surface.Print(QStringLiteral("Edat d'avaluació: ") + QString::number(heading.edatCas)
+                  + QStringLiteral(" anys (any de naixement: ") + heading.anyNaixement
+                  + QStringLiteral(")"));
+    surface.Line(margin, 4 * h0, width - margin, 4 * h0);
+}
+
+} // namespace tavex::scoring
