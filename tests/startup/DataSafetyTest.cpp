@@ -5,6 +5,7 @@
 #include "shell/DataFiles.h"
 #include "app/StartUp.h"
 #include "shell/database/QuickCheck.h"
+#include "support/DataFolders.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -18,31 +19,6 @@
 using namespace tavex;
 
 namespace {
-
-void makeNorms(const QString &path)
-{
-    auto norms = db::Database::open(path, {.create = true});
-    for (const QString &statement : norms::normsSchema())
-        norms->execute(statement);
-}
-
-// Every file and folder under `folder` with its content, to tell that nothing changed.
-QByteArray treeDigest(const QString &folder)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QStringList entries;
-    while (it.hasNext())
-        entries << it.next();
-    entries.sort();
-    for (const QString &name : entries) {
-        hash.addData(name.toUtf8());
-        QFile file(name);
-        if (QFileInfo(name).isFile() && file.open(QIODevice::ReadOnly))
-            hash.addData(file.readAll());
-    }
-    return hash.result();
-}
 
 QByteArray readAll(const QString &path)
 {

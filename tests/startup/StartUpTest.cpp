@@ -1,6 +1,7 @@
 #include "casestore/AlumneTable.h"
 #include "app/StartUp.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "support/DataFolders.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -11,31 +12,6 @@
 using namespace tavex;
 
 namespace {
-
-void makeNorms(const QString &path)
-{
-    auto norms = db::Database::open(path, {.create = true});
-    for (const QString &statement : norms::normsSchema())
-        norms->execute(statement);
-}
-
-// A digest of every file under the folder, to tell that nothing changed.
-QByteArray treeDigest(const QString &folder)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString &name : files) {
-        QFile file(name);
-        file.open(QIODevice::ReadOnly);
-        hash.addData(name.toUtf8());
-        hash.addData(file.readAll());
-    }
-    return hash.result();
-}
 
 // An application folder holding both databases, as after installing.
 struct Installed {
