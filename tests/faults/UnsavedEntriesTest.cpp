@@ -18,10 +18,7 @@ protected:
     // Closes the window as its close button does, answering any question with `answer`.
     bool closeAnswering(MessageBox::Button answer)
     {
-        MessageBox::setAnswerer([this, answer](const MessageBox::Shown &box) {
-            shown.push_back(box);
-            return answer;
-        });
+        boxes.answerWith(answer);
         return window->close();
     }
 

@@ -7,6 +7,7 @@
 #include "shell/widgets/CommandButton.h"
 #include "shell/ui/MessageBox.h"
 #include "support/PressCommand.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemModel>
@@ -34,25 +35,13 @@ AppPaths installed(const TempDir &temp)
     return paths;
 }
 
-struct AnsweredBoxes {
-    QList<MessageBox::Shown> shown;
-    AnsweredBoxes()
-    {
-        MessageBox::setAnswerer([this](const MessageBox::Shown &box) {
-            shown << box;
-            return MessageBox::Ok;
-        });
-    }
-    ~AnsweredBoxes() { MessageBox::setAnswerer({}); }
-};
-
 } // namespace
 
 TEST(Application, FirstStartShowsTheStartStateAndClosingCopiesTheDataBack)
 {
     TempDir temp;
     const AppPaths paths = installed(temp);
-    AnsweredBoxes boxes;
+    MessageBoxRecorder boxes;
     Aplicacio aplicacio;
     ASSERT_TRUE(aplicacio.start(paths));
     EXPECT_FALSE(temp.exists("programa/TAVEX-Kelmar.mdb"));
@@ -70,7 +59,7 @@ TEST(Application, FirstStartShowsTheStartStateAndClosingCopiesTheDataBack)
     EXPECT_EQ(visible, (QStringList{"Introdueix un cas nou", "Cerca un cas", "Veu la llista"}));
 
     window.close();
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(temp.read("programa/TAVEX-Kelmar.mdb"), temp.read("dades/TAVEX-Kelmar.mdb"));
     EXPECT_EQ(temp.read("programa/Barems.mdb"), temp.read("dades/Barems.mdb"));
     EXPECT_FALSE(temp.read("programa/Barems.mdb").isEmpty());
@@ -81,11 +70,11 @@ TEST(Application, AStartThatCannotOpenItsDataSaysWhyAndBuildsNoWindow)
     TempDir temp;
     AppPaths paths = installed(temp);
     QFile::remove(paths.appCaseDatabase());
-    AnsweredBoxes boxes;
+    MessageBoxRecorder boxes;
     Aplicacio aplicacio;
     EXPECT_FALSE(aplicacio.start(paths));
     EXPECT_EQ(aplicacio.window(), nullptr);
-    ASSERT_EQ(boxes.shown.size(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].icon, MessageBox::Critical);
     EXPECT_TRUE(boxes.shown[0].text.contains("unable to open database file")) << boxes.shown[0].text.toStdString();
 }
@@ -96,7 +85,7 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
 {
     TempDir temp;
     const AppPaths paths = installed(temp);
-    AnsweredBoxes boxes;
+    MessageBoxRecorder boxes;
     Aplicacio aplicacio;
     ASSERT_TRUE(aplicacio.start(paths));
     Principal &window = *aplicacio.window();
@@ -111,7 +100,7 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
     QTest::keyClicks(window.escales().Text1(0), "0123 a3");
     EXPECT_EQ(window.escales().Text1(0)->text(), "0123 3") << "typed letters are dropped";
     pressCommand(window, Principal::Desa);
-    ASSERT_TRUE(boxes.shown.isEmpty());
+    ASSERT_TRUE(boxes.shown.empty());
 
     pressCommand(window, Principal::VeuLlista);
     auto &list = *static_cast<Llistats *>(window.panel("Llistats"));
@@ -125,7 +114,7 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
 
     general.T1()->setText("Pere O'Neill i Vila");
     pressCommand(window, Principal::Desa);
-    ASSERT_TRUE(boxes.shown.isEmpty());
+    ASSERT_TRUE(boxes.shown.empty());
     pressCommand(window, Principal::VeuLlista);
     EXPECT_EQ(list.LV1()->model()->index(0, 1).data().toString(), "Pere O'Neill i Vila");
 
@@ -134,7 +123,7 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
     MessageBox::setNextAnswer(MessageBox::Yes);
     pressCommand(window, Principal::EsborraCas);
     pressCommand(window, Principal::VeuLlista);
-    ASSERT_EQ(boxes.shown.size(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "No hi cap registre a la base de dades.");
 
     window.close();

@@ -3,7 +3,7 @@
 #include "casestore/AlumneTable.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
-#include "shell/ui/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/MainWindowFixture.h"
 #include "support/TempDir.h"
 
@@ -16,7 +16,7 @@
 
 // The main window with the real case procedures on a real encrypted case
 // database (table Alumne open as LlistaCasos), laid out at design size, shown
-// and active. Every message box is answered "D'acord" and kept in `shown`.
+// and active. Every message box is answered and kept in `shown`.
 class CaseWindowFixture : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -27,15 +27,10 @@ protected:
         buildWindow([this] { return currentYear; });
         showAtDesignSize();
         QApplication::setActiveWindow(window.get());
-        tavex::MessageBox::setAnswerer([this](const tavex::MessageBox::Shown &box) {
-            shown.push_back(box);
-            return tavex::MessageBox::Ok;
-        });
     }
 
     void TearDown() override
     {
-        tavex::MessageBox::setAnswerer({});
         controller.reset();
         window.reset();
         state.LlistaCasos.reset();
@@ -80,5 +75,6 @@ protected:
     TempDir temp;
     QString path;
     std::unique_ptr<tavex::db::Database> database;
-    std::vector<tavex::MessageBox::Shown> shown;
+    MessageBoxRecorder boxes;
+    std::vector<tavex::MessageBox::Shown> &shown = boxes.shown;
 };

@@ -5,6 +5,7 @@
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 #include "shell/ui/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 
 using tavex::MessageBox;
@@ -26,7 +27,6 @@ protected:
 
     void TearDown() override
     {
-        MessageBox::setAnswerer({});
         controller.reset();
         window.reset();
         state.CasActual.reset();
@@ -59,19 +59,13 @@ protected:
 
     int caseCount() { return database->scalar(QStringLiteral("SELECT COUNT(*) FROM Alumne")).toInt(); }
 
-    // Answers every box with `answer`, keeping what it showed.
-    void answerWith(MessageBox::Button answer)
-    {
-        MessageBox::setAnswerer([this, answer](const MessageBox::Shown &box) {
-            shown.push_back(box);
-            return answer;
-        });
-    }
+    void answerWith(MessageBox::Button answer) { boxes.answerWith(answer); }
 
     TempDir temp;
     QString path;
     std::unique_ptr<tavex::db::Database> database;
-    std::vector<MessageBox::Shown> shown;
+    MessageBoxRecorder boxes;
+    std::vector<MessageBox::Shown> &shown = boxes.shown;
 };
 
 } // namespace
