@@ -4,6 +4,7 @@
 #include "scoring/norms/NormsSchemaCheck.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
+#include "shell/ui/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,11 +44,11 @@ Report startUp(PubSub &state, const QString &casePassword)
     const AppPaths &paths = state.paths;
     QString engineText;
     if (heldByAnotherInstance(paths, &engineText)) {
-        return {title(),
-                QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el programa ja està obert "
-                               "amb la carpeta de dades %1.\nTanqueu-lo abans d'obrir-lo de nou.\n\n"
-                               "Missatge del motor de dades: %2")
-                    .arg(QDir::toNativeSeparators(paths.dataFolder), engineText)};
+        return {title(), engineErrorText(QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el "
+                                                        "programa ja està obert amb la carpeta de dades "
+                                                        "%1.\nTanqueu-lo abans d'obrir-lo de nou.")
+                                             .arg(QDir::toNativeSeparators(paths.dataFolder)),
+                                         engineText)};
     }
 
     removeLeftoverCopies(paths);
@@ -78,9 +79,10 @@ Report startUp(PubSub &state, const QString &casePassword)
     } catch (const db::DbError &error) {
         state.closeDatabases();
         undoRestore(paths, restored);
-        return {title(), QStringLiteral("No s'ha pogut obrir la base de dades %1.\nEl programa es tancarà.\n\n"
-                                        "Missatge del motor de dades: %2")
-                             .arg(QDir::toNativeSeparators(opening), error.engineText())};
+        return {title(), engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades %1.\n"
+                                                        "El programa es tancarà.")
+                                             .arg(QDir::toNativeSeparators(opening)),
+                                         error.engineText())};
     }
     discardApplicationCopies(paths);
     return {};

@@ -3,6 +3,7 @@
 #include "shell/Backups.h"
 #include "shell/DataFiles.h"
 #include "shell/PubSub.h"
+#include "shell/database/DbError.h"
 #include "shell/database/QuickCheck.h"
 
 #include <QDir>
@@ -29,9 +30,8 @@ QString damaged(const QString &file, const QString &fault, const QStringList &go
         text += QStringLiteral("No hi ha cap còpia anterior d'aquest fitxer.\n");
     else
         text += QStringLiteral("La darrera còpia bona és a %1.\n").arg(goodCopies.join(QStringLiteral(" i a ")));
-    text += QStringLiteral("Demaneu ajuda abans de tornar a obrir el programa.\n\nMissatge del motor de dades: %1")
-                .arg(fault);
-    return text;
+    text += QStringLiteral("Demaneu ajuda abans de tornar a obrir el programa.");
+    return engineErrorText(text, fault);
 }
 
 QString notCopied(const QString &folder, const QString &error)

@@ -20,3 +20,13 @@ private:
 };
 
 } // namespace tavex::db
+
+namespace tavex {
+
+// What went wrong, then the engine's own words, as every database error is told.
+inline QString engineErrorText(const QString &what, const QString &engineText)
+{
+    return QStringLiteral("%1\n\nMissatge del motor de dades: %2").arg(what, engineText);
+}
+
+} // namespace tavex

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "shell/database/DbError.h"
+
 #include <QString>
 
 class QWidget;
 
 namespace tavex {
-
-namespace db {
-class DbError;
-}
-
-// What went wrong, then the engine's own words, as every database error is told.
-QString engineErrorText(const QString &what, const QString &engineText);
 
 // A modal error box saying `what` failed, with the engine's text under it.
 // The program goes on: whatever the user has on screen stays there.
