@@ -69,6 +69,12 @@ void Grafics::buildControls()
         const GraphPlace &place = graphPlaces[g];
         auto *title = makeCaption(QString::fromUtf8(place.title), Qt::white, true,
                                   Qt::AlignLeft | Qt::AlignBottom, this);
+        // White on the panel's grey, opaque: the heading's rule passes
+        // behind the first title rather than through its letters.
+        QPalette pal = title->palette();
+        pal.setColor(QPalette::Window, drawing::toQColor(scoring::GraficsBackColor));
+        title->setPalette(pal);
+        title->setAutoFillBackground(true);
         design().bind(title, indexed("Label1", int(g)), AreaLeft, place.titleTop, TitleWidth,
                       TitleHeight, TitleFont);
         m_titles[g] = title;
