@@ -33,7 +33,8 @@ constexpr double TwipsPerPixel = 15;
 
 // Median milliseconds of `step` over `runs` runs; `prepare` (not timed)
 // makes case r current first.
-double medianMs(int runs, const std::function<void(int)> &prepare, const std::function<void()> &step)
+double medianMs(int runs, const std::function<void(int)> &prepare,
+                const std::function<void()> &step)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {

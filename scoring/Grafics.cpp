@@ -81,8 +81,8 @@ void Grafics::buildControls()
         // The graph's area: never shown, only measured.
         auto *area = new ShapeWidget(ShapeWidget::RoundedRectangle, this);
         area->setAccessibleName(QString::fromUtf8(place.title));
-        design().bind(area, QString::fromLatin1(place.areaName), AreaLeft, place.areaTop,
-                      AreaWidth, AreaHeight);
+        design().bind(area, QString::fromLatin1(place.areaName), AreaLeft, place.areaTop, AreaWidth,
+                      AreaHeight);
         area->hide();
     }
 }

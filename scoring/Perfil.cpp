@@ -50,9 +50,15 @@ const QColor HeadingColour(128, 255, 128);
 const QColor IndexBackground(192, 255, 192);
 const QColor LineColour(0, 255, 0);
 
-constexpr double rowTop(int row) { return FirstRowTop + row * RowPitch; }
+constexpr double rowTop(int row)
+{
+    return FirstRowTop + row * RowPitch;
+}
 
-QString columnHeading(int column) { return QString::fromUtf8(columns[column].heading); }
+QString columnHeading(int column)
+{
+    return QString::fromUtf8(columns[column].heading);
+}
 
 // "<type caption> <column heading>": what a screen reader says for a cell.
 QString cellName(int type, int column)
@@ -89,8 +95,8 @@ Perfil::Perfil(QWidget &host, PubSub &shared)
 void Perfil::buildControls()
 {
     for (const Column &c : columns) {
-        const Qt::Alignment align = c.headingLabel == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                        : Qt::AlignCenter;
+        const Qt::Alignment align =
+            c.headingLabel == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         auto *label = makeCaption(QString::fromUtf8(c.heading), HeadingColour, false, align, this);
         design().bind(label, indexed("Label1", c.headingLabel), c.left, HeadingTop, c.width,
                       RowHeight, ControlFont);
@@ -171,8 +177,8 @@ void Perfil::activate()
     std::optional<db::DbError> failure;
     if (s.CasActual && s.BDBarems && s.EdatCas) {
         try {
-            m_prediccions = scoring::prediccions(scoring::readItemAnswers(*s.CasActual),
-                                                 *s.EdatCas, *s.BDBarems);
+            m_prediccions = scoring::prediccions(scoring::readItemAnswers(*s.CasActual), *s.EdatCas,
+                                                 *s.BDBarems);
         } catch (const db::DbError &error) {
             failure = error;
         }

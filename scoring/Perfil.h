@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scoring/ScoreTypes.h"
 #include "scoring/ResultsCharts.h"
+#include "scoring/ScoreTypes.h"
 #include "shell/Panel.h"
 #include "shell/drawing/PictureSurface.h"
 

@@ -62,7 +62,8 @@ void Resultats::activate()
 
     if (failure)
         showEngineError(window(), QStringLiteral("Resultats"),
-                        QStringLiteral("No s'han pogut calcular les puntuacions del cas."), *failure);
+                        QStringLiteral("No s'han pogut calcular les puntuacions del cas."),
+                        *failure);
 }
 
 void Resultats::mousePressEvent(QMouseEvent *event)

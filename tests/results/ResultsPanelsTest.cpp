@@ -120,7 +120,7 @@ protected:
     {
         const QColor q = drawing::toQColor(c);
         return std::abs(q.red() - r0) < 24 && std::abs(q.green() - g0) < 24
-            && std::abs(q.blue() - b0) < 24;
+               && std::abs(q.blue() - b0) < 24;
     }
 
     std::unique_ptr<scoringtest::NormsFile> norms;
@@ -188,6 +188,7 @@ TEST_F(ResultsPanelsTest, AScaleNameOpensItsGraphTancarHidesItAndAClickOutsideRe
     QTest::mouseClick(graph.C1(), Qt::LeftButton);
     EXPECT_FALSE(graph.isVisible());
     EXPECT_EQ(frontPanelName(), "Resultats");
+    EXPECT_TRUE(window->resultats().hasFocus()); // the keys do not go to a hidden panel
 
     // After a choice a click outside every name shows the last scale again;
     // one on a name box's very edge counts as inside it.
@@ -252,8 +253,6 @@ TEST_F(ResultsPanelsTest, PicturesShowTheBarsTheMarkerAndTheBand)
     clickTab(Principal::TabResultats);
     Resultats &r = window->resultats();
     const QImage sheet = r.picture().picture().copy();
-    if (qEnvironmentVariableIsSet("TAVEX_SAVE_PICTURES"))
-        sheet.save(QStringLiteral("/tmp/resultats.png"));
     const layout::TwipsScale scale = r.twips();
     const scoring::ZonaEscala total = r.zonesEscala()[1];
     const double middle = (total.top + total.bottom) / 2.0;
@@ -266,8 +265,10 @@ TEST_F(ResultsPanelsTest, PicturesShowTheBarsTheMarkerAndTheBand)
     int red = 0;
     int blue = 0;
     for (int x = 0; x < sheet.width(); ++x) {
-        red += near(pixelAt(sheet, scale, scale.toTwipsX(x), (pcf.top + pcf.bottom) / 2.0), 204, 0, 0);
-        blue += near(pixelAt(sheet, scale, scale.toTwipsX(x), hm.top + 0.45 * (hm.bottom - hm.top)), 0, 0, 204);
+        red +=
+            near(pixelAt(sheet, scale, scale.toTwipsX(x), (pcf.top + pcf.bottom) / 2.0), 204, 0, 0);
+        blue += near(pixelAt(sheet, scale, scale.toTwipsX(x), hm.top + 0.45 * (hm.bottom - hm.top)),
+                     0, 0, 204);
     }
     EXPECT_EQ(red, 0);
     EXPECT_GT(blue, 0);
@@ -278,14 +279,16 @@ TEST_F(ResultsPanelsTest, PicturesShowTheBarsTheMarkerAndTheBand)
     drawing::PictureSurface &gp = g.picture();
     const double fontSize = gp.Font.Size;
     gp.Font.Size = 0.8 * fontSize;
-    const scoring::TwipsBox plot = scoring::graficsPlotBox(gp, g.graphLayout().areas[0], gp.TextHeight());
+    const scoring::TwipsBox plot =
+        scoring::graficsPlotBox(gp, g.graphLayout().areas[0], gp.TextHeight());
     gp.Font.Size = fontSize;
     const QImage graph = gp.picture().copy();
     const double markerX = plot.left + 17 * plot.width / 54;
     const double markerY = plot.top + plot.height * 0.05; // above any curve
     bool marker = false;
     for (int dx = -1; dx <= 1; ++dx)
-        marker |= pixelAt(graph, scale, markerX + scale.toTwipsX(dx), markerY) == drawing::RGB(0, 0, 255);
+        marker |=
+            pixelAt(graph, scale, markerX + scale.toTwipsX(dx), markerY) == drawing::RGB(0, 0, 255);
     EXPECT_TRUE(marker);
     EXPECT_EQ(pixelAt(graph, scale, markerX + 150, markerY), drawing::RGB(64, 64, 64));
     QTest::mouseClick(g.C1(), Qt::LeftButton);
@@ -315,10 +318,12 @@ TEST_F(ResultsPanelsTest, DamagedNormsFileIsToldAndTheDirectScoresStillShow)
     clickTab(Principal::TabResultats);
 
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("No s'han pogut calcular les puntuacions del cas.")));
+    EXPECT_TRUE(
+        shown[0].text.contains(QStringLiteral("No s'han pogut calcular les puntuacions del cas.")));
     EXPECT_EQ(frontPanelName(), "Resultats");
     const QStringList lines = window->resultats().accessibleDescription().split(u'\n');
-    EXPECT_EQ(lines.at(0), QString::fromUtf8("TOTAL TAVEX: Punt. directa 55; Punt. CENTIL —; Punt. Z —"));
+    EXPECT_EQ(lines.at(0),
+              QString::fromUtf8("TOTAL TAVEX: Punt. directa 55; Punt. CENTIL —; Punt. Z —"));
     EXPECT_TRUE(lines.at(7).startsWith(QString::fromUtf8("TOTAL TAVEX: població —; 3: —;")));
 
     // The graph of a chosen scale comes up with its axes but no rows.
