@@ -16,6 +16,8 @@
 #include "shell/widgets/TabLabel.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -194,6 +196,28 @@ void Principal::connectPanels()
     connect(m_dGenerals, &DGenerals::noMatchFound, this,
             [this] { setCommandVisible(EditaCas, false); });
     connect(m_dGenerals, &DGenerals::searchCancelled, this, &Principal::cancella);
+
+    // The results panels head their pictures with the case as the general
+    // data panel shows it.
+    const CaseHeadingSource heading = [this] {
+        scoring::CaseHeading h;
+        h.nom = m_dGenerals->T1()->text();
+        h.anyNaixement = m_dGenerals->Combo1(DGenerals::BirthYearList)->currentText();
+        return h;
+    };
+    m_resultats->setHeadingSource(heading);
+    m_grafics->setHeadingSource(heading);
+    // A scale chosen on the results sheet: its centile graph over the
+    // working area, with the direct score of the sheet just drawn.
+    connect(m_resultats, &Resultats::graphRequested, this, [this](int escala) {
+        m_grafics->setEscala(escala, m_resultats->puntuacions().directa.at(std::size_t(escala)));
+        m_grafics->bringToFront();
+    });
+    // "Tancar" on the graph: the keys go back to the panel it covered.
+    connect(m_grafics, &Grafics::closed, this, [this] {
+        if (Panel *front = frontPanel())
+            front->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 Panel *Principal::panel(const QString &formName) const

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "scoring/CaseHeading.h"
+
+#include <functional>
+
+namespace tavex {
+
+// Where a results panel reads who the case is (the name and birth-year text
+// as the general data panel shows them). The stored age comes from the
+// shared state; the main window wires the source.
+using CaseHeadingSource = std::function<scoring::CaseHeading()>;
+
+} // namespace tavex
