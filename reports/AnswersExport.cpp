@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iconv.h>
 
@@ -119,6 +120,13 @@ ExportOutcome writeAnswersExport(const QString &folder, const AnswersExport &ent
     ExportOutcome outcome;
     const QString cleanFolder = QDir::cleanPath(folder);
     outcome.path = QDir(cleanFolder).filePath(exportFileName(entries.eap, entries.referencia));
+    // Without the system's converter every accent would be lost: write nothing.
+    if (!Iconv().valid()) {
+        outcome.error = QStringLiteral("El sistema no pot convertir el text al joc de caràcters "
+                                       "Windows-1252: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return outcome;
+    }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(cleanFolder.toStdString()), ec);
     if (ec) {

@@ -34,7 +34,7 @@ QString exportFileName(const QString &eap, qint64 referencia);
 
 // `text` in Windows-1252. A character that set cannot hold becomes its
 // nearest form there where the system's transliteration has one ("Ł" gives
-// "L"), otherwise "?".
+// "L"), otherwise "?". Without the system's converter only ASCII passes.
 QByteArray toWindows1252(const QString &text);
 
 // The whole file: the header line, name, team code, birth year, the age as
@@ -49,7 +49,8 @@ struct ExportOutcome {
 };
 
 // Creates `folder` when missing and writes the file of `entries` into it,
-// replacing a file of the same name whole or not at all.
+// replacing a file of the same name whole or not at all. Writes nothing when
+// the system cannot convert to Windows-1252.
 ExportOutcome writeAnswersExport(const QString &folder, const AnswersExport &entries);
 
 // Title and text of the box that tells where the answers went.
