@@ -30,10 +30,10 @@ ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidg
 {
 }
 
-bool ReportsController::answersAccepted()
+bool ReportsController::answersAccepted(const CaseEntries &entries)
 {
     m_state.ErrorValidacio = false;
-    if (const auto fault = checkAnswers(m_cases.entries().answers)) {
+    if (const auto fault = checkAnswers(entries.answers)) {
         m_cases.refuse(*fault);
         return false;
     }
@@ -42,9 +42,9 @@ bool ReportsController::answersAccepted()
 
 void ReportsController::ExportaRespostes()
 {
-    if (!answersAccepted())
-        return;
     const CaseEntries entries = m_cases.entries();
+    if (!answersAccepted(entries))
+        return;
     reports::AnswersExport data;
     data.eap = entries.eap;
     data.nom = entries.name;
@@ -75,10 +75,11 @@ void ReportsController::ExportaRespostes()
 
 void ReportsController::ImprimeixRespostes()
 {
-    if (!answersAccepted())
+    const CaseEntries entries = m_cases.entries();
+    if (!answersAccepted(entries))
         return;
     const drawing::PrintOutcome outcome =
-        reports::printAnswersSheet(m_state.paths.printFolder(), m_cases.entries());
+        reports::printAnswersSheet(m_state.paths.printFolder(), entries);
     reports::tellPrintOutcomes(m_dialogParent, {outcome});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casestore/CaseEntries.h"
 #include "reports/PrintedResults.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ public:
 
 private:
     // The answer checks of saving; false (the refusal shown) on a fault.
-    bool answersAccepted();
+    bool answersAccepted(const CaseEntries &entries);
 
     PubSub &m_state;
     CaseController &m_cases;
