@@ -1,5 +1,7 @@
 #include "app/MainWindowFactory.h"
 
+#include "app/ReportsController.h"
+
 namespace tavex {
 
 WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
@@ -18,6 +20,12 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
+
+    // The commands own the reports controller: it lives as long as they do.
+    auto reports = std::make_shared<ReportsController>(state, cases, &window);
+    procedures.ExportaRespostes = [reports] { reports->ExportaRespostes(); };
+    procedures.ImprimeixRespostes = [reports] { reports->ImprimeixRespostes(); };
+    procedures.ImprimeixResultats = [reports] { reports->ImprimeixResultats(); };
     return wired;
 }
 

@@ -5,11 +5,13 @@
 
 namespace tavex::scoring {
 
-void printCaseHeading(drawing::Surface &surface, const CaseHeading &heading)
+void printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
+                      bool wholeTwipLineHeight)
 {
     const double width = surface.ScaleWidth();
     const double margin = width / 50;
-    const double h0 = wholeNumber(surface.TextHeight(QStringLiteral("ABC")));
+    const double measured = surface.TextHeight(QStringLiteral("ABC"));
+    const double h0 = wholeTwipLineHeight ? wholeNumber(measured) : measured;
     surface.CurrentX = margin;
     surface.CurrentY = h0;
     surface.Print(QStringLiteral("Nom: ") + heading.nom);

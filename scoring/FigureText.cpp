@@ -119,6 +119,15 @@ QString figureText(double v, bool zeroFill)
     return text;
 }
 
+QString roundedFigureText(float v, int decimals)
+{
+    if (!std::isfinite(v))
+        return {};
+    Decimal d = shortestDecimal(v);
+    keepDigits(d, d.pointAt + decimals);
+    return plainText(d);
+}
+
 QString plainNumberText(float v)
 {
     if (!std::isfinite(v))

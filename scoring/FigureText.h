@@ -14,6 +14,10 @@ namespace tavex::scoring {
 // 0.0625 gives .062 and 2.0005 gives 2. Not-a-number and infinity give "".
 QString figureText(double v, bool zeroFill = false);
 
+// The same notation rounded to `decimals` places (ties to the even digit)
+// instead of three, without zero fill: 12.3456 to two places is 12.35.
+QString roundedFigureText(float v, int decimals);
+
 // The same notation without the three-decimal rounding: `v` at up to seven
 // significant digits (the reference values of the profile: -1.49, .7).
 QString plainNumberText(float v);

@@ -90,7 +90,7 @@ BarFactors profileBarFactors(const Prediccions &prediccions)
 }
 
 void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &prediccions,
-                 const BarFactors &factors, bool wholeTwipBarArea)
+                 const BarFactors &factors, bool wholeTwipBarArea, bool colourBand)
 {
     TwipsBox area = shape;
     const double captionWidth = surface.TextWidth(norms::typeCaption(norms::type::INT));
@@ -109,7 +109,8 @@ void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &pre
         area.width = wholeNumber(area.width);
     }
     const double quarter = area.width / 4;
-    drawBackground(surface, area, quarter);
+    if (colourBand)
+        drawBackground(surface, area, quarter);
     for (int k = 0; k < 4; ++k)
         surface.Line(area.left + k * quarter, area.top, area.left + (k + 1) * quarter, area.bottom(),
                      drawing::Black, drawing::LineMode::Box);

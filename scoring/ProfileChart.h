@@ -33,9 +33,10 @@ BarFactors profileBarFactors(const Prediccions &prediccions);
 // gets no label. Leaves ForeColor white.
 //
 // The panel keeps the bars' area (right of the captions) in whole twips;
-// paper keeps it exact: `wholeTwipBarArea` false.
+// paper keeps it exact: `wholeTwipBarArea` false. Paper has no colour band
+// behind the bars either: `colourBand` false.
 void drawProfile(drawing::Surface &surface, const TwipsBox &area, const Prediccions &prediccions,
-                 const BarFactors &factors, bool wholeTwipBarArea = true);
+                 const BarFactors &factors, bool wholeTwipBarArea = true, bool colourBand = true);
 
 // The panel's hidden shape at design size (9252 x 7332).
 inline constexpr TwipsBox PerfilDesignArea{120, 2640, 9012, 4452};

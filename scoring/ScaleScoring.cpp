@@ -40,16 +40,17 @@ std::array<double, norms::ScaleCount + 1> directScores(const ItemAnswers &answer
     return directa;
 }
 
-Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems)
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems,
+                               CentileOfZero zero)
 {
     Puntuacions scores;
     scores.directa = directScores(answers);
     const int edat = norms::edatBarem(edatCas);
 
-    // A direct score of 0 has centile 0 whatever its norm row holds.
+    // On screen a direct score of 0 has centile 0 whatever its norm row holds.
     std::vector<CentileKey> keys;
     for (int scale = TOTAL; scale <= PCG; ++scale) {
-        if (scores.directa[std::size_t(scale)] > 0)
+        if (scores.directa[std::size_t(scale)] > 0 || zero == CentileOfZero::LookedUp)
             keys.push_back({edat, scale, int(scores.directa[std::size_t(scale)])});
         else
             scores.centil[std::size_t(scale)] = 0.0;

@@ -14,13 +14,18 @@ namespace tavex::scoring {
 // answers (frequencies), PCG the even ones (severities).
 std::array<double, norms::ScaleCount + 1> directScores(const ItemAnswers &answers);
 
+// What the centile of a direct score of 0 is: 0 without a look-up (the
+// results panel), or the one its norm row gives (the printed results).
+enum class CentileOfZero { Zero, LookedUp };
+
 // Scores a case aged `edatCas` against the norms in `barems`, at its norm
-// age (norms::edatBarem): per scale the direct score, its centile (0 for a
-// direct score of 0, without a look-up) and its Z score, also for a direct
+// age (norms::edatBarem): per scale the direct score, its centile (for a
+// direct score of 0 as `zero` says) and its Z score, also for a direct
 // score of 0. A direct score above the last norm row of its scale takes the
 // centile of that row. A figure whose norm row is missing, or whose
 // deviation is not greater than 0, is empty.
-Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems);
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems,
+                               CentileOfZero zero = CentileOfZero::Zero);
 
 // The centile of each of the direct scores of TOTAL, HM, HS, HVP and HVC in
 // `scores` at every norm age 3..16 and in the population, rounded to a whole

@@ -1,5 +1,7 @@
 #include "shell/drawing/LineRuns.h"
 
+#include "shell/drawing/RunShapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +23,54 @@ void drawOne(Surface &surface, RunDirection direction, double from, double to, c
         surface.Line(from, line.at, to, line.at, line.colour);
     else
         surface.Line(line.at, from, line.at, to, line.colour);
+}
+
+// Whether every line between `first` and `last` (sorted by place) has, in
+// each channel, the colour a straight ramp from the first to the last gives,
+// within the rounding of whole colour levels.
+bool linearRamp(const std::vector<RunLine> &lines, std::size_t first, std::size_t last)
+{
+    const RunLine &a = lines[first];
+    const RunLine &b = lines[last];
+    const double span = b.at - a.at;
+    if (span <= 0)
+        return first == last;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const double f = (lines[i].at - a.at) / span;
+        for (const auto channel : {redOf, greenOf, blueOf}) {
+            const double ramp = channel(a.colour) + f * (channel(b.colour) - channel(a.colour));
+            if (std::abs(channel(lines[i].colour) - ramp) > 1.0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The lines left after thinning, one per pixel, as few shaded boxes: each
+// stretch whose colours follow a straight ramp is one box, as wide across
+// as its pixels and reaching half a pixel beyond the lines' ends.
+void shadeRun(RunShapes &shapes, RunDirection direction, double from, double to, double step,
+              std::vector<RunLine> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const RunLine &a, const RunLine &b) { return a.at < b.at; });
+    const double alongFirst = std::min(from, to) - step / 2;
+    const double alongLast = std::max(from, to) + step / 2;
+    std::size_t first = 0;
+    while (first < lines.size()) {
+        std::size_t last = first;
+        while (last + 1 < lines.size() && linearRamp(lines, first, last + 1))
+            ++last;
+        const double acrossFirst = lines[first].at - step / 2;
+        const double acrossLast = lines[last].at + step / 2;
+        const bool alongY = direction == RunDirection::Horizontal;
+        const QRectF box =
+            alongY ? QRectF(QPointF(alongFirst, acrossFirst), QPointF(alongLast, acrossLast))
+                   : QRectF(QPointF(acrossFirst, alongFirst), QPointF(acrossLast, alongLast));
+        shapes.paintShade(box, alongY, lines[first].at, lines[first].colour, lines[last].at,
+                          lines[last].colour);
+        first = last + 1;
+    }
 }
 
 } // namespace
@@ -47,8 +97,16 @@ void drawLineRun(Surface &surface, RunDirection direction, double from, double t
         if (seen.insert(pixelOf(lines[i].at, step)).second)
             kept.push_back(i);
     std::reverse(kept.begin(), kept.end());
-    for (std::size_t i : kept)
-        drawOne(surface, direction, from, to, lines[i]);
+    if (auto *shapes = dynamic_cast<RunShapes *>(&surface)) {
+        std::vector<RunLine> shown;
+        shown.reserve(kept.size());
+        for (std::size_t i : kept)
+            shown.push_back(lines[i]);
+        shadeRun(*shapes, direction, from, to, step, std::move(shown));
+    } else {
+        for (std::size_t i : kept)
+            drawOne(surface, direction, from, to, lines[i]);
+    }
 
     const RunLine &last = lines.back();
     surface.CurrentX = direction == RunDirection::Horizontal ? to : last.at;
@@ -61,6 +119,12 @@ void drawDotRun(Surface &surface, const std::vector<QPointF> &points, ColorValue
         return;
     const double stepX = surface.twipsPerPixelX();
     const double stepY = surface.twipsPerPixelY();
+    if (auto *shapes = dynamic_cast<RunShapes *>(&surface); shapes && (stepX > 1 || stepY > 1)) {
+        shapes->paintDotStroke(points, colour, std::max(1, surface.DrawWidth));
+        surface.CurrentX = points.back().x();
+        surface.CurrentY = points.back().y();
+        return;
+    }
     if (stepX <= 1 && stepY <= 1) {
         for (const QPointF &p : points)
             surface.PSet(p.x(), p.y(), colour);

@@ -1,11 +1,15 @@
 #include "shell/drawing/Printer.h"
 
 #include <QDateTime>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
 #include <filesystem>
 
 namespace tavex::drawing {
@@ -38,6 +42,45 @@ QString timeStampedName(const QDateTime &when, int attempt)
     if (attempt > 1)
         name += QStringLiteral(" (%1)").arg(attempt);
     return name + QStringLiteral(".pdf");
+}
+
+// The points of `points` that a polyline needs to stay within `tolerance`
+// of every one of them (Douglas-Peucker), in order.
+std::vector<QPointF> simplified(const std::vector<QPointF> &points, double tolerance)
+{
+    if (points.size() < 3)
+        return points;
+    std::vector<bool> keep(points.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, points.size() - 1}};
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        const QPointF a = points[first];
+        const QPointF d = points[last] - a;
+        const double length = std::hypot(d.x(), d.y());
+        double farthest = -1;
+        std::size_t at = first;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const QPointF v = points[i] - a;
+            const double distance = length > 0 ? std::abs(d.x() * v.y() - d.y() * v.x()) / length
+                                               : std::hypot(v.x(), v.y());
+            if (distance > farthest) {
+                farthest = distance;
+                at = i;
+            }
+        }
+        if (farthest > tolerance) {
+            keep[at] = true;
+            spans.push_back({first, at});
+            spans.push_back({at, last});
+        }
+    }
+    std::vector<QPointF> kept;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (keep[i])
+            kept.push_back(points[i]);
+    return kept;
 }
 
 } // namespace
@@ -257,6 +300,75 @@ void Printer::paintText(double x, double y, const QString &text, const FontSpec 
 {
     if (ensureDocument())
         PainterSurface::paintText(x, y, text, font, colour);
+}
+
+void Printer::paintDotStroke(const std::vector<QPointF> &points, ColorValue colour, int width)
+{
+    if (points.empty() || !ensureDocument())
+        return;
+    QPainter *p = painter();
+    if (!p)
+        return;
+    const double pixel = twipsPerPixel();
+    const double thickness = std::max(1, width) * pixel;
+    // A dot fills the pixel its point falls in and the pixels right of and
+    // below it: on average its centre lies this far right of and below the
+    // point.
+    const QPointF centre((thickness - pixel) / 2, (thickness - pixel) / 2);
+    QPainterPath stroke;
+    // Dots that touch no neighbour stay squares, as PSet draws them.
+    QPainterPath lone;
+    lone.setFillRule(Qt::WindingFill);
+    std::vector<QPointF> piece;
+    const auto addPiece = [&] {
+        if (piece.size() == 1) {
+            const double left = (std::floor(piece.front().x() / pixel) - (width - 1) / 2) * pixel;
+            const double top = (std::floor(piece.front().y() / pixel) - (width - 1) / 2) * pixel;
+            lone.addRect(QRectF(left, top, thickness, thickness));
+        } else {
+            const std::vector<QPointF> line = simplified(piece, pixel / 4);
+            stroke.moveTo(line.front() + centre);
+            for (std::size_t i = 1; i < line.size(); ++i)
+                stroke.lineTo(line[i] + centre);
+        }
+        piece.clear();
+    };
+    for (const QPointF &point : points) {
+        if (!piece.empty()) {
+            const QPointF gap = point - piece.back();
+            if (std::abs(gap.x()) > thickness || std::abs(gap.y()) > thickness)
+                addPiece();
+        }
+        piece.push_back(point);
+    }
+    addPiece();
+    const QColor c = toQColor(colour);
+    if (!stroke.isEmpty()) {
+        p->setPen(QPen(c, thickness, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(stroke);
+    }
+    if (!lone.isEmpty())
+        p->fillPath(lone, c);
+}
+
+void Printer::paintShade(const QRectF &box, bool alongY, double from, ColorValue fromColour,
+                         double to, ColorValue toColour)
+{
+    if (!ensureDocument())
+        return;
+    QPainter *p = painter();
+    if (!p)
+        return;
+    if (fromColour == toColour || from == to) {
+        p->fillRect(box, toQColor(to < from ? fromColour : toColour));
+        return;
+    }
+    QLinearGradient ramp =
+        alongY ? QLinearGradient(0, from, 0, to) : QLinearGradient(from, 0, to, 0);
+    ramp.setColorAt(0, toQColor(fromColour));
+    ramp.setColorAt(1, toQColor(toColour));
+    p->fillRect(box, QBrush(ramp));
 }
 
 void Printer::paintClear(ColorValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/drawing/PainterSurface.h"
+#include "shell/drawing/RunShapes.h"
 
 #include <QPageLayout>
 #include <memory>
@@ -30,7 +31,10 @@ struct PrintOutcome {
 // missing, existing files never overwritten). TAVEX_PRINTER=<name> picks a
 // printer by name. Failures never throw: drawing into a document that could
 // not start does nothing, and EndDoc reports the failure.
-class Printer : public PainterSurface {
+//
+// Shadings and dotted curves go into the document as one shape each (see
+// RunShapes.h), which keeps PDF files small.
+class Printer : public PainterSurface, public RunShapes {
 public:
     explicit Printer(QString pdfFolder);
     // A document in progress is sent, as if EndDoc had been called.
@@ -66,6 +70,9 @@ protected:
     void paintText(double x, double y, const QString &text, const FontSpec &font,
                    ColorValue colour) override;
     void paintClear(ColorValue colour) override;
+    void paintDotStroke(const std::vector<QPointF> &points, ColorValue colour, int width) override;
+    void paintShade(const QRectF &box, bool alongY, double from, ColorValue fromColour, double to,
+                    ColorValue toColour) override;
 
 private:
     struct Destination;

@@ -1,0 +1,112 @@
+#include "app/ReportsController.h"
+
+#include "app/CaseController.h"
+#include "casestore/AlumneTable.h"
+#include "casestore/CaseRecord.h"
+#include "casestore/CaseValidation.h"
+#include "reports/AnswersExport.h"
+#include "reports/PrintJobs.h"
+#include "reports/ResultsReport.h"
+#include "scoring/CaseAnswers.h"
+#include "shell/PubSub.h"
+#include "shell/database/DbError.h"
+#include "shell/ui/EngineError.h"
+#include "shell/ui/MessageBox.h"
+
+namespace tavex {
+namespace {
+
+db::DbError noCaseOpen()
+{
+    return db::DbError(0, QStringLiteral("No hi ha cap cas obert."));
+}
+
+} // namespace
+
+ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
+                                     ColumnsSource perfilColumns)
+    : m_state(state), m_cases(cases), m_dialogParent(dialogParent),
+      m_perfilColumns(std::move(perfilColumns))
+{
+}
+
+bool ReportsController::answersAccepted(const CaseEntries &entries)
+{
+    m_state.ErrorValidacio = false;
+    if (const auto fault = checkAnswers(entries.answers)) {
+        m_cases.refuse(*fault);
+        return false;
+    }
+    return true;
+}
+
+void ReportsController::ExportaRespostes()
+{
+    const CaseEntries entries = m_cases.entries();
+    if (!answersAccepted(entries))
+        return;
+    reports::AnswersExport data;
+    data.eap = entries.eap;
+    data.nom = entries.name;
+    data.anyNaixement = entries.birthYear;
+    data.answers = entries.answers;
+    const QString title = QStringLiteral("Exporta respostes");
+    try {
+        if (!m_state.CasActual)
+            throw noCaseOpen();
+        data.referencia = storedNumber(m_state.CasActual->field(alumne::Referencia));
+        data.edat = storedNumber(m_state.CasActual->field(alumne::Edat));
+    } catch (const db::DbError &error) {
+        showEngineError(m_dialogParent, title, QStringLiteral("No s'ha pogut llegir el cas."),
+                        error);
+        return;
+    }
+    const reports::ExportOutcome outcome =
+        reports::writeAnswersExport(m_state.paths.exportFolder(), data);
+    if (!outcome.ok) {
+        MessageBox::critical(m_dialogParent, title,
+                             QStringLiteral("No s'han pogut exportar les respostes.\n")
+                                 + outcome.error);
+        return;
+    }
+    MessageBox::information(m_dialogParent, reports::exportDoneTitle(),
+                            reports::exportDoneMessage(data.nom, outcome.path));
+}
+
+void ReportsController::ImprimeixRespostes()
+{
+    const CaseEntries entries = m_cases.entries();
+    if (!answersAccepted(entries))
+        return;
+    const drawing::PrintOutcome outcome =
+        reports::printAnswersSheet(m_state.paths.printFolder(), entries);
+    reports::tellPrintOutcomes(m_dialogParent, {outcome});
+}
+
+void ReportsController::ImprimeixResultats()
+{
+    const CaseEntries entries = m_cases.entries();
+    reports::ResultsReport report;
+    try {
+        if (!m_state.CasActual)
+            throw noCaseOpen();
+        if (!m_state.BDBarems)
+            throw db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
+        scoring::CaseHeading heading;
+        heading.nom = entries.name;
+        heading.anyNaixement = entries.birthYear;
+        heading.edatCas = m_state.EdatCas
+                              ? *m_state.EdatCas
+                              : int(storedNumber(m_state.CasActual->field(alumne::Edat)));
+        report = reports::computeResultsReport(scoring::readItemAnswers(*m_state.CasActual),
+                                               heading, *m_state.BDBarems);
+    } catch (const db::DbError &error) {
+        showEngineError(m_dialogParent, reports::printTitle(),
+                        QStringLiteral("No s'han pogut calcular els resultats del cas."), error);
+        return;
+    }
+    reports::tellPrintOutcomes(m_dialogParent, reports::printResults(m_state.paths.printFolder(),
+                                                                     report, m_perfilColumns()));
+}
+
+} // namespace tavex

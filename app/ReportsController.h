@@ -1,0 +1,47 @@
+#pragma once
+
+#include "casestore/CaseEntries.h"
+#include "reports/PrintedResults.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace tavex {
+
+struct PubSub;
+class CaseController;
+
+// The three commands of an open case that write or print it: "Exporta
+// respostes", "Imprimeix respostes" and "Imprimeix resultats". Whatever
+// fails (a folder, a file, the printer, the norms) is told with the
+// system's text and the program goes on with the case on screen.
+class ReportsController {
+public:
+    // Gives the profile panel's captions and their boxes at printing time.
+    using ColumnsSource = std::function<reports::PerfilColumns()>;
+
+    // `dialogParent` owns the message boxes (the main window).
+    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
+                      ColumnsSource perfilColumns = reports::PerfilColumns::design);
+
+    // Writes the answers on the panels into the export folder after the
+    // answer checks of saving; says where the file went.
+    void ExportaRespostes();
+    // Prints the answers on the panels, after the same checks.
+    void ImprimeixRespostes();
+    // Prints the results of the stored case: the results page and the
+    // centile graph page.
+    void ImprimeixResultats();
+
+private:
+    // The answer checks of saving; false (the refusal shown) on a fault.
+    bool answersAccepted(const CaseEntries &entries);
+
+    PubSub &m_state;
+    CaseController &m_cases;
+    QWidget *m_dialogParent;
+    ColumnsSource m_perfilColumns;
+};
+
+} // namespace tavex

@@ -1,0 +1,26 @@
+#include "reports/ResultsReport.h"
+
+#include "scoring/Distribucio.h"
+#include "scoring/Prediction.h"
+#include "scoring/ScaleScoring.h"
+
+namespace tavex::reports {
+
+ResultsReport computeResultsReport(const scoring::ItemAnswers &answers,
+                                   const scoring::CaseHeading &heading, db::Database &barems)
+{
+    ResultsReport report;
+    report.heading = heading;
+    report.puntuacions = scoring::CalculaPuntuacions(answers, heading.edatCas, barems,
+                                                     scoring::CentileOfZero::LookedUp);
+    report.centilsPerEdat = scoring::centilsPerEdat(report.puntuacions, barems);
+    report.prediccions = scoring::prediccions(answers, heading.edatCas, barems);
+    const int edat = norms::edatBarem(heading.edatCas);
+    for (int s = 1; s <= norms::ScaleCount; ++s) {
+        report.edat[std::size_t(s)] = scoring::distribucio(barems, s, edat);
+        report.poblacio[std::size_t(s)] = scoring::distribucio(barems, s, norms::PopulationAge);
+    }
+    return report;
+}
+
+} // namespace tavex::reports
