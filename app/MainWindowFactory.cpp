@@ -1,6 +1,10 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/ReportsController.h"
+#include "scoring/Perfil.h"
+#include "shell/DesignBinding.h"
+
+#include <QLabel>
 
 namespace tavex {
 
@@ -22,7 +26,19 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
 
     // The commands own the reports controller: it lives as long as they do.
-    auto reports = std::make_shared<ReportsController>(state, cases, &window);
+    // The printed prediction table takes its columns from the profile panel
+    // as it stands.
+    const Perfil &perfil = window.perfil();
+    auto perfilColumns = [&perfil] {
+        reports::PerfilColumns columns;
+        columns.scaleWidth = perfil.placement().width;
+        for (int i = 0; i < int(columns.labels.size()); ++i) {
+            const layout::ControlGeometry &box = perfil.design().geometry(indexed("Label1", i));
+            columns.labels[std::size_t(i)] = {perfil.Label1(i)->text(), box.left, box.width};
+        }
+        return columns;
+    };
+    auto reports = std::make_shared<ReportsController>(state, cases, &window, perfilColumns);
     procedures.ExportaRespostes = [reports] { reports->ExportaRespostes(); };
     procedures.ImprimeixRespostes = [reports] { reports->ImprimeixRespostes(); };
     procedures.ImprimeixResultats = [reports] { reports->ImprimeixResultats(); };
