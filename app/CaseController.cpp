@@ -15,9 +15,15 @@
 namespace tavex {
 namespace {
 
-QString deleteTitle() { return QStringLiteral("Esborra el cas"); }
+QString deleteTitle()
+{
+    return QStringLiteral("Esborra el cas");
+}
 
-db::DbError noCaseOpen() { return db::DbError(0, QStringLiteral("No hi ha cap cas obert.")); }
+db::DbError noCaseOpen()
+{
+    return db::DbError(0, QStringLiteral("No hi ha cap cas obert."));
+}
 
 } // namespace
 
@@ -28,7 +34,10 @@ CaseController::CaseController(PubSub &state, DGenerals &general, Descriptius &d
 {
 }
 
-int CaseController::systemYear() { return QDate::currentDate().year(); }
+int CaseController::systemYear()
+{
+    return QDate::currentDate().year();
+}
 
 CaseEntries CaseController::entries() const
 {
@@ -51,9 +60,15 @@ void CaseController::refuse(const ValidationFault &fault)
     m_state.ErrorValidacio = true;
 }
 
-void CaseController::DesaCasNou() { save(Target::NewRow); }
+void CaseController::DesaCasNou()
+{
+    save(Target::NewRow);
+}
 
-void CaseController::DesaCasEditat() { save(Target::CurrentRow); }
+void CaseController::DesaCasEditat()
+{
+    save(Target::CurrentRow);
+}
 
 void CaseController::save(Target target)
 {
@@ -115,7 +130,10 @@ void CaseController::NetejaCas()
     m_baseline = entries();
 }
 
-bool CaseController::hasUnsavedEntries() const { return entries() != m_baseline; }
+bool CaseController::hasUnsavedEntries() const
+{
+    return entries() != m_baseline;
+}
 
 bool CaseController::EsborraCas()
 {
@@ -133,8 +151,8 @@ bool CaseController::EsborraCas()
         cas->deleteRow();
     } catch (const db::DbError &error) {
         // The case's entries stay on screen, still in edit mode.
-        showEngineError(m_dialogParent, deleteTitle(), QStringLiteral("No s'ha pogut esborrar el cas."),
-                        error);
+        showEngineError(m_dialogParent, deleteTitle(),
+                        QStringLiteral("No s'ha pogut esborrar el cas."), error);
         return false;
     }
     return true;

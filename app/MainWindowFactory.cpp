@@ -13,9 +13,9 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
     WiredWindow wired;
     wired.window = std::make_unique<Principal>(state);
     Principal &window = *wired.window;
-    wired.cases = std::make_unique<CaseController>(state, window.dGenerals(), window.descriptius(),
-                                                   window.escales(), &window,
-                                                   std::move(currentYear));
+    wired.cases =
+        std::make_unique<CaseController>(state, window.dGenerals(), window.descriptius(),
+                                         window.escales(), &window, std::move(currentYear));
     CaseController &cases = *wired.cases;
     CaseProcedures &procedures = window.procedures();
     procedures.DesaCasNou = [&cases] { cases.DesaCasNou(); };

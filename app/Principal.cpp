@@ -183,7 +183,8 @@ void Principal::loadPanels()
     m_llistats = new Llistats(*this, m_state);
     m_perfil = new Perfil(*this, m_state);
     m_resultats = new Resultats(*this, m_state);
-    m_panels = {m_dGenerals, m_descriptius, m_escales, m_grafics, m_llistats, m_perfil, m_resultats};
+    m_panels = {m_dGenerals, m_descriptius, m_escales,  m_grafics,
+                m_llistats,  m_perfil,      m_resultats};
     connectPanels();
 }
 
@@ -409,8 +410,8 @@ void Principal::editaCas()
     for (int tab : {TabResultats, TabPerfil, TabDGenerals, TabDescriptius, TabEscales})
         setTabEnabled(tab, true);
     hideAllCommands();
-    for (int c : {Cancella, Desa, EsborraCas, ImprimeixResultats, ExportaRespostes,
-                  ImprimeixRespostes})
+    for (int c :
+         {Cancella, Desa, EsborraCas, ImprimeixResultats, ExportaRespostes, ImprimeixRespostes})
         setCommandVisible(c, true);
     setModeMarker(mode::editar());
     showTab(TabDGenerals);
@@ -507,7 +508,7 @@ bool Principal::confirmClose()
                                 QStringLiteral("Hi ha dades del cas sense desar. "
                                                "Voleu sortir igualment?"),
                                 MessageBox::No)
-        == MessageBox::Yes;
+           == MessageBox::Yes;
 }
 
 void Principal::closeEvent(QCloseEvent *event)

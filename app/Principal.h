@@ -73,10 +73,10 @@ public:
     // Controls.
     CommandButton *command(int index) const { return m_commands.at(index); }
     TabLabel *tabLabel(int index) const { return m_tabLabels.at(index); }
-    ShapeWidget *tabEdge(int index) const { return m_tabEdges.at(index); }  // Shape1(i)
-    ShapeWidget *tabFace(int index) const { return m_tabFaces.at(index); }  // Shape2(i)
-    ShapeWidget *workArea() const { return m_workArea; }                     // Shape3
-    ShapeWidget *panelArea() const { return m_panelArea; }                   // Shape4
+    ShapeWidget *tabEdge(int index) const { return m_tabEdges.at(index); } // Shape1(i)
+    ShapeWidget *tabFace(int index) const { return m_tabFaces.at(index); } // Shape2(i)
+    ShapeWidget *workArea() const { return m_workArea; }                   // Shape3
+    ShapeWidget *panelArea() const { return m_panelArea; }                 // Shape4
     DesignBinding &design() { return m_design; }
     const DesignBinding &design() const { return m_design; }
 

@@ -44,11 +44,12 @@ Report startUp(PubSub &state, const QString &casePassword)
     const AppPaths &paths = state.paths;
     QString engineText;
     if (heldByAnotherInstance(paths, &engineText)) {
-        return {title(), engineErrorText(QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el "
-                                                        "programa ja està obert amb la carpeta de dades "
-                                                        "%1.\nTanqueu-lo abans d'obrir-lo de nou.")
-                                             .arg(QDir::toNativeSeparators(paths.dataFolder)),
-                                         engineText)};
+        return {title(),
+                engineErrorText(QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el "
+                                               "programa ja està obert amb la carpeta de dades "
+                                               "%1.\nTanqueu-lo abans d'obrir-lo de nou.")
+                                    .arg(QDir::toNativeSeparators(paths.dataFolder)),
+                                engineText)};
     }
 
     removeLeftoverCopies(paths);
@@ -58,8 +59,10 @@ Report startUp(PubSub &state, const QString &casePassword)
 
     QString opening = paths.caseDatabase();
     try {
-        state.EspaiPrincipal = db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
-        state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = casePassword});
+        state.EspaiPrincipal =
+            db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
+        state.BDCasos =
+            &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = casePassword});
         opening = paths.normsDatabase();
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
         if (const QString missing = norms::normsSchemaFault(*state.BDBarems); !missing.isEmpty()) {

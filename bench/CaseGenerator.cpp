@@ -24,12 +24,14 @@ struct Random {
     int below(int n) { return int(next() % quint64(n)); }
 };
 
-const char *const firstNames[] = {"Pere", "Joan", "Maria", "Anna", "Marc", "Laia", "Pau", "Júlia", "Jordi",
-                                  "Núria", "Àlex", "Martí", "Aina", "Josè", "Èric", "Clàudia", "Oriol",
-                                  "Mireia", "Arnau", "Berta", "Guillem", "Queralt", "Roger", "Txell"};
-const char *const surnames[] = {"Puig", "Soler", "Vidal", "Roca", "Ferrer", "Serra", "Font", "Pujol", "Vila",
-                                "Casals", "Riera", "Bosch", "Coll", "Mas", "Sala", "Prat", "O'Neill",
-                                "Camps", "Llull", "Torrents", "Martí", "Sabaté", "Güell", "Roig"};
+const char *const firstNames[] = {"Pere",  "Joan",  "Maria",   "Anna",    "Marc",  "Laia",
+                                  "Pau",   "Júlia", "Jordi",   "Núria",   "Àlex",  "Martí",
+                                  "Aina",  "Josè",  "Èric",    "Clàudia", "Oriol", "Mireia",
+                                  "Arnau", "Berta", "Guillem", "Queralt", "Roger", "Txell"};
+const char *const surnames[] = {"Puig",  "Soler",    "Vidal", "Roca",   "Ferrer",  "Serra",
+                                "Font",  "Pujol",    "Vila",  "Casals", "Riera",   "Bosch",
+                                "Coll",  "Mas",      "Sala",  "Prat",   "O'Neill", "Camps",
+                                "Llull", "Torrents", "Martí", "Sabaté", "Güell",   "Roig"};
 
 } // namespace
 
@@ -46,8 +48,8 @@ void generateCases(const QString &path, const QString &key, int count, quint64 s
         CaseEntries c;
         c.eap = teams[random.below(int(teams.size()))];
         c.name = QString::fromUtf8(firstNames[random.below(std::size(firstNames))]) + u' '
-            + QString::fromUtf8(surnames[random.below(std::size(surnames))]) + u' '
-            + QString::fromUtf8(surnames[random.below(std::size(surnames))]);
+                 + QString::fromUtf8(surnames[random.below(std::size(surnames))]) + u' '
+                 + QString::fromUtf8(surnames[random.below(std::size(surnames))]);
         c.birthYear = QString::number(2006 + random.below(18));
         c.schooling = random.below(5);
         c.typology = random.below(6);
@@ -64,7 +66,9 @@ void generateCases(const QString &path, const QString &key, int count, quint64 s
         for (int k = 0; k < AnswerRowCount; ++k) {
             QString answers;
             for (int j = 0; j < AnswerRows[k].items; ++j)
-                answers += random.below(20) ? QChar(u'0' + random.below(AnswerRows[k].highestDigit - '0' + 1)) : QChar(u' ');
+                answers += random.below(20)
+                               ? QChar(u'0' + random.below(AnswerRows[k].highestDigit - '0' + 1))
+                               : QChar(u' ');
             c.answers[k] = answers;
         }
         list->addNew();

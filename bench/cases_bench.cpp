@@ -6,21 +6,21 @@
 // the median is reported.
 //
 //   bench_cases [runs] [counts...]      default: 5 runs, 1000 and 100000 cases
+#include "app/MainWindowFactory.h"
+#include "app/Principal.h"
 #include "bench/CaseGenerator.h"
 #include "caselist/Llistats.h"
-#include "app/MainWindowFactory.h"
-#include "shell/widgets/CommandButton.h"
 #include "forms/DGenerals.h"
-#include "app/Principal.h"
 #include "shell/PubSub.h"
 #include "shell/database/Recordset.h"
+#include "shell/widgets/CommandButton.h"
 
-#include <QCheckBox>
-#include <QPushButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
@@ -69,7 +69,8 @@ void benchmark(int count, int runs)
 
         const auto nothing = [] {};
         const auto backToStart = [&] { window.command(Principal::Cancella)->click(); };
-        const double list = medianMs(runs, backToStart, [&] { window.command(Principal::VeuLlista)->click(); });
+        const double list =
+            medianMs(runs, backToStart, [&] { window.command(Principal::VeuLlista)->click(); });
         Llistats &llistats = *static_cast<Llistats *>(window.panel("Llistats"));
         const double order = medianMs(runs, nothing, [&] { llistats.headerClicked(0); });
 

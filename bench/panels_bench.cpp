@@ -38,7 +38,8 @@ PanelSize panelOn1920x1080()
     const double rx = 1920 * TwipsPerPixel / 12192;
     const double ry = 1080 * TwipsPerPixel / 8376;
     PanelSize p;
-    p.pixels = QSize(int(std::lround(9492 * rx / TwipsPerPixel)), int(std::lround(7332 * ry / TwipsPerPixel)));
+    p.pixels = QSize(int(std::lround(9492 * rx / TwipsPerPixel)),
+                     int(std::lround(7332 * ry / TwipsPerPixel)));
     p.fx = p.pixels.width() * TwipsPerPixel / 9252;
     p.fy = p.pixels.height() * TwipsPerPixel / 7332;
     p.fontScale = std::min(p.fx, p.fy);
@@ -88,7 +89,8 @@ Distribucio distribucio(double mitjana, double desvia)
 {
     Distribucio d;
     for (int n = 0; n <= 231; ++n)
-        d.increments.push_back(int(std::lround(20 * std::exp(-(n - mitjana) * (n - mitjana) / (2 * desvia * desvia)))));
+        d.increments.push_back(int(
+            std::lround(20 * std::exp(-(n - mitjana) * (n - mitjana) / (2 * desvia * desvia)))));
     d.mitjana = mitjana;
     d.desvia = desvia;
     return d;
@@ -118,14 +120,18 @@ int main(int argc, char **argv)
     const PanelSize panel = panelOn1920x1080();
 
     const ResultatsInput results{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
-                                 puntuacions(), centilsPerEdat()};
-    const GraficsInput graph{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")}, 1, 171.0,
-                             distribucio(150, 30), distribucio(140, 35)};
+                                 puntuacions(),
+                                 centilsPerEdat()};
+    const GraficsInput graph{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
+                             1,
+                             171.0,
+                             distribucio(150, 30),
+                             distribucio(140, 35)};
     const GraficsLayout graphLayout = GraficsLayout::design().scaled(panel.fx, panel.fy);
     const Prediccions profile = prediccions();
     TwipsBox profileArea = PerfilDesignArea;
-    profileArea = {profileArea.left * panel.fx, profileArea.top * panel.fy, profileArea.width * panel.fx,
-                   profileArea.height * panel.fy};
+    profileArea = {profileArea.left * panel.fx, profileArea.top * panel.fy,
+                   profileArea.width * panel.fx, profileArea.height * panel.fy};
 
     using Draw = std::function<void(drawing::Surface &)>;
     struct Picture {
@@ -133,16 +139,19 @@ int main(int argc, char **argv)
         Draw draw;
     };
     const Picture pictures[] = {
-        {"Resultats", [&](drawing::Surface &s) {
+        {"Resultats",
+         [&](drawing::Surface &s) {
              prepareResultatsSurface(s, ResultatsFontSize * panel.fontScale);
              DibuixaResultats(s, results);
          }},
-        {"Grafics", [&](drawing::Surface &s) {
+        {"Grafics",
+         [&](drawing::Surface &s) {
              prepareGraficsSurface(s, GraficsFontSize * panel.fontScale);
              s.Cls();
              DibuixaGrafics(s, graph, graphLayout);
          }},
-        {"Perfil", [&](drawing::Surface &s) {
+        {"Perfil",
+         [&](drawing::Surface &s) {
              preparePerfilSurface(s, PerfilFontSize * panel.fontScale);
              s.Cls();
              drawProfile(s, profileArea, profile, profileBarFactors(profile));
@@ -151,7 +160,8 @@ int main(int argc, char **argv)
 
     std::printf("Panel %d x %d pixels (1920 x 1080 screen), median of %d runs\n",
                 panel.pixels.width(), panel.pixels.height(), runs);
-    std::printf("%-10s %10s %10s %8s %14s\n", "picture", "draw ms", "fill ms", "ratio", "every twip ms");
+    std::printf("%-10s %10s %10s %8s %14s\n", "picture", "draw ms", "fill ms", "ratio",
+                "every twip ms");
     for (const Picture &picture : pictures) {
         drawing::PictureSurface surface(TwipsPerPixel);
         surface.resize(panel.pixels);
@@ -160,8 +170,8 @@ int main(int argc, char **argv)
         EveryTwip slow;
         slow.resize(panel.pixels);
         const double twips = medianMs(std::max(1, runs / 4), slow, [&] { picture.draw(slow); });
-        std::printf("%-10s %10.2f %10.2f %8.1f %14.2f%s\n", picture.name, draw, fill, draw / fill, twips,
-                    draw < 16 ? "" : "   over 16 ms");
+        std::printf("%-10s %10.2f %10.2f %8.1f %14.2f%s\n", picture.name, draw, fill, draw / fill,
+                    twips, draw < 16 ? "" : "   over 16 ms");
     }
     return 0;
 }

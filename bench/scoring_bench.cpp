@@ -47,7 +47,8 @@ std::vector<StoredCase> realisticCases(const QString &folder, int count)
 }
 
 // Median time in milliseconds of `step` over `runs` runs, run r scoring case r.
-double medianMs(int runs, const std::vector<StoredCase> &cases, const std::function<void(const StoredCase &)> &step)
+double medianMs(int runs, const std::vector<StoredCase> &cases,
+                const std::function<void(const StoredCase &)> &step)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -69,7 +70,8 @@ int main(int argc, char **argv)
 
     const QString shipped = QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb");
     if (!QFile::exists(shipped)) {
-        std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n", qPrintable(shipped));
+        std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n",
+                     qPrintable(shipped));
         return 1;
     }
     // A copy, opened exclusively as the program opens its norms.
@@ -85,7 +87,8 @@ int main(int argc, char **argv)
     std::vector<StoredCase> scored = cases;
     for (StoredCase &c : scored)
         c.scores = scoring::CalculaPuntuacions(c.answers, c.edat, *barems);
-    const double byAge = medianMs(runs, scored, [&](const StoredCase &c) { scoring::centilsPerEdat(c.scores, *barems); });
+    const double byAge = medianMs(
+        runs, scored, [&](const StoredCase &c) { scoring::centilsPerEdat(c.scores, *barems); });
     const double predictions = medianMs(runs, cases, [&](const StoredCase &c) {
         scoring::prediccions(c.answers, c.edat, *barems);
     });

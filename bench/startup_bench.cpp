@@ -3,10 +3,10 @@
 // Each run is a fresh process; the median of the runs is reported, and the ratio.
 //
 //   bench_startup [runs]
-#include "casestore/AlumneTable.h"
 #include "app/Aplicacio.h"
-#include "shell/AppPaths.h"
 #include "app/Principal.h"
+#include "casestore/AlumneTable.h"
+#include "shell/AppPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +50,8 @@ int runChild(int argc, char **argv)
         return app.exec();
     }
     tavex::Aplicacio aplicacio;
-    if (!aplicacio.start(tavex::AppPaths{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])}))
+    if (!aplicacio.start(
+            tavex::AppPaths{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])}))
         return 1;
     aplicacio.window()->showMaximized();
     reportWhenShown(aplicacio.window());
@@ -86,13 +87,15 @@ int main(int argc, char **argv)
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
 
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
 
     QTemporaryDir temp;
     const QString norms = temp.filePath("Barems.mdb");
-    if (QProcess::execute(TAVEX_BIN_DIR "/tavex-barems", {TAVEX_SOURCE_DIR "/data/norms", norms}) != 0) {
+    if (QProcess::execute(TAVEX_BIN_DIR "/tavex-barems", {TAVEX_SOURCE_DIR "/data/norms", norms})
+        != 0) {
         std::fprintf(stderr, "could not build the norms database\n");
         return 1;
     }

@@ -40,7 +40,10 @@ public:
     void clear();
 
     int rows() const { return int(m_rows.size()); }
-    const QString &text(int row, int column) const { return m_rows.at(size_t(row))[size_t(column)]; }
+    const QString &text(int row, int column) const
+    {
+        return m_rows.at(size_t(row))[size_t(column)];
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

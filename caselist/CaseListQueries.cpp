@@ -5,7 +5,8 @@ namespace tavex::caselist {
 QString orderSql(const QString &ordre)
 {
     if (ordre == ordreAlfa())
-        return QStringLiteral("SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
+        return QStringLiteral(
+            "SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
     return QStringLiteral("SELECT * FROM Alumne ORDER BY [Referència],[EAP],[AnyNaix],[Inicials]");
 }
 

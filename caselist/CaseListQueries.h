@@ -5,8 +5,14 @@
 namespace tavex::caselist {
 
 // The two orders of the case list, by the names the list keeps in OrdreLlista.
-inline QString ordreAlfa() { return QStringLiteral("Alfa"); }
-inline QString ordreNum() { return QStringLiteral("Num"); }
+inline QString ordreAlfa()
+{
+    return QStringLiteral("Alfa");
+}
+inline QString ordreNum()
+{
+    return QStringLiteral("Num");
+}
 
 // The query that lists every case in `ordre` ("Alfa": team, birth year, name,
 // reference; anything else: reference first).

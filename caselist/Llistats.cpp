@@ -15,12 +15,19 @@ namespace {
 const QColor Background(0, 64, 0); // dark green
 constexpr double Margin = 120;     // twips around LV1
 
-QString emptyTableText() { return QStringLiteral("No hi cap registre a la base de dades."); }
-QString cancelledTitle() { return QStringLiteral("Procés cancel·lat"); }
+QString emptyTableText()
+{
+    return QStringLiteral("No hi cap registre a la base de dades.");
+}
+QString cancelledTitle()
+{
+    return QStringLiteral("Procés cancel·lat");
+}
 
 } // namespace
 
-Llistats::Llistats(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Llistats")), m_cases(shared)
+Llistats::Llistats(QWidget &host, PubSub &shared)
+    : Panel(host, shared, QStringLiteral("Llistats")), m_cases(shared)
 {
     setBackgroundColour(Background);
 
@@ -74,8 +81,8 @@ void Llistats::activate()
         outcome = m_cases.rebuild();
     } catch (const db::DbError &error) {
         hide();
-        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut llegir la llista de casos."),
-                        error);
+        showEngineError(window(), formName(),
+                        QStringLiteral("No s'ha pogut llegir la llista de casos."), error);
         return;
     }
     if (outcome == caselist::CaseList::Rebuilt::EmptyTable) {
@@ -96,8 +103,8 @@ void Llistats::headerClicked(int /*column*/)
     try {
         m_cases.switchOrder();
     } catch (const db::DbError &error) {
-        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut ordenar la llista de casos."),
-                        error);
+        showEngineError(window(), formName(),
+                        QStringLiteral("No s'ha pogut ordenar la llista de casos."), error);
     }
     m_list->scrollToTop();
 }

@@ -15,7 +15,8 @@ using Row = CaseListModel::Row;
 
 bool sameGroup(const Row &a, const Row &b)
 {
-    return a[CaseListModel::EAP] == b[CaseListModel::EAP] && a[CaseListModel::Any] == b[CaseListModel::Any];
+    return a[CaseListModel::EAP] == b[CaseListModel::EAP]
+           && a[CaseListModel::Any] == b[CaseListModel::Any];
 }
 
 } // namespace

@@ -10,21 +10,52 @@ const QStringList &columnNames()
     static const QStringList names = [] {
         QStringList n{QStringLiteral("Referència"), "EAP", "Inicials", "AnyNaix", "TEscol", "TCas"};
         // Internal support resources (minutes per week), then external ones.
-        n << "RecMestreSuport" << "RecMestreEE" << "RecEducador" << "RecAuxiliarEE"
-          << "RecMestreAL" << "RecMestrePT" << "RecPsicopedagog" << "RecFisioterapeuta" << "RecATS";
-        n << "RecExtCREDA" << "RecExtFisioterapeuta" << "RecExtDeficientVisual"
-          << "RecExtCompensatoria" << "RecExtAltres";
-        n << "GC01" << "GC02" << "GC03" << "GC04";
-        n << "DescGenere" << "DescIdioma" << "DescExpressio" << "DescEstatCivil" << "DescEstatLegal"
-          << "DescDiagPrincipal" << "DescDiagSecundari1" << "DescDiagSecundari2"
-          << "DescDiagSecundari3" << "DescRetardMental" << "DescVisio" << "DescAudicio"
-          << "DescEpilepsia" << "DescSalut" << "DescAtencioMedica" << "DescMedicacio"
-          << "DescMobilitatBracMa" << "DescMobilitat" << "DescAjutsMoure";
-        const struct { const char *prefix; int items; } scales[] = {
-            {"HM", 18}, {"HS", 19}, {"HVP", 21}, {"HVC", 19}, {"PC", 16}};
+        n << "RecMestreSuport"
+          << "RecMestreEE"
+          << "RecEducador"
+          << "RecAuxiliarEE"
+          << "RecMestreAL"
+          << "RecMestrePT"
+          << "RecPsicopedagog"
+          << "RecFisioterapeuta"
+          << "RecATS";
+        n << "RecExtCREDA"
+          << "RecExtFisioterapeuta"
+          << "RecExtDeficientVisual"
+          << "RecExtCompensatoria"
+          << "RecExtAltres";
+        n << "GC01"
+          << "GC02"
+          << "GC03"
+          << "GC04";
+        n << "DescGenere"
+          << "DescIdioma"
+          << "DescExpressio"
+          << "DescEstatCivil"
+          << "DescEstatLegal"
+          << "DescDiagPrincipal"
+          << "DescDiagSecundari1"
+          << "DescDiagSecundari2"
+          << "DescDiagSecundari3"
+          << "DescRetardMental"
+          << "DescVisio"
+          << "DescAudicio"
+          << "DescEpilepsia"
+          << "DescSalut"
+          << "DescAtencioMedica"
+          << "DescMedicacio"
+          << "DescMobilitatBracMa"
+          << "DescMobilitat"
+          << "DescAjutsMoure";
+        const struct {
+            const char *prefix;
+            int items;
+        } scales[] = {{"HM", 18}, {"HS", 19}, {"HVP", 21}, {"HVC", 19}, {"PC", 16}};
         for (const auto &scale : scales)
             for (int k = 1; k <= scale.items; ++k)
-                n << QStringLiteral("%1%2").arg(QLatin1String(scale.prefix)).arg(k, 2, 10, QLatin1Char('0'));
+                n << QStringLiteral("%1%2")
+                         .arg(QLatin1String(scale.prefix))
+                         .arg(k, 2, 10, QLatin1Char('0'));
         n << "Edat";
         Q_ASSERT(n.size() == ColumnCount);
         return n;
@@ -43,8 +74,9 @@ QStringList createStatements()
     for (int i = AnyNaix; i < ColumnCount; ++i)
         columns << QStringLiteral("\"%1\" INTEGER").arg(names[i]);
     return QStringList{
-        "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
-    } + indexStatements();
+               "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
+           }
+           + indexStatements();
 }
 
 QStringList indexStatements()

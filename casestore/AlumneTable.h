@@ -21,13 +21,16 @@ constexpr int GC01 = 20;
 constexpr int GC02 = 21;
 constexpr int GC03 = 22;
 constexpr int GC04 = 23;
-constexpr int FirstDescriptive = 24;      // 19 columns
-constexpr int FirstItem = 43;             // item k (1..93) at 42 + k
+constexpr int FirstDescriptive = 24; // 19 columns
+constexpr int FirstItem = 43;        // item k (1..93) at 42 + k
 constexpr int ItemCount = 93;
 constexpr int Edat = 136;
 constexpr int ColumnCount = 137;
 
-constexpr int itemColumn(int item) { return 42 + item; }
+constexpr int itemColumn(int item)
+{
+    return 42 + item;
+}
 
 const QStringList &columnNames();
 // CREATE TABLE and indexes for an empty case database.

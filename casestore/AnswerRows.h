@@ -20,16 +20,20 @@ inline constexpr int AnswerRowCount = 5;
 
 inline constexpr std::array<AnswerRow, AnswerRowCount> AnswerRows{{
     {"HM", 18, '3', 43, "Habilitats motores", "d'habilitats motores"},
-    {"HS", 19, '3', 61, "Habilitats socials i comunicatives", "d'habilitats socials i comunicatives"},
-    {"HVP", 21, '3', 80, "Habilitats per a la vida personal", "d'habilitats per a la vida personal"},
-    {"HVC", 19, '3', 101, "Habilitats per a la vida a la comunitat", "d'habilitats per a la vida comunitària"},
+    {"HS", 19, '3', 61, "Habilitats socials i comunicatives",
+     "d'habilitats socials i comunicatives"},
+    {"HVP", 21, '3', 80, "Habilitats per a la vida personal",
+     "d'habilitats per a la vida personal"},
+    {"HVC", 19, '3', 101, "Habilitats per a la vida a la comunitat",
+     "d'habilitats per a la vida comunitària"},
     {"PC", 16, '5', 120, "Problemes de conducta", "de problemes de conducta"},
 }};
 
 // Whether `c` may stand in an answer string of row `row`: a blank or an accepted digit.
 constexpr bool isAnswerCharacter(int row, QChar c)
 {
-    return c == u' ' || (c >= u'0' && c.unicode() <= char16_t(AnswerRows[std::size_t(row)].highestDigit));
+    return c == u' '
+           || (c >= u'0' && c.unicode() <= char16_t(AnswerRows[std::size_t(row)].highestDigit));
 }
 
 } // namespace tavex

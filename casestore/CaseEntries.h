@@ -12,13 +12,13 @@ namespace tavex {
 // row gives a LoadedCase that the panels show.
 struct CaseEntries {
     // General data panel.
-    QString eap;          // displayed text of the team list, Combo1(0)
-    QString name;         // T1, as typed
-    QString birthYear;    // displayed text of the birth-year list, Combo1(3)
-    int schooling = 0;    // list index of Combo1(1)
-    int typology = 0;     // list index of Combo1(2)
-    std::array<QString, 9> internalResources; // Text2(0..8), as typed
-    std::array<QString, 5> externalResources; // Text3(0..4), as typed
+    QString eap;                               // displayed text of the team list, Combo1(0)
+    QString name;                              // T1, as typed
+    QString birthYear;                         // displayed text of the birth-year list, Combo1(3)
+    int schooling = 0;                         // list index of Combo1(1)
+    int typology = 0;                          // list index of Combo1(2)
+    std::array<QString, 9> internalResources;  // Text2(0..8), as typed
+    std::array<QString, 5> externalResources;  // Text3(0..4), as typed
     std::array<bool, 4> psychologistModules{}; // Check1(0..3)
     std::array<bool, 4> socialWorkerModules{}; // Check2(0..3)
     std::array<bool, 2> transport{};           // Check3: "sí", "no"
@@ -48,7 +48,7 @@ struct LoadedCase {
     bool diningRoom = false;     // GC04
     std::array<int, 19> descriptive{};
     std::array<QString, AnswerRowCount> answers; // rebuilt, a blank for each empty item
-    int age = 0;                 // Edat, whole years
+    int age = 0;                                 // Edat, whole years
 };
 
 } // namespace tavex

@@ -14,8 +14,7 @@ bool isDropped(char32_t c)
     case QChar::Separator_Line:      // U+2028
     case QChar::Separator_Paragraph: // U+2029
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -23,7 +23,10 @@ int highestTicked(const std::array<bool, 4> &boxes)
 
 } // namespace
 
-qint64 storedNumber(const QVariant &value) { return value.isNull() ? 0 : qRound64(value.toDouble()); }
+qint64 storedNumber(const QVariant &value)
+{
+    return value.isNull() ? 0 : qRound64(value.toDouble());
+}
 
 void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
 {

@@ -38,7 +38,8 @@ std::optional<Query> buildQuery(const Criteria &criteria)
     }
     if (conditions.isEmpty())
         return std::nullopt;
-    query.sql = QStringLiteral("SELECT * FROM Alumne WHERE ") + conditions.join(QStringLiteral(" And "));
+    query.sql =
+        QStringLiteral("SELECT * FROM Alumne WHERE ") + conditions.join(QStringLiteral(" And "));
     return query;
 }
 

@@ -4,16 +4,20 @@
 
 namespace tavex {
 
-QString refusalTitle() { return QStringLiteral("Procés cancel·lat"); }
+QString refusalTitle()
+{
+    return QStringLiteral("Procés cancel·lat");
+}
 
 std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowCount> &answers)
 {
     for (int row = 0; row < AnswerRowCount; ++row) {
         if (answers[row].size() > AnswerRows[row].items) {
-            return ValidationFault{ValidationFault::AnswerTooLong, row, -1,
-                                   QStringLiteral("L'escala %1 conté més respostes de les possibles. "
-                                                  "Si us plau, reviseu-la.")
-                                       .arg(QString::fromUtf8(AnswerRows[row].messageName))};
+            return ValidationFault{
+                ValidationFault::AnswerTooLong, row, -1,
+                QStringLiteral("L'escala %1 conté més respostes de les possibles. "
+                               "Si us plau, reviseu-la.")
+                    .arg(QString::fromUtf8(AnswerRows[row].messageName))};
         }
     }
     for (int row = 0; row < AnswerRowCount; ++row) {
@@ -36,10 +40,11 @@ std::optional<ValidationFault> validateCase(const CaseEntries &entries)
         return fault;
     // A name made only of characters that are not stored would be saved empty.
     if (storedName(entries.name).isEmpty()) {
-        return ValidationFault{ValidationFault::NameMissing, -1, -1,
-                               QStringLiteral("Cal introduir un nom o referència de la persona avaluada. "
-                                              "Assegureu-vos també de que l'EAP i l'any de naixement "
-                                              "siguin els correctes.")};
+        return ValidationFault{
+            ValidationFault::NameMissing, -1, -1,
+            QStringLiteral("Cal introduir un nom o referència de la persona avaluada. "
+                           "Assegureu-vos també de que l'EAP i l'any de naixement "
+                           "siguin els correctes.")};
     }
     return std::nullopt;
 }

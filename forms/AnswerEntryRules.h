@@ -25,7 +25,10 @@ QColor completenessColour(Completeness state);
 QColor completenessColour(int row, int length);
 
 // The item the next typed character fills: caret index + 1.
-constexpr int positionOfCaret(int caretIndex) { return caretIndex + 1; }
+constexpr int positionOfCaret(int caretIndex)
+{
+    return caretIndex + 1;
+}
 
 // The keys that move the caret along the line; every other key is Other.
 enum class CaretKey { Right, Left, Home, End, Other };

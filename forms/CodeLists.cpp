@@ -15,13 +15,10 @@ QStringList diagnoses(bool withNone)
     QStringList list{QStringLiteral("00 No respost")};
     if (withNone)
         list << QStringLiteral("01 Cap");
-    list << QStringLiteral("02 Autisme")
-         << QStringLiteral("03 Ceguesa")
+    list << QStringLiteral("02 Autisme") << QStringLiteral("03 Ceguesa")
          << QStringLiteral("04 Lesió cerebral o neurològica")
-         << QStringLiteral("05 Paràlisi cerebral")
-         << QStringLiteral("06 Drogodependència")
-         << QStringLiteral("07 Sordesa")
-         << QStringLiteral("08 Epilèpsia o convulsions")
+         << QStringLiteral("05 Paràlisi cerebral") << QStringLiteral("06 Drogodependència")
+         << QStringLiteral("07 Sordesa") << QStringLiteral("08 Epilèpsia o convulsions")
          << QStringLiteral("09 Retardament mental")
          << QStringLiteral("10 Problemes de salut física")
          << QStringLiteral("11 Malaltia mental (amb diagnòstic formal)")
@@ -86,9 +83,8 @@ std::array<DescriptiveList, DescriptiveListCount> buildDescriptiveLists()
           QStringLiteral("5 Atenció disponible les 24 hores")}},
         {QStringLiteral("Medicació actual"),
          {noAnswer, QStringLiteral("1 Cap"), QStringLiteral("2 Per problemes de salut física"),
-          QStringLiteral("3 Per problemes anímics o emocionals"),
-          QStringLiteral("4 Per epilèpsia"), QStringLiteral("5 Altres"),
-          QStringLiteral("6 Desconeguts")}},
+          QStringLiteral("3 Per problemes anímics o emocionals"), QStringLiteral("4 Per epilèpsia"),
+          QStringLiteral("5 Altres"), QStringLiteral("6 Desconeguts")}},
         {QStringLiteral("Mobilitat braç / mà"),
          {noAnswer, QStringLiteral("1 No presenta limitacions en les activitats diàries"),
           QStringLiteral("2 Algunes limitacions en les activitats diàries"),
@@ -128,9 +124,9 @@ QStringList schoolingTypes()
 
 QStringList typologies()
 {
-    return {QStringLiteral("01 Sense dèficit"),   QStringLiteral("02 Dèficit intel·lectual"),
-            QStringLiteral("03 Dèficit visual"),  QStringLiteral("04 Dèficit auditiu"),
-            QStringLiteral("05 Dèficit motriu"),  QStringLiteral("06 Altres")};
+    return {QStringLiteral("01 Sense dèficit"),  QStringLiteral("02 Dèficit intel·lectual"),
+            QStringLiteral("03 Dèficit visual"), QStringLiteral("04 Dèficit auditiu"),
+            QStringLiteral("05 Dèficit motriu"), QStringLiteral("06 Altres")};
 }
 
 QStringList birthYears(int currentYear)

@@ -110,13 +110,9 @@ bool DGenerals::eventFilter(QObject *watched, QEvent *event)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Down:
-        forward = true;
-        break;
-    case Qt::Key_Up:
-        break;
-    default:
-        return Panel::eventFilter(watched, event); // left to the box
+    case Qt::Key_Down: forward = true; break;
+    case Qt::Key_Up: break;
+    default: return Panel::eventFilter(watched, event); // left to the box
     }
     if (QWidget *target = nextField(watched, forward))
         target->setFocus(Qt::OtherFocusReason);

@@ -22,7 +22,7 @@ class ResourceBox;
 namespace search {
 struct Criteria;
 struct FoundCase;
-}
+} // namespace search
 
 // The general data panel: a case's identification, resources and case
 // management, also used to enter search criteria. Its tag is the mode marker.
@@ -38,12 +38,12 @@ public:
 
     QLineEdit *T1() const { return m_name; }
     QComboBox *Combo1(int i) const { return m_lists.at(std::size_t(i)); }
-    QLineEdit *Text2(int i) const;               // internal resources 0..8
-    QLineEdit *Text3(int i) const;               // external resources 0..4
-    QAbstractButton *Check1(int i) const;        // psycho-pedagogue's modules "1".."4"
-    QAbstractButton *Check2(int i) const;        // social worker's modules "1".."4"
-    QAbstractButton *Check3(int i) const;        // transport "sí", "no"
-    QAbstractButton *Check4(int i) const;        // dining room "sí", "no"
+    QLineEdit *Text2(int i) const;        // internal resources 0..8
+    QLineEdit *Text3(int i) const;        // external resources 0..4
+    QAbstractButton *Check1(int i) const; // psycho-pedagogue's modules "1".."4"
+    QAbstractButton *Check2(int i) const; // social worker's modules "1".."4"
+    QAbstractButton *Check3(int i) const; // transport "sí", "no"
+    QAbstractButton *Check4(int i) const; // dining room "sí", "no"
     // Label1(i) of this panel, or null.
     QLabel *Label1(int i) const;
 

@@ -111,7 +111,7 @@ void paintEntry(QWidget *entry)
 }
 
 struct Resource {
-    int label;          // Label1 index of the caption
+    int label; // Label1 index of the caption
     const char *caption;
 };
 
@@ -279,15 +279,15 @@ void DGenerals::buildResources()
     const QString externalGroup = QStringLiteral("Recursos externs");
 
     design().bind(makeCaption(QStringLiteral("RECURSOS (en minuts per setmana)"), HeadingColour,
-                            true, Qt::AlignLeft | Qt::AlignVCenter, this),
-                  indexed("Label1", 17), LetterColumnLeft, HeadingTop, GroupWidth + GroupLeft
-                      - LetterColumnLeft, HeadingHeight, HeadingFont);
+                              true, Qt::AlignLeft | Qt::AlignVCenter, this),
+                  indexed("Label1", 17), LetterColumnLeft, HeadingTop,
+                  GroupWidth + GroupLeft - LetterColumnLeft, HeadingHeight, HeadingFont);
 
-    auto letters = [&](const Resource (&column)[7], double top, double height) {
+    auto letters = [&](const Resource(&column)[7], double top, double height) {
         const double cell = height / 7;
         for (int k = 0; k < 7; ++k)
             design().bind(makeCaption(QString::fromUtf8(column[k].caption), HeadingColour, true,
-                                    Qt::AlignCenter, this),
+                                      Qt::AlignCenter, this),
                           indexed("Label1", column[k].label), LetterColumnLeft, top + k * cell,
                           LetterColumnWidth, cell, LetterFont);
     };
@@ -299,10 +299,10 @@ void DGenerals::buildResources()
         const double top = groupTop + GroupPadding + index * ResourcePitch
                            + (ResourcePitch - ResourceBoxHeight) / 2;
         const QString caption = QString::fromUtf8(r.caption);
-        design().bind(makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter,
-                                this),
-                      indexed("Label1", r.label), ResourceCaptionLeft, top, ResourceCaptionWidth,
-                      ResourceBoxHeight, CaptionFont);
+        design().bind(
+            makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this),
+            indexed("Label1", r.label), ResourceCaptionLeft, top, ResourceCaptionWidth,
+            ResourceBoxHeight, CaptionFont);
         auto *box = new ResourceBox(this);
         paintEntry(box);
         box->setAccessibleName(caption);
@@ -313,11 +313,11 @@ void DGenerals::buildResources()
         return box;
     };
     for (int i = 0; i < InternalCount; ++i)
-        m_internal[std::size_t(i)] = row(internalResources[i], "Text2", i, InternalTop,
-                                         internalGroup);
+        m_internal[std::size_t(i)] =
+            row(internalResources[i], "Text2", i, InternalTop, internalGroup);
     for (int i = 0; i < ExternalCount; ++i)
-        m_external[std::size_t(i)] = row(externalResources[i], "Text3", i, ExternalTop,
-                                         externalGroup);
+        m_external[std::size_t(i)] =
+            row(externalResources[i], "Text3", i, ExternalTop, externalGroup);
 }
 
 void DGenerals::buildCaseManagement()
@@ -331,7 +331,7 @@ void DGenerals::buildCaseManagement()
     };
     auto rowCaption = [&](int label, const char *text, double top, double width) {
         design().bind(makeCaption(QString::fromUtf8(text), CaptionColour, false,
-                                Qt::AlignLeft | Qt::AlignVCenter, this),
+                                  Qt::AlignLeft | Qt::AlignVCenter, this),
                       indexed("Label1", label), RowCaptionLeft, top, width, CheckHeight,
                       CaptionFont);
     };
@@ -350,21 +350,21 @@ void DGenerals::buildCaseManagement()
         makeExclusive(boxes);
     };
 
-    design().bind(makeCaption(QStringLiteral("GESTIÓ DEL CAS"), HeadingColour, true,
-                            Qt::AlignCenter, this),
-                  indexed("Label1", 45), ManagementLeft, HeadingTop, ManagementWidth,
-                  HeadingHeight, HeadingFont);
+    design().bind(
+        makeCaption(QStringLiteral("GESTIÓ DEL CAS"), HeadingColour, true, Qt::AlignCenter, this),
+        indexed("Label1", 45), ManagementLeft, HeadingTop, ManagementWidth, HeadingHeight,
+        HeadingFont);
 
     const QStringList numbers{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                               QStringLiteral("4")};
     heading(39, "Mòduls d'atenció", innerLeft, ModulesTop + 60, innerWidth, Qt::AlignCenter);
     heading(32, "EAP", innerLeft, ModulesTop + 315, innerWidth, Qt::AlignCenter);
     rowCaption(33, "Psicopedagog", ModulesTop + 630, innerWidth - 120);
-    checks(m_psychologist, "Check1", numbers, ModuleCheckLeft, ModuleCheckPitch,
-           ModulesTop + 960, QStringLiteral("Mòduls d'atenció, Psicopedagog"));
+    checks(m_psychologist, "Check1", numbers, ModuleCheckLeft, ModuleCheckPitch, ModulesTop + 960,
+           QStringLiteral("Mòduls d'atenció, Psicopedagog"));
     rowCaption(34, "Treballador social", ModulesTop + 1320, innerWidth - 120);
-    checks(m_socialWorker, "Check2", numbers, ModuleCheckLeft, ModuleCheckPitch,
-           ModulesTop + 1650, QStringLiteral("Mòduls d'atenció, Treballador social"));
+    checks(m_socialWorker, "Check2", numbers, ModuleCheckLeft, ModuleCheckPitch, ModulesTop + 1650,
+           QStringLiteral("Mòduls d'atenció, Treballador social"));
 
     const QStringList yesNo{QStringLiteral("sí"), QStringLiteral("no")};
     heading(40, "Ajuts", innerLeft, AidsTop + 60, innerWidth, Qt::AlignCenter);

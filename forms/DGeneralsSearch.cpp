@@ -41,7 +41,10 @@ const QString &nextCaption()
     return caption;
 }
 
-QString searchTitle() { return QStringLiteral("Cerca un cas"); }
+QString searchTitle()
+{
+    return QStringLiteral("Cerca un cas");
+}
 
 } // namespace
 
@@ -154,7 +157,8 @@ void DGenerals::procedir()
             throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
         shared.CasActual = search::findCases(*shared.BDCasos, *query);
     } catch (const db::DbError &error) {
-        showEngineError(window(), searchTitle(), QStringLiteral("No s'ha pogut fer la cerca."), error);
+        showEngineError(window(), searchTitle(), QStringLiteral("No s'ha pogut fer la cerca."),
+                        error);
         return;
     }
     if (shared.CasActual->recordCount() <= 0) {

@@ -36,8 +36,8 @@ constexpr double FirstGroupTop = 120;
 
 struct Group {
     const char *letter;
-    int letterLabel;  // Label1 index of the letter
-    int bodyShape;    // Shape1 index of the body; the letter cell is the next one
+    int letterLabel; // Label1 index of the letter
+    int bodyShape;   // Shape1 index of the body; the letter cell is the next one
     int firstList;
     int listCount;
 };
@@ -50,11 +50,12 @@ const Group groups[3] = {
 
 // Label1 index of the caption of Combo2(i).
 const int captionLabels[Descriptius::ListCount] = {44, 43, 38, 37, 36, 52, 51, 50, 49, 63,
-                                                  62, 61, 60, 59, 58, 57, 56, 55, 54};
+                                                   62, 61, 60, 59, 58, 57, 56, 55, 54};
 
 } // namespace
 
-Descriptius::Descriptius(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Descriptius"))
+Descriptius::Descriptius(QWidget &host, PubSub &shared)
+    : Panel(host, shared, QStringLiteral("Descriptius"))
 {
     setBackgroundColour(Background);
     buildControls();
@@ -75,17 +76,18 @@ void Descriptius::buildControls()
         const QString letter = QString::fromLatin1(group.letter);
         const QString body = QStringLiteral("Marc del grup %1").arg(letter);
         const QString cell = QStringLiteral("Marc de la lletra %1").arg(letter);
-        design().bind(ShapeWidget::frame(FrameColour, body, this), indexed("Shape1", group.bodyShape),
-                      BodyLeft, top, BodyWidth, height);
-        design().bind(ShapeWidget::frame(FrameColour, cell, this), indexed("Shape1", group.bodyShape + 1),
-                      LetterLeft, top, LetterWidth, height);
+        design().bind(ShapeWidget::frame(FrameColour, body, this),
+                      indexed("Shape1", group.bodyShape), BodyLeft, top, BodyWidth, height);
+        design().bind(ShapeWidget::frame(FrameColour, cell, this),
+                      indexed("Shape1", group.bodyShape + 1), LetterLeft, top, LetterWidth, height);
         top += height + GroupGap;
     }
 
     for (int g = 0; g < 3; ++g) {
         const Group &group = groups[g];
         const double height = group.listCount * RowPitch + 2 * GroupPadding;
-        auto *letter = makeCaption(QString::fromLatin1(group.letter), CaptionColour, false, Qt::AlignCenter, this);
+        auto *letter = makeCaption(QString::fromLatin1(group.letter), CaptionColour, false,
+                                   Qt::AlignCenter, this);
         design().bind(letter, indexed("Label1", group.letterLabel), LetterLeft, groupTops[g],
                       LetterWidth, height, LetterFont);
 
@@ -94,7 +96,8 @@ void Descriptius::buildControls()
             const double rowTop = groupTops[g] + GroupPadding + k * RowPitch;
             const QString caption = lists[std::size_t(i)].caption;
 
-            auto *label = makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this);
+            auto *label =
+                makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this);
             design().bind(label, indexed("Label1", captionLabels[i]), CaptionLeft, rowTop,
                           CaptionWidth, RowHeight, CaptionFont);
             m_captions[std::size_t(i)] = label;

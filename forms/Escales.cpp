@@ -13,12 +13,12 @@ namespace tavex {
 namespace {
 
 // Where the controls lie at design size, twips.
-constexpr double LetterLeft = 240;    // the letter cells
+constexpr double LetterLeft = 240; // the letter cells
 constexpr double LetterWidth = 960;
-constexpr double BlockLeft = 1200;    // the frames of the two blocks
+constexpr double BlockLeft = 1200; // the frames of the two blocks
 constexpr double BlockWidth = 7800;
 constexpr double AnswerLeft = 1440;
-constexpr double AnswerWidth = 6000;  // about 45 digits of Arial 12
+constexpr double AnswerWidth = 6000; // about 45 digits of Arial 12
 constexpr double PositionLeft = 7800;
 constexpr double PositionWidth = 900;
 constexpr double PositionLabelLeft = 7680;
@@ -26,9 +26,9 @@ constexpr double PositionLabelWidth = 1140;
 constexpr double CaptionHeight = 300;
 constexpr double BoxHeight = 420;
 
-constexpr double AdaptiveTop = 240;    // frame of the four adaptive-behaviour rows
+constexpr double AdaptiveTop = 240; // frame of the four adaptive-behaviour rows
 constexpr double AdaptiveHeight = 4440;
-constexpr double BehaviourTop = 5040;  // frame of the problem-behaviour row
+constexpr double BehaviourTop = 5040; // frame of the problem-behaviour row
 constexpr double BehaviourHeight = 1200;
 constexpr double RowPitch = 1080;
 
@@ -94,10 +94,12 @@ void Escales::buildControls()
     for (int row = 0; row < AnswerRowCount; ++row) {
         const QString caption = QString::fromUtf8(AnswerRows[std::size_t(row)].caption);
         const double top = rowTop(row);
-        auto *label = makeCaption(caption, CaptionColour, true, Qt::AlignLeft | Qt::AlignBottom, this);
+        auto *label =
+            makeCaption(caption, CaptionColour, true, Qt::AlignLeft | Qt::AlignBottom, this);
         design().bind(label, indexed("Label1", captionLabelIndex(row)), AnswerLeft, top,
                       AnswerWidth, CaptionHeight, CaptionFont);
-        auto *positionLabel = makeCaption(posicio, CaptionColour, false, Qt::AlignHCenter | Qt::AlignBottom, this);
+        auto *positionLabel =
+            makeCaption(posicio, CaptionColour, false, Qt::AlignHCenter | Qt::AlignBottom, this);
         design().bind(positionLabel, indexed("Label2", row), PositionLabelLeft, top,
                       PositionLabelWidth, CaptionHeight, PositionLabelFont);
     }
@@ -217,9 +219,8 @@ void Escales::onKeyDown(int row, int key)
 {
     AnswerBox *box = answerBox(row);
     const int shown = Text4(row)->text().toInt();
-    if (const auto next = answers::positionBeforeKeyMoves(answers::caretKeyOf(key), shown,
-                                                          int(box->text().size()),
-                                                          box->caretIndex()))
+    if (const auto next = answers::positionBeforeKeyMoves(
+            answers::caretKeyOf(key), shown, int(box->text().size()), box->caretIndex()))
         showPosition(row, *next);
     showCompleteness(row);
 }

@@ -21,10 +21,12 @@ const QStringList &helpParagraphs()
             + QStringLiteral("a anul·lar-la. Si es troba algun cas que s'ajusti als criteris "
                              "introduïts, es presentarà i el primer botó canviarà a [Següent cas] "
                              "a fi ")
-            + QStringLiteral("de, si ho desitgeu, seguir cercant nous casos que s'ajustin als "
-                             "criteris entrats. Una vegada localitzat un cas, podeu polsar el botó ")
-            + QStringLiteral("[Editar el cas], en la columna general a l'esquerra, per a modificar-lo "
-                             "o revisar-lo."),
+            + QStringLiteral(
+                "de, si ho desitgeu, seguir cercant nous casos que s'ajustin als "
+                "criteris entrats. Una vegada localitzat un cas, podeu polsar el botó ")
+            + QStringLiteral(
+                "[Editar el cas], en la columna general a l'esquerra, per a modificar-lo "
+                "o revisar-lo."),
     };
     return paragraphs;
 }

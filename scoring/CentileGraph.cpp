@@ -125,7 +125,9 @@ void drawNormalCurve(Surface &surface, const TwipsBox &plot, const GraphScale &s
     if (!(highest > 0) || !std::isfinite(highest))
         return;
     const double k = 1 - *distribucio.desvia / scale.maximDirecta;
-    const auto curveY = [&](double value) { return plot.bottom() - value * plot.height * k / highest; };
+    const auto curveY = [&](double value) {
+        return plot.bottom() - value * plot.height * k / highest;
+    };
 
     surface.DrawWidth = 2;
     std::vector<QPointF> dots;

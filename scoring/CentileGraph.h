@@ -65,10 +65,10 @@ TwipsBox graficsPlotBox(const drawing::Surface &surface, const TwipsBox &area, d
 
 struct GraficsInput {
     CaseHeading heading;
-    int escala = 0;                 // scale index 1..7
-    std::optional<double> directa;  // the case's direct score on it
-    Distribucio edat;               // at the case's norm age
-    Distribucio poblacio;           // in the whole population
+    int escala = 0;                // scale index 1..7
+    std::optional<double> directa; // the case's direct score on it
+    Distribucio edat;              // at the case's norm age
+    Distribucio poblacio;          // in the whole population
 };
 
 // The panel's picture after it was cleared: heading, the scale's title over

@@ -13,7 +13,10 @@ namespace {
 
 constexpr double IncrementCap = 20.0;
 
-int capped(double rise) { return int(roundHalfEven(std::clamp(rise, 0.0, IncrementCap))); }
+int capped(double rise)
+{
+    return int(roundHalfEven(std::clamp(rise, 0.0, IncrementCap)));
+}
 
 } // namespace
 

@@ -19,11 +19,11 @@ struct Decimal {
 };
 
 // The shortest decimal text that reads back as the same binary number.
-template <typename Number>
-Decimal shortestDecimal(Number v)
+template <typename Number> Decimal shortestDecimal(Number v)
 {
     char text[64];
-    const auto result = std::to_chars(std::begin(text), std::end(text), v, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(std::begin(text), std::end(text), v, std::chars_format::scientific);
     const std::string scientific(text, result.ptr);
     const std::size_t e = scientific.find('e');
     Decimal d;
@@ -62,7 +62,8 @@ void keepDigits(Decimal &d, int keep)
     if (keep >= int(d.digits.size()))
         return;
     const char dropped = d.digits[std::size_t(keep)];
-    const bool restIsZero = d.digits.find_first_not_of('0', std::size_t(keep) + 1) == std::string::npos;
+    const bool restIsZero =
+        d.digits.find_first_not_of('0', std::size_t(keep) + 1) == std::string::npos;
     const bool lastKeptOdd = (d.digits[std::size_t(keep) - 1] - '0') % 2 == 1;
     const bool up = dropped > '5' || (dropped == '5' && (!restIsZero || lastKeptOdd));
     d.digits.resize(std::size_t(keep));

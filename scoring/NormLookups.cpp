@@ -14,7 +14,10 @@
 namespace tavex::scoring {
 namespace {
 
-int scaleIndexOfText(const QVariant &code) { return norms::scaleIndexOf(code.toString().toStdString()); }
+int scaleIndexOfText(const QVariant &code)
+{
+    return norms::scaleIndexOf(code.toString().toStdString());
+}
 
 std::optional<double> number(const QVariant &value)
 {
@@ -49,16 +52,17 @@ using AgeScaleScore = std::tuple<int, int, int>;
 constexpr std::size_t KeysPerQuery = 100;
 
 // Runs `query` on consecutive slices of `keys` of at most KeysPerQuery.
-template <typename Key, typename Query>
-void inSlices(const std::vector<Key> &keys, Query query)
+template <typename Key, typename Query> void inSlices(const std::vector<Key> &keys, Query query)
 {
     for (std::size_t first = 0; first < keys.size(); first += KeysPerQuery)
         query(std::vector<Key>(keys.begin() + std::ptrdiff_t(first),
-                               keys.begin() + std::ptrdiff_t(std::min(keys.size(), first + KeysPerQuery))));
+                               keys.begin()
+                                   + std::ptrdiff_t(std::min(keys.size(), first + KeysPerQuery))));
 }
 
 // The centile of each (age, scale, direct score) that has a norm row.
-std::map<AgeScaleScore, std::optional<double>> exactRows(db::Database &barems, const std::vector<CentileKey> &keys)
+std::map<AgeScaleScore, std::optional<double>> exactRows(db::Database &barems,
+                                                         const std::vector<CentileKey> &keys)
 {
     std::map<AgeScaleScore, std::optional<double>> found;
     inSlices(keys, [&](const std::vector<CentileKey> &slice) {
@@ -71,14 +75,15 @@ std::map<AgeScaleScore, std::optional<double>> exactRows(db::Database &barems, c
                 + anyOf(QStringLiteral("(Edat = ? AND Escala = ? AND Directa = ?)"), slice.size()),
             params);
         for (const auto &row : rows->readColumns({"Edat", "Escala", "Directa", "Centil"}))
-            found.emplace(AgeScaleScore{row[0].toInt(), scaleIndexOfText(row[1]), row[2].toInt()}, number(row[3]));
+            found.emplace(AgeScaleScore{row[0].toInt(), scaleIndexOfText(row[1]), row[2].toInt()},
+                          number(row[3]));
     });
     return found;
 }
 
 // The last norm row of each (age, scale): its direct score and centile.
-std::map<AgeScale, std::pair<int, std::optional<double>>> lastRows(db::Database &barems,
-                                                                   const std::vector<AgeScale> &wanted)
+std::map<AgeScale, std::pair<int, std::optional<double>>>
+lastRows(db::Database &barems, const std::vector<AgeScale> &wanted)
 {
     std::map<AgeScale, std::pair<int, std::optional<double>>> last;
     inSlices(wanted, [&](const std::vector<AgeScale> &slice) {
@@ -88,7 +93,8 @@ std::map<AgeScale, std::pair<int, std::optional<double>>> lastRows(db::Database 
         // With max() alone among the results, the other columns come from the row that holds the maximum.
         const auto rows = barems.openQuery(
             "SELECT Edat, Escala, max(Directa) AS Ultima, Centil FROM Centils WHERE "
-                + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), slice.size()) + " GROUP BY Edat, Escala",
+                + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), slice.size())
+                + " GROUP BY Edat, Escala",
             params);
         for (const auto &row : rows->readColumns({"Edat", "Escala", "Ultima", "Centil"}))
             last.emplace(AgeScale{row[0].toInt(), scaleIndexOfText(row[1])},
@@ -99,7 +105,8 @@ std::map<AgeScale, std::pair<int, std::optional<double>>> lastRows(db::Database 
 
 } // namespace
 
-std::vector<std::optional<double>> lookUpCentiles(db::Database &barems, const std::vector<CentileKey> &keys)
+std::vector<std::optional<double>> lookUpCentiles(db::Database &barems,
+                                                  const std::vector<CentileKey> &keys)
 {
     std::vector<std::optional<double>> centiles(keys.size());
     if (keys.empty())
@@ -134,7 +141,8 @@ std::array<GaussValues, norms::ScaleCount + 1> gaussAt(db::Database &barems, int
 {
     std::array<GaussValues, norms::ScaleCount + 1> gauss{};
     std::array<bool, norms::ScaleCount + 1> seen{};
-    const auto rows = barems.openQuery(QStringLiteral("SELECT Escala, Mitjana, Desvia FROM Gauss WHERE Edat = ?"), {edat});
+    const auto rows = barems.openQuery(
+        QStringLiteral("SELECT Escala, Mitjana, Desvia FROM Gauss WHERE Edat = ?"), {edat});
     for (const auto &row : rows->readColumns({"Escala", "Mitjana", "Desvia"})) {
         const int scale = scaleIndexOfText(row[0]);
         if (scale == 0 || seen[std::size_t(scale)])

@@ -28,7 +28,8 @@ struct CentileKey {
 // key has no row; a long list is split into several). A direct score above
 // the last norm row of its scale at that age takes the centile of that last
 // row; a key with no row otherwise, or whose Centil is Null, is empty.
-std::vector<std::optional<double>> lookUpCentiles(db::Database &barems, const std::vector<CentileKey> &keys);
+std::vector<std::optional<double>> lookUpCentiles(db::Database &barems,
+                                                  const std::vector<CentileKey> &keys);
 
 struct GaussValues {
     std::optional<double> mitjana;

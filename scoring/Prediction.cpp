@@ -11,7 +11,10 @@ namespace tavex::scoring {
 namespace {
 
 // Number of a Predictors field in single precision; Null or text reads as 0.
-float single(const QVariant &value) { return float(value.toDouble()); }
+float single(const QVariant &value)
+{
+    return float(value.toDouble());
+}
 
 std::optional<float> reference(const QVariant &value)
 {
@@ -55,12 +58,14 @@ Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &b
     Prediccions predictions{};
     const int edat = norms::edatBarem(edatCas);
     // All five types of the age at once; their values are read by column order.
-    const auto rows = barems.openQuery(QStringLiteral("SELECT * FROM Predictors WHERE Edat = ?"), {edat});
+    const auto rows =
+        barems.openQuery(QStringLiteral("SELECT * FROM Predictors WHERE Edat = ?"), {edat});
     if (rows->fieldCount() < norms::predictors::ColumnCount)
         return predictions; // not a Predictors table this program can read
     std::array<bool, norms::TypeCount + 1> seen{};
     for (; !rows->eof(); rows->moveNext()) {
-        const int type = norms::typeIndexOf(rows->field(QStringLiteral("Tipus")).toString().toStdString());
+        const int type =
+            norms::typeIndexOf(rows->field(QStringLiteral("Tipus")).toString().toStdString());
         if (type == 0 || seen[std::size_t(type)])
             continue; // the first row of a type counts
         seen[std::size_t(type)] = true;
@@ -69,7 +74,8 @@ Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &b
         p.refPositiva = reference(rows->field(norms::predictors::RefPositiva));
         p.refNegativa = reference(rows->field(norms::predictors::RefNegativa));
         p.errorPrediccio = reference(rows->field(norms::predictors::ErrorPrediccio));
-        p.positiu = p.refPositiva && p.errorPrediccio && isPositive(*p.index, *p.refPositiva, *p.errorPrediccio);
+        p.positiu = p.refPositiva && p.errorPrediccio
+                    && isPositive(*p.index, *p.refPositiva, *p.errorPrediccio);
     }
     return predictions;
 }

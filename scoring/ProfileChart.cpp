@@ -97,7 +97,8 @@ void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &pre
     for (int t = 1; t <= norms::TypeCount; ++t) {
         const QString caption = norms::typeCaption(t);
         surface.CurrentX = area.left + captionWidth - surface.TextWidth(caption);
-        surface.CurrentY = bandTop(area, t) + (area.height / Bands - surface.TextHeight(caption)) / 2;
+        surface.CurrentY =
+            bandTop(area, t) + (area.height / Bands - surface.TextHeight(caption)) / 2;
         surface.Print(caption);
     }
 
@@ -112,8 +113,8 @@ void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &pre
     if (colourBand)
         drawBackground(surface, area, quarter);
     for (int k = 0; k < 4; ++k)
-        surface.Line(area.left + k * quarter, area.top, area.left + (k + 1) * quarter, area.bottom(),
-                     drawing::Black, drawing::LineMode::Box);
+        surface.Line(area.left + k * quarter, area.top, area.left + (k + 1) * quarter,
+                     area.bottom(), drawing::Black, drawing::LineMode::Box);
 
     surface.ForeColor = drawing::Black;
     for (int t = 1; t <= norms::TypeCount; ++t) {

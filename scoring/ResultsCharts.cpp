@@ -60,12 +60,9 @@ ColorValue shadeColour(const BarShading &shading, double t)
 {
     const int v = wholeInt(255 * t / shading.colourUnit);
     switch (shading.channel) {
-    case ShadeChannel::Red:
-        return drawing::RGB(v, 0, 0);
-    case ShadeChannel::Green:
-        return drawing::RGB(0, v, 0);
-    case ShadeChannel::Blue:
-        break;
+    case ShadeChannel::Red: return drawing::RGB(v, 0, 0);
+    case ShadeChannel::Green: return drawing::RGB(0, v, 0);
+    case ShadeChannel::Blue: break;
     }
     return drawing::RGB(0, 0, v);
 }

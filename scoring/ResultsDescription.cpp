@@ -34,9 +34,11 @@ QString descripcioResultats(const Puntuacions &puntuacions, const CentilsPerEdat
     }
     for (int k = 1; k <= AgeChartScales; ++k) {
         const auto &centils = centilsPerEdat[std::size_t(k)];
-        QString line = ageChartTitle(k) + QStringLiteral(": població ") + centileOrMissing(centils[0]);
+        QString line =
+            ageChartTitle(k) + QStringLiteral(": població ") + centileOrMissing(centils[0]);
         for (int age = norms::FirstNormAge; age <= norms::LastNormAge; ++age)
-            line += QStringLiteral("; %1: ").arg(age) + centileOrMissing(centils[std::size_t(age - 2)]);
+            line +=
+                QStringLiteral("; %1: ").arg(age) + centileOrMissing(centils[std::size_t(age - 2)]);
         lines << line;
     }
     return lines.join(u'\n');

@@ -20,7 +20,10 @@ constexpr ColorValue Magenta = drawing::RGB(255, 0, 255);
 // The widest name; the name column is measured on it.
 const QString WidestName = QStringLiteral("Freqüència de Problemes de conducta");
 
-const ResultsRow &rowOf(int escala) { return ResultsRows[std::size_t(escala - 1)]; }
+const ResultsRow &rowOf(int escala)
+{
+    return ResultsRows[std::size_t(escala - 1)];
+}
 
 // A filled box with a black outline.
 void filledBox(Surface &surface, double x, double y, double w, double h, ColorValue fill)
@@ -64,15 +67,15 @@ void drawNameColumn(Surface &surface, const Layout &l, ZonesEscala &zones)
         filledBox(surface, l.nameX, y, l.nameW, l.boxH, LightYellow);
         const QString name = nameInTable(r.escala);
         print(surface, name, l.nameX + l.nameW - surface.TextWidth(name) - l.inset, y + l.th / 2);
-        zones[std::size_t(r.escala)] = {int(l.nameX), int(l.nameX + l.nameW), int(y), int(y + l.boxH)};
+        zones[std::size_t(r.escala)] = {int(l.nameX), int(l.nameX + l.nameW), int(y),
+                                        int(y + l.boxH)};
     }
 }
 
 void drawFigureHeadings(Surface &surface, const Layout &l)
 {
-    const std::array<QString, 3> headings{QStringLiteral("Punt. directa"),
-                                          QStringLiteral("Punt. CENTIL"),
-                                          QStringLiteral("Punt. Z")};
+    const std::array<QString, 3> headings{
+        QStringLiteral("Punt. directa"), QStringLiteral("Punt. CENTIL"), QStringLiteral("Punt. Z")};
     for (int j = 0; j < 3; ++j) {
         const double x = l.figuresX + j * l.columnW;
         filledBox(surface, x, l.t0, l.columnW, l.boxH, LightCyan);
@@ -149,9 +152,15 @@ void drawAgeCharts(Surface &surface, const Layout &l, const CentilsPerEdat &cent
 
 } // namespace
 
-QString nameInTable(int escala) { return QString::fromUtf8(rowOf(escala).nameInTable); }
+QString nameInTable(int escala)
+{
+    return QString::fromUtf8(rowOf(escala).nameInTable);
+}
 
-QString ageChartTitle(int escala) { return QString::fromUtf8(rowOf(escala).chartTitle); }
+QString ageChartTitle(int escala)
+{
+    return QString::fromUtf8(rowOf(escala).chartTitle);
+}
 
 void prepareResultatsSurface(Surface &surface, double fontSize)
 {

@@ -17,10 +17,10 @@ namespace tavex::scoring {
 
 // How a scale appears on the sheet.
 struct ResultsRow {
-    int escala;             // scale index 1..7
+    int escala;              // scale index 1..7
     const char *nameInTable; // UTF-8
-    int row;                // the row of its name box, in lines below the table's top
-    const char *chartTitle; // UTF-8; null: no small chart
+    int row;                 // the row of its name box, in lines below the table's top
+    const char *chartTitle;  // UTF-8; null: no small chart
 };
 
 inline constexpr std::array<ResultsRow, norms::ScaleCount> ResultsRows{{

@@ -63,7 +63,8 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Data
     for (int scale = TOTAL; scale <= PCG; ++scale) {
         const GaussValues &row = gauss[std::size_t(scale)];
         if (row.mitjana && row.desvia)
-            scores.z[std::size_t(scale)] = (scores.directa[std::size_t(scale)] - *row.mitjana) / *row.desvia;
+            scores.z[std::size_t(scale)] =
+                (scores.directa[std::size_t(scale)] - *row.mitjana) / *row.desvia;
     }
     return scores;
 }
@@ -80,7 +81,8 @@ CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems)
 
     CentilsPerEdat table{};
     for (std::size_t i = 0; i < keys.size(); ++i)
-        table[std::size_t(keys[i].scale)][std::size_t(column(keys[i].edat))] = wholeCentile(centiles[i]);
+        table[std::size_t(keys[i].scale)][std::size_t(column(keys[i].edat))] =
+            wholeCentile(centiles[i]);
     return table;
 }
 

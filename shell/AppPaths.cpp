@@ -31,15 +31,15 @@ AppPaths AppPaths::fromEnvironment()
         paths.dataFolder = QDir::cleanPath(home + QStringLiteral("/TAVEXAnàlisi"));
     }
     const QString appDir = qEnvironmentVariable("TAVEX_APP_DIR");
-    paths.appFolder = QDir::cleanPath(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
+    paths.appFolder =
+        QDir::cleanPath(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
     return paths;
 }
 
 QString caseDatabasePassword()
 {
     const QString password = qEnvironmentVariable("TAVEX_DB_PASSWORD");
-    return !password.isEmpty() ? password
-                               : QStringLiteral("TOLK");
+    return !password.isEmpty() ? password : QStringLiteral("TOLK");
 }
 
 } // namespace tavex

@@ -10,8 +10,14 @@
 namespace tavex {
 namespace {
 
-QString caseBaseName() { return QFileInfo(AppPaths::caseDatabaseName()).completeBaseName(); }
-QString caseSuffix() { return u'.' + QFileInfo(AppPaths::caseDatabaseName()).suffix(); }
+QString caseBaseName()
+{
+    return QFileInfo(AppPaths::caseDatabaseName()).completeBaseName();
+}
+QString caseSuffix()
+{
+    return u'.' + QFileInfo(AppPaths::caseDatabaseName()).suffix();
+}
 
 // The dated copies, oldest first: the date in the name sorts as text.
 QStringList datedCopies(const AppPaths &paths)
@@ -25,7 +31,10 @@ QStringList datedCopies(const AppPaths &paths)
 
 } // namespace
 
-QString backupFolder(const AppPaths &paths) { return paths.dataFolder + QStringLiteral("/Còpies de seguretat"); }
+QString backupFolder(const AppPaths &paths)
+{
+    return paths.dataFolder + QStringLiteral("/Còpies de seguretat");
+}
 
 QString backupName(const QDateTime &when)
 {
@@ -35,7 +44,7 @@ QString backupName(const QDateTime &when)
 QString backupNamePattern()
 {
     return QRegularExpression::escape(caseBaseName()) + QStringLiteral("-[0-9]{8}-[0-9]{6}")
-        + QRegularExpression::escape(caseSuffix());
+           + QRegularExpression::escape(caseSuffix());
 }
 
 bool writeDatedBackup(const AppPaths &paths, const QDateTime &when, QString *error)
@@ -43,7 +52,8 @@ bool writeDatedBackup(const AppPaths &paths, const QDateTime &when, QString *err
     const QString folder = backupFolder(paths);
     if (!QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("%1: no s'ha pogut crear la carpeta.").arg(QDir::toNativeSeparators(folder));
+            *error = QStringLiteral("%1: no s'ha pogut crear la carpeta.")
+                         .arg(QDir::toNativeSeparators(folder));
         return false;
     }
     if (!copyFileAtomically(paths.caseDatabase(), folder + u'/' + backupName(when), error))

@@ -12,7 +12,10 @@
 namespace tavex {
 namespace {
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString checked(db::Database *database, bool *open)
 {
@@ -22,21 +25,24 @@ QString checked(db::Database *database, bool *open)
 
 QString damaged(const QString &file, const QString &fault, const QStringList &goodCopies)
 {
-    QString text = QStringLiteral("La base de dades %1 està malmesa: el motor de dades hi ha trobat errors "
-                                  "en comprovar-la abans de tancar.\nNo se n'ha fet cap còpia, perquè no "
-                                  "substitueixi la darrera còpia bona.\n")
-                       .arg(native(file));
+    QString text =
+        QStringLiteral("La base de dades %1 està malmesa: el motor de dades hi ha trobat errors "
+                       "en comprovar-la abans de tancar.\nNo se n'ha fet cap còpia, perquè no "
+                       "substitueixi la darrera còpia bona.\n")
+            .arg(native(file));
     if (goodCopies.isEmpty())
         text += QStringLiteral("No hi ha cap còpia anterior d'aquest fitxer.\n");
     else
-        text += QStringLiteral("La darrera còpia bona és a %1.\n").arg(goodCopies.join(QStringLiteral(" i a ")));
+        text += QStringLiteral("La darrera còpia bona és a %1.\n")
+                    .arg(goodCopies.join(QStringLiteral(" i a ")));
     text += QStringLiteral("Demaneu ajuda abans de tornar a obrir el programa.");
     return engineErrorText(text, fault);
 }
 
 QString notCopied(const QString &folder, const QString &error)
 {
-    return QStringLiteral("No s'ha pogut desar la còpia de les dades a la carpeta %1.\nLes dades de la carpeta "
+    return QStringLiteral("No s'ha pogut desar la còpia de les dades a la carpeta %1.\nLes dades "
+                          "de la carpeta "
                           "de dades no s'han modificat.\n\nMissatge del sistema: %2")
         .arg(native(folder), error);
 }

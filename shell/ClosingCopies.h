@@ -26,6 +26,7 @@ ClosingHealth checkBeforeClosing(PubSub &state);
 // (named for `now`). A damaged database is never copied, so its last good
 // copies stay as they are. Returns what the user must be told, in Catalan,
 // or an empty text when everything was written.
-QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health, const QDateTime &now);
+QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health,
+                           const QDateTime &now);
 
 } // namespace tavex

@@ -7,15 +7,18 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace tavex {
 namespace {
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 bool fail(QString *error, const QString &file, int code)
 {
@@ -42,7 +45,8 @@ bool writeAll(int fd, const char *data, ssize_t size)
 // Restores a file missing from the data folder; true when it was copied in.
 bool restore(const QString &inData, const QString &inApp)
 {
-    return !QFileInfo::exists(inData) && QFileInfo::exists(inApp) && copyFileAtomically(inApp, inData);
+    return !QFileInfo::exists(inData) && QFileInfo::exists(inApp)
+           && copyFileAtomically(inApp, inData);
 }
 
 // Drops the spare copy when the data folder holds the file.
@@ -164,12 +168,13 @@ void prepareDataFiles(const AppPaths &paths)
 void removeLeftoverCopies(const AppPaths &paths)
 {
     const QString pidSuffix = QStringLiteral("\\.tmp-([0-9]{1,10})$");
-    const QRegularExpression databases(QStringLiteral("^(?:") + QRegularExpression::escape(AppPaths::caseDatabaseName())
-                                       + u'|' + QRegularExpression::escape(AppPaths::normsDatabaseName()) + u')'
-                                       + pidSuffix);
+    const QRegularExpression databases(
+        QStringLiteral("^(?:") + QRegularExpression::escape(AppPaths::caseDatabaseName()) + u'|'
+        + QRegularExpression::escape(AppPaths::normsDatabaseName()) + u')' + pidSuffix);
     removeLeftovers(paths.appFolder, databases);
     removeLeftovers(paths.dataFolder, databases);
-    removeLeftovers(backupFolder(paths), QRegularExpression(u'^' + backupNamePattern() + pidSuffix));
+    removeLeftovers(backupFolder(paths),
+                    QRegularExpression(u'^' + backupNamePattern() + pidSuffix));
 }
 
 QString writeShutdownCopies(const AppPaths &paths)

@@ -36,8 +36,8 @@ BoundControl &DesignBinding::bind(QWidget *widget, const QString &name, double l
     return m_controls.back();
 }
 
-BoundControl &DesignBinding::bindLine(LineControl *line, const QString &name, double x1,
-                                      double y1, double x2, double y2)
+BoundControl &DesignBinding::bindLine(LineControl *line, const QString &name, double x1, double y1,
+                                      double x2, double y2)
 {
     auto geometry = layout::ControlGeometry::line(name, x1, y1, x2, y2);
     geometry.kind = ControlKind::Line; // whatever the name, this one is drawn as a line

@@ -34,10 +34,10 @@ public:
     // Declares `widget` as the control `name` (also its objectName) and
     // places it. A font size of 0 takes the widget's current font size;
     // shapes and lines carry no font.
-    BoundControl &bind(QWidget *widget, const QString &name, double left, double top,
-                       double width, double height, double fontPoints = 0);
-    BoundControl &bindLine(LineControl *line, const QString &name, double x1, double y1,
-                           double x2, double y2);
+    BoundControl &bind(QWidget *widget, const QString &name, double left, double top, double width,
+                       double height, double fontPoints = 0);
+    BoundControl &bindLine(LineControl *line, const QString &name, double x1, double y1, double x2,
+                           double y2);
 
     // Moves a control to another top-left corner (twips) and places it there.
     void move(const QString &name, double left, double top);

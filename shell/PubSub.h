@@ -20,18 +20,18 @@ struct PubSub {
     db::Database *BDCasos = nullptr;
     db::Database *BDBarems = nullptr;
 
-    std::unique_ptr<db::Recordset> LlistaCasos;     // table Alumne, later the case list's query
-    std::unique_ptr<db::Recordset> CasActual;       // the current case; unset until one is opened
+    std::unique_ptr<db::Recordset> LlistaCasos; // table Alumne, later the case list's query
+    std::unique_ptr<db::Recordset> CasActual;   // the current case; unset until one is opened
     std::unique_ptr<db::Recordset> TaulaGauss;
     std::unique_ptr<db::Recordset> TaulaPredictors;
-    std::unique_ptr<db::Recordset> SeleccioBarem;   // the last query on the norms
+    std::unique_ptr<db::Recordset> SeleccioBarem; // the last query on the norms
 
     QString TextSQL;
     QString Missatge;
     QString Titol;
     QString CadenaRespostes;
     bool ErrorValidacio = false;
-    std::optional<int> EdatCas;                     // unset until a case is loaded
+    std::optional<int> EdatCas; // unset until a case is loaded
 
     // Window sizes for the one layout pass, in twips.
     int AmpladaInicial = 0;

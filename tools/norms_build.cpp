@@ -12,7 +12,10 @@
 
 namespace {
 
-void say(FILE *stream, const QString &text) { std::fprintf(stream, "%s\n", text.toLocal8Bit().constData()); }
+void say(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
 
 } // namespace
 
@@ -21,7 +24,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        say(stderr, QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i Predictors.csv> <Barems.mdb de sortida>"));
+        say(stderr, QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i "
+                                   "Predictors.csv> <Barems.mdb de sortida>"));
         return 2;
     }
     const QString folder = args[1];
@@ -37,23 +41,26 @@ int main(int argc, char **argv)
     }
 
     if (tavex::norms::isDatabaseHeld(target)) {
-        say(stderr, QStringLiteral("El fitxer %1 està obert per un altre programa (potser TAVEX Anàlisi). "
-                                   "Tanqueu-lo i torneu-ho a provar; no s'ha canviat res.")
-                        .arg(QDir::toNativeSeparators(target)));
+        say(stderr,
+            QStringLiteral("El fitxer %1 està obert per un altre programa (potser TAVEX Anàlisi). "
+                           "Tanqueu-lo i torneu-ho a provar; no s'ha canviat res.")
+                .arg(QDir::toNativeSeparators(target)));
         return 1;
     }
 
     try {
         tavex::norms::writeNormsDatabase(tables, target);
     } catch (const std::exception &error) {
-        say(stderr, QStringLiteral("No s'ha pogut escriure %1: %2")
-                        .arg(QDir::toNativeSeparators(target), QString::fromStdString(error.what())));
+        say(stderr,
+            QStringLiteral("No s'ha pogut escriure %1: %2")
+                .arg(QDir::toNativeSeparators(target), QString::fromStdString(error.what())));
         return 1;
     }
-    say(stdout, QStringLiteral("S'ha escrit %1: %2 files de Centils, %3 de Gauss i %4 de Predictors.")
-                    .arg(QDir::toNativeSeparators(target))
-                    .arg(tables.centils.size())
-                    .arg(tables.gauss.size())
-                    .arg(tables.predictors.size()));
+    say(stdout,
+        QStringLiteral("S'ha escrit %1: %2 files de Centils, %3 de Gauss i %4 de Predictors.")
+            .arg(QDir::toNativeSeparators(target))
+            .arg(tables.centils.size())
+            .arg(tables.gauss.size())
+            .arg(tables.predictors.size()));
     return 0;
 }

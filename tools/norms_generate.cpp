@@ -10,7 +10,10 @@
 
 namespace {
 
-void say(FILE *stream, const QString &text) { std::fprintf(stream, "%s\n", text.toLocal8Bit().constData()); }
+void say(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
 
 int usage()
 {

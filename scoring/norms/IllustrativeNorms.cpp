@@ -21,7 +21,10 @@ public:
         return z ^ (z >> 31);
     }
     // Uniform in [low, high).
-    double between(double low, double high) { return low + (high - low) * double(next() >> 11) * 0x1.0p-53; }
+    double between(double low, double high)
+    {
+        return low + (high - low) * double(next() >> 11) * 0x1.0p-53;
+    }
     // Uniform in [low, high].
     int integer(int low, int high) { return low + int(next() % std::uint64_t(high - low + 1)); }
 
@@ -35,7 +38,10 @@ double rounded(double value, int decimals)
     return std::round(value * scale) / scale + 0.0;
 }
 
-double normalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
+double normalCdf(double z)
+{
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
 
 // The scale (2..7) an item counts in.
 int scaleOfItem(int item)
@@ -68,14 +74,10 @@ struct ItemPools {
 ItemPools poolsOf(int typeIndex)
 {
     switch (typeIndex) {
-    case type::INT:
-        return {itemsOf({scale::HS, scale::HVP, scale::HVC}), itemsOf({scale::HM})};
-    case type::VIS:
-        return {itemsOf({scale::HVC, scale::HM}), itemsOf({scale::HVP})};
-    case type::AUD:
-        return {itemsOf({scale::HS}), itemsOf({scale::HVC})};
-    case type::MOT:
-        return {itemsOf({scale::HM}), itemsOf({scale::HVP})};
+    case type::INT: return {itemsOf({scale::HS, scale::HVP, scale::HVC}), itemsOf({scale::HM})};
+    case type::VIS: return {itemsOf({scale::HVC, scale::HM}), itemsOf({scale::HVP})};
+    case type::AUD: return {itemsOf({scale::HS}), itemsOf({scale::HVC})};
+    case type::MOT: return {itemsOf({scale::HM}), itemsOf({scale::HVP})};
     default: {
         std::vector<int> behaviour = itemsOf({scale::PCF, scale::PCG});
         std::sort(behaviour.begin(), behaviour.end());
@@ -165,10 +167,8 @@ ScaleModel illustrativeScaleModel(int scaleIndex, int age)
         total.deviation *= 0.85;
         return total;
     }
-    case scale::PCF:
-        return {6 - 0.2 * years, 5};
-    case scale::PCG:
-        return {4 - 0.15 * years, 4};
+    case scale::PCF: return {6 - 0.2 * years, 5};
+    case scale::PCG: return {4 - 0.15 * years, 4};
     default: {
         const double largest = scaleAt(scaleIndex).largestDirect;
         return {largest * (0.25 + 0.6 * years / 13), 0.15 * largest};
@@ -189,10 +189,12 @@ NormTables generateIllustrativeNorms(std::uint64_t seed)
             std::vector<double> values;
             for (int direct = 0; direct <= s.largestDirect; ++direct) {
                 values.push_back(100 * normalCdf((direct + 0.5 - model.mean) / model.deviation));
-                tables.centils.push_back({age, scaleCodeText(s.index), direct, rounded(values.back(), 1)});
+                tables.centils.push_back(
+                    {age, scaleCodeText(s.index), direct, rounded(values.back(), 1)});
             }
             byScale.push_back(std::move(values));
-            tables.gauss.push_back({age, scaleCodeText(s.index), rounded(model.mean, 4), rounded(model.deviation, 4)});
+            tables.gauss.push_back(
+                {age, scaleCodeText(s.index), rounded(model.mean, 4), rounded(model.deviation, 4)});
         }
     }
 
@@ -203,7 +205,8 @@ NormTables generateIllustrativeNorms(std::uint64_t seed)
             double sum = 0;
             for (const auto &byScale : centiles)
                 sum += byScale[column][std::size_t(direct)];
-            tables.centils.push_back({PopulationAge, scaleCodeText(s.index), direct, rounded(sum / AgeCount, 1)});
+            tables.centils.push_back(
+                {PopulationAge, scaleCodeText(s.index), direct, rounded(sum / AgeCount, 1)});
         }
         double meanSum = 0, squareSum = 0;
         for (int age = FirstNormAge; age <= LastNormAge; ++age) {
@@ -213,7 +216,8 @@ NormTables generateIllustrativeNorms(std::uint64_t seed)
         }
         const double mean = meanSum / AgeCount;
         const double deviation = std::sqrt(squareSum / AgeCount - mean * mean);
-        tables.gauss.push_back({PopulationAge, scaleCodeText(s.index), rounded(mean, 4), rounded(deviation, 4)});
+        tables.gauss.push_back(
+            {PopulationAge, scaleCodeText(s.index), rounded(mean, 4), rounded(deviation, 4)});
     }
 
     Random random(seed);

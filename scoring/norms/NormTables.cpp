@@ -20,7 +20,9 @@ const QStringList &predictorsColumns()
         QStringList n{"Edat", "Tipus", "Constant"};
         for (int item = 1; item <= ItemCount; ++item)
             n << QStringLiteral("Item%1").arg(item, 2, 10, QLatin1Char('0'));
-        n << "RefPositiva" << "RefNegativa" << "ErrorPrediccio";
+        n << "RefPositiva"
+          << "RefNegativa"
+          << "ErrorPrediccio";
         Q_ASSERT(n.size() == predictors::ColumnCount);
         return n;
     }();

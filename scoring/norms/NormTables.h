@@ -53,7 +53,10 @@ namespace predictors {
 inline constexpr int Edat = 0;
 inline constexpr int Tipus = 1;
 inline constexpr int Constant = 2;
-constexpr int itemOrdinal(int item) { return 2 + item; } // items 1..93: ordinals 3..95
+constexpr int itemOrdinal(int item)
+{
+    return 2 + item;
+} // items 1..93: ordinals 3..95
 inline constexpr int RefPositiva = 96;
 inline constexpr int RefNegativa = 97;
 inline constexpr int ErrorPrediccio = 98;
@@ -61,8 +64,9 @@ inline constexpr int ColumnCount = 99;
 } // namespace predictors
 
 // Column names, in order, of each table (the CSV header and the database columns).
-const QStringList &centilsColumns();   // Edat, Escala, Directa, Centil
-const QStringList &gaussColumns();     // Edat, Escala, Mitjana, Desvia
-const QStringList &predictorsColumns(); // Edat, Tipus, Constant, Item01..Item93, RefPositiva, RefNegativa, ErrorPrediccio
+const QStringList &centilsColumns(); // Edat, Escala, Directa, Centil
+const QStringList &gaussColumns();   // Edat, Escala, Mitjana, Desvia
+const QStringList &
+predictorsColumns(); // Edat, Tipus, Constant, Item01..Item93, RefPositiva, RefNegativa, ErrorPrediccio
 
 } // namespace tavex::norms

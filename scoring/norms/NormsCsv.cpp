@@ -13,12 +13,15 @@
 namespace tavex::norms {
 namespace {
 
-QString latin(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString latin(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 struct CsvLine {
     int number = 0;
-    int count = 0;              // fields on the line
-    QList<QByteArray> fields;   // split only when no more than the header's
+    int count = 0;            // fields on the line
+    QList<QByteArray> fields; // split only when no more than the header's
 };
 
 // A field as it may be shown in a message: control characters written out,
@@ -28,7 +31,10 @@ QString visible(const QByteArray &field)
     QString text;
     for (const QChar c : QString::fromUtf8(field)) {
         if (c.category() == QChar::Other_Control)
-            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+            text += QStringLiteral("\\x%1")
+                        .arg(c.unicode(), 2, 16, QChar(u'0'))
+                        .toUpper()
+                        .replace(u'X', u'x');
         else
             text += c;
     }
@@ -56,9 +62,11 @@ public:
     {
         if (bytes.size() > MaxNormsFileBytes)
             fail(0, tooLarge(bytes.size()));
-        if (m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF") || looksLikeUtf16(m_text))
-            fail(0, QStringLiteral("el fitxer està desat en UTF-16, no en UTF-8. Deseu-lo com a text UTF-8 "
-                                   "(per exemple «CSV UTF-8» al full de càlcul) i torneu-ho a provar."));
+        if (m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF")
+            || looksLikeUtf16(m_text))
+            fail(0, QStringLiteral(
+                        "el fitxer està desat en UTF-16, no en UTF-8. Deseu-lo com a text UTF-8 "
+                        "(per exemple «CSV UTF-8» al full de càlcul) i torneu-ho a provar."));
         if (m_text.startsWith("\xEF\xBB\xBF")) // a spreadsheet's UTF-8 mark
             m_start = 3;
         checkHeader(header);
@@ -94,7 +102,8 @@ public:
             while (end < text.size() && text[end] != '\n' && text[end] != '\r')
                 ++end;
             QByteArray line = text.mid(m_next, end - m_next);
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            if (end < text.size() && text[end] == '\r' && end + 1 < text.size()
+                && text[end + 1] == '\n')
                 ++end;
             m_next = end + 1;
             ++m_number;
@@ -109,8 +118,7 @@ public:
     };
 
     // Calls `use` with each data line, after the header.
-    template <typename Use>
-    void forEachLine(Use use) const
+    template <typename Use> void forEachLine(Use use) const
     {
         Lines lines(*this);
         if (!lines.atEnd())
@@ -121,15 +129,19 @@ public:
 
     static QString tooLarge(qint64 size)
     {
-        return QStringLiteral("el fitxer fa %1 MB, molt més que cap taula de barems (el màxim és %2 MB): "
-                              "comproveu que és el fitxer correcte.")
+        return QStringLiteral(
+                   "el fitxer fa %1 MB, molt més que cap taula de barems (el màxim és %2 MB): "
+                   "comproveu que és el fitxer correcte.")
             .arg(double(size) / (1024 * 1024), 0, 'f', 1)
             .arg(MaxNormsFileBytes / (1024 * 1024));
     }
 
     const QString &name() const { return m_name; }
 
-    [[noreturn]] void fail(int line, const QString &rule) const { throw NormsError(m_name, line, rule); }
+    [[noreturn]] void fail(int line, const QString &rule) const
+    {
+        throw NormsError(m_name, line, rule);
+    }
 
     void checkFieldCount(const CsvLine &line, int expected) const
     {
@@ -160,7 +172,8 @@ public:
         const auto [end, error] = std::from_chars(first, field.constEnd(), value);
         if (error != std::errc() || end != field.constEnd() || !std::isfinite(value))
             fail(line.number,
-                 QStringLiteral("«%1» no és un nombre (columna %2); el separador decimal és el punt.")
+                 QStringLiteral(
+                     "«%1» no és un nombre (columna %2); el separador decimal és el punt.")
                      .arg(visible(field), columnName));
         return value;
     }
@@ -183,14 +196,17 @@ private:
     CsvLine parse(int number, const QByteArray &text) const
     {
         if (text.contains('\0'))
-            fail(number, QStringLiteral("la línia conté un caràcter nul (el byte 0), que un fitxer de text no "
-                                        "pot tenir: potser el fitxer està malmès o no és un CSV."));
+            fail(number, QStringLiteral(
+                             "la línia conté un caràcter nul (el byte 0), que un fitxer de text no "
+                             "pot tenir: potser el fitxer està malmès o no és un CSV."));
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = utf8(text);
         if (utf8.hasError())
-            fail(number, QStringLiteral("el text no és UTF-8 vàlid (potser el fitxer està desat en ISO-8859-1 o "
-                                        "Windows-1252). Deseu-lo com a text UTF-8 (per exemple «CSV UTF-8» al "
-                                        "full de càlcul)."));
+            fail(number,
+                 QStringLiteral(
+                     "el text no és UTF-8 vàlid (potser el fitxer està desat en ISO-8859-1 o "
+                     "Windows-1252). Deseu-lo com a text UTF-8 (per exemple «CSV UTF-8» al "
+                     "full de càlcul)."));
         CsvLine parsed{number, int(text.count(',')) + 1, {}};
         // A line with more fields than the header is refused by its count
         // alone: it is never split into a crowd of pieces.
@@ -208,7 +224,8 @@ private:
     void checkHeader(const QStringList &header) const
     {
         const Lines lines(*this);
-        if (lines.atEnd() || (lines.line().count == 1 && lines.line().fields.join().trimmed().isEmpty()))
+        if (lines.atEnd()
+            || (lines.line().count == 1 && lines.line().fields.join().trimmed().isEmpty()))
             fail(1, QStringLiteral("el fitxer és buit; la primera línia ha de ser la capçalera %1.")
                         .arg(headerText(header)));
         const CsvLine &first = lines.line();
@@ -219,16 +236,18 @@ private:
                         .arg(headerText(header)));
         for (int i = 0; i < header.size(); ++i)
             if (QString::fromUtf8(first.fields[i]) != header[i])
-                fail(1, QStringLiteral("la columna %1 de la capçalera és «%2» i hauria de ser «%3».")
-                            .arg(i + 1)
-                            .arg(visible(first.fields[i]), header[i]));
+                fail(1,
+                     QStringLiteral("la columna %1 de la capçalera és «%2» i hauria de ser «%3».")
+                         .arg(i + 1)
+                         .arg(visible(first.fields[i]), header[i]));
     }
 
     static QString headerText(const QStringList &header)
     {
         if (header.size() <= 10)
             return header.join(u',');
-        return header.mid(0, 4).join(u',') + QStringLiteral(",…,") + header.mid(header.size() - 4).join(u',');
+        return header.mid(0, 4).join(u',') + QStringLiteral(",…,")
+               + header.mid(header.size() - 4).join(u',');
     }
 
     QString m_name;
@@ -247,8 +266,9 @@ int readAge(const CsvFile &file, const CsvLine &line, bool population)
 {
     const int age = file.integer(line, 0, QStringLiteral("Edat"));
     if (population ? !isNormAge(age) : !isYearAge(age))
-        file.fail(line.number,
-                  QStringLiteral("l'edat %1 no és cap edat de barem (%2).").arg(age).arg(ageRule(population)));
+        file.fail(line.number, QStringLiteral("l'edat %1 no és cap edat de barem (%2).")
+                                   .arg(age)
+                                   .arg(ageRule(population)));
     return age;
 }
 
@@ -257,9 +277,11 @@ int readScale(const CsvFile &file, const CsvLine &line)
     const QString code = file.text(line, 1, QStringLiteral("Escala"));
     const int index = scaleIndexOf(code.toStdString());
     if (index == 0)
-        file.fail(line.number,
-                  QStringLiteral("l'escala «%1» no existeix; les escales són TOTAL, HM, HS, HVP, HVC, PCF i PCG.")
-                      .arg(visible(code.toUtf8())));
+        file.fail(
+            line.number,
+            QStringLiteral(
+                "l'escala «%1» no existeix; les escales són TOTAL, HM, HS, HVP, HVC, PCF i PCG.")
+                .arg(visible(code.toUtf8())));
     return index;
 }
 
@@ -268,54 +290,71 @@ int readType(const CsvFile &file, const CsvLine &line)
     const QString code = file.text(line, 1, QStringLiteral("Tipus"));
     const int index = typeIndexOf(code.toStdString());
     if (index == 0)
-        file.fail(line.number,
-                  QStringLiteral("el tipus «%1» no existeix; els tipus són INT, VIS, AUD, MOT i ALT.").arg(visible(code.toUtf8())));
+        file.fail(
+            line.number,
+            QStringLiteral("el tipus «%1» no existeix; els tipus són INT, VIS, AUD, MOT i ALT.")
+                .arg(visible(code.toUtf8())));
     return index;
 }
 
-QString show(double value) { return QString::number(value, 'g', 15); }
+QString show(double value)
+{
+    return QString::number(value, 'g', 15);
+}
 
-QString scaleName(int index) { return latin(scaleAt(index).code); }
-QString typeName(int index) { return latin(typeAt(index).code); }
+QString scaleName(int index)
+{
+    return latin(scaleAt(index).code);
+}
+QString typeName(int index)
+{
+    return latin(typeAt(index).code);
+}
 
 // The rows of one age and scale, by direct score: every score from 0 to the
 // scale's largest, centiles that never fall.
-void checkCentilSeries(const CsvFile &file, const std::vector<CentilRow> &rows, int age, const ScaleCode &scale,
-                       const std::map<int, std::size_t> &series)
+void checkCentilSeries(const CsvFile &file, const std::vector<CentilRow> &rows, int age,
+                       const ScaleCode &scale, const std::map<int, std::size_t> &series)
 {
     const QString key = QStringLiteral("l'edat %1 i l'escala %2").arg(age).arg(latin(scale.code));
     // Scores are in range and unique by now, so a short series has a gap: name the first.
     int expected = 0;
     for (const auto &[direct, row] : series) {
         if (direct != expected) {
-            const QString where = expected == 0
-                ? QStringLiteral("la sèrie comença a %1").arg(direct)
-                : QStringLiteral("la sèrie salta de %1 a %2").arg(expected - 1).arg(direct);
-            file.fail(rows[row].line,
-                      QStringLiteral("falta la puntuació directa %1 per a %2: %3.").arg(expected).arg(key, where));
+            const QString where =
+                expected == 0
+                    ? QStringLiteral("la sèrie comença a %1").arg(direct)
+                    : QStringLiteral("la sèrie salta de %1 a %2").arg(expected - 1).arg(direct);
+            file.fail(rows[row].line, QStringLiteral("falta la puntuació directa %1 per a %2: %3.")
+                                          .arg(expected)
+                                          .arg(key, where));
         }
         ++expected;
     }
     if (expected != scale.largestDirect + 1)
-        file.fail(rows[series.rbegin()->second].line,
-                  QStringLiteral("falta la puntuació directa %1 per a %2: la sèrie acaba a %3 i ha d'arribar a %4.")
-                      .arg(expected)
-                      .arg(key)
-                      .arg(expected - 1)
-                      .arg(scale.largestDirect));
+        file.fail(
+            rows[series.rbegin()->second].line,
+            QStringLiteral(
+                "falta la puntuació directa %1 per a %2: la sèrie acaba a %3 i ha d'arribar a %4.")
+                .arg(expected)
+                .arg(key)
+                .arg(expected - 1)
+                .arg(scale.largestDirect));
 
     const CentilRow *previous = nullptr;
     for (const auto &[direct, row] : series) {
         const CentilRow &current = rows[row];
         if (previous && current.centil < previous->centil)
-            file.fail(current.line, QStringLiteral("el centil %1 de la puntuació directa %2 és més baix que el de la "
-                                                   "directa %3 (%4) per a %5; els centils no poden baixar quan la "
-                                                   "directa creix.")
-                                        .arg(show(current.centil))
-                                        .arg(direct)
-                                        .arg(previous->directa)
-                                        .arg(show(previous->centil))
-                                        .arg(key));
+            file.fail(
+                current.line,
+                QStringLiteral("el centil %1 de la puntuació directa %2 és més baix que el de la "
+                               "directa %3 (%4) per a %5; els centils no poden baixar quan la "
+                               "directa creix.")
+                    .arg(show(current.centil))
+                    .arg(direct)
+                    .arg(previous->directa)
+                    .arg(show(previous->centil))
+                    .arg(key));
         previous = &current;
     }
 }
@@ -335,7 +374,8 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
         const int largest = scaleAt(scale).largestDirect;
         if (direct < 0 || direct > largest)
             file.fail(line.number,
-                      QStringLiteral("la puntuació directa %1 és fora de l'interval 0 a %2 de l'escala %3.")
+                      QStringLiteral(
+                          "la puntuació directa %1 és fora de l'interval 0 a %2 de l'escala %3.")
                           .arg(direct)
                           .arg(largest)
                           .arg(scaleName(scale)));
@@ -345,7 +385,8 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
         auto &scores = series[{age, scale}];
         if (scores.count(direct))
             file.fail(line.number,
-                      QStringLiteral("la puntuació directa %1 està repetida per a l'edat %2 i l'escala %3.")
+                      QStringLiteral(
+                          "la puntuació directa %1 està repetida per a l'edat %2 i l'escala %3.")
                           .arg(direct)
                           .arg(age)
                           .arg(scaleName(scale)));
@@ -382,16 +423,20 @@ std::vector<GaussRow> parseGauss(const QByteArray &bytes)
                                        .arg(QString::fromUtf8(line.fields[3])));
         const auto [at, added] = seen.emplace(std::pair{age, scale}, line.number);
         if (!added)
-            file.fail(line.number, QStringLiteral("la fila de l'edat %1 i l'escala %2 està repetida (ja és a la línia %3).")
-                                       .arg(age)
-                                       .arg(scaleName(scale))
-                                       .arg(at->second));
+            file.fail(line.number,
+                      QStringLiteral(
+                          "la fila de l'edat %1 i l'escala %2 està repetida (ja és a la línia %3).")
+                          .arg(age)
+                          .arg(scaleName(scale))
+                          .arg(at->second));
         rows.push_back({age, scaleName(scale), mean, deviation, line.number});
     });
     for (int age : NormAges)
         for (const ScaleCode &scale : Scales)
             if (!seen.count({age, scale.index}))
-                file.fail(0, QStringLiteral("falta la fila de l'edat %1 i l'escala %2.").arg(age).arg(latin(scale.code)));
+                file.fail(0, QStringLiteral("falta la fila de l'edat %1 i l'escala %2.")
+                                 .arg(age)
+                                 .arg(latin(scale.code)));
     return rows;
 }
 
@@ -422,16 +467,20 @@ std::vector<PredictorRow> parsePredictors(const QByteArray &bytes)
             file.fail(line.number, QStringLiteral("RefNegativa no pot ser 0."));
         const auto [at, added] = seen.emplace(std::pair{row.edat, type}, line.number);
         if (!added)
-            file.fail(line.number, QStringLiteral("la fila de l'edat %1 i el tipus %2 està repetida (ja és a la línia %3).")
-                                       .arg(row.edat)
-                                       .arg(row.tipus)
-                                       .arg(at->second));
+            file.fail(line.number,
+                      QStringLiteral(
+                          "la fila de l'edat %1 i el tipus %2 està repetida (ja és a la línia %3).")
+                          .arg(row.edat)
+                          .arg(row.tipus)
+                          .arg(at->second));
         rows.push_back(std::move(row));
     });
     for (int age = FirstNormAge; age <= LastNormAge; ++age)
         for (const TypeCode &type : Types)
             if (!seen.count({age, type.index}))
-                file.fail(0, QStringLiteral("falta la fila de l'edat %1 i el tipus %2.").arg(age).arg(latin(type.code)));
+                file.fail(0, QStringLiteral("falta la fila de l'edat %1 i el tipus %2.")
+                                 .arg(age)
+                                 .arg(latin(type.code)));
     return rows;
 }
 
@@ -440,7 +489,9 @@ QByteArray readFile(const QString &folder, const QString &name)
     const QString path = QDir(folder).filePath(name);
     QFile file(path);
     if (!file.exists())
-        throw NormsError(name, 0, QStringLiteral("no es troba a la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+        throw NormsError(
+            name, 0,
+            QStringLiteral("no es troba a la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
     // A file far larger than any norm table is refused before it is read.
     if (file.size() > MaxNormsFileBytes)
         throw NormsError(name, 0, CsvFile::tooLarge(file.size()));
@@ -456,7 +507,8 @@ QByteArray number(double value, int decimals)
 {
     value += 0.0; // no "-0"
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     double back = 0;
     std::from_chars(buffer, result.ptr, back);
     if (back != value)
@@ -470,7 +522,10 @@ void appendLine(QByteArray &out, const QList<QByteArray> &fields)
     out += '\n';
 }
 
-QByteArray headerLine(const QStringList &columns) { return columns.join(u',').toUtf8() + '\n'; }
+QByteArray headerLine(const QStringList &columns)
+{
+    return columns.join(u',').toUtf8() + '\n';
+}
 
 } // namespace
 
@@ -481,12 +536,13 @@ static QString composeMessage(const QString &file, int line, const QString &rule
 }
 
 NormsError::NormsError(const QString &file, int line, const QString &rule)
-    : std::runtime_error(composeMessage(file, line, rule).toStdString()), m_file(file), m_line(line),
-      m_rule(rule), m_message(composeMessage(file, line, rule))
+    : std::runtime_error(composeMessage(file, line, rule).toStdString()), m_file(file),
+      m_line(line), m_rule(rule), m_message(composeMessage(file, line, rule))
 {
 }
 
-NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss, const QByteArray &predictors)
+NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss,
+                         const QByteArray &predictors)
 {
     NormTables tables;
     tables.centils = parseCentils(centils);
@@ -508,8 +564,8 @@ QByteArray centilsCsv(const NormTables &tables)
 {
     QByteArray out = headerLine(centilsColumns());
     for (const CentilRow &row : tables.centils)
-        appendLine(out, {QByteArray::number(row.edat), row.escala.toUtf8(), QByteArray::number(row.directa),
-                         number(row.centil, 1)});
+        appendLine(out, {QByteArray::number(row.edat), row.escala.toUtf8(),
+                         QByteArray::number(row.directa), number(row.centil, 1)});
     return out;
 }
 
@@ -517,7 +573,8 @@ QByteArray gaussCsv(const NormTables &tables)
 {
     QByteArray out = headerLine(gaussColumns());
     for (const GaussRow &row : tables.gauss)
-        appendLine(out, {QByteArray::number(row.edat), row.escala.toUtf8(), number(row.mitjana, 4), number(row.desvia, 4)});
+        appendLine(out, {QByteArray::number(row.edat), row.escala.toUtf8(), number(row.mitjana, 4),
+                         number(row.desvia, 4)});
     return out;
 }
 
@@ -525,10 +582,13 @@ QByteArray predictorsCsv(const NormTables &tables)
 {
     QByteArray out = headerLine(predictorsColumns());
     for (const PredictorRow &row : tables.predictors) {
-        QList<QByteArray> fields{QByteArray::number(row.edat), row.tipus.toUtf8(), number(row.constant, 4)};
+        QList<QByteArray> fields{QByteArray::number(row.edat), row.tipus.toUtf8(),
+                                 number(row.constant, 4)};
         for (double coefficient : row.items)
-            fields << (coefficient == 0 ? QByteArrayLiteral("0") : number(coefficient, 4)); // items left out stand out
-        fields << number(row.refPositiva, 2) << number(row.refNegativa, 2) << number(row.errorPrediccio, 1);
+            fields << (coefficient == 0 ? QByteArrayLiteral("0")
+                                        : number(coefficient, 4)); // items left out stand out
+        fields << number(row.refPositiva, 2) << number(row.refNegativa, 2)
+               << number(row.errorPrediccio, 1);
         appendLine(out, fields);
     }
     return out;
@@ -537,7 +597,8 @@ QByteArray predictorsCsv(const NormTables &tables)
 void writeNormsCsv(const NormTables &tables, const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("No es pot crear la carpeta %1.").arg(folder).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("No es pot crear la carpeta %1.").arg(folder).toStdString());
     const std::pair<QString, QByteArray> files[] = {
         {CentilsFile, centilsCsv(tables)},
         {GaussFile, gaussCsv(tables)},
@@ -546,8 +607,9 @@ void writeNormsCsv(const NormTables &tables, const QString &folder)
     for (const auto &[name, bytes] : files) {
         QSaveFile file(QDir(folder).filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(
-                QStringLiteral("No es pot escriure %1: %2.").arg(file.fileName(), file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("No es pot escriure %1: %2.")
+                                         .arg(file.fileName(), file.errorString())
+                                         .toStdString());
     }
 }
 

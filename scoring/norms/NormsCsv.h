@@ -43,7 +43,8 @@ private:
 NormTables readNormsCsv(const QString &folder);
 
 // The same for file contents already in memory.
-NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss, const QByteArray &predictors);
+NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss,
+                         const QByteArray &predictors);
 
 // The files' text, with fixed number formatting so that the same tables always
 // give the same bytes.

@@ -18,7 +18,10 @@
 namespace tavex::norms {
 namespace {
 
-QString quoted(const QString &name) { return u'"' + name + u'"'; }
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
 
 QString createTable(const QString &table, const QStringList &columns, const QStringList &types)
 {
@@ -34,7 +37,7 @@ QString insertInto(const QString &table, const QStringList &columns)
     for (const QString &column : columns)
         names << quoted(column);
     return "INSERT INTO " + quoted(table) + " (" + names.join(", ") + ") VALUES ("
-        + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
+           + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
 }
 
 // The temporary file the new database is written into; removed unless kept.
@@ -45,14 +48,16 @@ public:
         const QFileInfo info(target);
         const QString folder = info.absolutePath();
         if (!QDir().mkpath(folder))
-            throw std::runtime_error(
-                QStringLiteral("No es pot crear la carpeta %1.").arg(QDir::toNativeSeparators(folder)).toStdString());
+            throw std::runtime_error(QStringLiteral("No es pot crear la carpeta %1.")
+                                         .arg(QDir::toNativeSeparators(folder))
+                                         .toStdString());
         QTemporaryFile reserve(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
         reserve.setAutoRemove(false);
         if (!reserve.open())
-            throw std::runtime_error(QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
-                                         .arg(QDir::toNativeSeparators(folder), reserve.errorString())
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
+                    .arg(QDir::toNativeSeparators(folder), reserve.errorString())
+                    .toStdString());
         m_path = reserve.fileName();
     }
     ~TemporaryTarget()
@@ -67,8 +72,11 @@ public:
     // Puts the finished file in the place of `target` in one step.
     void replace(const QString &target)
     {
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther);
+        if (std::rename(QFile::encodeName(m_path).constData(),
+                        QFile::encodeName(target).constData())
+            != 0)
             throw std::runtime_error(QStringLiteral("No es pot posar el fitxer nou a %1: %2.")
                                          .arg(QDir::toNativeSeparators(target),
                                               QString::fromLocal8Bit(std::strerror(errno)))
@@ -84,7 +92,8 @@ private:
 void insertCentils(db::Database &database, std::vector<CentilRow> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const CentilRow &a, const CentilRow &b) {
-        const int sa = scaleIndexOf(a.escala.toStdString()), sb = scaleIndexOf(b.escala.toStdString());
+        const int sa = scaleIndexOf(a.escala.toStdString()),
+                  sb = scaleIndexOf(b.escala.toStdString());
         return std::tie(a.edat, sa, a.directa) < std::tie(b.edat, sb, b.directa);
     });
     const QString sql = insertInto(QStringLiteral("Centils"), centilsColumns());
@@ -95,7 +104,8 @@ void insertCentils(db::Database &database, std::vector<CentilRow> rows)
 void insertGauss(db::Database &database, std::vector<GaussRow> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const GaussRow &a, const GaussRow &b) {
-        const int sa = scaleIndexOf(a.escala.toStdString()), sb = scaleIndexOf(b.escala.toStdString());
+        const int sa = scaleIndexOf(a.escala.toStdString()),
+                  sb = scaleIndexOf(b.escala.toStdString());
         return std::tie(a.edat, sa) < std::tie(b.edat, sb);
     });
     const QString sql = insertInto(QStringLiteral("Gauss"), gaussColumns());
@@ -123,14 +133,16 @@ void insertPredictors(db::Database &database, std::vector<PredictorRow> rows)
 
 QStringList normsSchema()
 {
-    const QString integer = QStringLiteral("INTEGER"), text = QStringLiteral("TEXT"), real = QStringLiteral("REAL");
+    const QString integer = QStringLiteral("INTEGER"), text = QStringLiteral("TEXT"),
+                  real = QStringLiteral("REAL");
     QStringList predictorTypes{integer, text};
     while (predictorTypes.size() < predictors::ColumnCount)
         predictorTypes << real;
     return {
         createTable(QStringLiteral("Centils"), centilsColumns(), {integer, text, integer, real}),
         // Scoring reads one age at a time, then finds by scale and direct score.
-        QStringLiteral(R"(CREATE UNIQUE INDEX "CentilsClau" ON "Centils" ("Edat", "Escala", "Directa"))"),
+        QStringLiteral(
+            R"(CREATE UNIQUE INDEX "CentilsClau" ON "Centils" ("Edat", "Escala", "Directa"))"),
         createTable(QStringLiteral("Gauss"), gaussColumns(), {integer, text, real, real}),
         QStringLiteral(R"(CREATE UNIQUE INDEX "GaussClau" ON "Gauss" ("Edat", "Escala"))"),
         createTable(QStringLiteral("Predictors"), predictorsColumns(), predictorTypes),

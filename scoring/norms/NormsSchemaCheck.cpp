@@ -11,11 +11,12 @@ namespace {
 bool hasTable(db::Database &database, const QString &table)
 {
     return database
-               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') "
-                                      "AND name = ? COLLATE NOCASE"),
+               .scalar(QStringLiteral(
+                           "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') "
+                           "AND name = ? COLLATE NOCASE"),
                        {table})
                .toInt()
-        > 0;
+           > 0;
 }
 
 QStringList columnsOf(db::Database &database, const QString &table)
@@ -45,7 +46,8 @@ QString normsSchemaFault(db::Database &database)
             return QStringLiteral("hi falta la taula %1.").arg(table);
 
     // Centils and Gauss are read by column name.
-    const std::pair<QString, QStringList> byName[] = {{centils, centilsColumns()}, {gauss, gaussColumns()}};
+    const std::pair<QString, QStringList> byName[] = {{centils, centilsColumns()},
+                                                      {gauss, gaussColumns()}};
     for (const auto &[table, wanted] : byName) {
         const QStringList present = columnsOf(database, table);
         for (const QString &column : wanted)
@@ -61,7 +63,8 @@ QString normsSchemaFault(db::Database &database)
         if (i >= present.size() || present[i].compare(wanted[i], Qt::CaseInsensitive) != 0) {
             if (!present.contains(wanted[i], Qt::CaseInsensitive))
                 return missingColumn(predictors, wanted[i]);
-            return QStringLiteral("a la taula %1 la columna %2 no és al seu lloc: ha de ser la número %3.")
+            return QStringLiteral(
+                       "a la taula %1 la columna %2 no és al seu lloc: ha de ser la número %3.")
                 .arg(predictors, wanted[i])
                 .arg(i + 1);
         }

@@ -10,10 +10,10 @@ namespace tavex::norms {
 // One of the seven result scales. The scale index is the same everywhere: the
 // column of the score table and the row of the results chart.
 struct ScaleCode {
-    int index;              // 1..7
-    std::string_view code;  // as written in the norm tables: [Escala]='HM'
+    int index;             // 1..7
+    std::string_view code; // as written in the norm tables: [Escala]='HM'
     std::string_view caption;
-    int largestDirect;      // the last direct score the norm rows cover
+    int largestDirect; // the last direct score the norm rows cover
     // Items counted: firstItem, firstItem + itemStep, ..., lastItem.
     int firstItem;
     int lastItem;
@@ -51,7 +51,10 @@ inline constexpr int PCG = 7;
 inline constexpr int ItemCount = 93;
 inline constexpr int FirstProblemItem = 78;
 
-constexpr const ScaleCode &scaleAt(int index) { return Scales[std::size_t(index - 1)]; }
+constexpr const ScaleCode &scaleAt(int index)
+{
+    return Scales[std::size_t(index - 1)];
+}
 
 // Scale index of a code, 0 when there is no such scale. Codes are matched exactly.
 constexpr int scaleIndexOf(std::string_view code)
@@ -88,7 +91,10 @@ inline constexpr int MOT = 4;
 inline constexpr int ALT = 5;
 } // namespace type
 
-constexpr const TypeCode &typeAt(int index) { return Types[std::size_t(index - 1)]; }
+constexpr const TypeCode &typeAt(int index)
+{
+    return Types[std::size_t(index - 1)];
+}
 
 // Type index of a code, 0 when there is no such type.
 constexpr int typeIndexOf(std::string_view code)
@@ -106,15 +112,24 @@ inline constexpr int LastNormAge = 16;
 inline constexpr int PopulationAge = 999;
 inline constexpr int AgeCount = LastNormAge - FirstNormAge + 1; // 14
 
-inline constexpr std::array<int, AgeCount + 1> NormAges{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                                        PopulationAge};
+inline constexpr std::array<int, AgeCount + 1> NormAges{
+    3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, PopulationAge};
 
-constexpr bool isYearAge(int age) { return age >= FirstNormAge && age <= LastNormAge; }
-constexpr bool isNormAge(int age) { return isYearAge(age) || age == PopulationAge; }
+constexpr bool isYearAge(int age)
+{
+    return age >= FirstNormAge && age <= LastNormAge;
+}
+constexpr bool isNormAge(int age)
+{
+    return isYearAge(age) || age == PopulationAge;
+}
 
 // The norm age a case is scored at: its age when below 17, else the oldest
 // norm age. There is no lower limit here; the forms only offer ages from 3 up.
-constexpr int edatBarem(int edatCas) { return edatCas < 17 ? edatCas : LastNormAge; }
+constexpr int edatBarem(int edatCas)
+{
+    return edatCas < 17 ? edatCas : LastNormAge;
+}
 
 // The same texts as QString, for the screens and the printouts.
 QString scaleCodeText(int index);

@@ -6,7 +6,10 @@
 
 namespace tavex::db {
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 sqlite3 *Connection::require() const
 {
@@ -73,7 +76,9 @@ QString translateSql(const QString &sql)
             while (next < sql.size() && sql[next].isSpace())
                 ++next;
             const bool call = next < sql.size() && sql[next] == u'(';
-            out += call && token.compare(word, Qt::CaseInsensitive) == 0 ? QStringLiteral("tavex_isnull") : token;
+            out += call && token.compare(word, Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("tavex_isnull")
+                       : token;
             i = end;
             continue;
         }
@@ -87,7 +92,8 @@ sqlite3_stmt *Connection::prepareUnbound(const QString &sql) const
 {
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = translateSql(sql).toUtf8();
-    const int rc = sqlite3_prepare_v2(require(), text.constData(), int(text.size()), &statement, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(require(), text.constData(), int(text.size()), &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         fail(rc);
@@ -110,7 +116,8 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const Params &params) cons
 void bindParams(sqlite3_stmt *statement, const Params &params)
 {
     if (params.size() != sqlite3_bind_parameter_count(statement))
-        throw DbError(SQLITE_RANGE, QStringLiteral("Nombre de valors incorrecte per a la consulta."));
+        throw DbError(SQLITE_RANGE,
+                      QStringLiteral("Nombre de valors incorrecte per a la consulta."));
     for (int i = 0; i < params.size(); ++i) {
         const QVariant &value = params[i];
         const int index = i + 1;
@@ -156,19 +163,17 @@ void bindParams(sqlite3_stmt *statement, const Params &params)
 QVariant columnValue(sqlite3_stmt *statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_TEXT:
         return QVariant(QString::fromUtf8(
             reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
             sqlite3_column_bytes(statement, column)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                                   sqlite3_column_bytes(statement, column)));
-    default:
-        return QVariant();
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                       sqlite3_column_bytes(statement, column)));
+    default: return QVariant();
     }
 }
 
@@ -178,7 +183,8 @@ QString quoteIdentifier(const QString &name)
     if (inner.startsWith(u'[') && inner.endsWith(u']'))
         inner = inner.mid(1, inner.size() - 2);
     else if (inner.startsWith(u'"') && inner.endsWith(u'"'))
-        inner = inner.mid(1, inner.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        inner =
+            inner.mid(1, inner.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return u'"' + QString(inner).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 

@@ -32,8 +32,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
     if (!options.create) {
         const QFileInfo file(path);
         if (file.isFile() && file.size() == 0)
-            throw DbError(SQLITE_NOTADB, QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades.")
-                                             .arg(QDir::toNativeSeparators(path)));
+            throw DbError(SQLITE_NOTADB,
+                          QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades.")
+                              .arg(QDir::toNativeSeparators(path)));
     }
     sqlite3 *handle = nullptr;
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -72,9 +73,15 @@ Database::Database(QString path, std::shared_ptr<Connection> connection)
 {
 }
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
-bool Database::isOpen() const { return m_connection && m_connection->isOpen(); }
+bool Database::isOpen() const
+{
+    return m_connection && m_connection->isOpen();
+}
 
 void Database::close()
 {
@@ -82,7 +89,10 @@ void Database::close()
         m_connection->close();
 }
 
-sqlite3 *Database::handle() const { return m_connection->handle(); }
+sqlite3 *Database::handle() const
+{
+    return m_connection->handle();
+}
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
 {
@@ -100,7 +110,8 @@ std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params 
     const auto match = tableQuery.match(sql);
     if (!match.hasMatch())
         return std::unique_ptr<Recordset>(new Recordset(m_connection, sql, params));
-    return std::unique_ptr<Recordset>(new Recordset(m_connection, match.captured(1), match.captured(2), params));
+    return std::unique_ptr<Recordset>(
+        new Recordset(m_connection, match.captured(1), match.captured(2), params));
 }
 
 void Database::execute(const QString &sql, const Params &params)
@@ -124,7 +135,10 @@ QVariant Database::scalar(const QString &sql, const Params &params)
     return QVariant();
 }
 
-Database::Transaction::Transaction(Database &db) : m_db(db) { m_db.execute("BEGIN IMMEDIATE"); }
+Database::Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.execute("BEGIN IMMEDIATE");
+}
 
 Database::Transaction::~Transaction()
 {

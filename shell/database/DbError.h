@@ -10,7 +10,9 @@ namespace tavex::db {
 class DbError : public std::runtime_error {
 public:
     DbError(int code, const QString &engineText)
-        : std::runtime_error(engineText.toStdString()), m_code(code), m_text(engineText) {}
+        : std::runtime_error(engineText.toStdString()), m_code(code), m_text(engineText)
+    {
+    }
     int code() const { return m_code; }
     const QString &engineText() const { return m_text; }
 

@@ -16,7 +16,8 @@ QString quickCheckFault(Database &database)
                 problems << rows->field(0).toString();
         if (problems == QStringList{QStringLiteral("ok")})
             return {};
-        return problems.isEmpty() ? QStringLiteral("la comprovació no ha donat cap resultat") : problems.join(u'\n');
+        return problems.isEmpty() ? QStringLiteral("la comprovació no ha donat cap resultat")
+                                  : problems.join(u'\n');
     } catch (const DbError &error) {
         return error.engineText();
     }

@@ -65,7 +65,10 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &snap
     m_connection->attach(this);
 }
 
-Recordset::~Recordset() { close(); }
+Recordset::~Recordset()
+{
+    close();
+}
 
 void Recordset::close()
 {
@@ -90,7 +93,10 @@ void Recordset::releaseRow() const
     m_steppedKey = -1;
 }
 
-bool Recordset::isClosed() const { return !m_connection || !m_connection->isOpen(); }
+bool Recordset::isClosed() const
+{
+    return !m_connection || !m_connection->isOpen();
+}
 
 void Recordset::requireOpen() const
 {
@@ -103,8 +109,14 @@ int Recordset::recordCount() const
     return int(isUpdatable() ? m_keys.size() : m_snapshot.size());
 }
 
-bool Recordset::bof() const { return m_position < 0 || recordCount() == 0; }
-bool Recordset::eof() const { return m_position >= recordCount() || recordCount() == 0; }
+bool Recordset::bof() const
+{
+    return m_position < 0 || recordCount() == 0;
+}
+bool Recordset::eof() const
+{
+    return m_position >= recordCount() || recordCount() == 0;
+}
 
 void Recordset::moveFirst()
 {
@@ -220,7 +232,8 @@ std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &col
     QStringList select{QStringLiteral("rowid")};
     for (int ordinal : ordinals)
         select << quoteIdentifier(m_columns[ordinal]);
-    Statement statement{m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params)};
+    Statement statement{m_connection->prepare(
+        "SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params)};
     std::unordered_map<qint64, size_t> placeOf;
     placeOf.reserve(m_keys.size());
     for (size_t i = 0; i < m_keys.size(); ++i)
@@ -255,9 +268,15 @@ std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &col
     return rows;
 }
 
-int Recordset::fieldCount() const { return int(m_columns.size()); }
+int Recordset::fieldCount() const
+{
+    return int(m_columns.size());
+}
 
-QString Recordset::fieldName(int ordinal) const { return m_columns.value(ordinal); }
+QString Recordset::fieldName(int ordinal) const
+{
+    return m_columns.value(ordinal);
+}
 
 int Recordset::ordinalOf(const QString &name) const
 {
@@ -271,7 +290,9 @@ int Recordset::checkedOrdinal(const QString &name) const
 {
     const int ordinal = ordinalOf(name);
     if (ordinal < 0)
-        throw DbError(SQLITE_ERROR, QStringLiteral("No s'ha trobat l'element '%1' en aquesta col·lecció.").arg(name));
+        throw DbError(
+            SQLITE_ERROR,
+            QStringLiteral("No s'ha trobat l'element '%1' en aquesta col·lecció.").arg(name));
     return ordinal;
 }
 
@@ -290,7 +311,8 @@ void Recordset::loadRow() const
         return;
     releaseRow();
     if (!m_rowStatement)
-        m_rowStatement = m_connection->prepareUnbound("SELECT * FROM " + m_quotedTable + " WHERE rowid = ?");
+        m_rowStatement =
+            m_connection->prepareUnbound("SELECT * FROM " + m_quotedTable + " WHERE rowid = ?");
     sqlite3_bind_int64(m_rowStatement, 1, key);
     const int rc = sqlite3_step(m_rowStatement);
     if (rc != SQLITE_ROW) {
@@ -305,7 +327,9 @@ void Recordset::loadRow() const
 QVariant Recordset::field(int ordinal) const
 {
     if (ordinal < 0 || ordinal >= m_columns.size())
-        throw DbError(SQLITE_RANGE, QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
+        throw DbError(
+            SQLITE_RANGE,
+            QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
     if (m_editMode != EditMode::None) {
         const auto pending = m_buffer.find(ordinal);
         if (pending != m_buffer.end())
@@ -320,14 +344,19 @@ QVariant Recordset::field(int ordinal) const
     return columnValue(m_rowStatement, ordinal);
 }
 
-QVariant Recordset::field(const QString &name) const { return field(checkedOrdinal(name)); }
+QVariant Recordset::field(const QString &name) const
+{
+    return field(checkedOrdinal(name));
+}
 
 void Recordset::setField(int ordinal, const QVariant &value)
 {
     if (m_editMode == EditMode::None)
         misuse("Cal cridar AddNew o Edit abans d'assignar un valor.");
     if (ordinal < 0 || ordinal >= m_columns.size())
-        throw DbError(SQLITE_RANGE, QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
+        throw DbError(
+            SQLITE_RANGE,
+            QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
     m_buffer[ordinal] = value;
 }
 
@@ -381,7 +410,7 @@ void Recordset::update()
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?");
             sql = "INSERT INTO " + m_quotedTable + " (" + names.join(", ") + ") VALUES ("
-                + marks.join(", ") + ")";
+                  + marks.join(", ") + ")";
         }
     } else {
         if (names.isEmpty()) {
@@ -425,8 +454,9 @@ void Recordset::deleteRow()
     cancelUpdate();
     m_connection->beforeWrite();
     {
-        Statement statement{m_connection->prepare("DELETE FROM " + m_quotedTable + " WHERE rowid = ?",
-                                                  {QVariant(qlonglong(m_keys[size_t(m_position)]))})};
+        Statement statement{
+            m_connection->prepare("DELETE FROM " + m_quotedTable + " WHERE rowid = ?",
+                                  {QVariant(qlonglong(m_keys[size_t(m_position)]))})};
         m_connection->check(sqlite3_step(statement.handle));
     }
     m_connection->changed();

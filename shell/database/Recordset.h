@@ -88,7 +88,7 @@ private:
     int checkedOrdinal(const QString &name) const;
 
     std::shared_ptr<Connection> m_connection;
-    QString m_table;                // empty for a read-only snapshot
+    QString m_table; // empty for a read-only snapshot
     QString m_quotedTable;
     QStringList m_columns;
     QHash<QString, int> m_ordinals; // lower-case name -> ordinal
@@ -99,7 +99,7 @@ private:
     std::vector<qint64> m_keys;
     std::vector<std::vector<QVariant>> m_snapshot;
 
-    int m_position = -1;        // index into m_keys / m_snapshot
+    int m_position = -1; // index into m_keys / m_snapshot
     bool m_currentDeleted = false;
     bool m_noMatch = false;
     qint64 m_lastModified = 0;

@@ -73,8 +73,10 @@ void isNull(sqlite3_context *context, int, sqlite3_value **argv)
 void registerSqlFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(handle, "InStr", 2, flags, nullptr, inStr, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "tavex_isnull", 1, flags, nullptr, isNull, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "InStr", 2, flags, nullptr, inStr, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(handle, "tavex_isnull", 1, flags, nullptr, isNull, nullptr, nullptr,
+                               nullptr);
 }
 
 } // namespace tavex::db

@@ -11,7 +11,8 @@ namespace {
 
 QString cacheKey(const FontSpec &font)
 {
-    return font.Name + u'|' + QString::number(font.Size, 'g', 10) + (font.Bold ? QStringLiteral("|b") : QStringLiteral("|"));
+    return font.Name + u'|' + QString::number(font.Size, 'g', 10)
+           + (font.Bold ? QStringLiteral("|b") : QStringLiteral("|"));
 }
 
 // Measuring is asked for thousands of times while a sheet is drawn; the

@@ -80,8 +80,8 @@ void drawLineRun(Surface &surface, RunDirection direction, double from, double t
 {
     if (lines.empty())
         return;
-    const double step = direction == RunDirection::Horizontal ? surface.twipsPerPixelY()
-                                                              : surface.twipsPerPixelX();
+    const double step =
+        direction == RunDirection::Horizontal ? surface.twipsPerPixelY() : surface.twipsPerPixelX();
     // A wider pen covers several pixels, so lines in neighbouring pixels
     // overlap: only one-pixel lines can be thinned out exactly.
     if (step <= 1 || surface.DrawWidth > 1) {
@@ -135,7 +135,8 @@ void drawDotRun(Surface &surface, const std::vector<QPointF> &points, ColorValue
     // two dots in the same pixel paint the same square.
     std::unordered_set<std::int64_t> seen;
     for (const QPointF &p : points) {
-        const std::int64_t key = (pixelOf(p.x(), stepX) << 32) ^ (pixelOf(p.y(), stepY) & 0xFFFFFFFF);
+        const std::int64_t key =
+            (pixelOf(p.x(), stepX) << 32) ^ (pixelOf(p.y(), stepY) & 0xFFFFFFFF);
         if (seen.insert(key).second)
             surface.PSet(p.x(), p.y(), colour);
     }

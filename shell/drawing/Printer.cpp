@@ -1,11 +1,11 @@
 #include "shell/drawing/Printer.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QDir>
-#include <QFile>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -97,9 +97,9 @@ int Printer::resolutionFor(int printQuality)
 {
     switch (printQuality) {
     case 0: return 600;
-    case -1: // draft
-    case -2: return 300; // low
-    case -3: return 600; // medium
+    case -1:              // draft
+    case -2: return 300;  // low
+    case -3: return 600;  // medium
     case -4: return 1200; // high
     default: return printQuality > 0 ? std::clamp(printQuality, 72, 2400) : 600;
     }
@@ -116,8 +116,8 @@ const Printer::Destination &Printer::destination() const
         d->kind = Destination::Kind::Pdf;
     } else if (!chosen.isEmpty()) {
         info = QPrinterInfo::printerInfo(chosen);
-        d->kind = info.isNull() ? Destination::Kind::MissingPrinter
-                                : Destination::Kind::SystemPrinter;
+        d->kind =
+            info.isNull() ? Destination::Kind::MissingPrinter : Destination::Kind::SystemPrinter;
         d->printerName = chosen;
     } else {
         info = QPrinterInfo::defaultPrinter();
@@ -132,10 +132,9 @@ const Printer::Destination &Printer::destination() const
         QPageLayout layout = probe.pageLayout();
         const QMarginsF least = layout.minimumMargins();
         const QMarginsF ours = pdfLayout().margins(layout.units());
-        layout.setMargins(QMarginsF(std::max(ours.left(), least.left()),
-                                    std::max(ours.top(), least.top()),
-                                    std::max(ours.right(), least.right()),
-                                    std::max(ours.bottom(), least.bottom())));
+        layout.setMargins(QMarginsF(
+            std::max(ours.left(), least.left()), std::max(ours.top(), least.top()),
+            std::max(ours.right(), least.right()), std::max(ours.bottom(), least.bottom())));
         d->layout = layout;
     }
     m_destination = std::move(d);
@@ -174,17 +173,13 @@ bool Printer::ensureDocument()
     m_job = std::make_unique<Job>();
     m_job->outcome.printed = true;
     switch (destination().kind) {
-    case Destination::Kind::Pdf:
-        startPdf(*m_job);
-        break;
-    case Destination::Kind::SystemPrinter:
-        startSystemPrinter(*m_job);
-        break;
+    case Destination::Kind::Pdf: startPdf(*m_job); break;
+    case Destination::Kind::SystemPrinter: startSystemPrinter(*m_job); break;
     case Destination::Kind::MissingPrinter:
         m_job->outcome.ok = false;
         m_job->outcome.destination = destination().printerName;
-        m_job->outcome.error =
-            QStringLiteral("No hi ha cap impressora anomenada «%1».").arg(destination().printerName);
+        m_job->outcome.error = QStringLiteral("No hi ha cap impressora anomenada «%1».")
+                                   .arg(destination().printerName);
         break;
     }
     return m_job->outcome.ok;
@@ -199,9 +194,9 @@ void Printer::startPdf(Job &job)
     if (ec) {
         job.outcome.ok = false;
         job.outcome.destination = folder;
-        job.outcome.error = QStringLiteral("No s'ha pogut crear la carpeta «%1»: %2")
-                                .arg(QDir::toNativeSeparators(folder),
-                                     QString::fromLocal8Bit(ec.message()));
+        job.outcome.error =
+            QStringLiteral("No s'ha pogut crear la carpeta «%1»: %2")
+                .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(ec.message()));
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -213,9 +208,9 @@ void Printer::startPdf(Job &job)
         if (!file->exists() || attempt > 999) {
             job.outcome.ok = false;
             job.outcome.destination = file->fileName();
-            job.outcome.error = QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
-                                    .arg(QDir::toNativeSeparators(file->fileName()),
-                                         file->errorString());
+            job.outcome.error =
+                QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
+                    .arg(QDir::toNativeSeparators(file->fileName()), file->errorString());
             return;
         }
     }
@@ -258,10 +253,10 @@ PrintOutcome Printer::EndDoc()
         if (outcome.ok && !painted) {
             outcome.ok = false;
             outcome.error = outcome.toPdf
-                ? QStringLiteral("No s'ha pogut escriure el fitxer «%1».")
-                      .arg(QDir::toNativeSeparators(outcome.destination))
-                : QStringLiteral("La impressora «%1» no ha acceptat el document.")
-                      .arg(outcome.destination);
+                                ? QStringLiteral("No s'ha pogut escriure el fitxer «%1».")
+                                      .arg(QDir::toNativeSeparators(outcome.destination))
+                                : QStringLiteral("La impressora «%1» no ha acceptat el document.")
+                                      .arg(outcome.destination);
         }
         if (m_job->file) {
             m_job->file->close();

@@ -26,11 +26,17 @@ struct DrawOp {
 class RecordingSurface : public Surface {
 public:
     explicit RecordingSurface(double scaleWidth = 9252, double scaleHeight = 7332)
-        : m_width(scaleWidth), m_height(scaleHeight) {}
+        : m_width(scaleWidth), m_height(scaleHeight)
+    {
+    }
 
     double ScaleWidth() const override { return m_width; }
     double ScaleHeight() const override { return m_height; }
-    void setScaleSize(double width, double height) { m_width = width; m_height = height; }
+    void setScaleSize(double width, double height)
+    {
+        m_width = width;
+        m_height = height;
+    }
 
     const QList<DrawOp> &ops() const { return m_ops; }
     // Only the operations of one kind, in drawing order.

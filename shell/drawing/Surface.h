@@ -13,9 +13,18 @@ constexpr ColorValue RGB(int r, int g, int b)
     return ColorValue((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
-constexpr int redOf(ColorValue c) { return c & 0xFF; }
-constexpr int greenOf(ColorValue c) { return (c >> 8) & 0xFF; }
-constexpr int blueOf(ColorValue c) { return (c >> 16) & 0xFF; }
+constexpr int redOf(ColorValue c)
+{
+    return c & 0xFF;
+}
+constexpr int greenOf(ColorValue c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr int blueOf(ColorValue c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 constexpr ColorValue Black = 0;
 constexpr ColorValue White = 16777215;
@@ -92,8 +101,8 @@ public:
 protected:
     // What the back ends draw. Coordinates are twips exactly as the caller
     // gave them (corners in the caller's order); width is in device pixels.
-    virtual void paintLine(double x1, double y1, double x2, double y2, ColorValue colour,
-                           int width, LineMode mode) = 0;
+    virtual void paintLine(double x1, double y1, double x2, double y2, ColorValue colour, int width,
+                           LineMode mode) = 0;
     virtual void paintDot(double x, double y, ColorValue colour, int width) = 0;
     // (x, y) is the top left corner of the text's line box.
     virtual void paintText(double x, double y, const QString &text, const FontSpec &font,

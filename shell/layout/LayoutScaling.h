@@ -6,8 +6,8 @@ namespace tavex::layout {
 
 // The main window's size at the layout pass against its design size.
 struct WindowRatios {
-    int amplActual = 0;  // outer width, whole twips
-    int alcActual = 0;   // outer height, whole twips
+    int amplActual = 0; // outer width, whole twips
+    int alcActual = 0;  // outer height, whole twips
     double raoAmplada = 1.0;
     double raoAlcada = 1.0;
     double fontRatio() const { return raoAmplada < raoAlcada ? raoAmplada : raoAlcada; }

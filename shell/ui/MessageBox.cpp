@@ -32,9 +32,15 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
 
 } // namespace
 
-void MessageBox::setAnswerer(Answerer handler) { answerer() = std::move(handler); }
+void MessageBox::setAnswerer(Answerer handler)
+{
+    answerer() = std::move(handler);
+}
 
-void MessageBox::setNextAnswer(Button button) { nextAnswer() = button; }
+void MessageBox::setNextAnswer(Button button)
+{
+    nextAnswer() = button;
+}
 
 void MessageBox::information(QWidget *parent, const QString &title, const QString &text)
 {

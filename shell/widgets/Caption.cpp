@@ -4,8 +4,8 @@
 
 namespace tavex {
 
-QLabel *makeCaption(const QString &text, const QColor &colour, bool bold,
-                    Qt::Alignment alignment, QWidget *parent)
+QLabel *makeCaption(const QString &text, const QColor &colour, bool bold, Qt::Alignment alignment,
+                    QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font(QStringLiteral("Arial"));

@@ -9,7 +9,7 @@ class QWidget;
 namespace tavex {
 
 // A caption of a panel: an Arial label in one colour, regular or bold.
-QLabel *makeCaption(const QString &text, const QColor &colour, bool bold,
-                    Qt::Alignment alignment, QWidget *parent);
+QLabel *makeCaption(const QString &text, const QColor &colour, bool bold, Qt::Alignment alignment,
+                    QWidget *parent);
 
 } // namespace tavex

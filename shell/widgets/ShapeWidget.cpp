@@ -11,7 +11,8 @@ ShapeWidget::ShapeWidget(Form form, QWidget *parent) : QWidget(parent), m_form(f
     setFocusPolicy(Qt::NoFocus);
 }
 
-ShapeWidget *ShapeWidget::frame(const QColor &border, const QString &accessibleName, QWidget *parent)
+ShapeWidget *ShapeWidget::frame(const QColor &border, const QString &accessibleName,
+                                QWidget *parent)
 {
     auto *shape = new ShapeWidget(Rectangle, parent);
     shape->setFillColour(QColor());

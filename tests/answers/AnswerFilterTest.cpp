@@ -27,14 +27,8 @@ protected:
 TEST_F(AnswerFilter, TypedCharactersOutsideTheRowsDigitsAreDropped)
 {
     const TypedCase cases[] = {
-        {0, "01234", "0123"},
-        {1, "43210", "3210"},
-        {2, "4 4 3", "  3"},
-        {3, "0404", "00"},
-        {4, "0123456", "012345"},
-        {4, "54", "54"},
-        {0, "1 2  3", "1 2  3"},
-        {4, " ", " "},
+        {0, "01234", "0123"},     {1, "43210", "3210"}, {2, "4 4 3", "  3"},     {3, "0404", "00"},
+        {4, "0123456", "012345"}, {4, "54", "54"},      {0, "1 2  3", "1 2  3"}, {4, " ", " "},
     };
     for (const TypedCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " typing \"" << c.typed << '"');

@@ -14,9 +14,9 @@ struct Key {
 struct PositionCase {
     const char *what;
     int row;
-    QString start;        // set by code
-    int click;            // caret index a click puts the caret at first, or -1
-    const char *typed;    // then typed
+    QString start;         // set by code
+    int click;             // caret index a click puts the caret at first, or -1
+    const char *typed;     // then typed
     std::vector<Key> keys; // then pressed
     int position;
     QColor colour;
@@ -67,16 +67,34 @@ TEST_F(AnswerPosition, FollowsTheCaretAndColoursTheLength)
         {"End from the start", 1, digits(7), 0, "", {{End}}, 8, blue()},
         {"End from the middle of a full line", 2, digits(21), 9, "", {{End}}, 22, green()},
         {"End on an over-long line", 4, digits(17), 0, "", {{End}}, 18, red()},
-        {"other keys leave the position", 0, digits(6), 2, "", {{Qt::Key_Up}, {Qt::Key_Shift}}, 3,
+        {"other keys leave the position",
+         0,
+         digits(6),
+         2,
+         "",
+         {{Qt::Key_Up}, {Qt::Key_Shift}},
+         3,
          blue()},
         {"a refused character leaves the position", 0, digits(6), 2, "9", {}, 3, blue()},
         // With text selected the caret index is the start of the selection:
         // Shift+Right from 1 selects one character, a second Shift+Right
         // still counts from the selection's start.
-        {"Shift+Right with a selection", 0, digits(6), 1, "",
-         {{Right, Qt::ShiftModifier}, {Right, Qt::ShiftModifier}}, 3, blue()},
-        {"typing over a selection", 0, digits(6), 1, "",
-         {{Right, Qt::ShiftModifier}, {Right, Qt::ShiftModifier}, {Qt::Key_0}}, 3, blue()},
+        {"Shift+Right with a selection",
+         0,
+         digits(6),
+         1,
+         "",
+         {{Right, Qt::ShiftModifier}, {Right, Qt::ShiftModifier}},
+         3,
+         blue()},
+        {"typing over a selection",
+         0,
+         digits(6),
+         1,
+         "",
+         {{Right, Qt::ShiftModifier}, {Right, Qt::ShiftModifier}, {Qt::Key_0}},
+         3,
+         blue()},
     };
     for (const PositionCase &c : cases) {
         SCOPED_TRACE(c.what);

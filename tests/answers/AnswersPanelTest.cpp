@@ -114,9 +114,9 @@ TEST_F(AnswersPanel, ActivationEmptiesLinesOfExactlyNBlanks)
     };
     const Case cases[] = {
         {0, blanks(18), true, 1, blue()},
-        {1, blanks(18), false, 19, blue()},            // N - 1 blanks
-        {2, "1" + blanks(20), false, 22, green()},     // an answer keeps its blanks
-        {3, blanks(20), false, 21, red()},             // N + 1 blanks
+        {1, blanks(18), false, 19, blue()},        // N - 1 blanks
+        {2, "1" + blanks(20), false, 22, green()}, // an answer keeps its blanks
+        {3, blanks(20), false, 21, red()},         // N + 1 blanks
         {4, blanks(16), true, 1, blue()},
     };
     // A case loaded, then its panel shown through the tab.
@@ -151,9 +151,9 @@ TEST_F(AnswersPanel, ActivationEmptiesLinesOfExactlyNBlanks)
 TEST_F(AnswersPanel, LoadingReadingAndClearing)
 {
     showPanel();
-    const std::array<QString, AnswerRowCount> loaded{
-        "012301230123012301", "3" + blanks(18), blanks(21), "0123012301230123012",
-        "5" + blanks(14) + "4"};
+    const std::array<QString, AnswerRowCount> loaded{"012301230123012301", "3" + blanks(18),
+                                                     blanks(21), "0123012301230123012",
+                                                     "5" + blanks(14) + "4"};
     panel->showAnswers(loaded);
     const int expectedPositions[] = {19, 20, 22, 20, 17};
     for (int row = 0; row < AnswerRowCount; ++row) {

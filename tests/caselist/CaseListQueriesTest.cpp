@@ -1,7 +1,7 @@
 // The case list's plain pieces: its queries, its order switch, the reference
 // read from a row and the column widths.
-#include "caselist/CaseListModel.h"
 #include "caselist/CaseListQueries.h"
+#include "caselist/CaseListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@ using namespace tavex::caselist;
 
 TEST(CaseListQueries, TheThreeQueriesAndTheOrderSwitch)
 {
-    EXPECT_EQ(orderSql("Alfa"), "SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
-    EXPECT_EQ(orderSql("Num"), "SELECT * FROM Alumne ORDER BY [Referència],[EAP],[AnyNaix],[Inicials]");
+    EXPECT_EQ(orderSql("Alfa"),
+              "SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
+    EXPECT_EQ(orderSql("Num"),
+              "SELECT * FROM Alumne ORDER BY [Referència],[EAP],[AnyNaix],[Inicials]");
     EXPECT_EQ(openCaseSql(), "SELECT * FROM Alumne WHERE [Referència]=?");
 
     EXPECT_EQ(toggledOrder("Alfa"), "Num");

@@ -1,7 +1,7 @@
 // The case list panel on a real case database, inside the main window with
 // the real case procedures: orders, header clicks, opening a case.
-#include "caselist/CaseListQueries.h"
 #include "caselist/Llistats.h"
+#include "caselist/CaseListQueries.h"
 #include "forms/DGenerals.h"
 #include "shell/widgets/ShapeWidget.h"
 #include "shell/widgets/TabLabel.h"
@@ -102,12 +102,9 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
         QStringList order;
         QString ordre;
     } cases[] = {
-        {"Referència once", {3}, num, "Num"},
-        {"EAP once", {0}, num, "Num"},
-        {"Alumne/a once", {1}, num, "Num"},
-        {"Referència then EAP", {3, 0}, alfa, "Alfa"},
-        {"Any Naix. twice", {2, 2}, alfa, "Alfa"},
-        {"three clicks", {0, 3, 1}, num, "Num"},
+        {"Referència once", {3}, num, "Num"},      {"EAP once", {0}, num, "Num"},
+        {"Alumne/a once", {1}, num, "Num"},        {"Referència then EAP", {3, 0}, alfa, "Alfa"},
+        {"Any Naix. twice", {2, 2}, alfa, "Alfa"}, {"three clicks", {0, 3, 1}, num, "Num"},
         {"back from Num", {}, alfa, "Alfa"},
     };
     for (const auto &c : cases) {
@@ -198,7 +195,8 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
     // Enter on a selected row opens it as well.
     showList();
     view()->selectionModel()->select(view()->model()->index(2, 0),
-                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                     QItemSelectionModel::ClearAndSelect
+                                         | QItemSelectionModel::Rows);
     QTest::keyClick(view(), Qt::Key_Return);
     EXPECT_EQ(state.CasActual->field("Referència").toLongLong(), 7);
     EXPECT_EQ(frontPanelName(), "DGenerals");
@@ -219,7 +217,8 @@ TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
     doubleClickAt(below);
     // Not even with a row selected, when the double-click lands on empty space.
     view()->selectionModel()->select(view()->model()->index(0, 0),
-                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                     QItemSelectionModel::ClearAndSelect
+                                         | QItemSelectionModel::Rows);
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, below);
 
     EXPECT_FALSE(state.CasActual);

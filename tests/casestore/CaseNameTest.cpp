@@ -1,5 +1,5 @@
-#include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
+#include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "shell/database/Database.h"
@@ -12,11 +12,15 @@ using namespace tavex;
 
 namespace {
 
-const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");          // U+1F600, a surrogate pair
-const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA8\xF0\x9F\x87\xA6"); // two regional indicators
-const QString eAcute = QStringLiteral("e\u0301");                     // e + combining acute
+const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, a surrogate pair
+const QString flag =
+    QString::fromUtf8("\xF0\x9F\x87\xA8\xF0\x9F\x87\xA6"); // two regional indicators
+const QString eAcute = QStringLiteral("e\u0301");          // e + combining acute
 
-QString as(int count) { return QString(count, u'a'); }
+QString as(int count)
+{
+    return QString(count, u'a');
+}
 
 } // namespace
 
@@ -27,11 +31,14 @@ TEST(CaseName, DropsControlAndFormatCharactersAndCutsAtFiftyWholeCharacters)
         QString typed;
         QString stored;
     } cases[] = {
-        {"plain name kept", QStringLiteral("Núria O'Neill i Puig"), QStringLiteral("Núria O'Neill i Puig")},
-        {"tab, line breaks, NUL, escape", QStringLiteral("Pere\tMarc\r\nVila") + QChar(0) + QChar(0x1B) + "[31m",
+        {"plain name kept", QStringLiteral("Núria O'Neill i Puig"),
+         QStringLiteral("Núria O'Neill i Puig")},
+        {"tab, line breaks, NUL, escape",
+         QStringLiteral("Pere\tMarc\r\nVila") + QChar(0) + QChar(0x1B) + "[31m",
          QStringLiteral("PereMarcVila[31m")},
         {"direction override and other format characters",
-         QStringLiteral("Anna \u202Eaniv\u202C \u200BRoca\uFEFF\u2028\u2029\u0085"), QStringLiteral("Anna aniv Roca")},
+         QStringLiteral("Anna \u202Eaniv\u202C \u200BRoca\uFEFF\u2028\u2029\u0085"),
+         QStringLiteral("Anna aniv Roca")},
         {"only controls leave nothing", QStringLiteral("\t\n\u202E"), QString()},
         {"51 letters: the first 50", as(51), as(50)},
         {"emoji at character 50 kept whole", as(49) + emoji + "b", as(49) + emoji},
@@ -59,7 +66,8 @@ TEST(CaseName, IsStoredAsCleanedAndReadBackIntact)
     list->addNew();
     writeCase(*list, entries, 2026);
     list->update();
-    auto row = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {list->lastModified()});
+    auto row =
+        database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {list->lastModified()});
     EXPECT_EQ(readCase(*row).name, as(49) + emoji);
     // What the engine holds is valid UTF-8 with the emoji, never a "?".
     EXPECT_EQ(database->scalar("SELECT Inicials FROM Alumne").toString(), as(49) + emoji);

@@ -1,5 +1,5 @@
-#include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
+#include "casestore/AlumneTable.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 #include "support/TempDir.h"
@@ -49,7 +49,8 @@ struct CaseDatabase {
         list->addNew();
         writeCase(*list, entries, year);
         list->update();
-        return database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {list->lastModified()});
+        return database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?",
+                                   {list->lastModified()});
     }
 };
 
@@ -66,7 +67,8 @@ TEST(CaseRecord, RoundTripKeepsEveryValue)
          [](CaseEntries &c) {
              c.answers = {"1 2", " 3", "  1  2  3", "", "5    "};
          }},
-        {"no box ticked, no answers", [](CaseEntries &c) {
+        {"no box ticked, no answers",
+         [](CaseEntries &c) {
              c.psychologistModules = {};
              c.socialWorkerModules = {};
              c.transport = {};
@@ -89,15 +91,18 @@ TEST(CaseRecord, RoundTripKeepsEveryValue)
         EXPECT_EQ(loaded.schooling, entries.schooling) << c.name;
         EXPECT_EQ(loaded.typology, entries.typology) << c.name;
         for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(loaded.internalResources[i], entries.internalResources[i].toLongLong()) << c.name;
+            EXPECT_EQ(loaded.internalResources[i], entries.internalResources[i].toLongLong())
+                << c.name;
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(loaded.externalResources[i], entries.externalResources[i].toLongLong()) << c.name;
+            EXPECT_EQ(loaded.externalResources[i], entries.externalResources[i].toLongLong())
+                << c.name;
         EXPECT_EQ(loaded.descriptive, entries.descriptive) << c.name;
         EXPECT_EQ(loaded.transport, entries.transport[0]) << c.name;
         EXPECT_EQ(loaded.diningRoom, entries.diningRoom[0]) << c.name;
         for (int k = 0; k < AnswerRowCount; ++k) {
             // A loaded string always has its scale's length: blanks for the missing items.
-            EXPECT_EQ(loaded.answers[k], entries.answers[k].leftJustified(AnswerRows[k].items)) << c.name;
+            EXPECT_EQ(loaded.answers[k], entries.answers[k].leftJustified(AnswerRows[k].items))
+                << c.name;
         }
         EXPECT_EQ(loaded.age, 2026 - entries.birthYear.toInt()) << c.name;
     }
@@ -120,7 +125,8 @@ TEST(CaseRecord, StoresTheCodingsOfTheCaseRecord)
 
     EXPECT_EQ(row->field("Inicials").toString(), QString(50, u'x'));
     EXPECT_EQ(row->field(alumne::FirstInternalResource).toInt(), 0) << "an empty box stores 0";
-    EXPECT_EQ(row->field(alumne::FirstInternalResource + 1).toInt(), 12) << "the leading digits count";
+    EXPECT_EQ(row->field(alumne::FirstInternalResource + 1).toInt(), 12)
+        << "the leading digits count";
     EXPECT_EQ(row->field(alumne::FirstExternalResource).toInt(), 0) << "no digits store 0";
     EXPECT_FALSE(row->field(alumne::FirstInternalResource).isNull());
     EXPECT_EQ(row->field("GC01").toInt(), 3) << "the highest ticked box wins";

@@ -42,7 +42,8 @@ protected:
     }
 };
 
-const std::array<QString, 5> sampleAnswers{"1 2 3 0", "3333333333333333333", "0 ", "", "5 4 3 2 1 0 5 4 "};
+const std::array<QString, 5> sampleAnswers{"1 2 3 0", "3333333333333333333", "0 ", "",
+                                           "5 4 3 2 1 0 5 4 "};
 
 TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
 {
@@ -66,7 +67,8 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
     EXPECT_EQ(loaded.schooling, typed.schooling);
     EXPECT_EQ(loaded.typology, typed.typology);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(loaded.internalResources[i], typed.internalResources[i].isEmpty() ? "0" : typed.internalResources[i]);
+        EXPECT_EQ(loaded.internalResources[i],
+                  typed.internalResources[i].isEmpty() ? "0" : typed.internalResources[i]);
     EXPECT_EQ(loaded.externalResources, typed.externalResources);
     EXPECT_EQ(loaded.psychologistModules, typed.psychologistModules);
     EXPECT_EQ(loaded.socialWorkerModules, typed.socialWorkerModules);
@@ -100,12 +102,30 @@ TEST_F(CaseStoreTest, ARefusedSaveSaysWhyAndPutsTheFocusOnTheFault)
         int caret;
         QString message;
     } cases[] = {
-        {"HM and HVC too long", "Pere", {QString(19, '1'), "", "", QString(20, '1'), ""}, "Escales", 0, -1,
-         "L'escala d'habilitats motores conté més respostes de les possibles. Si us plau, reviseu-la."},
-        {"a pasted letter", "Pere", {"", "", "12x3", "", ""}, "Escales", 2, 2,
-         "L'escala d'habilitats per a la vida personal conté respostes no vàlides. Si us plau, reviseu-la."},
-        {"no name", "", {"", "", "", "", ""}, "DGenerals", -1, -1,
-         "Cal introduir un nom o referència de la persona avaluada. Assegureu-vos també de que l'EAP i l'any de "
+        {"HM and HVC too long",
+         "Pere",
+         {QString(19, '1'), "", "", QString(20, '1'), ""},
+         "Escales",
+         0,
+         -1,
+         "L'escala d'habilitats motores conté més respostes de les possibles. Si us plau, "
+         "reviseu-la."},
+        {"a pasted letter",
+         "Pere",
+         {"", "", "12x3", "", ""},
+         "Escales",
+         2,
+         2,
+         "L'escala d'habilitats per a la vida personal conté respostes no vàlides. Si us plau, "
+         "reviseu-la."},
+        {"no name",
+         "",
+         {"", "", "", "", ""},
+         "DGenerals",
+         -1,
+         -1,
+         "Cal introduir un nom o referència de la persona avaluada. Assegureu-vos també de que "
+         "l'EAP i l'any de "
          "naixement siguin els correctes."},
     };
     for (const Case &c : cases) {
@@ -120,9 +140,11 @@ TEST_F(CaseStoreTest, ARefusedSaveSaysWhyAndPutsTheFocusOnTheFault)
         EXPECT_EQ(shown[0].text, c.message) << c.name;
         EXPECT_EQ(caseCount(), 0) << c.name;
         EXPECT_TRUE(state.ErrorValidacio) << c.name;
-        EXPECT_EQ(visibleCommands(), (std::set<int>{2, 3})) << c.name << ": Desa and Cancel·la stay";
+        EXPECT_EQ(visibleCommands(), (std::set<int>{2, 3}))
+            << c.name << ": Desa and Cancel·la stay";
         EXPECT_EQ(window->frontPanel()->formName(), c.panel) << c.name;
-        QWidget *expected = c.row < 0 ? static_cast<QWidget *>(general().T1()) : answers().Text1(c.row);
+        QWidget *expected =
+            c.row < 0 ? static_cast<QWidget *>(general().T1()) : answers().Text1(c.row);
         EXPECT_EQ(QApplication::focusWidget(), expected) << c.name;
         if (c.caret >= 0) {
             EXPECT_EQ(answers().Text1(c.row)->cursorPosition(), c.caret) << c.name;

@@ -3,8 +3,8 @@
 #include "shell/database/Recordset.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
+#include "shell/database/Database.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,8 @@ TEST_F(RecordsetTest, InStrAndIsNullInQueries)
         {"[Nom] = ? Or [Nom] = ?", {"Anna", "O'Neill"}, {"O'Neill", "Anna"}},
     };
     for (const Case &c : cases) {
-        auto rs = db->openQuery(QString("SELECT * FROM Fitxa WHERE %1 ORDER BY [Referència]").arg(c.where), c.params);
+        auto rs = db->openQuery(
+            QString("SELECT * FROM Fitxa WHERE %1 ORDER BY [Referència]").arg(c.where), c.params);
         EXPECT_EQ(names(*rs), c.expected) << c.where;
     }
     EXPECT_EQ(db->scalar("SELECT InStr('abcabc', 'CA')").toInt(), 3);
@@ -88,12 +89,15 @@ TEST_F(RecordsetTest, InStrAndIsNullInQueries)
         const char *text;
         const char *part;
         int position;
-    } folding[] = {{"Josè Martí", "jose", 1}, {"Àngels", "ANGELS", 1}, {"Núria Puig", "nuria", 1},
-                   {"Ramon Llull", "LLULL", 7}, {"Aina Col·l", "col·l", 6}, {"Çà", "ca", 1},
-                   {"Ïo Pere", "pere", 4}, {"Pere", "père", 1}, {"Pere", "pera", 0}};
+    } folding[] = {
+        {"Josè Martí", "jose", 1},   {"Àngels", "ANGELS", 1},    {"Núria Puig", "nuria", 1},
+        {"Ramon Llull", "LLULL", 7}, {"Aina Col·l", "col·l", 6}, {"Çà", "ca", 1},
+        {"Ïo Pere", "pere", 4},      {"Pere", "père", 1},        {"Pere", "pera", 0}};
     for (const auto &f : folding)
-        EXPECT_EQ(db->scalar("SELECT InStr(?, ?)", {QString::fromUtf8(f.text), QString::fromUtf8(f.part)}).toInt(),
-                  f.position)
+        EXPECT_EQ(
+            db->scalar("SELECT InStr(?, ?)", {QString::fromUtf8(f.text), QString::fromUtf8(f.part)})
+                .toInt(),
+            f.position)
             << f.text << " / " << f.part;
     EXPECT_TRUE(db->scalar("SELECT InStr(NULL, 'a')").isNull());
 }
@@ -174,7 +178,8 @@ TEST_F(RecordsetTest, FindFirstMatchesOrLeavesTheRow)
     EXPECT_EQ(rs->field("Nom").toString(), "Anna") << "first in the recordset's order";
 
     // A query over computed columns is a read-only snapshot that still finds.
-    auto snapshot = db->openQuery("SELECT [Any], count(*) AS N FROM Fitxa GROUP BY [Any] ORDER BY [Any]");
+    auto snapshot =
+        db->openQuery("SELECT [Any], count(*) AS N FROM Fitxa GROUP BY [Any] ORDER BY [Any]");
     EXPECT_FALSE(snapshot->isUpdatable());
     EXPECT_TRUE(snapshot->findFirst("[Any]=?", {2012}));
     EXPECT_EQ(snapshot->field("N").toInt(), 1);
@@ -234,7 +239,8 @@ TEST_F(RecordsetTest, RewritingARowThatVanishedIsAnError)
         }
         try {
             list->update();
-            ADD_FAILURE() << "an update that rewrote no row passed (deleted before edit: " << deleteBeforeEdit << ")";
+            ADD_FAILURE() << "an update that rewrote no row passed (deleted before edit: "
+                          << deleteBeforeEdit << ")";
         } catch (const DbError &error) {
             EXPECT_TRUE(error.engineText().contains("ja no és a la base de dades")) << error.what();
         }

@@ -93,11 +93,17 @@ TEST(Printer, FilledBoxAndTextLandWhereTheTwipsSay)
     const QImage page = rasterise(outcome.destination, tmp.path());
     ASSERT_EQ(page.width(), 827);
     // Inside the box, a little in from each edge; then just outside.
-    for (auto [x, y] : {std::pair{1480.0, 2920.0}, {4280.0, 2920.0}, {1480.0, 4280.0},
-                        {4280.0, 4280.0}, {2880.0, 3600.0}})
+    for (auto [x, y] : {std::pair{1480.0, 2920.0},
+                        {4280.0, 2920.0},
+                        {1480.0, 4280.0},
+                        {4280.0, 4280.0},
+                        {2880.0, 3600.0}})
         EXPECT_EQ(at(page, x, y), QColor(0, 0, 255)) << x << "," << y;
-    for (auto [x, y] : {std::pair{1380.0, 3600.0}, {4380.0, 3600.0}, {2880.0, 2820.0},
-                        {2880.0, 4380.0}, {0.0, 0.0}})
+    for (auto [x, y] : {std::pair{1380.0, 3600.0},
+                        {4380.0, 3600.0},
+                        {2880.0, 2820.0},
+                        {2880.0, 4380.0},
+                        {0.0, 0.0}})
         EXPECT_EQ(at(page, x, y), QColor(Qt::white)) << x << "," << y;
 
     // The text's ink spans about its measured width, starting at CurrentX.
@@ -154,7 +160,8 @@ TEST(Printer, FailuresAreReportedNotThrown)
         const PrintOutcome outcome = printer.EndDoc();
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.printed);
-        EXPECT_TRUE(outcome.error.startsWith("No s'ha pogut crear la carpeta")) << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.startsWith("No s'ha pogut crear la carpeta"))
+            << outcome.error.toStdString();
         EXPECT_TRUE(outcome.error.contains("fitxer")) << outcome.error.toStdString();
         // The next document tries again (and fails the same way).
         printer.Print("altre");

@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BoxOwnColour", 16711680, LineMode::Box, Kind::Box, 16711680},
         LineCase{"FilledBoxForeColor", std::nullopt, LineMode::FilledBox, Kind::FilledBox,
                  RGB(0, 255, 0)},
-        LineCase{"FilledBoxOwnColour", RGB(192, 255, 255), LineMode::FilledBox,
-                 Kind::FilledBox, RGB(192, 255, 255)}),
+        LineCase{"FilledBoxOwnColour", RGB(192, 255, 255), LineMode::FilledBox, Kind::FilledBox,
+                 RGB(192, 255, 255)}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Surface, PSetIsOneDotOfDrawWidthAndMovesThePosition)

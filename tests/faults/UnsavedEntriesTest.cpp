@@ -57,13 +57,15 @@ TEST_F(UnsavedEntries, NothingToLoseClosesWithoutAQuestion)
         std::function<void()> steps;
     } cases[] = {
         {"start state", [] {}},
-        {"a new case with nothing typed", [this] { pressCommand(*window, Principal::IntrodueixCasNou); }},
+        {"a new case with nothing typed",
+         [this] { pressCommand(*window, Principal::IntrodueixCasNou); }},
         {"an opened case left as loaded",
          [this] {
              saveCase("Pere");
              openCaseFromList(state.LlistaCasos->lastModified());
          }},
-        {"search criteria", [this] {
+        {"search criteria",
+         [this] {
              pressCommand(*window, Principal::CercaCas);
              window->dGenerals().T1()->setText("Pere");
          }},

@@ -40,10 +40,9 @@ TEST(CodeLists, SchoolingAndTypologyTexts)
               (QStringList{u8("1 Aula ordinària en CO"), u8("2 Unitat d'educació especial en CO"),
                            u8("3 Agrupament específic en CO"), u8("4 Escolaritat compartida"),
                            u8("5 Centre d'educació especial")}));
-    EXPECT_EQ(typologies(),
-              (QStringList{u8("01 Sense dèficit"), u8("02 Dèficit intel·lectual"),
-                           u8("03 Dèficit visual"), u8("04 Dèficit auditiu"),
-                           u8("05 Dèficit motriu"), u8("06 Altres")}));
+    EXPECT_EQ(typologies(), (QStringList{u8("01 Sense dèficit"), u8("02 Dèficit intel·lectual"),
+                                         u8("03 Dèficit visual"), u8("04 Dèficit auditiu"),
+                                         u8("05 Dèficit motriu"), u8("06 Altres")}));
 }
 
 TEST(CodeLists, BirthYearsRunFromThreeToAHundredYearsBack)
@@ -114,7 +113,8 @@ TEST(CodeLists, CodeAndIndexDifferOnlyInTheSecondaryDiagnoses)
         EXPECT_EQ(items.contains(u8("01 Cap")), i == 5);
         for (int index = 0; index < items.size(); ++index) {
             const int code = items.at(index).section(u' ', 0, 0).toInt();
-            EXPECT_EQ(code, secondary && index > 0 ? index + 1 : index) << items.at(index).toStdString();
+            EXPECT_EQ(code, secondary && index > 0 ? index + 1 : index)
+                << items.at(index).toStdString();
         }
     }
     EXPECT_EQ(lists[6].items.at(1), u8("02 Autisme"));

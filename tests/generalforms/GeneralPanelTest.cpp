@@ -80,7 +80,8 @@ TEST_F(GeneralPanel, InputsAreNamedCaptionedAndDeclared)
                     || (caption.right() <= field.left() && (label->alignment() & Qt::AlignRight)));
     }
     // The two "Fisioterapeuta" boxes are told apart.
-    EXPECT_NE(general->Text2(7)->accessibleDescription(), general->Text3(1)->accessibleDescription());
+    EXPECT_NE(general->Text2(7)->accessibleDescription(),
+              general->Text3(1)->accessibleDescription());
     EXPECT_EQ(general->T1(), control(QStringLiteral("T1")));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(general->Combo1(i), control(name("Combo1", i)));
@@ -132,10 +133,25 @@ TEST_F(GeneralPanel, HeadingsLettersAndFramesMakeTheBlocks)
         const char *text;
     };
     const Case headings[] = {
-        {17, "RECURSOS (en minuts per setmana)"}, {45, "GESTIÓ DEL CAS"},
-        {39, "Mòduls d'atenció"}, {32, "EAP"}, {40, "Ajuts"},
-        {18, "I"}, {19, "N"}, {20, "T"}, {21, "E"}, {22, "R"}, {23, "N"}, {24, "S"},
-        {30, "E"}, {31, "X"}, {25, "T"}, {26, "E"}, {27, "R"}, {28, "N"}, {29, "S"},
+        {17, "RECURSOS (en minuts per setmana)"},
+        {45, "GESTIÓ DEL CAS"},
+        {39, "Mòduls d'atenció"},
+        {32, "EAP"},
+        {40, "Ajuts"},
+        {18, "I"},
+        {19, "N"},
+        {20, "T"},
+        {21, "E"},
+        {22, "R"},
+        {23, "N"},
+        {24, "S"},
+        {30, "E"},
+        {31, "X"},
+        {25, "T"},
+        {26, "E"},
+        {27, "R"},
+        {28, "N"},
+        {29, "S"},
     };
     for (const Case &h : headings) {
         SCOPED_TRACE(h.label);
@@ -244,7 +260,8 @@ TEST_F(GeneralPanel, DataEntryActivationShowsAndEnablesAllButFrames)
             for (const tavex::BoundControl &b : general->design().controls()) {
                 const QString &name = b.geometry.name;
                 // The search controls belong to the search mode only.
-                if (name.startsWith(QStringLiteral("Check5")) || name.startsWith(QStringLiteral("Command"))) {
+                if (name.startsWith(QStringLiteral("Check5"))
+                    || name.startsWith(QStringLiteral("Command"))) {
                     EXPECT_FALSE(b.widget->isVisible()) << name.toStdString();
                     continue;
                 }
@@ -316,19 +333,40 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
         int birthYear;
         int modules;
         bool aid;
-        QString expectedEap;      // what the team list shows afterwards
+        QString expectedEap; // what the team list shows afterwards
         int expectedYearIndex;
         std::array<bool, 4> expectedModules;
         std::array<bool, 2> expectedAid;
     };
     const int year = QDate::currentDate().year();
     const Case cases[] = {
-        {"known values", "T12", year - 3, 4, true, "T12", 0, {false, false, false, true},
+        {"known values",
+         "T12",
+         year - 3,
+         4,
+         true,
+         "T12",
+         0,
+         {false, false, false, true},
          {true, false}},
-        {"team and year not in the lists", "X99", 1850, 0, false, "G05", 20,
-         {false, false, false, false}, {false, true}},
-        {"team differing in case only", "g05", year - 100, 2, false, "G05", 97,
-         {false, true, false, false}, {false, true}},
+        {"team and year not in the lists",
+         "X99",
+         1850,
+         0,
+         false,
+         "G05",
+         20,
+         {false, false, false, false},
+         {false, true}},
+        {"team differing in case only",
+         "g05",
+         year - 100,
+         2,
+         false,
+         "G05",
+         97,
+         {false, true, false, false},
+         {false, true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

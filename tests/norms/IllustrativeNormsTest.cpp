@@ -22,11 +22,15 @@ TEST(IllustrativeNorms, ShippedFilesAreTheGeneratorsOutput)
 {
     const NormTables tables = generateIllustrativeNorms();
     // Compared whole; a mismatch would print megabytes, so say which file.
-    EXPECT_TRUE(shipped(CentilsFile) == centilsCsv(tables)) << "Centils.csv differs: regenerate data/norms";
-    EXPECT_TRUE(shipped(GaussFile) == gaussCsv(tables)) << "Gauss.csv differs: regenerate data/norms";
-    EXPECT_TRUE(shipped(PredictorsFile) == predictorsCsv(tables)) << "Predictors.csv differs: regenerate data/norms";
+    EXPECT_TRUE(shipped(CentilsFile) == centilsCsv(tables))
+        << "Centils.csv differs: regenerate data/norms";
+    EXPECT_TRUE(shipped(GaussFile) == gaussCsv(tables))
+        << "Gauss.csv differs: regenerate data/norms";
+    EXPECT_TRUE(shipped(PredictorsFile) == predictorsCsv(tables))
+        << "Predictors.csv differs: regenerate data/norms";
     // What is written reads back as the same tables.
-    const NormTables back = parseNormsCsv(centilsCsv(tables), gaussCsv(tables), predictorsCsv(tables));
+    const NormTables back =
+        parseNormsCsv(centilsCsv(tables), gaussCsv(tables), predictorsCsv(tables));
     EXPECT_TRUE(centilsCsv(back) == centilsCsv(tables));
     EXPECT_TRUE(predictorsCsv(back) == predictorsCsv(tables));
 }
@@ -53,7 +57,7 @@ TEST(IllustrativeNorms, PredictionRowsAreCentredAndSigned)
                      && (item - scaleAt(scaleIndex).firstItem) % scaleAt(scaleIndex).itemStep == 0))
                 ++scaleIndex;
             index += coefficient * illustrativeScaleModel(scaleIndex, row.edat).mean
-                / scaleAt(scaleIndex).itemCount();
+                     / scaleAt(scaleIndex).itemCount();
         }
         EXPECT_GE(used, 10);
         EXPECT_LE(used, 20);

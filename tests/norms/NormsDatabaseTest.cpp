@@ -47,9 +47,13 @@ TEST_F(BuiltNorms, CentilsOfEachAgeAndScaleRunFromZeroToTheLargestScore)
     auto database = openReadOnly(dir->path("Barems.mdb"));
     for (int age : NormAges) {
         for (const ScaleCode &s : Scales) {
-            SCOPED_TRACE(QStringLiteral("edat %1, escala %2").arg(age).arg(scaleCodeText(s.index)).toStdString());
-            auto rows = database->openQuery("SELECT * FROM Centils WHERE Edat = ? AND Escala = ? ORDER BY Directa",
-                                            {age, scaleCodeText(s.index)});
+            SCOPED_TRACE(QStringLiteral("edat %1, escala %2")
+                             .arg(age)
+                             .arg(scaleCodeText(s.index))
+                             .toStdString());
+            auto rows = database->openQuery(
+                "SELECT * FROM Centils WHERE Edat = ? AND Escala = ? ORDER BY Directa",
+                {age, scaleCodeText(s.index)});
             ASSERT_EQ(rows->recordCount(), s.largestDirect + 1);
             double previous = 0;
             for (int position = 0; !rows->eof(); rows->moveNext(), ++position) {
@@ -67,9 +71,11 @@ TEST_F(BuiltNorms, PopulationRowsInCentilsAndGaussOnly)
 {
     auto database = openReadOnly(dir->path("Barems.mdb"));
     const db::Params population{PopulationAge};
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Centils WHERE Edat = ?", population).toInt(), 541);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM Centils WHERE Edat = ?", population).toInt(),
+              541);
     EXPECT_EQ(database->scalar("SELECT count(*) FROM Gauss WHERE Edat = ?", population).toInt(), 7);
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Predictors WHERE Edat = ?", population).toInt(), 0);
+    EXPECT_EQ(
+        database->scalar("SELECT count(*) FROM Predictors WHERE Edat = ?", population).toInt(), 0);
     EXPECT_EQ(database->scalar("SELECT count(*) FROM Predictors").toInt(), 14 * 5);
     EXPECT_EQ(database->scalar("SELECT min(Desvia) > 0 FROM Gauss").toInt(), 1);
 }
@@ -80,11 +86,12 @@ TEST_F(BuiltNorms, PredictorsColumnsSitAtTheirOrdinals)
     auto predictorsTable = database->openRecordset("Predictors");
     ASSERT_EQ(predictorsTable->fieldCount(), 99);
     const std::pair<int, const char *> expected[] = {
-        {0, "Edat"}, {1, "Tipus"}, {2, "Constant"}, {3, "Item01"},
+        {0, "Edat"},    {1, "Tipus"},        {2, "Constant"},     {3, "Item01"},
         {95, "Item93"}, {96, "RefPositiva"}, {97, "RefNegativa"}, {98, "ErrorPrediccio"},
     };
     for (const auto &[ordinal, name] : expected)
-        EXPECT_EQ(predictorsTable->fieldName(ordinal), QLatin1String(name)) << "ordinal " << ordinal;
+        EXPECT_EQ(predictorsTable->fieldName(ordinal), QLatin1String(name))
+            << "ordinal " << ordinal;
 
     // The values read by ordinal are those of the file.
     const NormTables tables = readNormsCsv(ShippedNorms);
@@ -92,7 +99,9 @@ TEST_F(BuiltNorms, PredictorsColumnsSitAtTheirOrdinals)
     ASSERT_TRUE(predictorsTable->findFirst("Edat = ? AND Tipus = ?", {row.edat, row.tipus}));
     EXPECT_EQ(predictorsTable->field(predictors::Constant).toDouble(), row.constant);
     for (int item = 1; item <= ItemCount; ++item)
-        EXPECT_EQ(predictorsTable->field(predictors::itemOrdinal(item)).toDouble(), row.items[item - 1]) << item;
+        EXPECT_EQ(predictorsTable->field(predictors::itemOrdinal(item)).toDouble(),
+                  row.items[item - 1])
+            << item;
     EXPECT_EQ(predictorsTable->field(predictors::RefPositiva).toDouble(), row.refPositiva);
     EXPECT_EQ(predictorsTable->field(predictors::RefNegativa).toDouble(), row.refNegativa);
     EXPECT_EQ(predictorsTable->field(predictors::ErrorPrediccio).toDouble(), row.errorPrediccio);

@@ -18,5 +18,6 @@ inline ToolRun runNormsTool(const QString &csvFolder, const QString &target)
     process.start(QStringLiteral(TAVEX_BIN_DIR "/tavex-barems"), {csvFolder, target});
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }

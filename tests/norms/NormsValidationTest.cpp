@@ -44,17 +44,19 @@ NormFiles validFiles()
     f.gauss << "Edat,Escala,Mitjana,Desvia";
     for (int age : NormAges) {
         for (const ScaleCode &s : Scales) {
-            const QByteArray key = QByteArray::number(age) + ',' + QByteArray(s.code.data(), s.code.size());
+            const QByteArray key =
+                QByteArray::number(age) + ',' + QByteArray(s.code.data(), s.code.size());
             for (int d = 0; d <= s.largestDirect; ++d)
                 f.centils << key + ',' + QByteArray::number(d) + ','
-                        + QByteArray::number(100.0 * d / s.largestDirect, 'f', 1);
+                                 + QByteArray::number(100.0 * d / s.largestDirect, 'f', 1);
             f.gauss << key + ",10.5,2.5";
         }
     }
     f.predictors << predictorsHeader();
     for (int age = 3; age <= 16; ++age) {
         for (const TypeCode &t : Types) {
-            QByteArray line = QByteArray::number(age) + ',' + QByteArray(t.code.data(), t.code.size()) + ",-0.5";
+            QByteArray line =
+                QByteArray::number(age) + ',' + QByteArray(t.code.data(), t.code.size()) + ",-0.5";
             for (int item = 1; item <= 93; ++item)
                 line += item % 10 == 0 ? ",0.125" : ",0";
             f.predictors << line + ",-1.2,1.1,12.5";
@@ -84,7 +86,8 @@ void removeLines(QList<QByteArray> &lines, const QByteArray &prefix)
 }
 
 // Field `column` (0-based) of the line starting with `prefix` set to `value`.
-void setField(QList<QByteArray> &lines, const QByteArray &prefix, int column, const QByteArray &value)
+void setField(QList<QByteArray> &lines, const QByteArray &prefix, int column,
+              const QByteArray &value)
 {
     QByteArray &line = lines[lineOf(lines, prefix) - 1];
     QList<QByteArray> fields = line.split(',');
@@ -115,27 +118,39 @@ std::vector<BrokenCase> brokenCases()
     const int centilsEnd = int(base.centils.size()) + 1;
 
     return {
-        {"missing file", [](NormFiles &f) { f.dropGauss = true; }, "Gauss.csv: no es troba a la carpeta"},
+        {"missing file", [](NormFiles &f) { f.dropGauss = true; },
+         "Gauss.csv: no es troba a la carpeta"},
         {"empty file", [](NormFiles &f) { f.gauss.clear(); },
-         "Gauss.csv, línia 1: el fitxer és buit; la primera línia ha de ser la capçalera Edat,Escala,Mitjana,Desvia."},
-        {"header with a wrong name", [](NormFiles &f) { f.centils[0] = "Edat,Escala,Directa,Centile"; },
-         "Centils.csv, línia 1: la columna 4 de la capçalera és «Centile» i hauria de ser «Centil»."},
+         "Gauss.csv, línia 1: el fitxer és buit; la primera línia ha de ser la capçalera "
+         "Edat,Escala,Mitjana,Desvia."},
+        {"header with a wrong name",
+         [](NormFiles &f) { f.centils[0] = "Edat,Escala,Directa,Centile"; },
+         "Centils.csv, línia 1: la columna 4 de la capçalera és «Centile» i hauria de ser "
+         "«Centil»."},
         {"predictor columns out of order",
          [](NormFiles &f) { f.predictors[0].replace(",Item03,Item04,", ",Item04,Item03,"); },
-         "Predictors.csv, línia 1: la columna 6 de la capçalera és «Item04» i hauria de ser «Item03»."},
+         "Predictors.csv, línia 1: la columna 6 de la capçalera és «Item04» i hauria de ser "
+         "«Item03»."},
         {"predictor header short of a column",
          [](NormFiles &f) { f.predictors[0].replace(",ErrorPrediccio", ""); },
          "Predictors.csv, línia 1: la capçalera té 98 columnes i n'hi calen 99"},
         {"predictor line short of a field",
-         [](NormFiles &f) { replaceLine(f.predictors, "9,MOT,", f.predictors[lineOf(f.predictors, "9,MOT,") - 1].chopped(5)); },
+         [](NormFiles &f) {
+             replaceLine(f.predictors, "9,MOT,",
+                         f.predictors[lineOf(f.predictors, "9,MOT,") - 1].chopped(5));
+         },
          at("Predictors.csv", mot9, "la línia té 98 camps i n'hi calen 99.")},
         {"decimal comma", [](NormFiles &f) { replaceLine(f.centils, "5,HM,17,", "5,HM,17,31,5"); },
          at("Centils.csv", hm17, "la línia té 5 camps i n'hi calen 4.")},
-        {"centile that is not a number", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "31.5x"); },
-         at("Centils.csv", hm17, "«31.5x» no és un nombre (columna Centil); el separador decimal és el punt.")},
-        {"direct score that is not whole", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 2, "17.5"); },
+        {"centile that is not a number",
+         [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "31.5x"); },
+         at("Centils.csv", hm17,
+            "«31.5x» no és un nombre (columna Centil); el separador decimal és el punt.")},
+        {"direct score that is not whole",
+         [](NormFiles &f) { setField(f.centils, "5,HM,17,", 2, "17.5"); },
          at("Centils.csv", hm17, "«17.5» no és un nombre enter (columna Directa).")},
-        {"coefficient that is not a number", [](NormFiles &f) { setField(f.predictors, "3,INT,", 7, "x"); },
+        {"coefficient that is not a number",
+         [](NormFiles &f) { setField(f.predictors, "3,INT,", 7, "x"); },
          at("Predictors.csv", int3, "«x» no és un nombre (columna Item05)")},
         {"empty field", [](NormFiles &f) { setField(f.gauss, "7,HS,", 2, ""); },
          at("Gauss.csv", gaussHs, "la columna Mitjana és buida.")},
@@ -146,25 +161,36 @@ std::vector<BrokenCase> brokenCases()
         {"unknown type", [](NormFiles &f) { setField(f.predictors, "3,INT,", 1, "XYZ"); },
          at("Predictors.csv", int3, "el tipus «XYZ» no existeix")},
         {"age outside the norms", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 0, "17"); },
-         at("Centils.csv", hm17, "l'edat 17 no és cap edat de barem (3 a 16, o 999 per a tota la població).")},
-        {"population row in Predictors", [](NormFiles &f) { setField(f.predictors, "3,INT,", 0, "999"); },
-         at("Predictors.csv", int3, "l'edat 999 no és cap edat de barem (3 a 16; aquesta taula no té files de població).")},
+         at("Centils.csv", hm17,
+            "l'edat 17 no és cap edat de barem (3 a 16, o 999 per a tota la població).")},
+        {"population row in Predictors",
+         [](NormFiles &f) { setField(f.predictors, "3,INT,", 0, "999"); },
+         at("Predictors.csv", int3,
+            "l'edat 999 no és cap edat de barem (3 a 16; aquesta taula no té files de població).")},
         {"repeated direct score", [](NormFiles &f) { setField(f.centils, "5,HM,18,", 2, "17"); },
-         at("Centils.csv", hm18, "la puntuació directa 17 està repetida per a l'edat 5 i l'escala HM.")},
+         at("Centils.csv", hm18,
+            "la puntuació directa 17 està repetida per a l'edat 5 i l'escala HM.")},
         {"gap in the direct scores", [](NormFiles &f) { removeLines(f.centils, "5,HM,17,"); },
-         at("Centils.csv", hm17, "falta la puntuació directa 17 per a l'edat 5 i l'escala HM: la sèrie salta de 16 a 18.")},
+         at("Centils.csv", hm17,
+            "falta la puntuació directa 17 per a l'edat 5 i l'escala HM: la sèrie salta de 16 a "
+            "18.")},
         {"direct score 0 missing", [](NormFiles &f) { removeLines(f.centils, "5,HM,0,"); },
          "falta la puntuació directa 0 per a l'edat 5 i l'escala HM: la sèrie comença a 1."},
         {"largest direct score missing", [](NormFiles &f) { removeLines(f.centils, "5,HM,54,"); },
-         at("Centils.csv", hm53, "falta la puntuació directa 54 per a l'edat 5 i l'escala HM: la sèrie acaba a 53 i ha d'arribar a 54.")},
+         at("Centils.csv", hm53,
+            "falta la puntuació directa 54 per a l'edat 5 i l'escala HM: la sèrie acaba a 53 i ha "
+            "d'arribar a 54.")},
         {"direct score above the largest", [](NormFiles &f) { f.centils << "5,HM,55,100.0"; },
-         at("Centils.csv", centilsEnd, "la puntuació directa 55 és fora de l'interval 0 a 54 de l'escala HM.")},
+         at("Centils.csv", centilsEnd,
+            "la puntuació directa 55 és fora de l'interval 0 a 54 de l'escala HM.")},
         {"negative direct score", [](NormFiles &f) { f.centils << "5,HM,-1,0.0"; },
-         at("Centils.csv", centilsEnd, "la puntuació directa -1 és fora de l'interval 0 a 54 de l'escala HM.")},
+         at("Centils.csv", centilsEnd,
+            "la puntuació directa -1 és fora de l'interval 0 a 54 de l'escala HM.")},
         {"centile above 100", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "100.5"); },
          at("Centils.csv", hm17, "el centil 100.5 és fora de l'interval 0 a 100.")},
         {"centile that falls", [](NormFiles &f) { setField(f.centils, "5,HM,17,", 3, "2.5"); },
-         at("Centils.csv", hm17, "el centil 2.5 de la puntuació directa 17 és més baix que el de la directa 16 (29.6)")},
+         at("Centils.csv", hm17,
+            "el centil 2.5 de la puntuació directa 17 és més baix que el de la directa 16 (29.6)")},
         {"scale missing at an age", [](NormFiles &f) { removeLines(f.centils, "999,PCG,"); },
          "Centils.csv: falten les files de l'edat 999 i l'escala PCG."},
         {"deviation of 0", [](NormFiles &f) { setField(f.gauss, "7,HS,", 3, "0"); },
@@ -173,7 +199,8 @@ std::vector<BrokenCase> brokenCases()
          at("Gauss.csv", gaussHs, "la desviació -2.5 ha de ser més gran que 0.")},
         {"repeated Gauss row", [](NormFiles &f) { f.gauss << "7,HS,11,3"; },
          at("Gauss.csv", int(base.gauss.size()) + 1,
-            QStringLiteral("la fila de l'edat 7 i l'escala HS està repetida (ja és a la línia %1).").arg(gaussHs))},
+            QStringLiteral("la fila de l'edat 7 i l'escala HS està repetida (ja és a la línia %1).")
+                .arg(gaussHs))},
         {"Gauss row missing", [](NormFiles &f) { removeLines(f.gauss, "999,TOTAL,"); },
          "Gauss.csv: falta la fila de l'edat 999 i l'escala TOTAL."},
         {"RefPositiva of 0", [](NormFiles &f) { setField(f.predictors, "3,INT,", 96, "0"); },
@@ -182,7 +209,9 @@ std::vector<BrokenCase> brokenCases()
          at("Predictors.csv", int3, "RefNegativa no pot ser 0.")},
         {"repeated Predictors row", [=](NormFiles &f) { f.predictors << f.predictors[int3 - 1]; },
          at("Predictors.csv", int(base.predictors.size()) + 1,
-            QStringLiteral("la fila de l'edat 3 i el tipus INT està repetida (ja és a la línia %1).").arg(int3))},
+            QStringLiteral(
+                "la fila de l'edat 3 i el tipus INT està repetida (ja és a la línia %1).")
+                .arg(int3))},
         {"Predictors row missing", [](NormFiles &f) { removeLines(f.predictors, "16,ALT,"); },
          "Predictors.csv: falta la fila de l'edat 16 i el tipus ALT."},
     };
@@ -214,7 +243,8 @@ TEST(NormsValidation, EachBrokenRuleIsNamedAndNothingIsWritten)
         EXPECT_TRUE(run.err.contains(broken.expected))
             << "expected: " << broken.expected.toStdString() << "\ngot: " << run.err.toStdString();
         EXPECT_EQ(dir.read("out/Barems.mdb"), "earlier database");
-        EXPECT_EQ(QDir(dir.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"Barems.mdb"});
+        EXPECT_EQ(QDir(dir.path("out")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"Barems.mdb"});
     }
 }
 
@@ -255,13 +285,21 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
              setField(f.centils, "5,HM,17,", 3, QByteArray("31\0.5", 5));
              f.writeTo(d);
          },
-         1, at("Centils.csv", hm17, "la línia conté un caràcter nul (el byte 0), que un fitxer de text no pot tenir")},
+         1,
+         at("Centils.csv", hm17,
+            "la línia conté un caràcter nul (el byte 0), que un fitxer de text no pot tenir")},
         {"UTF-16 with its mark",
-         [&](TempDir &d) { base.writeTo(d); d.write("csv/Gauss.csv", utf16le(gaussText, true)); }, 1,
-         "Gauss.csv: el fitxer està desat en UTF-16, no en UTF-8."},
+         [&](TempDir &d) {
+             base.writeTo(d);
+             d.write("csv/Gauss.csv", utf16le(gaussText, true));
+         },
+         1, "Gauss.csv: el fitxer està desat en UTF-16, no en UTF-8."},
         {"UTF-16 without a mark",
-         [&](TempDir &d) { base.writeTo(d); d.write("csv/Gauss.csv", utf16le(gaussText, false)); }, 1,
-         "Gauss.csv: el fitxer està desat en UTF-16, no en UTF-8."},
+         [&](TempDir &d) {
+             base.writeTo(d);
+             d.write("csv/Gauss.csv", utf16le(gaussText, false));
+         },
+         1, "Gauss.csv: el fitxer està desat en UTF-16, no en UTF-8."},
         {"Latin-1 text",
          [&](TempDir &d) {
              NormFiles f = base;
@@ -291,7 +329,8 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
              d.write("csv/Gauss.csv", f.gauss.join('\r') + '\r');
          },
          1, at("Gauss.csv", gaussHs, "la desviació 0 ha de ser més gran que 0.")},
-        {"CR LF line ends", [&](TempDir &d) {
+        {"CR LF line ends",
+         [&](TempDir &d) {
              base.writeTo(d);
              d.write("csv/Centils.csv", base.centils.join("\r\n") + "\r\n");
          },
@@ -306,14 +345,16 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
                  huge += filler;
              d.write("csv/Centils.csv", huge);
          },
-         1, "Centils.csv: el fitxer fa 21.0 MB, molt més que cap taula de barems (el màxim és 20 MB)"},
+         1,
+         "Centils.csv: el fitxer fa 21.0 MB, molt més que cap taula de barems (el màxim és 20 MB)"},
         {"one line of a million fields",
          [&](TempDir &d) {
              NormFiles f = base;
              f.gauss << QByteArray(1000000, ',');
              f.writeTo(d);
          },
-         1, at("Gauss.csv", int(base.gauss.size()) + 1, "la línia té 1000001 camps i n'hi calen 4.")},
+         1,
+         at("Gauss.csv", int(base.gauss.size()) + 1, "la línia té 1000001 camps i n'hi calen 4.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,8 +363,10 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
         const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         const QString said = c.exitCode == 0 ? run.out : run.err;
-        EXPECT_TRUE(said.contains(c.expected)) << "expected: " << c.expected.toStdString() << "\ngot: " << said.toStdString();
-        EXPECT_FALSE(run.err.contains(QChar(0)) || run.err.contains(QChar(0x1B))) << "no control bytes reach the terminal";
+        EXPECT_TRUE(said.contains(c.expected))
+            << "expected: " << c.expected.toStdString() << "\ngot: " << said.toStdString();
+        EXPECT_FALSE(run.err.contains(QChar(0)) || run.err.contains(QChar(0x1B)))
+            << "no control bytes reach the terminal";
         EXPECT_EQ(dir.exists("out/Barems.mdb"), c.exitCode == 0);
     }
 

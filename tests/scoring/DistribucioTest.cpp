@@ -21,9 +21,7 @@ TEST(CentileIncrements, RiseOverTheLastRisingCentileCappedAt20)
         {"equal centiles give 0", {10, 10, 10, 12}, {10, 0, 0, 2}},
         {"a rise above 20 is drawn at 20", {10, 45, 46}, {10, 20, 1}},
         // 25.4 rounds to 25: 25.4 rises above it by .4, which rounds to 0.
-        {"a rise below a half gives 0",
-         {25, 25.4, 26.4},
-         {20, 0, 1}},
+        {"a rise below a half gives 0", {25, 25.4, 26.4}, {20, 0, 1}},
         // 27.5 - 25 = 2.5 -> 2, last 28; 29.5 - 28 = 1.5 -> 2, last 30.
         {"halves round to even, in the rise and in the last centile",
          {25, 27.5, 29.5, 30.4, 31},
@@ -61,8 +59,9 @@ TEST(Distribucio, ReadsTheRowsOfOneScaleAndAgeWithItsMeanAndDeviation)
 
 TEST(Distribucio, MissingRowsGiveAnEmptyGraph)
 {
-    NormsFile damaged(fixtureWithout([](const norms::CentilRow &r) { return r.edat == 6 && r.escala == "HS"; },
-                                     [](const norms::GaussRow &r) { return r.edat == 6 && r.escala == "HS"; }));
+    NormsFile damaged(
+        fixtureWithout([](const norms::CentilRow &r) { return r.edat == 6 && r.escala == "HS"; },
+                       [](const norms::GaussRow &r) { return r.edat == 6 && r.escala == "HS"; }));
     const Distribucio hs = distribucio(*damaged, norms::scale::HS, 6);
     EXPECT_TRUE(hs.increments.empty());
     EXPECT_EQ(hs.mitjana, std::nullopt);

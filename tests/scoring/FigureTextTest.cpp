@@ -89,8 +89,8 @@ TEST(PlainNumberText, KeepsUpToSevenSignificantDigitsWithoutRounding)
         {2.0f, "2"},
         {0.0f, "0"},
         {-0.0f, "0"},
-        {1.2345f, "1.2345"},       // figure text would give 1.234
-        {0.0001234f, ".0001234"},  // figure text would give 0
+        {1.2345f, "1.2345"},      // figure text would give 1.234
+        {0.0001234f, ".0001234"}, // figure text would give 0
         {1.2345678f, "1.234568"},
         {1.0000001f, "1"},
         {12345678.0f, "12345680"},

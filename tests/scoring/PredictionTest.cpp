@@ -33,8 +33,8 @@ TEST(Prognosis, PositiveBeyondTheThresholdOnTheSideOfRefPositiva)
         {-0.01f, -2, 0, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "index " << c.index << ", RefPositiva " << c.refPositiva << ", error "
-                                        << c.error);
+        SCOPED_TRACE(testing::Message() << "index " << c.index << ", RefPositiva " << c.refPositiva
+                                        << ", error " << c.error);
         EXPECT_EQ(isPositive(c.index, c.refPositiva, c.error), c.positive);
     }
 }
@@ -132,7 +132,8 @@ TEST_F(Predictions, MissingRowsLeaveEverythingEmptyAndNegative)
 
     // One type missing at one age leaves the others whole.
     norms::NormTables tables = fixtureNorms();
-    std::erase_if(tables.predictors, [](const norms::PredictorRow &r) { return r.edat == 16 && r.tipus == "VIS"; });
+    std::erase_if(tables.predictors,
+                  [](const norms::PredictorRow &r) { return r.edat == 16 && r.tipus == "VIS"; });
     NormsFile damaged(tables);
     const Prediccions p = prediccions(answered({}), 16, *damaged);
     EXPECT_EQ(p[VIS].index, std::nullopt);
@@ -146,15 +147,15 @@ TEST(BarFactor, SameSignPointsToThePositiveSideOtherwiseScalesByRefNegativa)
         std::optional<float> index, refPositiva, refNegativa;
         std::optional<float> factor;
     } cases[] = {
-        {-1.0f, -2.0f, 1.5f, -0.5f},   // shares the sign: -I / R
-        {-2.0f, -2.0f, 1.5f, -1.0f},   // at RefPositiva: the left quarter mark
-        {-6.0f, -2.0f, 1.5f, -2.0f},   // three times RefPositiva: clamped
-        {3.0f, 2.0f, -1.5f, -1.5f},    // mirrored, still to the left
-        {1.5f, -2.0f, 1.5f, 1.0f},     // signs differ: I / RefNegativa
-        {4.0f, -2.0f, 1.5f, 2.0f},     // clamped
+        {-1.0f, -2.0f, 1.5f, -0.5f}, // shares the sign: -I / R
+        {-2.0f, -2.0f, 1.5f, -1.0f}, // at RefPositiva: the left quarter mark
+        {-6.0f, -2.0f, 1.5f, -2.0f}, // three times RefPositiva: clamped
+        {3.0f, 2.0f, -1.5f, -1.5f},  // mirrored, still to the left
+        {1.5f, -2.0f, 1.5f, 1.0f},   // signs differ: I / RefNegativa
+        {4.0f, -2.0f, 1.5f, 2.0f},   // clamped
         {-3.0f, 2.0f, -1.5f, 2.0f},
-        {0.0f, -2.0f, 1.5f, 0.0f},     // the index of a blank item: no bar
-        {1.0f, 2.0f, 0.0f, -0.5f},     // RefNegativa not used
+        {0.0f, -2.0f, 1.5f, 0.0f},         // the index of a blank item: no bar
+        {1.0f, 2.0f, 0.0f, -0.5f},         // RefNegativa not used
         {-1.0f, 2.0f, 0.0f, std::nullopt}, // would divide by 0
         {1.0f, 0.0f, 0.0f, std::nullopt},
         {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, // no Predictors row

@@ -59,23 +59,24 @@ TEST(CaseAnswers, ReadsEveryItemColumnWithNullAsUnanswered)
     entries.eap = "T12";
     entries.name = "Anna";
     entries.birthYear = "2015";
-    entries.answers = {"3 1", "", "000000000000000000002", "1                 3", "5              4"};
+    entries.answers = {"3 1", "", "000000000000000000002", "1                 3",
+                       "5              4"};
     auto list = database->openRecordset("Alumne");
     list->addNew();
     writeCase(*list, entries, 2026);
     list->update();
     auto row = database->openQuery("SELECT * FROM Alumne");
 
-    EXPECT_EQ(readItemAnswers(*row), (answers("3 1", "", "000000000000000000002", "1                 3",
-                                              "5              4")));
+    EXPECT_EQ(readItemAnswers(*row), (answers("3 1", "", "000000000000000000002",
+                                              "1                 3", "5              4")));
     const ItemAnswers read = readItemAnswers(*row);
-    EXPECT_EQ(read[0], 3);           // item 1, column 43
-    EXPECT_EQ(read[1], std::nullopt); // blank inside a string
+    EXPECT_EQ(read[0], 3);             // item 1, column 43
+    EXPECT_EQ(read[1], std::nullopt);  // blank inside a string
     EXPECT_EQ(read[17], std::nullopt); // item 18, past the end of a short string
-    EXPECT_EQ(read[57], 2);          // item 58, the last HVP item
-    EXPECT_EQ(read[76], 3);          // item 77, column 119
-    EXPECT_EQ(read[77], 5);          // item 78, the first problem answer
-    EXPECT_EQ(read[92], 4);          // item 93, column 135
+    EXPECT_EQ(read[57], 2);            // item 58, the last HVP item
+    EXPECT_EQ(read[76], 3);            // item 77, column 119
+    EXPECT_EQ(read[77], 5);            // item 78, the first problem answer
+    EXPECT_EQ(read[92], 4);            // item 93, column 135
 }
 
 TEST_F(ScaleScoring, NoAnswerGivesZeroScoresCentileZeroAndTheZOfZero)
@@ -85,17 +86,20 @@ TEST_F(ScaleScoring, NoAnswerGivesZeroScoresCentileZeroAndTheZOfZero)
     expectFigures(CalculaPuntuacions(noAnswers(), 8, **barems),
                   {{0, 0, 0, 0, 0, 0, 0, 0},
                    {std::nullopt, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
-                   {std::nullopt, -9 / 4.0, -10 / 4.0, -11 / 4.0, -12 / 4.0, -13 / 4.0, -14 / 4.0, -15 / 4.0}});
+                   {std::nullopt, -9 / 4.0, -10 / 4.0, -11 / 4.0, -12 / 4.0, -13 / 4.0, -14 / 4.0,
+                    -15 / 4.0}});
 }
 
 TEST_F(ScaleScoring, AllAnsweredZeroScoresLikeNoAnswer)
 {
-    const ItemAnswers zeros = answers("000000000000000000", "0000000000000000000", "000000000000000000000",
-                                      "0000000000000000000", "0000000000000000");
+    const ItemAnswers zeros =
+        answers("000000000000000000", "0000000000000000000", "000000000000000000000",
+                "0000000000000000000", "0000000000000000");
     const Puntuacions scores = CalculaPuntuacions(zeros, 8, **barems);
     expectFigures(scores, {{0, 0, 0, 0, 0, 0, 0, 0},
                            {std::nullopt, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
-                           {std::nullopt, -9 / 4.0, -10 / 4.0, -11 / 4.0, -12 / 4.0, -13 / 4.0, -14 / 4.0, -15 / 4.0}});
+                           {std::nullopt, -9 / 4.0, -10 / 4.0, -11 / 4.0, -12 / 4.0, -13 / 4.0,
+                            -14 / 4.0, -15 / 4.0}});
 }
 
 TEST_F(ScaleScoring, BlanksAddNothingAndProblemAnswersSplitIntoOddAndEven)
@@ -103,14 +107,14 @@ TEST_F(ScaleScoring, BlanksAddNothingAndProblemAnswersSplitIntoOddAndEven)
     // HM 3+1+2 with blanks between, HS 19 x 1, HVP nothing, HVC 2 + 3.
     // Problem answers 1..16: frequencies (odd) 1 2 3 4 5 0 1 2 = 18,
     // severities (even) 0 0 0 0 0 0 0 5 = 5.
-    const ItemAnswers items = answers("3  1      2", "1111111111111111111", "", "2                 3",
-                                      "1020304050001025");
+    const ItemAnswers items = answers("3  1      2", "1111111111111111111", "",
+                                      "2                 3", "1020304050001025");
     // Age 9: centile d + 4.5, mean s + 9, deviation 4.
     expectFigures(CalculaPuntuacions(items, 9, **barems),
                   {{0, 30, 6, 19, 0, 5, 18, 5},
                    {std::nullopt, 34.5, 10.5, 23.5, 0.0, 9.5, 22.5, 9.5},
-                   {std::nullopt, (30 - 10) / 4.0, (6 - 11) / 4.0, (19 - 12) / 4.0, (0 - 13) / 4.0, (5 - 14) / 4.0,
-                    (18 - 15) / 4.0, (5 - 16) / 4.0}});
+                   {std::nullopt, (30 - 10) / 4.0, (6 - 11) / 4.0, (19 - 12) / 4.0, (0 - 13) / 4.0,
+                    (5 - 14) / 4.0, (18 - 15) / 4.0, (5 - 16) / 4.0}});
 }
 
 TEST_F(ScaleScoring, AgesAbove16AreScoredAt16)
@@ -120,8 +124,8 @@ TEST_F(ScaleScoring, AgesAbove16AreScoredAt16)
     // Age 16: centile d + 8, mean s + 16.
     expectFigures(at16, {{0, 12, 9, 2, 1, 0, 1, 1},
                          {std::nullopt, 20.0, 17.0, 10.0, 9.0, 0.0, 9.0, 9.0},
-                         {std::nullopt, (12 - 17) / 4.0, (9 - 18) / 4.0, (2 - 19) / 4.0, (1 - 20) / 4.0,
-                          (0 - 21) / 4.0, (1 - 22) / 4.0, (1 - 23) / 4.0}});
+                         {std::nullopt, (12 - 17) / 4.0, (9 - 18) / 4.0, (2 - 19) / 4.0,
+                          (1 - 20) / 4.0, (0 - 21) / 4.0, (1 - 22) / 4.0, (1 - 23) / 4.0}});
     for (int age : {17, 20, 99}) {
         SCOPED_TRACE(age);
         const Puntuacions older = CalculaPuntuacions(items, age, **barems);
@@ -135,12 +139,14 @@ TEST_F(ScaleScoring, ScoreBeyondTheLastNormRowTakesTheLastRowsCentile)
 {
     // Seven severities of 5: PCG 35, above its last norm row (32). At age 10
     // the last row holds 32 + 5 = 37. A PCG of exactly 32 reads its own row.
-    const Puntuacions beyond = CalculaPuntuacions(answers("", "", "", "", "0505050505050500"), 10, **barems);
+    const Puntuacions beyond =
+        CalculaPuntuacions(answers("", "", "", "", "0505050505050500"), 10, **barems);
     EXPECT_EQ(beyond.directa[PCG], 35);
     EXPECT_EQ(beyond.centil[PCG], 37.0);
     EXPECT_DOUBLE_EQ(*beyond.z[PCG], (35 - 17) / 4.0);
 
-    const Puntuacions last = CalculaPuntuacions(answers("", "", "", "", "0505050505050200"), 10, **barems);
+    const Puntuacions last =
+        CalculaPuntuacions(answers("", "", "", "", "0505050505050200"), 10, **barems);
     EXPECT_EQ(last.directa[PCG], 32);
     EXPECT_EQ(last.centil[PCG], 37.0);
 }
@@ -163,8 +169,8 @@ TEST(ScaleScoringDamagedNorms, MissingRowsLeaveThoseFiguresEmpty)
     const Puntuacions scores = CalculaPuntuacions(items, 8, *damaged);
     expectFigures(scores, {{0, 9, 5, 2, 1, 1, 3, 0},
                            {std::nullopt, 13.0, std::nullopt, 6.0, 5.0, 5.0, std::nullopt, 0.0},
-                           {std::nullopt, (9 - 9) / 4.0, (5 - 10) / 4.0, std::nullopt, std::nullopt, (1 - 13) / 4.0,
-                            (3 - 14) / 4.0, (0 - 15) / 4.0}});
+                           {std::nullopt, (9 - 9) / 4.0, (5 - 10) / 4.0, std::nullopt, std::nullopt,
+                            (1 - 13) / 4.0, (3 - 14) / 4.0, (0 - 15) / 4.0}});
 
     // A case younger than any norm age finds nothing at all.
     const Puntuacions tooYoung = CalculaPuntuacions(items, 2, *damaged);
@@ -177,7 +183,8 @@ TEST(ScaleScoringDamagedNorms, MissingRowsLeaveThoseFiguresEmpty)
 TEST_F(ScaleScoring, CentilesByAgeRoundHalvesToEvenAndLookUpZeroScores)
 {
     // HM 3, HS 0, HVP 63 (21 x 3), HVC 0: TOTAL 66.
-    Puntuacions scores = CalculaPuntuacions(answers("3", "", "333333333333333333333", "", ""), 12, **barems);
+    Puntuacions scores =
+        CalculaPuntuacions(answers("3", "", "333333333333333333333", "", ""), 12, **barems);
     ASSERT_EQ(scores.directa[HVP], 63);
     // Centile d + a / 2 at age a (at most 100), d + 0.25 in the population.
     struct Cell {
@@ -185,17 +192,17 @@ TEST_F(ScaleScoring, CentilesByAgeRoundHalvesToEvenAndLookUpZeroScores)
         int column;
         int centile;
     } cells[] = {
-        {TOTAL, 1, 68},  // age 3: 66 + 1.5 = 67.5 -> 68
-        {HM, 1, 4},      // 3 + 1.5 = 4.5 -> 4
-        {HM, 3, 6},      // age 5: 5.5 -> 6
-        {HM, 2, 5},      // age 4: 5
-        {HM, 14, 11},    // age 16: 11
-        {HM, 0, 3},      // population: 3.25 -> 3
-        {HS, 1, 2},      // 0 + 1.5 -> 2, looked up although the score is 0
-        {HS, 3, 2},      // 2.5 -> 2
-        {HS, 0, 0},      // .25 -> 0
-        {HVP, 14, 71},   // 63 + 8
-        {HVC, 9, 6},     // age 11: 5.5 -> 6
+        {TOTAL, 1, 68}, // age 3: 66 + 1.5 = 67.5 -> 68
+        {HM, 1, 4},     // 3 + 1.5 = 4.5 -> 4
+        {HM, 3, 6},     // age 5: 5.5 -> 6
+        {HM, 2, 5},     // age 4: 5
+        {HM, 14, 11},   // age 16: 11
+        {HM, 0, 3},     // population: 3.25 -> 3
+        {HS, 1, 2},     // 0 + 1.5 -> 2, looked up although the score is 0
+        {HS, 3, 2},     // 2.5 -> 2
+        {HS, 0, 0},     // .25 -> 0
+        {HVP, 14, 71},  // 63 + 8
+        {HVC, 9, 6},    // age 11: 5.5 -> 6
     };
     const CentilsPerEdat table = centilsPerEdat(scores, **barems);
     for (const Cell &c : cells) {
@@ -211,7 +218,8 @@ TEST(CentilsPerEdatDamagedNorms, ScoresBeyondTheRowsAndGapsFollowTheScoringRules
 {
     // HM has no row for direct score 2 at age 8; at age 9 its rows stop at 1.
     NormsFile damaged(fixtureWithout([](const norms::CentilRow &r) {
-        return r.escala == "HM" && ((r.edat == 8 && r.directa == 2) || (r.edat == 9 && r.directa > 1));
+        return r.escala == "HM"
+               && ((r.edat == 8 && r.directa == 2) || (r.edat == 9 && r.directa > 1));
     }));
     Puntuacions scores;
     scores.directa[HM] = 2;
@@ -232,6 +240,7 @@ TEST_F(ScaleScoring, ManyCentilesAtOnceComeBackInTheirOrder)
     ASSERT_EQ(centiles.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int row = std::min(keys[i].directa, norms::scaleAt(HM).largestDirect);
-        EXPECT_EQ(centiles[i], fixtureCentil(keys[i].edat, row)) << keys[i].edat << " " << keys[i].directa;
+        EXPECT_EQ(centiles[i], fixtureCentil(keys[i].edat, row))
+            << keys[i].edat << " " << keys[i].directa;
     }
 }

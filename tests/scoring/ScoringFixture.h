@@ -26,7 +26,10 @@ inline double fixtureCentil(int age, int directa)
 }
 
 // Mean s + a of scale index s at year age a (s in the population), deviation 4.
-inline double fixtureMitjana(int age, int scale) { return scale + (age == norms::PopulationAge ? 0 : age); }
+inline double fixtureMitjana(int age, int scale)
+{
+    return scale + (age == norms::PopulationAge ? 0 : age);
+}
 inline constexpr double FixtureDesvia = 4.0;
 
 // Every type at every age: constant 5, no coefficients, references -1 and 1,
@@ -90,8 +93,9 @@ struct NormsFile {
 };
 
 // The fixture with rows taken out, as in a damaged norms file.
-inline norms::NormTables fixtureWithout(const std::function<bool(const norms::CentilRow &)> &centil,
-                                        const std::function<bool(const norms::GaussRow &)> &gauss = {})
+inline norms::NormTables
+fixtureWithout(const std::function<bool(const norms::CentilRow &)> &centil,
+               const std::function<bool(const norms::GaussRow &)> &gauss = {})
 {
     norms::NormTables tables = fixtureNorms();
     std::erase_if(tables.centils, centil);
@@ -102,7 +106,8 @@ inline norms::NormTables fixtureWithout(const std::function<bool(const norms::Ce
 
 // The answers of the five answer strings, as typed on the answer panel: a
 // digit per item, a blank for an unanswered one, short strings end unanswered.
-inline scoring::ItemAnswers answers(const char *hm, const char *hs, const char *hvp, const char *hvc, const char *pc)
+inline scoring::ItemAnswers answers(const char *hm, const char *hs, const char *hvp,
+                                    const char *hvc, const char *pc)
 {
     scoring::ItemAnswers items;
     const char *strings[] = {hm, hs, hvp, hvc, pc};
@@ -117,6 +122,9 @@ inline scoring::ItemAnswers answers(const char *hm, const char *hs, const char *
     return items;
 }
 
-inline scoring::ItemAnswers noAnswers() { return {}; }
+inline scoring::ItemAnswers noAnswers()
+{
+    return {};
+}
 
 } // namespace scoringtest

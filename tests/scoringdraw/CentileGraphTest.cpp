@@ -1,7 +1,7 @@
 // One distribution graph on the recording surface: the rise of the centile,
 // the case's marker, the normal curve, and the panel's two graphs.
-#include "DrawFixtures.h"
 #include "scoring/CentileGraph.h"
+#include "DrawFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,9 @@ TEST(DistributionGraph, MarkerAtTheCasesDirectScore)
     };
     // 0 on the left edge, the largest score on the right edge, and a PCG of
     // 35 (severities entered as 5) beyond the box.
-    for (const Case c : {Case{2, 0, Plot.left}, Case{2, 54, Plot.right()}, Case{1, 231, Plot.right()},
-                         Case{7, 32, Plot.right()}, Case{7, 35, Plot.left + 35 * Plot.width / 32}}) {
+    for (const Case c :
+         {Case{2, 0, Plot.left}, Case{2, 54, Plot.right()}, Case{1, 231, Plot.right()},
+          Case{7, 32, Plot.right()}, Case{7, 35, Plot.left + 35 * Plot.width / 32}}) {
         SCOPED_TRACE(c.escala * 1000 + c.directa);
         RecordingSurface s;
         const GraphScale scale = graficsScale(c.escala);
@@ -143,7 +144,8 @@ TEST(NormalCurve, EveryDotWhereTheDensityPutsIt)
         SCOPED_TRACE(c.mitjana * 1000 + c.desvia);
         RecordingSurface s;
         drawNormalCurve(s, Plot, graficsScale(2), distribucio({}, c.mitjana, c.desvia), Yellow);
-        const double mu = Plot.left + c.mitjana * Plot.width / 54, sigma = c.desvia * Plot.width / 54;
+        const double mu = Plot.left + c.mitjana * Plot.width / 54,
+                     sigma = c.desvia * Plot.width / 54;
         const auto density = [&](double x) {
             return 10000 / (sigma * std::sqrt(6.2832))
                    * std::pow(2.7183, -(x - mu) * (x - mu) / (2 * sigma * sigma));
@@ -155,14 +157,16 @@ TEST(NormalCurve, EveryDotWhereTheDensityPutsIt)
         const QList<DrawOp> dots = s.ops(Kind::Dot);
         ASSERT_EQ(dots.size(), int(Plot.width) + 1);
         for (const DrawOp &op : dots)
-            ASSERT_NEAR(op.y1, Plot.bottom() - density(op.x1) * Plot.height * k / largest, 1e-6) << op.x1;
+            ASSERT_NEAR(op.y1, Plot.bottom() - density(op.x1) * Plot.height * k / largest, 1e-6)
+                << op.x1;
     }
 }
 
 TEST(NormalCurve, NothingWithoutAMeanOrAUsableDeviation)
 {
-    for (const Distribucio &d : {distribucio({}, std::nullopt, 5), distribucio({}, 20, std::nullopt),
-                                 distribucio({}, 20, 0), distribucio({}, 1e6, 1)}) {
+    for (const Distribucio &d :
+         {distribucio({}, std::nullopt, 5), distribucio({}, 20, std::nullopt),
+          distribucio({}, 20, 0), distribucio({}, 1e6, 1)}) {
         RecordingSurface s;
         drawNormalCurve(s, Plot, graficsScale(2), d, Yellow);
         EXPECT_TRUE(s.ops().isEmpty());
@@ -173,8 +177,11 @@ TEST(GraficsPanel, HeadingTitlesAndTwoGraphs)
 {
     RecordingSurface s;
     prepareGraficsSurface(s);
-    GraficsInput input{{QStringLiteral("Pau"), 12, QStringLiteral("2014")}, 3, 40.0,
-                       distribucio({1, 2, 3}, 30, 8), distribucio({0, 4}, 28, 9)};
+    GraficsInput input{{QStringLiteral("Pau"), 12, QStringLiteral("2014")},
+                       3,
+                       40.0,
+                       distribucio({1, 2, 3}, 30, 8),
+                       distribucio({0, 4}, 28, 9)};
     DibuixaGrafics(s, input, GraficsLayout::design());
     const QStringList texts = s.texts();
     EXPECT_EQ(texts[0], "Nom: Pau");

@@ -50,16 +50,22 @@ inline Prediccio prediccio(std::optional<float> index, std::optional<float> refP
 inline Prediccions samplePrediccions()
 {
     Prediccions p{};
-    p[1] = prediccio(-0.6f, -2, 4, true);     // same sign: 0.3 of a quarter, to the left
-    p[2] = prediccio(-6, -2, 4);              // three times RefPositiva: clamped at -2
-    p[3] = prediccio(-1, 2, -4);              // signs differ: 0.25 to the right
-    p[4] = prediccio(0, 1.5f, -2.25f);        // index 0: no bar
-    p[5] = prediccio(std::nullopt, 3, -3);    // no index: no bar, labels stay
+    p[1] = prediccio(-0.6f, -2, 4, true);  // same sign: 0.3 of a quarter, to the left
+    p[2] = prediccio(-6, -2, 4);           // three times RefPositiva: clamped at -2
+    p[3] = prediccio(-1, 2, -4);           // signs differ: 0.25 to the right
+    p[4] = prediccio(0, 1.5f, -2.25f);     // index 0: no bar
+    p[5] = prediccio(std::nullopt, 3, -3); // no index: no bar, labels stay
     return p;
 }
 
-inline bool isHorizontal(const DrawOp &op) { return op.kind == DrawOp::Kind::Line && op.y1 == op.y2; }
-inline bool isVertical(const DrawOp &op) { return op.kind == DrawOp::Kind::Line && op.x1 == op.x2; }
+inline bool isHorizontal(const DrawOp &op)
+{
+    return op.kind == DrawOp::Kind::Line && op.y1 == op.y2;
+}
+inline bool isVertical(const DrawOp &op)
+{
+    return op.kind == DrawOp::Kind::Line && op.x1 == op.x2;
+}
 
 inline ColorValue pixel(const QImage &image, int x, int y)
 {

@@ -1,8 +1,8 @@
 // Shadings drawn once per device pixel must leave exactly the picture that
 // the twip-by-twip drawing leaves, and the recording must still see every
 // twip line.
-#include "DrawFixtures.h"
 #include "shell/drawing/LineRuns.h"
+#include "DrawFixtures.h"
 #include "shell/drawing/PictureSurface.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ std::vector<RunCase> runCases()
 {
     return {
         {"MirroredBar", RunDirection::Horizontal, 307, 1812.4, mirroredShading(1003, 218.4, 273)},
-        {"ThinBarOffGrid", RunDirection::Horizontal, 100.5, 2000, mirroredShading(47.3, 0.8 * 173.1, 173.1)},
+        {"ThinBarOffGrid", RunDirection::Horizontal, 100.5, 2000,
+         mirroredShading(47.3, 0.8 * 173.1, 173.1)},
         {"ProfileBand", RunDirection::Vertical, 60, 1400, band(211, 467.25)},
         {"BarPointingLeft", RunDirection::Horizontal, 2500, 700, mirroredShading(600, 90, 90)},
     };
@@ -102,7 +103,8 @@ TEST(LineRuns, ScreenDrawsOneLinePerPixelRow)
     const std::vector<RunLine> lines = mirroredShading(1003, 218.4, 273);
     struct Counting : PictureSurface {
         int count = 0;
-        void paintLine(double x1, double y1, double x2, double y2, ColorValue c, int w, LineMode m) override
+        void paintLine(double x1, double y1, double x2, double y2, ColorValue c, int w,
+                       LineMode m) override
         {
             ++count;
             PictureSurface::paintLine(x1, y1, x2, y2, c, w, m);
@@ -145,7 +147,8 @@ TEST(LineRuns, ThickLinesAreNotThinnedOut)
     // Lines 3 pixels wide overlap their neighbours: every one must be drawn.
     struct Counting : PictureSurface {
         int count = 0;
-        void paintLine(double x1, double y1, double x2, double y2, ColorValue c, int w, LineMode m) override
+        void paintLine(double x1, double y1, double x2, double y2, ColorValue c, int w,
+                       LineMode m) override
         {
             ++count;
             PictureSurface::paintLine(x1, y1, x2, y2, c, w, m);
@@ -163,7 +166,8 @@ TEST(DotRuns, SameDotsAsOneDotPerTwip)
     // A steep curve: several pixels per column, many twips per pixel.
     std::vector<QPointF> points;
     for (double x = 100; x <= 2300; x += 1)
-        points.emplace_back(x, 1500 - 1400 * std::exp(-(x - 1200) * (x - 1200) / (2 * 150.0 * 150.0)));
+        points.emplace_back(x,
+                            1500 - 1400 * std::exp(-(x - 1200) * (x - 1200) / (2 * 150.0 * 150.0)));
     const ColorValue yellow = RGB(255, 255, 0);
 
     PictureSurface fast(15), slow(15);

@@ -56,7 +56,8 @@ void expectSameAsTwipByTwip(const Drawing &draw)
 
 const Drawing resultsSheet = [](Surface &s) {
     prepareResultatsSurface(s);
-    DibuixaResultats(s, {{QStringLiteral("Anna Puig"), 12, QStringLiteral("2014")}, samplePuntuacions(),
+    DibuixaResultats(s, {{QStringLiteral("Anna Puig"), 12, QStringLiteral("2014")},
+                         samplePuntuacions(),
                          sampleCentilsPerEdat()});
 };
 
@@ -64,8 +65,11 @@ GraficsInput graphInput()
 {
     std::vector<int> rises(55, 1);
     rises[10] = 20;
-    return {{QStringLiteral("Pau"), 12, QStringLiteral("2014")}, 2, 5.0,
-            {rises, 30, 6}, {rises, 28, 7}};
+    return {{QStringLiteral("Pau"), 12, QStringLiteral("2014")},
+            2,
+            5.0,
+            {rises, 30, 6},
+            {rises, 28, 7}};
 }
 
 const Drawing centileGraph = [](Surface &s) {
@@ -164,8 +168,8 @@ TEST(Pictures, ProfilePixels)
 
 TEST(Pictures, SameAsDrawingEveryTwip)
 {
-    for (const auto &[name, draw] : {std::pair{"results", resultsSheet}, {"graph", centileGraph},
-                                     {"profile", profile}}) {
+    for (const auto &[name, draw] :
+         {std::pair{"results", resultsSheet}, {"graph", centileGraph}, {"profile", profile}}) {
         SCOPED_TRACE(name);
         expectSameAsTwipByTwip(draw);
     }

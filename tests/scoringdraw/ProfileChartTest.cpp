@@ -1,7 +1,7 @@
 // The profile on the recording surface: the bar factor, the band, the bars
 // with their shading and the reference labels on the quarter marks.
-#include "DrawFixtures.h"
 #include "scoring/ProfileChart.h"
+#include "DrawFixtures.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -140,9 +140,9 @@ TEST(Profile, ReferenceLabelsOnWhiteCentredOnTheQuarterMarks)
         double mark;
     };
     const double l = d.bars.left, q = d.quarter;
-    const Label labels[] = {{1, "-2", l + q},   {1, "4", l + 3 * q},     {3, "2", l + q},
-                            {3, "-4", l + 3 * q}, {4, "1.5", l + q},      {4, "-2.25", l + 3 * q},
-                            {5, "3", l + q},    {5, "-3", l + 3 * q}};
+    const Label labels[] = {{1, "-2", l + q},     {1, "4", l + 3 * q}, {3, "2", l + q},
+                            {3, "-4", l + 3 * q}, {4, "1.5", l + q},   {4, "-2.25", l + 3 * q},
+                            {5, "3", l + q},      {5, "-3", l + 3 * q}};
     for (const Label &label : labels) {
         SCOPED_TRACE(label.text.toStdString());
         qsizetype at = -1;

@@ -1,9 +1,9 @@
 // The results sheet on the recording surface: bars, shading, the small
 // charts by age, the name boxes and the click rule, and what a screen reader
 // is told.
+#include "scoring/ResultsSheet.h"
 #include "DrawFixtures.h"
 #include "scoring/ResultsDescription.h"
-#include "scoring/ResultsSheet.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -33,7 +33,8 @@ ZonesEscala drawSheet(RecordingSurface &s, const ResultatsInput &input)
 
 ResultatsInput sampleInput()
 {
-    return {{QStringLiteral("Anna Puig"), 19, QStringLiteral("2007")}, samplePuntuacions(),
+    return {{QStringLiteral("Anna Puig"), 19, QStringLiteral("2007")},
+            samplePuntuacions(),
             sampleCentilsPerEdat()};
 }
 
@@ -65,7 +66,7 @@ TEST(CentileBar, ShadingIsDarkAtTheEdgesAndBrightestInTheMiddle)
 {
     struct Case {
         int escala;
-        double top;        // with table top 0 and lines 200 twips apart
+        double top; // with table top 0 and lines 200 twips apart
         double height;
         ColorValue middle; // brightest colour, on the middle line
     };
@@ -131,17 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AgeChartDrops,
     ::testing::Values(
         DropCase{"Never", {50, 99, 95, 90, 80, 70, 60, 55, 51, 50, 50, 60, 70, 80, 90}, {}},
-        DropCase{"RisesThroughTheMedian", {50, 10, 20, 30, 40, 49, 50, 60, 70, 80, 90, 95, 99, 99, 99}, {}},
+        DropCase{"RisesThroughTheMedian",
+                 {50, 10, 20, 30, 40, 49, 50, 60, 70, 80, 90, 95, 99, 99, 99},
+                 {}},
         DropCase{"OnceAtAgeNine", {50, 90, 80, 70, 60, 55, 52, 50, 40, 30, 20, 15, 10, 5, 1}, {6}},
         DropCase{"Twice", {50, 70, 60, 40, 55, 45, 50, 50, 50, 50, 50, 50, 50, 50, 50}, {1, 3}},
         DropCase{"NotAcrossAMissingAge",
-                 {50, 70, 60, std::nullopt, 40, 45, 50, 50, 50, 50, 50, 50, 50, 50, 50}, {}}),
+                 {50, 70, 60, std::nullopt, 40, 45, 50, 50, 50, 50, 50, 50, 50, 50, 50},
+                 {}}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(AgeChart, MissingPointsBreakTheCurveAndThePopulationLineNeedsItsCentile)
 {
     const TwipsBox chart{100, 200, 1400, 1000};
-    AgeCentiles centils{std::nullopt, 10, std::nullopt, 20, 30, 40, 50, 60, 70, 80, 90, 95, 99, 99, 99};
+    AgeCentiles centils{std::nullopt, 10, std::nullopt, 20, 30, 40, 50, 60,
+                        70,           80, 90,           95, 99, 99, 99};
     RecordingSurface s;
     drawAgeChartCurve(s, chart, centils, RGB(0, 255, 0), RGB(255, 0, 255));
     const QList<DrawOp> lines = s.ops(Kind::Line);
@@ -173,10 +178,10 @@ TEST(ResultsSheet, TableShowsFiguresAsTextWithDashesForMissingOnes)
     EXPECT_EQ(texts[0], "Nom: Anna Puig");
     // The stored age, not the norm age.
     EXPECT_EQ(texts[1], "Edat d'avaluació: 19 anys (any de naixement: 2007)");
-    for (const char *t : {"Escales", "Punt. directa", "Punt. CENTIL", "Punt. Z", "TOTAL TAVEX",
-                          "Habilitats socials i comunicatives", "Gravetat dels Problemes de conducta",
-                          "Centils corresponents a la puntuació directa en cada edat",
-                          "Hab. Vida Comunitària"})
+    for (const char *t :
+         {"Escales", "Punt. directa", "Punt. CENTIL", "Punt. Z", "TOTAL TAVEX",
+          "Habilitats socials i comunicatives", "Gravetat dels Problemes de conducta",
+          "Centils corresponents a la puntuació directa en cada edat", "Hab. Vida Comunitària"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     // Z zero-filled, centiles and direct scores plain, "—" for what is missing.
     for (const char *t : {".500", "1.250", "-2", "-.250", "1.235", "37.5", "150"})
@@ -225,7 +230,8 @@ TEST(ResultsSheet, BarsOfZeroAndHundredAndMissingCentiles)
     EXPECT_EQ(greenEnds, QSet<double>{frame.x1 + 50 * width / 100});
     // HM at 100 reaches the right edge, HVP and HVC their centiles; HS at 0
     // has no bar.
-    EXPECT_EQ(blueEnds, (QSet<double>{frame.x2, frame.x1 + 37.5 * width / 100, frame.x1 + 80 * width / 100}));
+    EXPECT_EQ(blueEnds,
+              (QSet<double>{frame.x2, frame.x1 + 37.5 * width / 100, frame.x1 + 80 * width / 100}));
     // PCF at 95; PCG has no centile and no bar.
     EXPECT_EQ(redEnds, QSet<double>{frame.x1 + 95 * width / 100});
 }
@@ -253,10 +259,10 @@ TEST(ResultsSheet, NameBoxesAndTheClickRule)
         int before; // scale chosen before the click
         int opens;
     };
-    for (const Click c : {Click{double(hm.left), double(hm.top), 0, 2},       // corner counts
-                          Click{double(hm.right), double(hm.bottom), 5, 2},   // so does the other
-                          Click{hm.left - 0.5, double(hm.top), 0, 0},         // outside, nothing chosen
-                          Click{hm.left - 0.5, double(hm.top), 5, 5},         // outside: the last one
+    for (const Click c : {Click{double(hm.left), double(hm.top), 0, 2},     // corner counts
+                          Click{double(hm.right), double(hm.bottom), 5, 2}, // so does the other
+                          Click{hm.left - 0.5, double(hm.top), 0, 0}, // outside, nothing chosen
+                          Click{hm.left - 0.5, double(hm.top), 5, 5}, // outside: the last one
                           Click{double(zones[7].left + 10), zones[7].bottom + 0.5, 3, 3}}) {
         EXPECT_EQ(escalaPerObrir(zones, c.x, c.y, c.before), c.opens) << c.x << "," << c.y;
     }

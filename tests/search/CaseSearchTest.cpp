@@ -27,7 +27,7 @@ struct StoredCase {
     const char *key;
     QVariant name; // null: no name stored
     const char *team;
-    int age;       // birth year = this year - age
+    int age; // birth year = this year - age
     int schooling;
     int typology;
 };
@@ -65,11 +65,12 @@ protected:
     {
         CaseWindowFixture::SetUp();
         for (const StoredCase &c : storedCases) {
-            database->execute("INSERT INTO Alumne (EAP, Inicials, AnyNaix, TEscol, TCas) "
-                              "VALUES (?, ?, ?, ?, ?)",
-                              {QString::fromLatin1(c.team), c.name, Year - c.age, c.schooling,
-                               c.typology});
-            const qint64 reference = database->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
+            database->execute(
+                "INSERT INTO Alumne (EAP, Inicials, AnyNaix, TEscol, TCas) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {QString::fromLatin1(c.team), c.name, Year - c.age, c.schooling, c.typology});
+            const qint64 reference =
+                database->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
             keyOf[reference] = c.key;
         }
         state.LlistaCasos = database->openRecordset("Alumne"); // the table with these cases
@@ -158,20 +159,24 @@ TEST_F(CaseSearchTest, EachCriterionAloneAndCombinedFindsExactlyItsCases)
         std::set<std::string> expected;
     };
     const Case cases[] = {
-        {"fragment anywhere in the name, any letter case", {.name = "Pere"},
+        {"fragment anywhere in the name, any letter case",
+         {.name = "Pere"},
          {"pereSoler", "joanPere", "pereMas"}},
         {"empty name: Null or empty", {.name = ""}, {"nullB03", "nullG01", "emptyB03"}},
-        {"empty name with a team binds as a whole", {.name = "", .team = "B03"},
+        {"empty name with a team binds as a whole",
+         {.name = "", .team = "B03"},
          {"nullB03", "emptyB03"}},
         {"birth year", {.age = 10}, {"pereSoler", "pereMas"}},
         {"team", {.team = "B03"}, {"pereSoler", "joanPere", "nullB03", "emptyB03"}},
-        {"schooling 3 Agrupament específic en CO (stored 2)", {.schooling = 2},
+        {"schooling 3 Agrupament específic en CO (stored 2)",
+         {.schooling = 2},
          {"joanPere", "pereMas", "mariaPuig"}},
         {"typology whatever the schooling", {.typology = 3}, {"joanPere", "nullB03"}},
         {"typology and schooling", {.schooling = 2, .typology = 1}, {"pereMas", "mariaPuig"}},
         {"name and year", {.name = "Pere", .age = 10}, {"pereSoler", "pereMas"}},
         {"name and team", {.name = "Pere", .team = "B03"}, {"pereSoler", "joanPere"}},
-        {"all five", {.name = "joan", .age = 12, .team = "B03", .schooling = 2, .typology = 3},
+        {"all five",
+         {.name = "joan", .age = 12, .team = "B03", .schooling = 2, .typology = 3},
          {"joanPere"}},
         {"year with no case", {.age = 50}, {}},
         // Apostrophes and pieces of SQL are only ever text to look for.
@@ -189,8 +194,8 @@ TEST_F(CaseSearchTest, EachCriterionAloneAndCombinedFindsExactlyItsCases)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         startSearch();
-        general->Combo1(DGenerals::TeamList)->setCurrentIndex(
-            general->Combo1(DGenerals::TeamList)->findText("B03"));
+        general->Combo1(DGenerals::TeamList)
+            ->setCurrentIndex(general->Combo1(DGenerals::TeamList)->findText("B03"));
         shown.clear();
         enter(c.ticks);
         proceed();
@@ -202,7 +207,8 @@ TEST_F(CaseSearchTest, EachCriterionAloneAndCombinedFindsExactlyItsCases)
         EXPECT_FALSE(state.TextSQL.contains("Pere")) << "values never enter the SQL text";
         if (c.expected.empty()) {
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].text, QStringLiteral("No s'ha trobat cap registre amb els criteris indicats."));
+            EXPECT_EQ(shown[0].text,
+                      QStringLiteral("No s'ha trobat cap registre amb els criteris indicats."));
             EXPECT_EQ(shown[0].title, QStringLiteral("Cerca fallida"));
             EXPECT_EQ(caption(), Procedir);
             EXPECT_FALSE(editOffered());
@@ -249,7 +255,8 @@ TEST_F(CaseSearchTest, ThreeMatchesAreSteppedToTheEndAndTheLastStaysShown)
         const Shown &m = matches.at(last);
         EXPECT_EQ(general->T1()->text(), QString::fromUtf8(m.name));
         EXPECT_EQ(general->Combo1(DGenerals::TeamList)->currentText(), m.team);
-        EXPECT_EQ(general->Combo1(DGenerals::BirthYearList)->currentText(), QString::number(Year - m.age));
+        EXPECT_EQ(general->Combo1(DGenerals::BirthYearList)->currentText(),
+                  QString::number(Year - m.age));
         EXPECT_EQ(general->Combo1(DGenerals::SchoolingList)->currentText(),
                   QStringLiteral("3 Agrupament específic en CO"));
         EXPECT_EQ(general->Combo1(DGenerals::TypologyList)->currentIndex(), m.typology);
@@ -306,7 +313,8 @@ TEST_F(CaseSearchTest, NoMatchAfterAMatchWithdrawsEditingAndKeepsTheCriteria)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Cerca fallida"));
     EXPECT_EQ(state.Titol, QStringLiteral("Cerca fallida"));
-    EXPECT_EQ(state.Missatge, QStringLiteral("No s'ha trobat cap registre amb els criteris indicats."));
+    EXPECT_EQ(state.Missatge,
+              QStringLiteral("No s'ha trobat cap registre amb els criteris indicats."));
     EXPECT_FALSE(editOffered()) << "an empty result is never offered for editing";
     EXPECT_EQ(state.CasActual->recordCount(), 0);
     EXPECT_EQ(caption(), Procedir);
@@ -364,10 +372,9 @@ TEST_F(CaseSearchTest, SetUpShowsTheFiveFieldsGreyedWithTheirBoxesAndButtons)
     startSearch();
 
     const std::set<QString> expected{
-        "T1", "Combo1(0)", "Combo1(1)", "Combo1(2)", "Combo1(3)",
-        "Label1(0)", "Label1(1)", "Label1(2)", "Label1(46)", "Label1(47)",
-        "Check5(0)", "Check5(1)", "Check5(2)", "Check5(3)", "Check5(4)",
-        "Command1", "Command2"};
+        "T1",        "Combo1(0)", "Combo1(1)",  "Combo1(2)",  "Combo1(3)", "Label1(0)",
+        "Label1(1)", "Label1(2)", "Label1(46)", "Label1(47)", "Check5(0)", "Check5(1)",
+        "Check5(2)", "Check5(3)", "Check5(4)",  "Command1",   "Command2"};
     EXPECT_EQ(visibleControls(), expected);
     EXPECT_EQ(visibleCommands(), std::set<int>{});
     EXPECT_EQ(caption(), Procedir);
@@ -385,7 +392,8 @@ TEST_F(CaseSearchTest, SetUpShowsTheFiveFieldsGreyedWithTheirBoxesAndButtons)
         EXPECT_EQ(general->design().widget(QStringLiteral("Check5(%1)").arg(i)), box);
         EXPECT_TRUE(box->text().isEmpty());
         EXPECT_EQ(label->text(), QString::fromUtf8(captions[i]));
-        EXPECT_EQ(box->accessibleName(), QStringLiteral("Criteri: ") + QString::fromUtf8(captions[i]));
+        EXPECT_EQ(box->accessibleName(),
+                  QStringLiteral("Criteri: ") + QString::fromUtf8(captions[i]));
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(general->criterionField(i)->isEnabled());
         EXPECT_FALSE(label->isEnabled());

@@ -4,8 +4,8 @@
 #include "shell/drawing/FontMetrics.h"
 #include "shell/drawing/RecordingSurface.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tavex;
 using drawing::DrawOp;
@@ -65,7 +65,9 @@ TEST(SearchHelpText, WrapsGreedilyAtBlanksWithinTheLimit)
             SCOPED_TRACE(line.text.toStdString());
             EXPECT_EQ(line.x1, search::HelpLeft);
             EXPECT_DOUBLE_EQ(line.y1, top + i * lineHeight) << "one line under the other";
-            const bool lastOfParagraph = i + 1 == lines.size() || lines[i + 1].text.startsWith(QStringLiteral("     Una vegada"));
+            const bool lastOfParagraph =
+                i + 1 == lines.size()
+                || lines[i + 1].text.startsWith(QStringLiteral("     Una vegada"));
             if (lastOfParagraph) // printed unmeasured: it may reach into the margin, not off the panel
                 EXPECT_LE(search::HelpLeft + surface.TextWidth(line.text), width);
             else

@@ -1,22 +1,22 @@
-#include "casestore/AlumneTable.h"
-#include "caselist/Llistats.h"
-#include "forms/DGenerals.h"
-#include "forms/Escales.h"
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
-#include "shell/widgets/CommandButton.h"
+#include "caselist/Llistats.h"
+#include "casestore/AlumneTable.h"
+#include "forms/DGenerals.h"
+#include "forms/Escales.h"
 #include "shell/ui/MessageBox.h"
-#include "support/PressCommand.h"
+#include "shell/widgets/CommandButton.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PressCommand.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTest>
-#include <QTreeView>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace tavex;
@@ -76,7 +76,8 @@ TEST(Application, AStartThatCannotOpenItsDataSaysWhyAndBuildsNoWindow)
     EXPECT_EQ(aplicacio.window(), nullptr);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].icon, MessageBox::Critical);
-    EXPECT_TRUE(boxes.shown[0].text.contains("unable to open database file")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains("unable to open database file"))
+        << boxes.shown[0].text.toStdString();
 }
 
 // A user's day, on the program as it starts: a new case typed and saved,

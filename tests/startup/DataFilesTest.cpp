@@ -24,13 +24,24 @@ struct PreparationCase {
 };
 
 const PreparationCase preparationCases[] = {
-    {"first start: folder made, both files moved in", false, {"", "", "c0", "n0"}, {"c0", "n0", "", ""}},
-    {"norms missing from the data folder: restored; both copies dropped", true,
-     {"c1", "", "c0", "n0"}, {"c1", "n0", "", ""}},
-    {"both present: old application copies dropped unread", true, {"c1", "n1", "c0", "n0"}, {"c1", "n1", "", ""}},
+    {"first start: folder made, both files moved in",
+     false,
+     {"", "", "c0", "n0"},
+     {"c0", "n0", "", ""}},
+    {"norms missing from the data folder: restored; both copies dropped",
+     true,
+     {"c1", "", "c0", "n0"},
+     {"c1", "n0", "", ""}},
+    {"both present: old application copies dropped unread",
+     true,
+     {"c1", "n1", "c0", "n0"},
+     {"c1", "n1", "", ""}},
     {"after a normal end: the same", true, {"c1", "n1", "c1", "n1"}, {"c1", "n1", "", ""}},
     {"a file missing in both places stays missing", true, {"", "n1", "", ""}, {"", "n1", "", ""}},
-    {"case missing from the data folder: restored", true, {"", "n1", "c0", ""}, {"c0", "n1", "", ""}},
+    {"case missing from the data folder: restored",
+     true,
+     {"", "n1", "c0", ""},
+     {"c0", "n1", "", ""}},
     {"first start with only one file at hand", false, {"", "", "", "n0"}, {"", "n0", "", ""}},
 };
 
@@ -126,6 +137,7 @@ TEST(DataFiles, AFailedCopyLeavesTheOldCopyWholeAndSaysWhy)
     // A missing source never replaces a good copy with an empty one.
     TempDir other;
     other.write("programa/TAVEX-Kelmar.mdb", "good");
-    EXPECT_FALSE(copyFileAtomically(other.path("dades/TAVEX-Kelmar.mdb"), other.path("programa/TAVEX-Kelmar.mdb")));
+    EXPECT_FALSE(copyFileAtomically(other.path("dades/TAVEX-Kelmar.mdb"),
+                                    other.path("programa/TAVEX-Kelmar.mdb")));
     EXPECT_EQ(other.read("programa/TAVEX-Kelmar.mdb"), "good");
 }

@@ -1,9 +1,9 @@
+#include "app/StartUp.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "shell/Backups.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
-#include "app/StartUp.h"
 #include "shell/database/QuickCheck.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
@@ -48,7 +48,8 @@ struct AfterNormalEnd {
         EXPECT_TRUE(startUp(state, "TOLK").ok());
         for (int i = 0; i < cases; ++i) {
             state.LlistaCasos->addNew();
-            state.LlistaCasos->setField("Inicials", QStringLiteral("Cas %1 ").arg(i) + QString(80, u'x'));
+            state.LlistaCasos->setField("Inicials",
+                                        QStringLiteral("Cas %1 ").arg(i) + QString(80, u'x'));
             state.LlistaCasos->update();
         }
         EXPECT_TRUE(shutDown(state).ok());
@@ -80,7 +81,8 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
         std::function<void(const QString &)> damage;
         const char *named; // a text the report must hold besides the file's name
     } cases[] = {
-        {"case database of zero bytes", "TAVEX-Kelmar.mdb", [](const QString &p) { writeAll(p, {}); }, "buit"},
+        {"case database of zero bytes", "TAVEX-Kelmar.mdb",
+         [](const QString &p) { writeAll(p, {}); }, "buit"},
         {"case database cut in half", "TAVEX-Kelmar.mdb",
          [](const QString &p) { writeAll(p, readAll(p).left(readAll(p).size() / 2)); }, ""},
         {"case database of random bytes", "TAVEX-Kelmar.mdb",
@@ -103,7 +105,8 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
              QDir().mkpath(p);
          },
          ""},
-        {"norms database of zero bytes", "Barems.mdb", [](const QString &p) { writeAll(p, {}); }, "buit"},
+        {"norms database of zero bytes", "Barems.mdb", [](const QString &p) { writeAll(p, {}); },
+         "buit"},
         {"norms database without Centils", "Barems.mdb",
          [&](const QString &p) { dropNormsTable(p, "DROP TABLE Centils"); }, "Centils"},
         {"norms database with a column of Gauss missing", "Barems.mdb",
@@ -117,7 +120,8 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
              dropNormsTable(p, "ALTER TABLE Predictors RENAME TO Vella");
              QStringList columns = norms::predictorsColumns();
              columns.removeAll(QStringLiteral("Item45"));
-             dropNormsTable(p, ("CREATE TABLE Predictors (" + columns.join(", ") + ")").toUtf8().constData());
+             dropNormsTable(
+                 p, ("CREATE TABLE Predictors (" + columns.join(", ") + ")").toUtf8().constData());
              dropNormsTable(p, "DROP TABLE Vella");
          },
          "Item45"},
@@ -133,11 +137,15 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
         state.paths = run.paths;
         const Report report = startUp(state, "TOLK");
         EXPECT_FALSE(report.ok()) << c.what;
-        EXPECT_TRUE(report.text.contains(QString::fromUtf8(c.file))) << c.what << ": " << report.text.toStdString();
-        EXPECT_TRUE(report.text.contains(QString::fromUtf8(c.named))) << c.what << ": " << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(QString::fromUtf8(c.file)))
+            << c.what << ": " << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(QString::fromUtf8(c.named)))
+            << c.what << ": " << report.text.toStdString();
         EXPECT_EQ(state.BDCasos, nullptr) << c.what;
-        EXPECT_EQ(treeDigest(run.temp.path()), before) << c.what << ": no file may change, none be written";
-        EXPECT_EQ(readAll(run.paths.appFolder + u'/' + QString::fromUtf8(c.file)), appCopy) << c.what;
+        EXPECT_EQ(treeDigest(run.temp.path()), before)
+            << c.what << ": no file may change, none be written";
+        EXPECT_EQ(readAll(run.paths.appFolder + u'/' + QString::fromUtf8(c.file)), appCopy)
+            << c.what;
     }
 }
 
@@ -217,15 +225,21 @@ TEST(DataSafety, ANormalEndKeepsTheNewestTenDatedCopiesAndNothingElseChanges)
     // The first end already left one dated copy, equal to the data file.
     QStringList dated = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(dated.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^TAVEX-Kelmar-\\d{8}-\\d{6}\\.mdb$")).match(dated[0]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^TAVEX-Kelmar-\\d{8}-\\d{6}\\.mdb$"))
+                    .match(dated[0])
+                    .hasMatch())
         << dated[0].toStdString();
     EXPECT_EQ(readAll(folder + u'/' + dated[0]), readAll(run.paths.caseDatabase()));
     QFile::remove(folder + u'/' + dated[0]);
 
     // Twelve older dated copies and files of other names.
     for (int day = 1; day <= 12; ++day)
-        writeAll(folder + QStringLiteral("/TAVEX-Kelmar-202001%1-120000.mdb").arg(day, 2, 10, QChar(u'0')), "old");
-    const QStringList others = {"llegiu-me.txt", "TAVEX-Kelmar-2019.mdb", "TAVEX-Kelmar-20190101-120000.mdb.bak"};
+        writeAll(
+            folder
+                + QStringLiteral("/TAVEX-Kelmar-202001%1-120000.mdb").arg(day, 2, 10, QChar(u'0')),
+            "old");
+    const QStringList others = {"llegiu-me.txt", "TAVEX-Kelmar-2019.mdb",
+                                "TAVEX-Kelmar-20190101-120000.mdb.bak"};
     for (const QString &name : others)
         writeAll(folder + u'/' + name, "mine");
 
@@ -237,12 +251,16 @@ TEST(DataSafety, ANormalEndKeepsTheNewestTenDatedCopiesAndNothingElseChanges)
 
     dated = QDir(folder).entryList(QDir::Files, QDir::Name);
     dated.removeIf([](const QString &name) {
-        return !QRegularExpression(QStringLiteral("^TAVEX-Kelmar-\\d{8}-\\d{6}\\.mdb$")).match(name).hasMatch();
+        return !QRegularExpression(QStringLiteral("^TAVEX-Kelmar-\\d{8}-\\d{6}\\.mdb$"))
+                    .match(name)
+                    .hasMatch();
     });
     ASSERT_EQ(dated.size(), BackupsKept);
     for (int day = 4; day <= 12; ++day)
-        EXPECT_EQ(dated[day - 4], QStringLiteral("TAVEX-Kelmar-202001%1-120000.mdb").arg(day, 2, 10, QChar(u'0')));
-    const QDateTime written = QDateTime::fromString(dated.last().mid(13, 15), QStringLiteral("yyyyMMdd-HHmmss"));
+        EXPECT_EQ(dated[day - 4],
+                  QStringLiteral("TAVEX-Kelmar-202001%1-120000.mdb").arg(day, 2, 10, QChar(u'0')));
+    const QDateTime written =
+        QDateTime::fromString(dated.last().mid(13, 15), QStringLiteral("yyyyMMdd-HHmmss"));
     EXPECT_LE(std::abs(written.secsTo(now)), 60) << dated.last().toStdString();
     EXPECT_EQ(readAll(folder + u'/' + dated.last()), readAll(run.paths.caseDatabase()));
     for (const QString &name : others)
@@ -295,15 +313,19 @@ TEST(DataSafety, ADamagedDatabaseIsNotCopiedAtTheEndAndTheUserIsToldWhereTheGood
     const Report report = shutDown(state);
     EXPECT_FALSE(report.ok());
     EXPECT_TRUE(report.text.contains("malmesa")) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(run.paths.caseDatabase()))) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(newestGood))) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(run.paths.caseDatabase())))
+        << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(newestGood)))
+        << report.text.toStdString();
     EXPECT_FALSE(report.text.contains("Barems.mdb")) << "the norms are sound";
 
     EXPECT_FALSE(QFileInfo::exists(run.paths.appCaseDatabase())) << "no damaged copy written";
-    EXPECT_EQ(QDir(backupFolder(run.paths)).entryList(QDir::Files).size(), 1) << "no damaged dated copy";
+    EXPECT_EQ(QDir(backupFolder(run.paths)).entryList(QDir::Files).size(), 1)
+        << "no damaged dated copy";
     EXPECT_EQ(readAll(newestGood), goodBackup);
     EXPECT_EQ(readAll(run.paths.caseDatabase()), damaged) << "the data folder is left as it is";
-    EXPECT_EQ(readAll(run.paths.appNormsDatabase()), readAll(run.paths.normsDatabase())) << "sound norms copied";
+    EXPECT_EQ(readAll(run.paths.appNormsDatabase()), readAll(run.paths.normsDatabase()))
+        << "sound norms copied";
 }
 
 TEST(DataSafety, ClosingCopiesSkipADamagedFileAndNameItsLastGoodCopy)
@@ -315,11 +337,14 @@ TEST(DataSafety, ClosingCopiesSkipADamagedFileAndNameItsLastGoodCopy)
     temp.write("programa/Barems.mdb", "good norms");
     const QDateTime when(QDate(2026, 12, 13), QTime(4, 5, 6));
 
-    ClosingHealth health{true, true, "database disk image is malformed", "row 3 missing from index"};
+    ClosingHealth health{true, true, "database disk image is malformed",
+                         "row 3 missing from index"};
     const QString text = writeClosingCopies(paths, health, when);
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(paths.caseDatabase()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(paths.caseDatabase())))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("No hi ha cap còpia anterior")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(paths.appNormsDatabase()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(paths.appNormsDatabase())))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("database disk image is malformed")) << text.toStdString();
     EXPECT_FALSE(temp.exists("programa/TAVEX-Kelmar.mdb"));
     EXPECT_EQ(temp.read("programa/Barems.mdb"), "good norms");

@@ -1,5 +1,5 @@
-#include "casestore/AlumneTable.h"
 #include "app/StartUp.h"
+#include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
@@ -66,20 +66,22 @@ TEST(StartUp, ADatabaseThatCannotBeOpenedIsReportedWithTheEngineText)
         const char *engineText;
         const char *file;
     } cases[] = {
-        {"norms missing in both places", [](Installed &t) { QFile::remove(t.state.paths.appNormsDatabase()); },
-         "TOLK", "unable to open database file", "Barems.mdb"},
+        {"norms missing in both places",
+         [](Installed &t) { QFile::remove(t.state.paths.appNormsDatabase()); }, "TOLK",
+         "unable to open database file", "Barems.mdb"},
         {"wrong password", [](Installed &) {}, "ALTRA", "file is encrypted or is not a database",
          "TAVEX-Kelmar.mdb"},
         {"damaged case database",
-         [](Installed &t) { t.temp.write("programa/TAVEX-Kelmar.mdb", QByteArray(4096, 'x')); }, "TOLK",
-         "file is encrypted or is not a database", "TAVEX-Kelmar.mdb"},
+         [](Installed &t) { t.temp.write("programa/TAVEX-Kelmar.mdb", QByteArray(4096, 'x')); },
+         "TOLK", "file is encrypted or is not a database", "TAVEX-Kelmar.mdb"},
     };
     for (const Case &c : cases) {
         Installed fresh;
         c.arrange(fresh);
         const Report report = startUp(fresh.state, c.password);
         EXPECT_FALSE(report.ok()) << c.name;
-        EXPECT_TRUE(report.text.contains(c.engineText)) << c.name << ": " << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(c.engineText))
+            << c.name << ": " << report.text.toStdString();
         EXPECT_TRUE(report.text.contains(c.file)) << c.name << ": " << report.text.toStdString();
         EXPECT_EQ(fresh.state.BDCasos, nullptr) << c.name;
         EXPECT_EQ(fresh.state.LlistaCasos, nullptr) << c.name;

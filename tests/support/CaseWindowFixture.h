@@ -3,8 +3,8 @@
 #include "casestore/AlumneTable.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
-#include "support/MessageBoxRecorder.h"
 #include "support/MainWindowFixture.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 
 #include "caselist/Llistats.h"

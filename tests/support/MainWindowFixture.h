@@ -23,9 +23,9 @@ protected:
     static inline const std::set<int> startCommands{Principal::IntrodueixCasNou,
                                                     Principal::CercaCas, Principal::VeuLlista};
     static inline const std::set<int> editCommands{
-        Principal::Cancella,           Principal::Desa,
-        Principal::EsborraCas,         Principal::ImprimeixResultats,
-        Principal::ExportaRespostes,   Principal::ImprimeixRespostes};
+        Principal::Cancella,         Principal::Desa,
+        Principal::EsborraCas,       Principal::ImprimeixResultats,
+        Principal::ExportaRespostes, Principal::ImprimeixRespostes};
 
     // The main window with the case procedures attached, as the program builds it.
     void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // A scratch folder that disappears with the test.
 struct TempDir {
     QTemporaryDir dir;
-    QString path(const QString &name = {}) const { return name.isEmpty() ? dir.path() : dir.filePath(name); }
+    QString path(const QString &name = {}) const
+    {
+        return name.isEmpty() ? dir.path() : dir.filePath(name);
+    }
     void write(const QString &name, const QByteArray &bytes) const
     {
         QDir().mkpath(QFileInfo(path(name)).absolutePath());

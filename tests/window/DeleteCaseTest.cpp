@@ -53,11 +53,15 @@ protected:
             database->close();
             database = tavex::db::Database::open(path, options);
         }
-        state.CasActual = database->openQuery(
-            QStringLiteral("SELECT * FROM Alumne WHERE [Inicials]=?"), {QStringLiteral("Pere Roca")});
+        state.CasActual =
+            database->openQuery(QStringLiteral("SELECT * FROM Alumne WHERE [Inicials]=?"),
+                                {QStringLiteral("Pere Roca")});
     }
 
-    int caseCount() { return database->scalar(QStringLiteral("SELECT COUNT(*) FROM Alumne")).toInt(); }
+    int caseCount()
+    {
+        return database->scalar(QStringLiteral("SELECT COUNT(*) FROM Alumne")).toInt();
+    }
 
     void answerWith(MessageBox::Button answer) { boxes.answerWith(answer); }
 

@@ -1,6 +1,6 @@
 // The arithmetic of the layout pass, without widgets.
-#include "shell/layout/DesignGeometry.h"
 #include "shell/layout/LayoutScaling.h"
+#include "shell/layout/DesignGeometry.h"
 #include "shell/layout/Twips.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@ TEST(ControlKind, IsToldFromTheStartOfTheName)
         const char *name;
         ControlKind kind;
     } cases[] = {
-        {"Shape1(0)", ControlKind::Shape},   {"Shape4", ControlKind::Shape},
+        {"Shape1(0)", ControlKind::Shape},    {"Shape4", ControlKind::Shape},
         {"Combo1(3)", ControlKind::DropDown}, {"Combo2(18)", ControlKind::DropDown},
-        {"Line1(1)", ControlKind::Line},     {"Label1(0)", ControlKind::Other},
-        {"C1(0)", ControlKind::Other},       {"Text1(4)", ControlKind::Other},
-        {"shape1", ControlKind::Other},      {"MyShape", ControlKind::Other},
+        {"Line1(1)", ControlKind::Line},      {"Label1(0)", ControlKind::Other},
+        {"C1(0)", ControlKind::Other},        {"Text1(4)", ControlKind::Other},
+        {"shape1", ControlKind::Other},       {"MyShape", ControlKind::Other},
     };
     for (const auto &c : cases)
         EXPECT_EQ(kindOfName(QString::fromLatin1(c.name)), c.kind) << c.name;
@@ -43,11 +43,10 @@ TEST(MainWindowStep, ScalesEachKindAsItShould)
         double left, top, width, height, font;
     } cases[] = {
         // A command button: everything scales, the font by the smaller ratio.
-        {ControlGeometry::box("C1(0)", 120, 3600, 2292, 372, 10.2),
-         150, 5400, 2865, 558, 12.75},
+        {ControlGeometry::box("C1(0)", 120, 3600, 2292, 372, 10.2), 150, 5400, 2865, 558, 12.75},
         // A tab caption: 12 points become 15.
-        {ControlGeometry::box("Label1(0)", 2775, 135, 3132, 372, 12), 3468.75, 202.5, 3915,
-         558, 15},
+        {ControlGeometry::box("Label1(0)", 2775, 135, 3132, 372, 12), 3468.75, 202.5, 3915, 558,
+         15},
         // A shape's font is left alone.
         {ControlGeometry::box("Shape3", 2640, 840, 9492, 7332, 8), 3300, 1260, 11865, 10998, 8},
         // A drop-down list keeps its height.

@@ -1,6 +1,6 @@
 // The main window before and after its one layout pass.
-#include "shell/Panel.h"
 #include "app/Principal.h"
+#include "shell/Panel.h"
 #include "shell/PubSub.h"
 #include "shell/widgets/CommandButton.h"
 #include "shell/widgets/LineControl.h"
@@ -22,7 +22,8 @@ namespace {
 // A panel of another design size with a drop-down list, a label and a line.
 class SamplePanel : public Panel {
 public:
-    SamplePanel(QWidget &host, tavex::PubSub &shared) : Panel(host, shared, QStringLiteral("Mostra"))
+    SamplePanel(QWidget &host, tavex::PubSub &shared)
+        : Panel(host, shared, QStringLiteral("Mostra"))
     {
         setDesignSize(8000, 6000);
         combo = new QComboBox(this);
@@ -142,9 +143,9 @@ TEST_F(Layout, ThePassScalesEveryControlAndPlacesEveryPanelOnTheWorkingArea)
     EXPECT_FALSE(state.PrimeraDisposicio);
     EXPECT_TRUE(window->disposicioFeta());
     for (int i = 0; i < Principal::CommandCount; ++i)
-        EXPECT_EQ(window->command(i)->isHidden(),
-                  i != Principal::IntrodueixCasNou && i != Principal::CercaCas
-                      && i != Principal::VeuLlista)
+        EXPECT_EQ(window->command(i)->isHidden(), i != Principal::IntrodueixCasNou
+                                                      && i != Principal::CercaCas
+                                                      && i != Principal::VeuLlista)
             << i;
     for (int i = 0; i < Principal::TabCount; ++i) {
         EXPECT_FALSE(window->tabLabel(i)->isHidden());

@@ -60,26 +60,88 @@ TEST_F(StateTable, CommandSequencesLeaveTheWindowInTheirState)
         {"start", {}, false, startCommands, {}, "", "", {}, {}},
         {"list", {8}, false, startCommands, {0}, "", "Llistats", {"Llistats"}, {}},
         {"new case", {0}, false, {2, 3}, {3, 4, 5}, "CAS NOU", "DGenerals", {"DGenerals"}, {}},
-        {"new case from the list", {8, 0}, false, {2, 3}, {3, 4, 5}, "CAS NOU", "DGenerals",
-         {"DGenerals", "Llistats"}, {}},
+        {"new case from the list",
+         {8, 0},
+         false,
+         {2, 3},
+         {3, 4, 5},
+         "CAS NOU",
+         "DGenerals",
+         {"DGenerals", "Llistats"},
+         {}},
         {"search", {1}, false, {}, {3}, "CERCAR", "DGenerals", {"DGenerals"}, {}},
-        {"edit", {CaseChosenInList}, false, editCommands, {1, 2, 3, 4, 5}, "EDITAR", "DGenerals",
-         {"DGenerals"}, {"CarregaCas"}},
-        {"cancel hides every panel and keeps the marker", {8, 0, 2}, false, startCommands, {},
-         "CAS NOU", "", {}, {"NetejaCas"}},
-        {"save a new case", {0, 3}, false, startCommands, {}, "CAS NOU", "", {},
+        {"edit",
+         {CaseChosenInList},
+         false,
+         editCommands,
+         {1, 2, 3, 4, 5},
+         "EDITAR",
+         "DGenerals",
+         {"DGenerals"},
+         {"CarregaCas"}},
+        {"cancel hides every panel and keeps the marker",
+         {8, 0, 2},
+         false,
+         startCommands,
+         {},
+         "CAS NOU",
+         "",
+         {},
+         {"NetejaCas"}},
+        {"save a new case",
+         {0, 3},
+         false,
+         startCommands,
+         {},
+         "CAS NOU",
+         "",
+         {},
          {"DesaCasNou", "NetejaCas"}},
-        {"save an edited case", {CaseChosenInList, 3}, false, startCommands, {}, "EDITAR", "", {},
+        {"save an edited case",
+         {CaseChosenInList, 3},
+         false,
+         startCommands,
+         {},
+         "EDITAR",
+         "",
+         {},
          {"CarregaCas", "DesaCasEditat", "NetejaCas"}},
-        {"a refused save keeps new-case mode", {0, 3}, true, {2, 3}, {3, 4, 5}, "CAS NOU",
-         "DGenerals", {"DGenerals"}, {"DesaCasNou"}},
-        {"a refused save keeps edit mode", {CaseChosenInList, 3}, true, editCommands, {1, 2, 3, 4, 5}, "EDITAR",
-         "DGenerals", {"DGenerals"}, {"CarregaCas", "DesaCasEditat"}},
-        {"export and printouts change nothing", {CaseChosenInList, 9, 10, 6}, false, editCommands,
-         {1, 2, 3, 4, 5}, "EDITAR", "DGenerals", {"DGenerals"},
+        {"a refused save keeps new-case mode",
+         {0, 3},
+         true,
+         {2, 3},
+         {3, 4, 5},
+         "CAS NOU",
+         "DGenerals",
+         {"DGenerals"},
+         {"DesaCasNou"}},
+        {"a refused save keeps edit mode",
+         {CaseChosenInList, 3},
+         true,
+         editCommands,
+         {1, 2, 3, 4, 5},
+         "EDITAR",
+         "DGenerals",
+         {"DGenerals"},
+         {"CarregaCas", "DesaCasEditat"}},
+        {"export and printouts change nothing",
+         {CaseChosenInList, 9, 10, 6},
+         false,
+         editCommands,
+         {1, 2, 3, 4, 5},
+         "EDITAR",
+         "DGenerals",
+         {"DGenerals"},
          {"CarregaCas", "ExportaRespostes", "ImprimeixRespostes", "ImprimeixResultats"}},
-        {"the list from the start state after a search", {1, SearchCancelled, 8}, false, startCommands, {0},
-         "CERCAR", "Llistats", {"Llistats"}, {"NetejaCas"}},
+        {"the list from the start state after a search",
+         {1, SearchCancelled, 8},
+         false,
+         startCommands,
+         {0},
+         "CERCAR",
+         "Llistats",
+         {"Llistats"},
+         {"NetejaCas"}},
     };
     for (const StateCase &c : cases) {
         SetUp(); // a fresh window for every sequence
@@ -161,9 +223,17 @@ TEST_F(StateTable, HoverTurnsTheLastTouchedTabBlue)
 
 TEST_F(StateTable, ControlsCarryTheirNamesForAutomation)
 {
-    const char *captions[] = {"Introdueix un cas nou", "Cerca un cas", "Cancel·la", "Desa",
-                              "Esborra el cas", nullptr, "Imprimeix resultats", "Edita el cas",
-                              "Veu la llista", "Exporta respostes", "Imprimeix respostes"};
+    const char *captions[] = {"Introdueix un cas nou",
+                              "Cerca un cas",
+                              "Cancel·la",
+                              "Desa",
+                              "Esborra el cas",
+                              nullptr,
+                              "Imprimeix resultats",
+                              "Edita el cas",
+                              "Veu la llista",
+                              "Exporta respostes",
+                              "Imprimeix respostes"};
     for (int i = 0; i < Principal::CommandCount; ++i) {
         auto *button = window->findChild<QPushButton *>(QStringLiteral("C1(%1)").arg(i));
         ASSERT_NE(button, nullptr) << i;
@@ -173,8 +243,8 @@ TEST_F(StateTable, ControlsCarryTheirNamesForAutomation)
             EXPECT_EQ(button->accessibleName(), QString::fromUtf8(captions[i]));
         }
     }
-    const char *tabs[] = {"Llistats", "Resultats", "Perfils i semblances", "Dades generals",
-                          "Descriptius TAVEX", "EscalesTAVEX"};
+    const char *tabs[] = {"Llistats",       "Resultats",         "Perfils i semblances",
+                          "Dades generals", "Descriptius TAVEX", "EscalesTAVEX"};
     for (int i = 0; i < Principal::TabCount; ++i) {
         auto *label = window->findChild<QLabel *>(QStringLiteral("Label1(%1)").arg(i));
         ASSERT_NE(label, nullptr) << i;
@@ -185,7 +255,7 @@ TEST_F(StateTable, ControlsCarryTheirNamesForAutomation)
     }
     EXPECT_EQ(window->windowTitle(), "TAVEX Anàlisi");
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    const QStringList order{"DGenerals", "Descriptius", "Escales", "Gràfics",
+    const QStringList order{"DGenerals", "Descriptius", "Escales",  "Gràfics",
                             "Llistats",  "Perfil",      "Resultats"};
     QStringList loaded;
     for (tavex::Panel *p : window->panels())
