@@ -85,7 +85,6 @@ signals:
 protected:
     void activate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Building the controls in twips (DGeneralsLayout.cpp).

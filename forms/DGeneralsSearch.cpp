@@ -57,15 +57,7 @@ void DGenerals::setUpPicture()
     m_picture.BackColor = HelpBackground;
     m_picture.ForeColor = HelpColour;
     m_picture.Font = drawing::FontSpec{QStringLiteral("Arial"), HelpFont, false};
-    m_picture.setSizeSource([this] { return size(); });
-    m_picture.setChangedHandler([this] { update(); });
-    m_picture.resize(size(), devicePixelRatioF());
-}
-
-void DGenerals::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_picture.picture());
+    keepPicture(m_picture);
 }
 
 // ---- search ---------------------------------------------------------------

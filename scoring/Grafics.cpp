@@ -46,9 +46,7 @@ Grafics::Grafics(QWidget &host, PubSub &shared)
     : Panel(host, shared, QStringLiteral("Gràfics")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(drawing::toQColor(scoring::GraficsBackColor));
-    m_picture.setSizeSource([this] { return size(); });
-    m_picture.setChangedHandler([this] { update(); });
-    m_picture.resize(size(), devicePixelRatioF());
+    keepPicture(m_picture);
     buildControls();
 }
 
@@ -150,12 +148,6 @@ void Grafics::activate()
         showEngineError(window(), formName(),
                         QStringLiteral("No s'ha pogut llegir la distribució de l'escala."),
                         *failure);
-}
-
-void Grafics::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_picture.picture());
 }
 
 } // namespace tavex

@@ -43,7 +43,6 @@ signals:
 
 protected:
     void activate() override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildControls();

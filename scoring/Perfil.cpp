@@ -86,9 +86,7 @@ Perfil::Perfil(QWidget &host, PubSub &shared)
     : Panel(host, shared, QStringLiteral("Perfil")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(Background);
-    m_picture.setSizeSource([this] { return size(); });
-    m_picture.setChangedHandler([this] { update(); });
-    m_picture.resize(size(), devicePixelRatioF());
+    keepPicture(m_picture);
     buildControls();
 }
 
@@ -207,12 +205,6 @@ void Perfil::showPrediccions()
         setTextColour(m_prognoses[row], QPalette::WindowText, drawing::toQColor(prognosis.colour));
         setCellText(m_prognoses[row], prognosis.text);
     }
-}
-
-void Perfil::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_picture.picture());
 }
 
 } // namespace tavex

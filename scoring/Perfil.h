@@ -39,7 +39,6 @@ public:
 
 protected:
     void activate() override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildControls();

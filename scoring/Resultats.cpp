@@ -19,9 +19,7 @@ Resultats::Resultats(QWidget &host, PubSub &shared)
     setBackgroundColour(drawing::toQColor(scoring::ResultatsBackColor));
     // The picture covers the whole panel; clicks on it choose a scale.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_picture.setSizeSource([this] { return size(); });
-    m_picture.setChangedHandler([this] { update(); });
-    m_picture.resize(size(), devicePixelRatioF());
+    keepPicture(m_picture);
 }
 
 scoring::CaseHeading Resultats::heading() const
@@ -78,12 +76,6 @@ void Resultats::mousePressEvent(QMouseEvent *event)
         return; // no scale chosen yet: there is no graph to show
     m_escalaTriada = escala;
     emit graphRequested(escala);
-}
-
-void Resultats::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_picture.picture());
 }
 
 } // namespace tavex

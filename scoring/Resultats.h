@@ -33,7 +33,6 @@ signals:
 protected:
     void activate() override;
     void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     scoring::CaseHeading heading() const;

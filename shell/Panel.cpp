@@ -1,6 +1,9 @@
 #include "shell/Panel.h"
 
+#include "shell/drawing/PictureSurface.h"
+
 #include <QApplication>
+#include <QPainter>
 
 namespace tavex {
 
@@ -54,6 +57,24 @@ QWidget *Panel::firstInTabOrder() const
 }
 
 void Panel::activate() {}
+
+void Panel::keepPicture(drawing::PictureSurface &picture)
+{
+    m_picture = &picture;
+    picture.setSizeSource([this] { return size(); });
+    picture.setChangedHandler([this] { update(); });
+    picture.resize(size(), devicePixelRatioF());
+}
+
+void Panel::paintEvent(QPaintEvent *event)
+{
+    if (!m_picture) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_picture->picture());
+}
 
 void Panel::setDesignSize(double width, double height)
 {

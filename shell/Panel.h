@@ -11,6 +11,9 @@
 namespace tavex {
 
 struct PubSub;
+namespace drawing {
+class PictureSurface;
+}
 
 // A working panel of the main window: a borderless child lying over the
 // working area, hidden until its tab (or a procedure) brings it to the
@@ -66,6 +69,11 @@ protected:
     // What the panel does each time it comes to the front: rebuild, recompute,
     // reset. Nothing by default.
     virtual void activate();
+    // Makes `picture` the panel's persistent picture: kept at the panel's
+    // size and painted under its controls, so that what is drawn on it
+    // survives being covered.
+    void keepPicture(drawing::PictureSurface &picture);
+    void paintEvent(QPaintEvent *event) override;
     void setBackgroundColour(const QColor &colour);
 
 private:
@@ -74,6 +82,7 @@ private:
 
     PubSub &m_state;
     QPointer<QWidget> m_lastFocus;
+    drawing::PictureSurface *m_picture = nullptr;
     QString m_tag;
     DesignBinding m_design;
     layout::ControlGeometry m_placement;
