@@ -1,7 +1,7 @@
 #include "scoring/Distribucio.h"
 
 #include "scoring/NormLookups.h"
-#include "scoring/Rounding.h"
+#include "scoring/WholeNumbers.h"
 
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
@@ -15,7 +15,7 @@ constexpr double IncrementCap = 20.0;
 
 int capped(double rise)
 {
-    return int(roundHalfEven(std::clamp(rise, 0.0, IncrementCap)));
+    return int(wholeNumber(std::clamp(rise, 0.0, IncrementCap)));
 }
 
 } // namespace
@@ -27,11 +27,11 @@ std::vector<int> centileIncrements(const std::vector<double> &centiles)
         return increments;
     increments.reserve(centiles.size());
     increments.push_back(capped(centiles.front()));
-    double lastRise = roundHalfEven(centiles.front());
+    double lastRise = wholeNumber(centiles.front());
     for (std::size_t i = 1; i < centiles.size(); ++i) {
         if (centiles[i] > lastRise) {
             increments.push_back(capped(centiles[i] - lastRise));
-            lastRise = roundHalfEven(centiles[i]);
+            lastRise = wholeNumber(centiles[i]);
         } else {
             increments.push_back(0);
         }

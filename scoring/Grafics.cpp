@@ -104,13 +104,6 @@ void Grafics::setEscala(int escala, std::optional<double> directa)
     setTag(escala >= 1 && escala <= norms::ScaleCount ? norms::scaleCodeText(escala) : QString());
 }
 
-scoring::CaseHeading Grafics::heading() const
-{
-    scoring::CaseHeading h = m_heading ? m_heading() : scoring::CaseHeading{};
-    h.edatCas = state().EdatCas.value_or(0);
-    return h;
-}
-
 void Grafics::activate()
 {
     PubSub &s = state();
@@ -119,7 +112,7 @@ void Grafics::activate()
     m_picture.Cls();
 
     scoring::GraficsInput input;
-    input.heading = heading();
+    input.heading = m_heading ? m_heading() : scoring::CaseHeading{};
     input.escala = m_escala;
     input.directa = m_directa;
     std::optional<db::DbError> failure;

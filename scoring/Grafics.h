@@ -46,7 +46,6 @@ protected:
 
 private:
     void buildControls();
-    scoring::CaseHeading heading() const;
 
     CaseHeadingSource m_heading;
     drawing::PictureSurface m_picture;

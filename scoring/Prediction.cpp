@@ -82,18 +82,12 @@ Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &b
 
 std::optional<float> barFactor(const Prediccio &prediction)
 {
-    if (!prediction.index || !prediction.refPositiva || !prediction.refNegativa)
+    if (!prediction.index || !prediction.refPositiva || !prediction.refNegativa
+        || *prediction.refPositiva == 0.0f || *prediction.refNegativa == 0.0f)
         return std::nullopt;
     const float index = *prediction.index, positive = *prediction.refPositiva;
     const bool sameSign = (index < 0.0f && positive < 0.0f) || (index > 0.0f && positive > 0.0f);
-    float factor;
-    if (sameSign) {
-        factor = -index / positive;
-    } else {
-        if (*prediction.refNegativa == 0.0f)
-            return std::nullopt;
-        factor = index / *prediction.refNegativa;
-    }
+    const float factor = sameSign ? -index / positive : index / *prediction.refNegativa;
     return std::clamp(factor, -2.0f, 2.0f);
 }
 

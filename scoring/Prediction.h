@@ -27,8 +27,8 @@ bool isPositive(float index, float refPositiva, float errorPrediccio);
 
 // Length of the profile bar in quarters of the band, from -2 to 2: when the
 // index and RefPositiva share a sign, -index / RefPositiva (pointing to the
-// positive side on the left); otherwise index / RefNegativa. Empty when the
-// row is missing or the divisor is 0.
+// positive side on the left); otherwise index / RefNegativa. Empty, and no
+// bar, when the row is missing or either reference is 0.
 std::optional<float> barFactor(const Prediccio &prediction);
 
 // The prediction error as the profile shows it: in the number format of

@@ -1,6 +1,7 @@
 #include "scoring/ProfileChart.h"
 
 #include "scoring/FigureText.h"
+#include "scoring/Prediction.h"
 #include "scoring/WholeNumbers.h"
 #include "shell/drawing/LineRuns.h"
 
@@ -70,22 +71,11 @@ void drawReference(Surface &surface, const TwipsBox &area, int t, double x, floa
 
 } // namespace
 
-std::optional<float> profileBarFactor(const Prediccio &p)
-{
-    if (!p.index || !p.refPositiva || !p.refNegativa || *p.refPositiva == 0 || *p.refNegativa == 0)
-        return std::nullopt;
-    const float i = *p.index;
-    const float r = *p.refPositiva;
-    const bool sameSign = (i < 0 && r < 0) || (i > 0 && r > 0);
-    const float factor = sameSign ? -i / r : i / *p.refNegativa;
-    return std::clamp(factor, -2.0f, 2.0f);
-}
-
 BarFactors profileBarFactors(const Prediccions &prediccions)
 {
     BarFactors factors{};
     for (int t = 1; t <= norms::TypeCount; ++t)
-        factors[std::size_t(t)] = profileBarFactor(prediccions[std::size_t(t)]);
+        factors[std::size_t(t)] = barFactor(prediccions[std::size_t(t)]);
     return factors;
 }
 

@@ -15,13 +15,7 @@
 
 namespace tavex::scoring {
 
-// How far a type's bar reaches, in quarters of the area from its centre
-// (negative: to the left), between -2 and 2: -index / RefPositiva when the
-// two share a sign, else index / RefNegativa. Empty, and no bar, when the
-// index or a reference is missing or a reference is 0.
-std::optional<float> profileBarFactor(const Prediccio &prediccio);
-
-// Per type index 1..5 (0 unused).
+// How far each type's bar reaches (barFactor), per type index 1..5 (0 unused).
 using BarFactors = std::array<std::optional<float>, norms::TypeCount + 1>;
 BarFactors profileBarFactors(const Prediccions &prediccions);
 

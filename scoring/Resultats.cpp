@@ -22,13 +22,6 @@ Resultats::Resultats(QWidget &host, PubSub &shared)
     keepPicture(m_picture);
 }
 
-scoring::CaseHeading Resultats::heading() const
-{
-    scoring::CaseHeading h = m_heading ? m_heading() : scoring::CaseHeading{};
-    h.edatCas = state().EdatCas.value_or(0);
-    return h;
-}
-
 void Resultats::activate()
 {
     PubSub &s = state();
@@ -39,7 +32,7 @@ void Resultats::activate()
     // only the answers, so a damaged norms file still shows them, with
     // every figure the norms give drawn as missing.
     scoring::ResultatsInput input;
-    input.heading = heading();
+    input.heading = m_heading ? m_heading() : scoring::CaseHeading{};
     std::optional<db::DbError> failure;
     if (s.CasActual && s.BDBarems && s.EdatCas) {
         try {

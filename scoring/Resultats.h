@@ -35,8 +35,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    scoring::CaseHeading heading() const;
-
     CaseHeadingSource m_heading;
     drawing::PictureSurface m_picture;
     scoring::Puntuacions m_puntuacions;

@@ -1,7 +1,7 @@
 #include "scoring/ScaleScoring.h"
 
 #include "scoring/NormLookups.h"
-#include "scoring/Rounding.h"
+#include "scoring/WholeNumbers.h"
 
 #include <climits>
 #include <cmath>
@@ -18,7 +18,7 @@ std::optional<int> wholeCentile(const std::optional<double> &centile)
 {
     if (!centile)
         return std::nullopt;
-    const double rounded = roundHalfEven(*centile);
+    const double rounded = wholeNumber(*centile);
     if (rounded < INT_MIN || rounded > INT_MAX)
         return std::nullopt;
     return int(rounded);

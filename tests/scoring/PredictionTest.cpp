@@ -154,9 +154,16 @@ TEST(BarFactor, SameSignPointsToThePositiveSideOtherwiseScalesByRefNegativa)
         {1.5f, -2.0f, 1.5f, 1.0f},   // signs differ: I / RefNegativa
         {4.0f, -2.0f, 1.5f, 2.0f},   // clamped
         {-3.0f, 2.0f, -1.5f, 2.0f},
-        {0.0f, -2.0f, 1.5f, 0.0f},         // the index of a blank item: no bar
-        {1.0f, 2.0f, 0.0f, -0.5f},         // RefNegativa not used
-        {-1.0f, 2.0f, 0.0f, std::nullopt}, // would divide by 0
+        {0.0f, -2.0f, 1.5f, 0.0f},                 // the index of a blank item: no bar
+        {-1.0f, 2.0f, -4.0f, 0.25f},               // signs differ
+        {4.0f, -2.0f, 4.0f, 1.0f},                 // at RefNegativa: the right quarter mark
+        {40.0f, -2.0f, 4.0f, 2.0f},                // clamped right
+        {-6.0f, -2.0f, 4.0f, -2.0f},               // clamped left
+        {std::nullopt, -2.0f, 4.0f, std::nullopt}, // no index
+        // A reference of 0 (refused by the norms tool) gives no bar, used or not.
+        {1.0f, 2.0f, 0.0f, std::nullopt},
+        {-1.0f, 2.0f, 0.0f, std::nullopt},
+        {1.0f, 0.0f, 4.0f, std::nullopt},
         {1.0f, 0.0f, 0.0f, std::nullopt},
         {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, // no Predictors row
     };

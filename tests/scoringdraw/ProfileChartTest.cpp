@@ -44,31 +44,6 @@ struct DrawnProfile {
 
 } // namespace
 
-TEST(ProfileBarFactor, SignsReferencesAndClamp)
-{
-    struct Case {
-        const char *name;
-        Prediccio p;
-        std::optional<float> factor;
-    };
-    const Case cases[] = {
-        {"SameSignNegative", prediccio(-1, -2, 4), -0.5f},
-        {"SameSignPositive", prediccio(1, 2, -4), -0.5f},
-        {"AtRefPositivaReachesTheLeftMark", prediccio(-2, -2, 4), -1.0f},
-        {"SignsDiffer", prediccio(-1, 2, -4), 0.25f},
-        {"AtRefNegativaReachesTheRightMark", prediccio(4, -2, 4), 1.0f},
-        {"ClampedLeft", prediccio(-6, -2, 4), -2.0f},
-        {"ClampedRight", prediccio(40, -2, 4), 2.0f},
-        {"IndexZero", prediccio(0, -2, 4), 0.0f},
-        {"NoIndex", prediccio(std::nullopt, -2, 4), std::nullopt},
-        {"NoRow", prediccio(std::nullopt, std::nullopt, std::nullopt), std::nullopt},
-        {"RefPositivaZero", prediccio(1, 0, 4), std::nullopt},
-        {"RefNegativaZero", prediccio(1, -2, 0), std::nullopt},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(profileBarFactor(c.p), c.factor) << c.name;
-}
-
 TEST(Profile, ClampedBarReachesTheAreasLeftEdge)
 {
     const DrawnProfile d(samplePrediccions());
