@@ -16,6 +16,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev sqlcipher
+  libxlsxwriter-dev
   fonts-liberation
   libgtest-dev
   poppler-utils

@@ -1,0 +1,430 @@
+#include "reports/CaseExport.h"
+
+#include "casestore/AlumneTable.h"
+#include "forms/CodeLists.h"
+#include "reports/Pseudonyms.h"
+#include "reports/SheetWriter.h"
+#include "scoring/Prediction.h"
+#include "scoring/ScaleScoring.h"
+#include "shell/database/Connection.h"
+#include "shell/database/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace tavex::reports {
+
+// ---------------------------------------------------------------------------
+// The scoring, asked in one place. The calls are those of the results
+// panels: the score table, the centiles by age and the predictions.
+ExportFigures scoreForExport(const scoring::ItemAnswers &answers, int edatCas, db::Database &barems)
+{
+    ExportFigures figures;
+    const scoring::Puntuacions scores = scoring::CalculaPuntuacions(answers, edatCas, barems);
+    for (int s = 1; s <= norms::ScaleCount; ++s) {
+        figures.directa[std::size_t(s)] = scores.directa[std::size_t(s)];
+        figures.centil[std::size_t(s)] = scores.centil[std::size_t(s)];
+        figures.z[std::size_t(s)] = scores.z[std::size_t(s)];
+    }
+    const scoring::CentilsPerEdat byAge = scoring::centilsPerEdat(scores, barems);
+    for (std::size_t s = 1; s <= std::size_t(scoring::AgeChartScales); ++s)
+        for (std::size_t a = 0; a < std::size_t(scoring::AgeChartColumns); ++a)
+            if (byAge[s][a])
+                figures.centilsPerEdat[s][a] = double(*byAge[s][a]);
+    const scoring::Prediccions predictions = scoring::prediccions(answers, edatCas, barems);
+    for (std::size_t t = 1; t <= std::size_t(norms::TypeCount); ++t) {
+        figures.index[t] = predictions[t].index;
+        if (predictions[t].index)
+            figures.positiu[t] = predictions[t].positiu;
+    }
+    // Unanswered items per block: HM, HS, HVP, HVC and the 16 problem-behaviour answers.
+    constexpr std::array<int, 5> lastItem{18, 37, 58, 77, norms::ItemCount};
+    std::size_t block = 0;
+    for (int item = 1; item <= norms::ItemCount; ++item) {
+        while (item > lastItem[block])
+            ++block;
+        if (!answers[std::size_t(item - 1)])
+            ++figures.blancs[block];
+    }
+    return figures;
+}
+
+bool illustrativeNorms(db::Database &barems)
+{
+    // The generator's mark: a table of its own in the norms database.
+    return barems
+               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                      "AND name = 'Illustratius'"))
+               .toInt()
+           > 0;
+}
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The answer blocks as the columns name them, with their item count.
+struct AnswerBlock {
+    const char *code;
+    int items;
+};
+constexpr AnswerBlock AnswerBlocks[] = {
+    {"HM", 18}, {"HS", 19}, {"HVP", 21}, {"HVC", 19}, {"PC", 16}};
+
+// The general and descriptive codes: their column in Alumne, caption and list.
+struct CodeColumn {
+    int ordinal;
+    QString caption;
+    QStringList items;
+};
+
+const std::vector<CodeColumn> &codeColumns()
+{
+    static const std::vector<CodeColumn> columns = [] {
+        std::vector<CodeColumn> c;
+        c.push_back(
+            {alumne::TEscol, QStringLiteral("Tipus d'escolarització"), codes::schoolingTypes()});
+        c.push_back({alumne::TCas, QStringLiteral("Tipologia del cas"), codes::typologies()});
+        int ordinal = alumne::FirstDescriptive;
+        for (const codes::DescriptiveList &list : codes::descriptiveLists())
+            c.push_back({ordinal++, list.caption, list.items});
+        return c;
+    }();
+    return columns;
+}
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::vector<SheetColumn> exportColumns(bool pseudonyms)
+{
+    std::vector<SheetColumn> c;
+    c.push_back({"EAP", QStringLiteral("Equip (EAP) que ha avaluat el cas."), 6});
+    if (pseudonyms)
+        c.push_back({QStringLiteral("Referència"),
+                     QStringLiteral("Pseudònim del cas: el mateix cas té el mateix pseudònim en "
+                                    "totes les exportacions d'aquesta base de dades de casos; "
+                                    "sense aquesta base de dades no es pot saber de quin cas es "
+                                    "tracta."),
+                     14});
+    else
+        c.push_back({QStringLiteral("Referència"),
+                     QStringLiteral("Número del cas a la base de dades de casos."), 11});
+    if (!pseudonyms)
+        c.push_back({"Nom", QStringLiteral("Nom o referència de l'alumne/a."), 30});
+    c.push_back({"AnyNaix", QStringLiteral("Any de naixement."), 9});
+    c.push_back({"Edat", QStringLiteral("Edat d'avaluació desada, en anys."), 6});
+    for (const CodeColumn &code : codeColumns())
+        c.push_back({alumne::columnNames()[code.ordinal],
+                     code.caption + QStringLiteral(": el text de la llista."), 24});
+    for (const AnswerBlock &block : AnswerBlocks)
+        for (int k = 1; k <= block.items; ++k) {
+            const bool problems = QByteArrayView(block.code) == "PC";
+            c.push_back({QStringLiteral("%1 %2").arg(QLatin1String(block.code)).arg(k),
+                         problems ? QStringLiteral("Resposta %1 de problemes de conducta (%2), "
+                                                   "0 a 5; buida: sense resposta.")
+                                        .arg(k)
+                                        .arg(k % 2 == 1 ? QStringLiteral("freqüència")
+                                                        : QStringLiteral("gravetat"))
+                                  : QStringLiteral("Resposta a l'ítem %1 de %2, 0 a 3; buida: "
+                                                   "sense resposta.")
+                                        .arg(k)
+                                        .arg(QLatin1String(block.code)),
+                         problems ? 5.0 : 6.0});
+        }
+    for (const norms::ScaleCode &s : norms::Scales) {
+        const QString code = text(s.code), caption = text(s.caption);
+        c.push_back({code + QStringLiteral(" PD"),
+                     QStringLiteral("Puntuació directa de %1.").arg(caption), 9});
+        c.push_back({code + QStringLiteral(" Centil"),
+                     QStringLiteral("Centil de %1 a l'edat de barem del cas.").arg(caption), 11});
+        c.push_back({code + QStringLiteral(" Z"),
+                     QStringLiteral("Puntuació Z de %1 a l'edat de barem del cas.").arg(caption),
+                     9});
+    }
+    for (int s = 1; s <= scoring::AgeChartScales; ++s) {
+        const QString code = norms::scaleCodeText(s), caption = norms::scaleCaption(s);
+        for (int age = norms::FirstNormAge; age <= norms::LastNormAge; ++age)
+            c.push_back({QStringLiteral("%1 centil %2").arg(code).arg(age),
+                         QStringLiteral("Centil de la puntuació directa de %1 als barems de %2 "
+                                        "anys.")
+                             .arg(caption)
+                             .arg(age),
+                         13});
+        c.push_back({code + QStringLiteral(" centil població"),
+                     QStringLiteral("Centil de la puntuació directa de %1 als barems de tota la "
+                                    "població.")
+                         .arg(caption),
+                     16});
+    }
+    for (const AnswerBlock &block : AnswerBlocks)
+        c.push_back({QStringLiteral("%1 sense resposta").arg(QLatin1String(block.code)),
+                     QStringLiteral("Nombre d'ítems de %1 sense resposta (compten com a 0).")
+                         .arg(QLatin1String(block.code)),
+                     12});
+    for (const norms::TypeCode &t : norms::Types) {
+        const QString code = text(t.code), caption = text(t.caption);
+        c.push_back({code + QStringLiteral(" Índex"),
+                     QStringLiteral("Índex de predicció de %1.").arg(caption), 11});
+        c.push_back({code + QStringLiteral(" Pronòstic"),
+                     QStringLiteral("Pronòstic de %1: POSITIU o negatiu.").arg(caption), 11});
+    }
+    return c;
+}
+
+QStringList legendNotes(const CaseExportOptions &options, bool illustrative)
+{
+    QStringList notes;
+    if (illustrative)
+        notes << QStringLiteral("BAREMS IL·LUSTRATIUS: no vàlids per avaluar. Les xifres "
+                                "d'aquest fitxer s'han calculat amb barems fets pel generador, "
+                                "no amb una mostra normativa.");
+    notes << QStringLiteral("Barems utilitzats: %1")
+                 .arg(QDir::toNativeSeparators(options.normsSource));
+    notes << QStringLiteral("Una cel·la buida és una xifra que no es pot calcular (o una "
+                            "resposta que no s'ha donat).");
+    if (options.pseudonyms)
+        notes << QStringLiteral("Exportació amb pseudònims: no hi ha cap nom i la referència és "
+                                "un pseudònim.");
+    return notes;
+}
+
+// A statement over the case database, finalized on every path out.
+class Statement {
+public:
+    Statement(db::Database &database, const char *sql) : m_handle(database.handle())
+    {
+        check(sqlite3_prepare_v2(m_handle, sql, -1, &m_statement, nullptr));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // True while a row is current.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            check(rc);
+        return false;
+    }
+    void bindKey(qint64 key)
+    {
+        sqlite3_reset(m_statement);
+        check(sqlite3_bind_int64(m_statement, 1, key));
+    }
+    QVariant value(int column) const { return db::columnValue(m_statement, column); }
+    int columnCount() const { return sqlite3_column_count(m_statement); }
+
+private:
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            throw db::DbError(rc, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    }
+    sqlite3 *m_handle;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+std::optional<qint64> wholeValue(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = value.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+Cell numberCell(const QVariant &value)
+{
+    const auto v = wholeValue(value);
+    return v ? Cell::of(double(*v)) : Cell::empty();
+}
+
+// The row of the case the statement stands on.
+std::vector<Cell> caseRow(const Statement &row, db::Database &barems, const QByteArray &secret,
+                          bool pseudonyms)
+{
+    std::vector<Cell> cells;
+    cells.reserve(240);
+    const QString eap = row.value(alumne::EAP).toString();
+    const qint64 referencia = row.value(alumne::Referencia).toLongLong();
+    cells.push_back(Cell::of(eap));
+    if (pseudonyms) {
+        cells.push_back(Cell::of(pseudonym(secret, eap, referencia)));
+    } else {
+        cells.push_back(Cell::of(double(referencia)));
+        cells.push_back(Cell::of(row.value(alumne::Inicials).toString()));
+    }
+    cells.push_back(numberCell(row.value(alumne::AnyNaix)));
+    const std::optional<qint64> edat = wholeValue(row.value(alumne::Edat));
+    cells.push_back(edat ? Cell::of(double(*edat)) : Cell::empty());
+
+    for (const CodeColumn &code : codeColumns()) {
+        const auto index = wholeValue(row.value(code.ordinal));
+        if (index && *index >= 0 && *index < code.items.size())
+            cells.push_back(Cell::of(code.items[qsizetype(*index)]));
+        else
+            cells.push_back(index ? Cell::of(double(*index)) : Cell::empty());
+    }
+
+    scoring::ItemAnswers answers{};
+    for (int item = 1; item <= norms::ItemCount; ++item) {
+        const auto answer = wholeValue(row.value(alumne::itemColumn(item)));
+        if (answer)
+            answers[std::size_t(item - 1)] = int(*answer);
+        cells.push_back(answer ? Cell::of(double(*answer)) : Cell::empty());
+    }
+
+    const int edatCas = edat ? int(std::clamp<qint64>(*edat, -1000, 1000)) : 0;
+    const ExportFigures figures = scoreForExport(answers, edatCas, barems);
+    for (std::size_t s = 1; s <= std::size_t(norms::ScaleCount); ++s) {
+        cells.push_back(Cell::of(figures.directa[s]));
+        cells.push_back(Cell::of(figures.centil[s]));
+        cells.push_back(Cell::of(figures.z[s]));
+    }
+    for (std::size_t s = 1; s <= std::size_t(scoring::AgeChartScales); ++s) {
+        for (std::size_t a = 1; a < std::size_t(scoring::AgeChartColumns); ++a)
+            cells.push_back(Cell::of(figures.centilsPerEdat[s][a]));
+        cells.push_back(Cell::of(figures.centilsPerEdat[s][0]));
+    }
+    for (int blanks : figures.blancs)
+        cells.push_back(Cell::of(double(blanks)));
+    for (std::size_t t = 1; t <= std::size_t(norms::TypeCount); ++t) {
+        cells.push_back(figures.index[t] ? Cell::ofSingle(*figures.index[t]) : Cell::empty());
+        if (figures.positiu[t])
+            cells.push_back(Cell::of(*figures.positiu[t] ? QStringLiteral("POSITIU")
+                                                         : QStringLiteral("negatiu")));
+        else
+            cells.push_back(Cell::empty());
+    }
+    return cells;
+}
+
+// The file the export is written into, next to its target; removed unless
+// it was put in the target's place.
+class TemporaryOutput {
+public:
+    explicit TemporaryOutput(const QString &target)
+    {
+        const QFileInfo info(target);
+        QTemporaryFile reserve(info.absolutePath() + u'/' + info.fileName()
+                               + QStringLiteral(".XXXXXX.tmp"));
+        reserve.setAutoRemove(false);
+        // QTemporaryFile creates it readable and writable by its owner only.
+        if (!reserve.open())
+            throw ExportError(
+                QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
+                    .arg(QDir::toNativeSeparators(info.absolutePath()), reserve.errorString()));
+        m_path = reserve.fileName();
+    }
+    ~TemporaryOutput()
+    {
+        if (!m_kept)
+            QFile::remove(m_path);
+    }
+    const QString &path() const { return m_path; }
+
+    // Puts the finished file in the place of `target` in one step, once it is on the disk.
+    void replace(const QString &target)
+    {
+        const QByteArray from = QFile::encodeName(m_path);
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        if (!synced || std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+            throw ExportError(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
+                                  .arg(QDir::toNativeSeparators(target),
+                                       QString::fromLocal8Bit(std::strerror(errno))));
+        m_kept = true;
+    }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+constexpr qint64 ProgressStep = 50;
+
+} // namespace
+
+QStringList exportColumnNames(bool pseudonyms)
+{
+    QStringList names;
+    for (const SheetColumn &column : exportColumns(pseudonyms))
+        names << column.name;
+    return names;
+}
+
+ExportResult exportCases(db::Database &casos, db::Database &barems, const QString &target,
+                         const CaseExportOptions &options, const ExportProgress &progress)
+{
+    const QByteArray secret = options.pseudonyms ? ensurePseudonymSecret(casos) : QByteArray();
+    const std::vector<SheetColumn> columns = exportColumns(options.pseudonyms);
+
+    qint64 total = 0;
+    if (options.references)
+        total = qint64(options.references->size());
+    else
+        total = casos.scalar(QStringLiteral("SELECT count(*) FROM Alumne")).toLongLong();
+
+    TemporaryOutput output(target);
+    std::unique_ptr<SheetWriter> writer =
+        options.format == ExportFormat::Csv
+            ? csvWriter(output.path(), columns)
+            : xlsxWriter(output.path(), columns, legendNotes(options, illustrativeNorms(barems)));
+
+    qint64 done = 0;
+    const auto tell = [&]() { return !progress || progress(done, total); };
+    if (!tell())
+        return ExportResult::Cancelled;
+    const auto writeCase = [&](const Statement &row) {
+        writer->writeRow(caseRow(row, barems, secret, options.pseudonyms));
+        ++done;
+        return done % ProgressStep != 0 || tell();
+    };
+
+    if (options.references) {
+        Statement row(casos, "SELECT * FROM Alumne WHERE \"Referència\" = ?");
+        if (row.columnCount() < alumne::ColumnCount)
+            throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
+        for (const qint64 referencia : *options.references) {
+            row.bindKey(referencia);
+            if (!row.step()) {
+                --total; // deleted since the list was made
+                continue;
+            }
+            if (!writeCase(row))
+                return ExportResult::Cancelled;
+        }
+    } else {
+        Statement row(casos, "SELECT * FROM Alumne ORDER BY \"Referència\"");
+        if (row.columnCount() < alumne::ColumnCount)
+            throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
+        while (row.step())
+            if (!writeCase(row))
+                return ExportResult::Cancelled;
+    }
+    if (!tell())
+        return ExportResult::Cancelled;
+    writer->finish();
+    writer.reset();
+    output.replace(target);
+    return ExportResult::Written;
+}
+
+} // namespace tavex::reports

@@ -1,0 +1,63 @@
+#include "reports/Pseudonyms.h"
+
+#include "shell/database/Database.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+namespace tavex::reports {
+namespace {
+
+constexpr int SecretBytes = 32;
+constexpr int PseudonymDigits = 12;
+
+bool hasSecretTable(db::Database &casos)
+{
+    return casos
+               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                      "AND name = ?"),
+                       {pseudonymSecretTable()})
+               .toInt()
+           > 0;
+}
+
+} // namespace
+
+QString pseudonymSecretTable()
+{
+    return QStringLiteral("Pseudonims");
+}
+
+QByteArray readPseudonymSecret(db::Database &casos)
+{
+    if (!hasSecretTable(casos))
+        return {};
+    return casos.scalar(QStringLiteral(R"(SELECT "Clau" FROM "Pseudonims" LIMIT 1)")).toByteArray();
+}
+
+QByteArray ensurePseudonymSecret(db::Database &casos)
+{
+    if (QByteArray secret = readPseudonymSecret(casos); !secret.isEmpty())
+        return secret;
+    QByteArray secret(SecretBytes, Qt::Uninitialized);
+    QRandomGenerator *random = QRandomGenerator::system();
+    for (char &byte : secret)
+        byte = char(random->bounded(256));
+    db::Database::Transaction transaction(casos);
+    casos.execute(
+        QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "Pseudonims" ("Clau" BLOB NOT NULL))"));
+    casos.execute(QStringLiteral(R"(INSERT INTO "Pseudonims" ("Clau") VALUES (?))"), {secret});
+    transaction.commit();
+    return secret;
+}
+
+QString pseudonym(const QByteArray &secret, const QString &eap, qint64 referencia)
+{
+    // A line break cannot occur in a team code, so no two pairs give one message.
+    const QByteArray message = eap.toUtf8() + '\n' + QByteArray::number(referencia);
+    const QByteArray mac =
+        QMessageAuthenticationCode::hash(message, secret, QCryptographicHash::Sha256);
+    return QString::fromLatin1(mac.toHex().left(PseudonymDigits));
+}
+
+} // namespace tavex::reports

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavex::db {
+class Database;
+}
+
+// Pseudonyms for exports without names: a keyed hash of a case's team and
+// reference under a random secret that lives only inside the encrypted case
+// database. The same case always gets the same pseudonym from the same
+// database; without that database nobody can tell which case it stands for.
+
+namespace tavex::reports {
+
+// The table that holds the secret, apart from the cases.
+QString pseudonymSecretTable();
+
+// The secret of `casos`, or an empty array when none has been made yet.
+// Throws db::DbError when the database cannot be read.
+QByteArray readPseudonymSecret(db::Database &casos);
+
+// The secret of `casos`, made (32 random bytes, in one transaction) when it
+// has none yet. Throws db::DbError when it cannot be read or written.
+QByteArray ensurePseudonymSecret(db::Database &casos);
+
+// HMAC-SHA-256 of the team code and the reference under `secret`, as the
+// first 12 hexadecimal digits (48 bits): "3f09c2a1d47e".
+QString pseudonym(const QByteArray &secret, const QString &eap, qint64 referencia);
+
+} // namespace tavex::reports

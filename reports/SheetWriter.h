@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Writers of the case export: one table of rows, either as CSV or as an
+// XLSX workbook, written row after row so that memory does not grow with the
+// number of rows.
+
+namespace tavex::reports {
+
+// One cell: empty, a number, or a text.
+struct Cell {
+    enum class Kind { Empty, Number, Text };
+    Kind kind = Kind::Empty;
+    double number = 0;
+    // UTF-8: the text, or for a number the shortest decimal text that reads
+    // back as the same value ("." as separator).
+    QByteArray text;
+
+    static Cell empty() { return {}; }
+    static Cell of(double v);
+    // A single-precision figure: the shortest text that reads back as the
+    // same float (0.3, not 0.30000001192092896).
+    static Cell ofSingle(float v);
+    static Cell of(const QString &t) { return {Kind::Text, 0, t.toUtf8()}; }
+    static Cell of(const std::optional<double> &v) { return v ? of(*v) : empty(); }
+};
+
+// One column of the table: its header text, what it means (for the legend)
+// and its width in characters.
+struct SheetColumn {
+    QString name;
+    QString meaning;
+    double width = 8;
+};
+
+class SheetWriter {
+public:
+    virtual ~SheetWriter() = default;
+    // Writes the next row; every row has one cell per column.
+    virtual void writeRow(const std::vector<Cell> &cells) = 0;
+    // Completes the file. Throws ExportError when it cannot be written.
+    virtual void finish() = 0;
+};
+
+// RFC 4180: UTF-8 with a byte-order mark, fields separated by commas, rows
+// ended by CR LF, a field holding a comma, a quote or a line break quoted
+// (quotes doubled). The header row comes first. A text that a spreadsheet
+// would take for a formula (starting with =, +, -, @) gets a leading "'".
+std::unique_ptr<SheetWriter> csvWriter(const QString &path,
+                                       const std::vector<SheetColumn> &columns);
+
+// An XLSX workbook in constant-memory mode: sheet "Casos" with the header
+// row frozen and the column widths set, numbers as numbers; and sheet
+// "Llegenda" with one row per column (name and meaning) followed by
+// `legendNotes`, one line each.
+std::unique_ptr<SheetWriter> xlsxWriter(const QString &path,
+                                        const std::vector<SheetColumn> &columns,
+                                        const QStringList &legendNotes);
+
+// The sheet names of the workbook.
+QString casesSheetName();
+QString legendSheetName();
+
+} // namespace tavex::reports

@@ -1,0 +1,391 @@
+// The case export read back as a spreadsheet or a script reads it: the CSV
+// parsed, the XLSX opened as a zip and its sheet XML read.
+
+#include "CaseExportFixture.h"
+#include "scoring/ScoringFixture.h"
+#include "support/SheetReading.h"
+
+#include "reports/CaseExport.h"
+#include "reports/Pseudonyms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace tavex;
+using namespace tavex::reports;
+using namespace exporttest;
+using scoringtest::NormsFile;
+
+namespace {
+
+// One exported file read back: the header and the rows, by column name.
+struct Exported {
+    SheetRows rows;
+    std::vector<std::vector<bool>> numeric; // XLSX only
+    QStringList header() const { return rows.empty() ? QStringList() : rows.front(); }
+    int cases() const { return int(rows.size()) - 1; }
+    QString cell(int caseRow, const QString &column) const
+    {
+        const qsizetype at = header().indexOf(column);
+        EXPECT_GE(at, 0) << column.toStdString();
+        return rows.at(std::size_t(caseRow + 1)).value(at);
+    }
+    bool isNumber(int caseRow, const QString &column) const
+    {
+        const qsizetype at = header().indexOf(column);
+        const auto &row = numeric.at(std::size_t(caseRow + 1));
+        return at >= 0 && std::size_t(at) < row.size() && row[std::size_t(at)];
+    }
+};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Exported readBack(const QString &path, ExportFormat format)
+{
+    const QByteArray bytes = readBytes(path);
+    if (format == ExportFormat::Csv)
+        return {parseCsv(bytes), {}};
+    SheetCells sheet = readXlsxSheet(bytes, "Casos");
+    return {sheet.rows, sheet.numeric};
+}
+
+Exported exportAndRead(CaseFile &cases, db::Database &barems, const QString &target,
+                       CaseExportOptions options)
+{
+    EXPECT_EQ(exportCases(*cases, barems, target, options), ExportResult::Written);
+    return readBack(target, options.format);
+}
+
+const char *formatName(ExportFormat format)
+{
+    return format == ExportFormat::Csv ? "CSV" : "XLSX";
+}
+
+constexpr ExportFormat BothFormats[] = {ExportFormat::Csv, ExportFormat::Xlsx};
+
+} // namespace
+
+TEST(CaseExport, ColumnsAreNamedAsAUserReadsThem)
+{
+    const QStringList named = exportColumnNames(false);
+    EXPECT_EQ(named.mid(0, 8), (QStringList{"EAP", "Referència", "Nom", "AnyNaix", "Edat", "TEscol",
+                                            "TCas", "DescGenere"}));
+    EXPECT_EQ(named[25], "DescAjutsMoure");
+    EXPECT_EQ(named[26], "HM 1");
+    EXPECT_EQ(named.mid(26 + 92, 4), (QStringList{"PC 16", "TOTAL PD", "TOTAL Centil", "TOTAL Z"}));
+    for (const char *name : {"HVP 21", "PCG Z", "TOTAL centil 3", "HVC centil 16",
+                             "HVC centil població", "PC sense resposta", "ALT Pronòstic"})
+        EXPECT_TRUE(named.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(named.contains("PCF centil 3")); // centiles by age: TOTAL to HVC only
+    EXPECT_EQ(named.back(), "ALT Pronòstic");
+    // 5 + 21 codes + 93 answers + 21 scores + 75 centiles by age + 5 blanks + 10 predictions.
+    EXPECT_EQ(named.size(), 230);
+    EXPECT_EQ(QSet<QString>(named.begin(), named.end()).size(), named.size());
+
+    QStringList pseudonymised = named;
+    pseudonymised.removeOne("Nom");
+    EXPECT_EQ(exportColumnNames(true), pseudonymised);
+}
+
+TEST(CaseExport, BothFormatsHoldTheFiguresWorkedOutByHand)
+{
+    CaseFile cases({fullCase(), blanksCase(), emptyCase()});
+    NormsFile barems;
+    // Full: aged 16, centile d + 8, mean s + 16, deviation 4. Empty: aged 8.
+    struct Expected {
+        int row;
+        const char *column;
+        const char *text;
+    };
+    const Expected expected[] = {
+        {0, "EAP", "B07"},
+        {0, "Referència", "1"},
+        {0, "Nom", "Full"},
+        {0, "AnyNaix", "2010"},
+        {0, "Edat", "16"},
+        {0, "TEscol", "5 Centre d'educació especial"},
+        {0, "TCas", "03 Dèficit visual"},
+        {0, "DescGenere", "2 Femení"},
+        {0, "DescIdioma", "0 No respost"},
+        {0, "DescDiagPrincipal", "02 Autisme"},
+        {0, "DescDiagSecundari1", "02 Autisme"},
+        {0, "DescAjutsMoure", "4 Necessita l'ajut d'una persona permanentment"},
+        {0, "HM 1", "1"},
+        {0, "HVP 21", "0"},
+        {0, "PC 1", "1"},
+        {0, "PC 16", "0"},
+        {0, "TOTAL PD", "113"},
+        {0, "TOTAL Centil", "100"},
+        {0, "TOTAL Z", "24"},
+        {0, "HM Centil", "26"},
+        {0, "HS Z", "4.75"},
+        {0, "HVP PD", "0"},
+        {0, "HVP Centil", "0"},
+        {0, "HVP Z", "-5"},
+        {0, "PCF PD", "8"},
+        {0, "PCF Z", "-3.5"},
+        {0, "HM centil 3", "20"}, // 19.5 to the even neighbour
+        {0, "HM centil 5", "20"}, // 20.5 likewise
+        {0, "HM centil 16", "26"},
+        {0, "HM centil població", "18"},
+        {0, "HM sense resposta", "0"},
+        {0, "PC sense resposta", "0"},
+        {0, "MOT Índex", "5"},
+        {0, "MOT Pronòstic", "negatiu"},
+        {0, "VIS Índex", "0.25"},
+        {1, "EAP", "DVI"},
+        {1, "HM 1", "1"},
+        {1, "HM 2", ""},
+        {1, "HS 1", ""},
+        {1, "PC 1", "5"},
+        {1, "PC 2", ""},
+        {1, "HM PD", "2"},
+        {1, "PCF PD", "5"},
+        {1, "HM sense resposta", "16"},
+        {1, "HS sense resposta", "19"},
+        {1, "HVP sense resposta", "21"},
+        {1, "HVC sense resposta", "19"},
+        {1, "PC sense resposta", "15"},
+        {2, "Edat", "8"},
+        {2, "HM 1", ""},
+        {2, "PC 16", ""},
+        {2, "HM PD", "0"},
+        {2, "HM Centil", "0"},
+        {2, "HM Z", "-2.5"},
+        {2, "TOTAL Z", "-2.25"},
+        {2, "PCG Z", "-3.75"},
+        {2, "HM sense resposta", "18"},
+        {2, "PC sense resposta", "16"},
+        {2, "ALT Índex", "5"},
+        {2, "ALT Pronòstic", "negatiu"},
+    };
+    for (ExportFormat format : BothFormats) {
+        SCOPED_TRACE(formatName(format));
+        const QString target = cases.temp.path(format == ExportFormat::Csv ? "c.csv" : "c.xlsx");
+        const Exported file = exportAndRead(cases, *barems, target, {.format = format});
+        ASSERT_EQ(file.cases(), 3);
+        EXPECT_EQ(file.header(), exportColumnNames(false));
+        for (const Expected &e : expected) {
+            SCOPED_TRACE(e.column);
+            EXPECT_EQ(file.cell(e.row, QString::fromUtf8(e.column)), QString::fromUtf8(e.text));
+        }
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(file.rows[std::size_t(row + 1)].size(), file.header().size());
+        if (format == ExportFormat::Xlsx) {
+            EXPECT_TRUE(file.isNumber(0, "TOTAL Z"));
+            EXPECT_TRUE(file.isNumber(0, "AnyNaix"));
+            EXPECT_FALSE(file.isNumber(0, "Nom"));
+            EXPECT_FALSE(file.isNumber(0, "MOT Pronòstic"));
+        } else {
+            EXPECT_TRUE(readBytes(target).startsWith("\xEF\xBB\xBF"
+                                                     "EAP,Refer"));
+            EXPECT_TRUE(readBytes(target).contains("\r\n"));
+        }
+        EXPECT_EQ(QFile::permissions(target) & 0x7777,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+}
+
+TEST(CaseExport, AFigureTheNormsCannotGiveIsAnEmptyCell)
+{
+    CaseFile cases({fullCase()});
+    NormsFile barems(scoringtest::fixtureWithout(
+        [](const norms::CentilRow &r) { return r.edat == 16 && r.escala == "HM"; },
+        [](const norms::GaussRow &r) { return r.edat == 16 && r.escala == "HS"; }));
+    for (ExportFormat format : BothFormats) {
+        SCOPED_TRACE(formatName(format));
+        const Exported file =
+            exportAndRead(cases, *barems, cases.temp.path("m"), {.format = format});
+        EXPECT_EQ(file.cell(0, "HM PD"), "18");
+        EXPECT_EQ(file.cell(0, "HM Centil"), "");
+        EXPECT_EQ(file.cell(0, "HM centil 16"), "");
+        EXPECT_EQ(file.cell(0, "HM centil 15"), "26"); // 18 + 7.5 to the even neighbour
+        EXPECT_EQ(file.cell(0, "HS Z"), "");
+        EXPECT_EQ(file.cell(0, "HS Centil"), "46");
+    }
+}
+
+TEST(CaseExport, NamesWithQuotesCommasLineBreaksAndOtherScriptsReadBackIntact)
+{
+    const QStringList names{
+        QStringLiteral("O'Brien, \"Jo\""),
+        QStringLiteral("Línia 1\nLínia 2\r\nLínia 3"),
+        QStringLiteral("Łukasz Żółć"),
+        QStringLiteral("李小龙 Ἀθηνᾶ Алёна"),
+        QStringLiteral("\"\""),
+    };
+    std::vector<CaseEntries> entries(std::size_t(names.size()), emptyCase());
+    CaseFile cases(entries);
+    for (int i = 0; i < names.size(); ++i)
+        cases.rename(i + 1, names[i]);
+    NormsFile barems;
+    for (ExportFormat format : BothFormats) {
+        SCOPED_TRACE(formatName(format));
+        const Exported file =
+            exportAndRead(cases, *barems, cases.temp.path("n"), {.format = format});
+        ASSERT_EQ(file.cases(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(file.cell(i, "Nom"), names[i]);
+            EXPECT_EQ(file.cell(i, "Edat"), "8"); // the row after the name is intact
+        }
+    }
+}
+
+TEST(CaseExport, ATextASpreadsheetWouldTakeForAFormulaStaysText)
+{
+    CaseFile cases({emptyCase(), emptyCase()});
+    cases.rename(1, "=HYPERLINK(\"http://x\")");
+    cases.rename(2, "-2+3");
+    NormsFile barems;
+    const Exported csv =
+        exportAndRead(cases, *barems, cases.temp.path("f.csv"), {.format = ExportFormat::Csv});
+    EXPECT_EQ(csv.cell(0, "Nom"), "'=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(csv.cell(1, "Nom"), "'-2+3");
+    EXPECT_EQ(csv.cell(1, "HM Z"), "-2.5"); // numbers keep their sign
+    const Exported xlsx =
+        exportAndRead(cases, *barems, cases.temp.path("f.xlsx"), {.format = ExportFormat::Xlsx});
+    EXPECT_EQ(xlsx.cell(0, "Nom"), "=HYPERLINK(\"http://x\")"); // a string cell, never a formula
+    EXPECT_FALSE(xlsx.isNumber(0, "Nom"));
+}
+
+TEST(CaseExport, PseudonymsAreStableAcrossRunsDifferAcrossKeysAndNameNobody)
+{
+    const std::vector<CaseEntries> entries{fullCase(), blanksCase(), emptyCase()};
+    CaseFile cases(entries);
+    CaseFile otherDatabase(entries);
+    NormsFile barems;
+
+    // A named export makes no secret.
+    exportAndRead(cases, *barems, cases.temp.path("named.csv"), {.format = ExportFormat::Csv});
+    EXPECT_TRUE(readPseudonymSecret(*cases).isEmpty());
+
+    const CaseExportOptions pseudonymised{.format = ExportFormat::Csv, .pseudonyms = true};
+    const Exported first = exportAndRead(cases, *barems, cases.temp.path("p1.csv"), pseudonymised);
+    const Exported again = exportAndRead(cases, *barems, cases.temp.path("p2.csv"), pseudonymised);
+    const Exported other =
+        exportAndRead(otherDatabase, *barems, otherDatabase.temp.path("p.csv"), pseudonymised);
+    EXPECT_EQ(readPseudonymSecret(*cases).size(), 32);
+
+    EXPECT_FALSE(first.header().contains("Nom"));
+    const QRegularExpression twelveHex("^[0-9a-f]{12}$");
+    QSet<QString> seen;
+    for (int row = 0; row < 3; ++row) {
+        const QString pseudonym = first.cell(row, "Referència");
+        EXPECT_TRUE(twelveHex.match(pseudonym).hasMatch()) << pseudonym.toStdString();
+        EXPECT_EQ(again.cell(row, "Referència"), pseudonym);
+        EXPECT_NE(other.cell(row, "Referència"), pseudonym);
+        seen.insert(pseudonym);
+        EXPECT_EQ(first.cell(row, "AnyNaix"), again.cell(row, "AnyNaix")); // kept
+    }
+    EXPECT_EQ(seen.size(), 3);
+    const QByteArray bytes = readBytes(cases.temp.path("p1.csv"));
+    for (const CaseEntries &c : entries)
+        EXPECT_FALSE(bytes.contains(c.name.toUtf8())) << c.name.toStdString();
+
+    // The same in XLSX, from the secret already made.
+    const Exported xlsx = exportAndRead(cases, *barems, cases.temp.path("p.xlsx"),
+                                        {.format = ExportFormat::Xlsx, .pseudonyms = true});
+    EXPECT_EQ(xlsx.cell(1, "Referència"), first.cell(1, "Referència"));
+    EXPECT_EQ(pseudonym(readPseudonymSecret(*cases), "DVI", 2), first.cell(1, "Referència"));
+}
+
+TEST(CaseExport, ACancelledOrFailedExportLeavesNoFileAndTheOldOneAsItWas)
+{
+    CaseFile cases({fullCase(), blanksCase(), emptyCase()});
+    NormsFile barems;
+    const QString folder = cases.temp.path("out");
+    QDir().mkpath(folder);
+    const QString target = folder + "/casos.xlsx";
+    const QStringList before{"casos.xlsx"};
+
+    for (ExportFormat format : BothFormats) {
+        SCOPED_TRACE(formatName(format));
+        for (const bool oldFile : {false, true}) {
+            QFile::remove(target);
+            if (oldFile) {
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old");
+            }
+            qint64 calls = 0;
+            const auto cancelAtOnce = [&](qint64, qint64) { return ++calls < 2; };
+            EXPECT_EQ(exportCases(*cases, *barems, target, {.format = format}, cancelAtOnce),
+                      ExportResult::Cancelled);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                      oldFile ? before : QStringList());
+            if (oldFile) {
+                EXPECT_EQ(readBytes(target), "old");
+            }
+        }
+    }
+
+    // A folder that is not there: a Catalan message naming it, and nothing written.
+    const QString missing = cases.temp.path("no/hi/és.csv");
+    try {
+        exportCases(*cases, *barems, missing, {.format = ExportFormat::Csv});
+        ADD_FAILURE() << "no error";
+    } catch (const ExportError &error) {
+        EXPECT_TRUE(error.message().startsWith("No es pot crear un fitxer temporal"))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(cases.temp.path("no")));
+}
+
+TEST(CaseExport, AListExportsItsCasesInItsOrderSkippingThoseNoLongerStored)
+{
+    CaseFile cases({fullCase(), blanksCase(), emptyCase()});
+    NormsFile barems;
+    std::vector<std::pair<qint64, qint64>> progress;
+    const Exported file = [&] {
+        const QString target = cases.temp.path("l.csv");
+        EXPECT_EQ(exportCases(*cases, *barems, target,
+                              {.format = ExportFormat::Csv, .references = {{3, 1, 99}}},
+                              [&](qint64 done, qint64 total) {
+                                  progress.emplace_back(done, total);
+                                  return true;
+                              }),
+                  ExportResult::Written);
+        return readBack(target, ExportFormat::Csv);
+    }();
+    ASSERT_EQ(file.cases(), 2);
+    EXPECT_EQ(file.cell(0, "Nom"), "Cap");
+    EXPECT_EQ(file.cell(1, "Nom"), "Full");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), (std::pair<qint64, qint64>{0, 3}));
+    EXPECT_EQ(progress.back(), (std::pair<qint64, qint64>{2, 2}));
+}
+
+TEST(CaseExport, TheLegendSaysWhatEachColumnMeansAndNamesIllustrativeNorms)
+{
+    CaseFile cases({fullCase()});
+    for (const bool illustrative : {false, true}) {
+        SCOPED_TRACE(illustrative);
+        NormsFile barems;
+        if (illustrative) {
+            auto marking = db::Database::open(barems.temp.path("Barems.mdb"), {.exclusive = false});
+            marking->execute("CREATE TABLE \"Illustratius\" (\"Nota\" TEXT)");
+        }
+        const QString target = cases.temp.path("legend.xlsx");
+        exportCases(*cases, *barems, target,
+                    {.format = ExportFormat::Xlsx, .normsSource = "/dades/Barems.mdb"});
+        const SheetCells legend = readXlsxSheet(readBytes(target), "Llegenda");
+        QStringList names, notes;
+        for (const QStringList &row : legend.rows) {
+            if (row.size() > 1 && !row[1].isEmpty())
+                names << row[0];
+            else if (!row.isEmpty())
+                notes << row[0];
+        }
+        EXPECT_EQ(names.mid(1), exportColumnNames(false));
+        EXPECT_EQ(legend.rows[1], (QStringList{"EAP", "Equip (EAP) que ha avaluat el cas."}));
+        const QString all = notes.join('\n');
+        EXPECT_TRUE(all.contains("Barems utilitzats: /dades/Barems.mdb"));
+        EXPECT_EQ(all.contains("BAREMS IL·LUSTRATIUS"), illustrative);
+    }
+}
