@@ -1,6 +1,7 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/ReportsController.h"
+#include "caselist/panels/Llistats.h"
 #include "scoring/panels/Perfil.h"
 #include "shell/gui/DesignBinding.h"
 
@@ -44,6 +45,13 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
     procedures.ExportaRespostes = [reports] { reports->ExportaRespostes(); };
     procedures.ImprimeixRespostes = [reports] { reports->ImprimeixRespostes(); };
     procedures.ImprimeixResultats = [reports] { reports->ImprimeixResultats(); };
+
+    wired.listExport = std::make_unique<ListExportController>(state, &window);
+    ListExportController *listExport = wired.listExport.get();
+    QObject::connect(&window.llistats(), &Llistats::exportRequested, &window,
+                     [listExport](const std::vector<qint64> &references) {
+                         listExport->exportList(references);
+                     });
     return wired;
 }
 

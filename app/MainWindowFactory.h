@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CaseController.h"
+#include "app/ListExportController.h"
 #include "app/Principal.h"
 
 #include <memory>
@@ -15,6 +16,8 @@ struct PubSub;
 struct WiredWindow {
     std::unique_ptr<Principal> window;
     std::unique_ptr<CaseController> cases;
+    // "Exporta la llista…" of the case list.
+    std::unique_ptr<ListExportController> listExport;
 };
 
 // `printer` is the printer setting the program read at start: "" for the

@@ -73,6 +73,15 @@ void CaseListModel::replaceRows(std::vector<Row> &rows)
     endResetModel();
 }
 
+std::vector<qint64> CaseListModel::references() const
+{
+    std::vector<qint64> references;
+    references.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        references.push_back(row[Refe].toLongLong());
+    return references;
+}
+
 void CaseListModel::fill(db::Recordset &list)
 {
     std::vector<Row> rows = readRows(list);

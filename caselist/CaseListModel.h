@@ -40,6 +40,8 @@ public:
     void clear();
 
     int rows() const { return int(m_rows.size()); }
+    // The case numbers of the rows, in the list's order.
+    std::vector<qint64> references() const;
     const QString &text(int row, int column) const
     {
         return m_rows.at(size_t(row))[size_t(column)];

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTreeView>
 
 namespace tavex {
@@ -14,6 +15,7 @@ namespace {
 
 const QColor Background(0, 64, 0); // dark green
 constexpr double Margin = 120;     // twips around LV1
+constexpr double ButtonWidth = 2400, ButtonHeight = 420;
 
 QString emptyTableText()
 {
@@ -52,7 +54,13 @@ Llistats::Llistats(QWidget &host, PubSub &shared)
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     design().bind(m_list, QStringLiteral("LV1"), Margin, Margin, DesignWidth - 2 * Margin,
-                  DesignHeight - 2 * Margin);
+                  DesignHeight - 3 * Margin - ButtonHeight);
+
+    m_export = new QPushButton(QStringLiteral("Exporta la llista…"), this);
+    design().bind(m_export, QStringLiteral("CommandExporta"), DesignWidth - Margin - ButtonWidth,
+                  DesignHeight - Margin - ButtonHeight, ButtonWidth, ButtonHeight);
+    connect(m_export, &QPushButton::clicked, this,
+            [this] { emit exportRequested(m_cases.model().references()); });
 
     connect(header, &QHeaderView::sectionClicked, this, &Llistats::headerClicked);
     // Only a double-click on a row: one on empty space opens nothing.

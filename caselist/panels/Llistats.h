@@ -3,6 +3,7 @@
 #include "caselist/CaseList.h"
 #include "shell/gui/Panel.h"
 
+class QPushButton;
 class QTreeView;
 
 namespace tavex {
@@ -16,6 +17,8 @@ public:
     ~Llistats() override;
 
     QTreeView *LV1() const { return m_list; }
+    // "Exporta la llista…": asks for the cases the list shows as a spreadsheet.
+    QPushButton *exportButton() const { return m_export; }
     caselist::CaseList &cases() { return m_cases; }
     // "Alfa" or "Num".
     const QString &ordreLlista() const { return m_cases.ordreLlista(); }
@@ -28,6 +31,8 @@ public:
 signals:
     // A case was opened from the list: it is now CasActual, for editing.
     void caseChosen();
+    // "Exporta la llista…" was pressed: the cases of the list, in its order.
+    void exportRequested(const std::vector<qint64> &references);
 
 protected:
     void activate() override;
@@ -38,6 +43,7 @@ private:
 
     caselist::CaseList m_cases;
     QTreeView *m_list = nullptr;
+    QPushButton *m_export = nullptr;
 };
 
 } // namespace tavex

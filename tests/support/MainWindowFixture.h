@@ -31,12 +31,14 @@ protected:
     // it. Tests print into PDF files, never on a real printer.
     void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)
     {
+        listExport.reset();
         controller.reset();
         window.reset();
         tavex::WiredWindow wired =
             tavex::buildMainWindow(state, std::move(currentYear), QStringLiteral("pdf"));
         window = std::move(wired.window);
         controller = std::move(wired.cases);
+        listExport = std::move(wired.listExport);
     }
 
     // The first layout pass at design size, then shown offscreen.
@@ -91,4 +93,5 @@ protected:
     tavex::PubSub state;
     std::unique_ptr<tavex::Principal> window;
     std::unique_ptr<tavex::CaseController> controller; // goes before the window
+    std::unique_ptr<tavex::ListExportController> listExport;
 };

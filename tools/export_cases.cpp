@@ -1,0 +1,171 @@
+// Exports every case of the case database with its scores, for IT and scripts:
+//   tavex-exporta [--csv|--xlsx] [--pseudonims] <fitxer>
+// The databases are those of the data folder (TAVEX_DATA_DIR), opened for
+// reading only; while TAVEX Anàlisi holds them nothing is done. The file is
+// written whole or not at all: Ctrl+C or an error leaves no file behind.
+#include "reports/CaseExport.h"
+#include "reports/Pseudonyms.h"
+#include "shell/AppPaths.h"
+#include "shell/database/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tavex;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+void say(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+QString usage()
+{
+    return QStringLiteral("Ús: tavex-exporta [--csv|--xlsx] [--pseudonims] <fitxer>\n"
+                          "  Exporta tots els casos amb les seves puntuacions a un full de "
+                          "càlcul XLSX (per defecte) o CSV.\n"
+                          "  --pseudonims  sense noms, i la referència canviada per un pseudònim.\n"
+                          "  Les bases de dades són les de la carpeta de dades (TAVEX_DATA_DIR).");
+}
+
+bool isHeld(const db::DbError &error)
+{
+    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+}
+
+std::unique_ptr<db::Database> openForReading(const QString &path, const QString &key)
+{
+    if (!QFileInfo::exists(path))
+        throw db::DbError(
+            SQLITE_CANTOPEN,
+            QStringLiteral("no hi ha el fitxer %1").arg(QDir::toNativeSeparators(path)));
+    // Held while we read, so that the program cannot start writing meanwhile.
+    return db::Database::open(path, {.exclusive = true, .readOnly = true, .key = key});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    std::optional<reports::ExportFormat> format;
+    bool pseudonyms = false;
+    QString target;
+    for (const QString &arg : args) {
+        if (arg == u"--csv" || arg == u"--xlsx") {
+            const auto chosen =
+                arg == u"--csv" ? reports::ExportFormat::Csv : reports::ExportFormat::Xlsx;
+            if (format && *format != chosen) {
+                say(stderr, QStringLiteral("Trieu només un format: --csv o --xlsx."));
+                return 2;
+            }
+            format = chosen;
+        } else if (arg == u"--pseudonims") {
+            pseudonyms = true;
+        } else if (arg == u"--help" || arg == u"-h") {
+            say(stdout, usage());
+            return 0;
+        } else if (arg.startsWith(u"--") || !target.isEmpty()) {
+            say(stderr, QStringLiteral("Argument no reconegut: %1").arg(arg));
+            say(stderr, usage());
+            return 2;
+        } else {
+            target = arg;
+        }
+    }
+    if (target.isEmpty()) {
+        say(stderr, usage());
+        return 2;
+    }
+    if (!format)
+        format = QFileInfo(target).suffix().compare(u"csv", Qt::CaseInsensitive) == 0
+                     ? reports::ExportFormat::Csv
+                     : reports::ExportFormat::Xlsx;
+
+    const AppPaths paths = AppPaths::fromEnvironment();
+    const QString key = caseDatabasePassword();
+    std::unique_ptr<db::Database> casos, barems;
+    try {
+        casos = openForReading(paths.caseDatabase(), key);
+        if (pseudonyms && reports::readPseudonymSecret(*casos).isEmpty()) {
+            // The first pseudonymised export makes the secret: the one write.
+            casos->close();
+            auto writable =
+                db::Database::open(paths.caseDatabase(), {.exclusive = true, .key = key});
+            reports::ensurePseudonymSecret(*writable);
+            writable->close();
+            casos = openForReading(paths.caseDatabase(), key);
+        }
+        barems = openForReading(paths.normsDatabase(), {});
+    } catch (const db::DbError &error) {
+        if (isHeld(error))
+            say(stderr, QStringLiteral("TAVEX Anàlisi té obertes les bases de dades de %1. "
+                                       "Tanqueu el programa i torneu-ho a provar; no s'ha escrit "
+                                       "res.")
+                            .arg(QDir::toNativeSeparators(paths.dataFolder)));
+        else
+            say(stderr, QStringLiteral("No s'han pogut obrir les bases de dades: %1. No s'ha "
+                                       "escrit res.")
+                            .arg(error.engineText()));
+        return 1;
+    }
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    const bool terminal = ::isatty(STDERR_FILENO);
+    qint64 lastShown = -1;
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (terminal || done == total || done - lastShown >= 10000) {
+            std::fprintf(stderr, "%sS'han exportat %lld de %lld casos%s", terminal ? "\r" : "",
+                         static_cast<long long>(done), static_cast<long long>(total),
+                         terminal ? "" : "\n");
+            std::fflush(stderr);
+            lastShown = done;
+        }
+        return interrupted == 0;
+    };
+
+    reports::CaseExportOptions options;
+    options.format = *format;
+    options.pseudonyms = pseudonyms;
+    options.normsSource = paths.normsDatabase();
+    try {
+        const reports::ExportResult result =
+            reports::exportCases(*casos, *barems, target, options, progress);
+        if (terminal)
+            std::fprintf(stderr, "\n");
+        if (result == reports::ExportResult::Cancelled) {
+            say(stderr, QStringLiteral("Exportació interrompuda: no s'ha escrit cap fitxer."));
+            return 130;
+        }
+    } catch (const reports::ExportError &error) {
+        if (terminal)
+            std::fprintf(stderr, "\n");
+        say(stderr, error.message() + QStringLiteral(" No s'ha escrit cap fitxer."));
+        return 1;
+    } catch (const db::DbError &error) {
+        if (terminal)
+            std::fprintf(stderr, "\n");
+        say(stderr, QStringLiteral("No s'han pogut llegir els casos: %1. No s'ha escrit cap "
+                                   "fitxer.")
+                        .arg(error.engineText()));
+        return 1;
+    }
+    say(stdout, QStringLiteral("S'ha escrit %1.").arg(QDir::toNativeSeparators(target)));
+    return 0;
+}
