@@ -1,0 +1,125 @@
+// tavex-exporta run as IT or a script runs it, on a data folder of its own.
+
+#include "CaseExportFixture.h"
+#include "scoring/ScoringFixture.h"
+#include "support/SheetReading.h"
+
+#include "reports/CaseExport.h"
+#include "scoring/norms/NormsDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace tavex;
+using namespace exporttest;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+class CaseExportTool : public ::testing::Test {
+protected:
+    CaseExportTool() : cases({fullCase(), blanksCase(), emptyCase()}, "TAVEX-Kelmar.mdb")
+    {
+        norms::writeNormsDatabase(scoringtest::fixtureNorms(), cases.temp.path("Barems.mdb"));
+    }
+
+    ToolRun run(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TAVEX_DATA_DIR", cases.temp.path());
+        environment.insert("TAVEX_DB_PASSWORD", Key);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TAVEX_BIN_DIR "/tavex-exporta"), arguments);
+        process.waitForFinished(120000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    SheetRows readCsv(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? parseCsv(file.readAll()) : SheetRows();
+    }
+
+    CaseFile cases;
+};
+
+} // namespace
+
+TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
+{
+    const QString csv = cases.temp.path("casos.csv");
+    const ToolRun named = run({"--csv", csv});
+    ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.out.toStdString(), ("S'ha escrit " + csv + ".\n").toStdString());
+    EXPECT_TRUE(named.err.contains("S'han exportat 3 de 3 casos")) << named.err.toStdString();
+    const SheetRows rows = readCsv(csv);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], reports::exportColumnNames(false));
+    EXPECT_EQ(rows[1][2], "Full");
+
+    // The format follows the name when no option says otherwise.
+    const QString xlsx = cases.temp.path("casos.xlsx");
+    ASSERT_EQ(run({xlsx}).exitCode, 0);
+    QFile workbook(xlsx);
+    ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readXlsxSheet(workbook.readAll(), "Casos").rows, rows);
+}
+
+TEST_F(CaseExportTool, PseudonymsNameNobodyAndStayTheSameNextTime)
+{
+    const ToolRun first = run({"--pseudonims", "--csv", cases.temp.path("p1.csv")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const ToolRun second = run({"--csv", "--pseudonims", cases.temp.path("p2.csv")});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    const SheetRows a = readCsv(cases.temp.path("p1.csv")), b = readCsv(cases.temp.path("p2.csv"));
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a[0].contains("Nom"));
+    for (std::size_t r = 1; r < a.size(); ++r)
+        EXPECT_EQ(a[r][1].size(), 12);
+}
+
+TEST_F(CaseExportTool, RefusesWhileTheProgramHoldsTheDatabasesAndOnBadArguments)
+{
+    {
+        // The program holds its databases open exclusively while it runs.
+        auto held = db::Database::open(cases.temp.path("TAVEX-Kelmar.mdb"),
+                                       {.exclusive = true, .key = Key});
+        const ToolRun refused = run({cases.temp.path("casos.xlsx")});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.startsWith("TAVEX Anàlisi té obertes les bases de dades"))
+            << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cases.temp.path("casos.xlsx")));
+    }
+    struct Bad {
+        QStringList arguments;
+        int exitCode;
+        const char *says;
+    };
+    const Bad bad[] = {
+        {{}, 2, "Ús: tavex-exporta"},
+        {{"--csv", "--xlsx", "f"}, 2, "Trieu només un format"},
+        {{"--noms", "f"}, 2, "Argument no reconegut: --noms"},
+        {{"a.csv", "b.csv"}, 2, "Argument no reconegut: b.csv"},
+        {{cases.temp.path("no/hi/és.csv")}, 1, "No es pot crear un fitxer temporal"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.arguments.join(' ').toStdString());
+        const ToolRun r = run(b.arguments);
+        EXPECT_EQ(r.exitCode, b.exitCode);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
+    }
+    QFile::remove(cases.temp.path("Barems.mdb"));
+    const ToolRun noNorms = run({cases.temp.path("x.csv")});
+    EXPECT_EQ(noNorms.exitCode, 1);
+    EXPECT_TRUE(noNorms.err.startsWith("No s'han pogut obrir les bases de dades"));
+}
