@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -81,11 +82,19 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
     EXPECT_EQ(firstRow, (QStringList{"B01", "Marc", "2010", "4"}));
     EXPECT_TRUE(shown.empty());
 
-    // The view: a report list over the panel, 120 twips in from each side.
+    // The view: a report list over the panel, 120 twips in from each side,
+    // above the row of "Exporta la llista…" (420 twips high, 120 more apart).
     EXPECT_EQ(view()->accessibleName(), "Llista de casos");
     const QRect inner = list().rect().adjusted(8, 8, -8, -8); // 120 twips at 15 a pixel
     EXPECT_LE((view()->geometry().topLeft() - inner.topLeft()).manhattanLength(), 2);
-    EXPECT_LE((view()->geometry().bottomRight() - inner.bottomRight()).manhattanLength(), 2);
+    EXPECT_LE((view()->geometry().bottomRight() - (inner.bottomRight() - QPoint(0, 36)))
+                  .manhattanLength(),
+              2);
+    const QPushButton *exportButton = list().exportButton();
+    EXPECT_TRUE(exportButton->isVisible());
+    EXPECT_EQ(exportButton->text(), "Exporta la llista…");
+    EXPECT_LE((exportButton->geometry().bottomRight() - inner.bottomRight()).manhattanLength(), 2);
+    EXPECT_GT(exportButton->geometry().top(), view()->geometry().bottom());
     const auto widths = caselist::CaseListModel::columnWidths(view()->width());
     const char *headers[] = {"EAP", "Alumne/a", "Any Naix.", "Referència"};
     for (int c = 0; c < 4; ++c) {

@@ -1,0 +1,94 @@
+// The case export of every case with its scores, against the shipped norms
+// (build/bin/Barems.mdb): time, peak memory while exporting and file size,
+// for XLSX and CSV, at a small and a large number of realistic cases. The
+// peak is the process's highest resident size during the export alone
+// (reset before it starts), so that it shows whether memory grows with the
+// number of cases.
+//
+//   bench_export [cases…]      default: 1000 100000
+#include "bench/CaseGenerator.h"
+#include "reports/CaseExport.h"
+#include "shell/database/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace tavex;
+
+namespace {
+
+// Highest resident size since the last reset, in MB (VmHWM).
+double peakMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty())
+        counts = {1000, 100000};
+
+    const QString shipped = QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb");
+    if (!QFile::exists(shipped)) {
+        std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n",
+                     qPrintable(shipped));
+        return 1;
+    }
+    QTemporaryDir temp;
+    QFile::copy(shipped, temp.filePath("Barems.mdb"));
+    auto barems = db::Database::open(temp.filePath("Barems.mdb"));
+
+    std::printf("%-8s %-6s %-12s %10s %12s %14s %10s\n", "cases", "format", "names", "seconds",
+                "ms per case", "peak RSS (MB)", "file (MB)");
+    for (const int count : counts) {
+        const QString casesPath = temp.filePath(QStringLiteral("casos-%1.mdb").arg(count));
+        bench::generateCases(casesPath, "TOLK", count);
+        auto casos = db::Database::open(casesPath, {.key = "TOLK"});
+        // Named as XLSX, pseudonymised as CSV: the hash costs the same in either format.
+        for (const auto format : {reports::ExportFormat::Xlsx, reports::ExportFormat::Csv}) {
+            const bool csv = format == reports::ExportFormat::Csv;
+            {
+                const bool pseudonyms = csv;
+                const QString target = temp.filePath(csv ? "casos.csv" : "casos.xlsx");
+                resetPeak();
+                QElapsedTimer timer;
+                timer.start();
+                reports::exportCases(*casos, *barems, target,
+                                     {.format = format, .pseudonyms = pseudonyms});
+                const double seconds = double(timer.nsecsElapsed()) / 1e9;
+                std::printf("%-8d %-6s %-12s %10.2f %12.3f %14.1f %10.1f\n", count,
+                            csv ? "CSV" : "XLSX", pseudonyms ? "pseudònims" : "noms", seconds,
+                            seconds * 1000 / count, peakMegabytes(),
+                            double(QFileInfo(target).size()) / 1e6);
+                std::fflush(stdout);
+                QFile::remove(target);
+            }
+        }
+        casos->close();
+        QFile::remove(casesPath);
+    }
+    return 0;
+}
