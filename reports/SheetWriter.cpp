@@ -105,12 +105,22 @@ public:
         m_workbook = workbook_new_opt(m_path8.constData(), &options);
         if (!m_workbook)
             failWriting(path, QStringLiteral("no s'ha pogut començar el llibre de càlcul."));
+        try {
+            begin(columns, legendNotes);
+        } catch (...) {
+            workbook_close(m_workbook); // nothing is left open behind the error
+            throw;
+        }
+    }
+
+    void begin(const std::vector<SheetColumn> &columns, const QStringList &legendNotes)
+    {
         m_cases = workbook_add_worksheet(m_workbook, casesSheetName().toUtf8().constData());
         m_legend = workbook_add_worksheet(m_workbook, legendSheetName().toUtf8().constData());
         lxw_format *bold = workbook_add_format(m_workbook);
-        format_set_bold(bold);
         if (!m_cases || !m_legend || !bold)
-            failWriting(path, QStringLiteral("no s'ha pogut començar el llibre de càlcul."));
+            failWriting(m_path, QStringLiteral("no s'ha pogut començar el llibre de càlcul."));
+        format_set_bold(bold);
 
         worksheet_freeze_panes(m_cases, 1, 0);
         for (std::size_t c = 0; c < columns.size(); ++c)
