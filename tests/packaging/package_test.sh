@@ -33,7 +33,8 @@ for file in usr/bin/tavex usr/bin/tavex-barems usr/bin/tavex-new-casedb \
   usr/share/tavex-analisi/Barems.mdb usr/share/tavex-analisi/TAVEX-Kelmar.mdb \
   usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
-  usr/share/doc/tavex-analisi/copyright usr/share/doc/tavex-analisi/changelog.gz; do
+  usr/share/doc/tavex-analisi/copyright usr/share/doc/tavex-analisi/changelog.gz \
+  usr/share/man/man1/tavex.1.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 for size in 16 32 48 64 128 256; do
