@@ -2,8 +2,8 @@
 
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/widgets/CommandButton.h"
+#include "shell/gui/MessageBox.h"
+#include "shell/gui/widgets/CommandButton.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -51,8 +51,9 @@ int main(int argc, char **argv)
     if (check)
         checkRun.emplace();
 
+    // The settings are read here, once, and handed down.
     tavex::Aplicacio aplicacio;
-    if (!aplicacio.start(tavex::AppPaths::fromEnvironment()))
+    if (!aplicacio.start(tavex::AppPaths::fromEnvironment(), qEnvironmentVariable("TAVEX_PRINTER")))
         return 1;
     aplicacio.window()->showMaximized();
     if (checkRun)
