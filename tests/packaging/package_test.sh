@@ -59,9 +59,8 @@ else
   echo "appstreamcli not installed: skipped"
 fi
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' \
-    || true
-  lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian found errors"
+  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian found errors"
+  grep -v 'running with root privileges' "$work/lintian.log"
 else
   echo "lintian not installed: skipped"
 fi
