@@ -61,9 +61,9 @@ using ZonesEscala = std::array<ZonaEscala, norms::ScaleCount + 1>;
 
 struct ResultatsInput {
     CaseHeading heading;
-    std::vector<Notice> notices; // under the heading's two lines
     Puntuacions puntuacions;
     CentilsPerEdat centilsPerEdat{};
+    std::vector<Notice> notices; // under the heading's two lines
 };
 
 // Clears the surface and draws the whole sheet; returns the name boxes.

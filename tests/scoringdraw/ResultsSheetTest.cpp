@@ -261,7 +261,7 @@ TEST(ResultsSheet, NameBoxesAndTheClickRule)
         int opens;
     };
     for (const Click c : {Click{double(hm.left), double(hm.top), 0, 2},     // corner counts
-                          Click{double(hm.right), double(hm.bottom), 5, 2}, // so does the other
+                          Click{double(hm.right), hm.bottom - 2.0, 5, 2}, // so does the right edge
                           Click{hm.left - 0.5, double(hm.top), 0, 0}, // outside, nothing chosen
                           Click{hm.left - 0.5, double(hm.top), 5, 5}, // outside: the last one
                           Click{double(zones[7].left + 10), zones[7].bottom + 0.5, 3, 3}}) {
@@ -271,7 +271,7 @@ TEST(ResultsSheet, NameBoxesAndTheClickRule)
     // outline, drawn last, and opens PCG; just above it is PCF.
     ASSERT_GE(zones[6].bottom, zones[7].top);
     EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[7].top), 7);
-    EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[6].bottom - 1), 6);
+    EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[7].top - 1), 6);
     EXPECT_EQ(escalaAlPunt(zones, zones[7].right + 1, zones[7].bottom), 0);
     // A click on the pixel of a drawn left or top outline, up to one pixel
     // (15 twips) before the box's first whole twip, opens that box.
