@@ -12,17 +12,27 @@ namespace {
 
 constexpr double NoticeGap = 400; // twips between notices on one line
 
-void printNotice(drawing::Surface &surface, const Notice &notice)
+// Prints a notice at the current position; one wider than `maxWidth` is
+// printed smaller so that it fits, on a line of the usual height.
+void printNotice(drawing::Surface &surface, const Notice &notice, double maxWidth = 0)
 {
     const drawing::ColorValue colour = surface.ForeColor;
     const bool bold = surface.Font.Bold;
+    const double size = surface.Font.Size;
     if (notice.warning) {
         surface.ForeColor = NoticeRed;
         surface.Font.Bold = true;
     }
+    const double lineTop = surface.CurrentY;
+    const double lineHeight = surface.TextHeight(notice.text);
+    const double width = surface.TextWidth(notice.text);
+    if (maxWidth > 0 && width > maxWidth)
+        surface.Font.Size = size * maxWidth / width * 0.98;
     surface.Print(notice.text);
+    surface.CurrentY = lineTop + lineHeight;
     surface.ForeColor = colour;
     surface.Font.Bold = bold;
+    surface.Font.Size = size;
 }
 
 } // namespace
@@ -41,9 +51,11 @@ double printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
     surface.Print(headingAgeLine(heading));
     for (const Notice &notice : notices) {
         surface.CurrentX = margin;
-        printNotice(surface, notice);
+        printNotice(surface, notice, width - 2 * margin);
     }
-    const double shift = notices.size() > 1 ? double(notices.size() - 1) * h0 : 0.0;
+    // Half a line between the last notice and the rule, as between the
+    // heading and its rule.
+    const double shift = notices.empty() ? 0.0 : (double(notices.size()) - 0.5) * h0;
     surface.Line(margin, 4 * h0 + shift, width - margin, 4 * h0 + shift);
     return shift;
 }

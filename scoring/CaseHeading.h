@@ -25,9 +25,9 @@ struct Notice {
 // (SW / 50, H0), the age on the next line, the rule at 4 * H0 across the
 // surface less SW / 50 each side. H0 is the height of "ABC", in whole twips
 // on the panels; paper keeps it exact (`wholeTwipLineHeight` false).
-// `notices` follow the age line, one a line; the first fits above the rule,
-// each further one moves the rule down by a line. Returns how far the rule
-// (and so what follows it) lies below 4 * H0.
+// `notices` follow the age line, one a line, and move the rule down to half
+// a line below the last of them. Returns how far the rule (and so what
+// follows it) lies below 4 * H0.
 double printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
                         const std::vector<Notice> &notices = {}, bool wholeTwipLineHeight = true);
 

@@ -91,15 +91,23 @@ CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::
     return result;
 }
 
+std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)
+{
+    std::vector<Notice> notices;
+    if (result.baremsIllustratius)
+        notices.push_back({illustrativeNotice(), true});
+    if (unsavedEdits)
+        notices.push_back({unsavedNotice(), false});
+    return notices;
+}
+
 std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits)
 {
     std::vector<Notice> notices;
     if (const QString blanks = blanksNotice(result.blancs); !blanks.isEmpty())
         notices.push_back({blanks, false});
-    if (result.baremsIllustratius)
-        notices.push_back({illustrativeNotice(), true});
-    if (unsavedEdits)
-        notices.push_back({unsavedNotice(), false});
+    for (Notice &notice : panelNotices(result, unsavedEdits))
+        notices.push_back(std::move(notice));
     return notices;
 }
 

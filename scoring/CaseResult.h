@@ -67,8 +67,12 @@ struct OpenCaseView {
     bool unsavedEdits = false;
 };
 
-// The heading notices in the order they are shown: blank items, illustrative
-// norms (a warning), unsaved edits.
+// The notices every results panel shows: illustrative norms (a warning),
+// then unsaved edits.
+std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits);
+
+// The heading notices of the results sheet and the printed results page in
+// the order they are shown: blank items, then the panel notices.
 std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits);
 
 } // namespace tavex::scoring

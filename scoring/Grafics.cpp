@@ -125,10 +125,7 @@ void Grafics::activate()
     m_directa.reset();
     if (const scoring::CaseResult *result = open.result) {
         input.heading = result->heading;
-        if (result->baremsIllustratius)
-            input.notices.push_back({scoring::illustrativeNotice(), true});
-        if (open.unsavedEdits)
-            input.notices.push_back({scoring::unsavedNotice(), false});
+        input.notices = scoring::panelNotices(*result, open.unsavedEdits);
         if (known) {
             m_directa = result->puntuacions.directa[s];
             input.directa = m_directa;

@@ -175,13 +175,9 @@ void Perfil::activate()
 
     // The notices on a line over the profile, which gives up that much height.
     scoring::TwipsBox area = profileArea();
-    std::vector<scoring::Notice> notices;
-    if (open.result) {
-        if (open.result->baremsIllustratius)
-            notices.push_back({scoring::illustrativeNotice(), true});
-        if (open.unsavedEdits)
-            notices.push_back({scoring::unsavedNotice(), false});
-    }
+    const std::vector<scoring::Notice> notices =
+        open.result ? scoring::panelNotices(*open.result, open.unsavedEdits)
+                    : std::vector<scoring::Notice>{};
     if (!notices.empty()) {
         const double line = m_picture.TextHeight();
         scoring::printNoticeLine(m_picture, notices, area.left, area.top, area.width);
