@@ -4,7 +4,8 @@
 
 namespace tavex {
 
-WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
+WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
+                            const QString &printer)
 {
     WiredWindow wired;
     wired.window = std::make_unique<Principal>(state);
@@ -14,8 +15,8 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
                                          window.escales(), &window, std::move(currentYear));
     CaseController &cases = *wired.cases;
     CaseProcedures &procedures = window.procedures();
-    procedures.DesaCasNou = [&cases] { cases.DesaCasNou(); };
-    procedures.DesaCasEditat = [&cases] { cases.DesaCasEditat(); };
+    procedures.DesaCasNou = [&cases] { return cases.DesaCasNou(); };
+    procedures.DesaCasEditat = [&cases] { return cases.DesaCasEditat(); };
     procedures.CarregaCas = [&cases] { return cases.CarregaCas(); };
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
@@ -26,7 +27,7 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
     window.setCaseSource([&cases] { return cases.openCase(); });
 
     // The commands own the reports controller: it lives as long as they do.
-    auto reports = std::make_shared<ReportsController>(state, cases, &window);
+    auto reports = std::make_shared<ReportsController>(state, cases, &window, printer);
     procedures.ExportaRespostes = [reports] { reports->ExportaRespostes(); };
     procedures.ImprimeixRespostes = [reports] { reports->ImprimeixRespostes(); };
     procedures.ImprimeixResultats = [reports] { reports->ImprimeixResultats(); };

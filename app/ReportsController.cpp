@@ -5,11 +5,11 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
-#include "reports/PrintJobs.h"
+#include "reports/printing/PrintJobs.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
-#include "shell/ui/EngineError.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/gui/EngineError.h"
+#include "shell/gui/MessageBox.h"
 
 #include <optional>
 
@@ -23,14 +23,19 @@ db::DbError noCaseOpen()
 
 } // namespace
 
-ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent)
-    : m_state(state), m_cases(cases), m_dialogParent(dialogParent)
+ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
+                                     QString printer)
+    : m_state(state), m_cases(cases), m_dialogParent(dialogParent), m_printer(std::move(printer))
 {
+}
+
+drawing::PrintTarget ReportsController::printTarget() const
+{
+    return {m_state.paths.printFolder(), m_printer};
 }
 
 bool ReportsController::answersAccepted(const CaseEntries &entries)
 {
-    m_state.ErrorValidacio = false;
     if (const auto fault = checkAnswers(entries.answers)) {
         m_cases.refuse(*fault);
         return false;
@@ -76,8 +81,7 @@ void ReportsController::ImprimeixRespostes()
     const CaseEntries entries = m_cases.entries();
     if (!answersAccepted(entries))
         return;
-    const drawing::PrintOutcome outcome =
-        reports::printAnswersSheet(m_state.paths.printFolder(), entries);
+    const drawing::PrintOutcome outcome = reports::printAnswersSheet(printTarget(), entries);
     reports::tellPrintOutcomes(m_dialogParent, {outcome});
 }
 
@@ -98,7 +102,7 @@ void ReportsController::ImprimeixResultats()
         return;
     }
     reports::tellPrintOutcomes(m_dialogParent,
-                               reports::printResults(m_state.paths.printFolder(), *result,
+                               reports::printResults(printTarget(), *result,
                                                      reports::PerfilColumns::design()));
 }
 

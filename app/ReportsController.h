@@ -2,6 +2,7 @@
 
 #include "casestore/CaseEntries.h"
 #include "reports/PrintedResults.h"
+#include "shell/gui/Printer.h"
 
 class QWidget;
 
@@ -16,8 +17,9 @@ class CaseController;
 // system's text and the program goes on with the case on screen.
 class ReportsController {
 public:
-    // `dialogParent` owns the message boxes (the main window).
-    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent);
+    // `dialogParent` owns the message boxes (the main window); `printer` is
+    // the printer setting read at start (see drawing::PrintTarget).
+    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent, QString printer);
 
     // Writes the answers on the panels into the export folder after the
     // answer checks of saving; says where the file went.
@@ -35,6 +37,9 @@ private:
     PubSub &m_state;
     CaseController &m_cases;
     QWidget *m_dialogParent;
+    QString m_printer;
+
+    drawing::PrintTarget printTarget() const;
 };
 
 } // namespace tavex
