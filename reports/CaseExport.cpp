@@ -4,8 +4,8 @@
 #include "forms/CodeLists.h"
 #include "reports/Pseudonyms.h"
 #include "reports/SheetWriter.h"
-#include "scoring/Prediction.h"
-#include "scoring/ScaleScoring.h"
+#include "scoring/CaseResult.h"
+#include "scoring/norms/NormsDatabase.h"
 #include "shell/database/Connection.h"
 #include "shell/database/Database.h"
 
@@ -24,48 +24,38 @@
 namespace tavex::reports {
 
 // ---------------------------------------------------------------------------
-// The scoring, asked in one place. The calls are those of the results
-// panels: the score table, the centiles by age and the predictions.
+// The scoring, asked in one place: the one scoring of a case that the
+// results panels and the printed results read.
 ExportFigures scoreForExport(const scoring::ItemAnswers &answers, int edatCas, db::Database &barems)
 {
+    scoring::CaseHeading stored;
+    stored.edatCas = edatCas;
+    const scoring::CaseResult result = scoring::scoreCase(stored, answers, &barems);
+    if (result.normsFailure)
+        throw *result.normsFailure; // not a file with every figure missing
+
     ExportFigures figures;
-    const scoring::Puntuacions scores = scoring::CalculaPuntuacions(answers, edatCas, barems);
-    for (int s = 1; s <= norms::ScaleCount; ++s) {
-        figures.directa[std::size_t(s)] = scores.directa[std::size_t(s)];
-        figures.centil[std::size_t(s)] = scores.centil[std::size_t(s)];
-        figures.z[std::size_t(s)] = scores.z[std::size_t(s)];
-    }
-    const scoring::CentilsPerEdat byAge = scoring::centilsPerEdat(scores, barems);
+    const scoring::Puntuacions &scores = result.puntuacions;
+    figures.directa = scores.directa;
+    figures.centil = scores.centil;
+    figures.z = scores.z;
     for (std::size_t s = 1; s <= std::size_t(scoring::AgeChartScales); ++s)
         for (std::size_t a = 0; a < std::size_t(scoring::AgeChartColumns); ++a)
-            if (byAge[s][a])
-                figures.centilsPerEdat[s][a] = double(*byAge[s][a]);
-    const scoring::Prediccions predictions = scoring::prediccions(answers, edatCas, barems);
+            if (const auto &centile = result.centilsPerEdat[s][a])
+                figures.centilsPerEdat[s][a] = double(*centile);
     for (std::size_t t = 1; t <= std::size_t(norms::TypeCount); ++t) {
-        figures.index[t] = predictions[t].index;
-        if (predictions[t].index)
-            figures.positiu[t] = predictions[t].positiu;
+        const scoring::Prediccio &prediction = result.prediccions[t];
+        figures.index[t] = prediction.index;
+        if (prediction.index) // no prognosis without an index
+            figures.positiu[t] = prediction.positiu;
     }
-    // Unanswered items per block: HM, HS, HVP, HVC and the 16 problem-behaviour answers.
-    constexpr std::array<int, 5> lastItem{18, 37, 58, 77, norms::ItemCount};
-    std::size_t block = 0;
-    for (int item = 1; item <= norms::ItemCount; ++item) {
-        while (item > lastItem[block])
-            ++block;
-        if (!answers[std::size_t(item - 1)])
-            ++figures.blancs[block];
-    }
+    figures.blancs = result.blancs.perBlock;
     return figures;
 }
 
 bool illustrativeNorms(db::Database &barems)
 {
-    // The generator's mark: a table of its own in the norms database.
-    return barems
-               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                      "AND name = 'Illustratius'"))
-               .toInt()
-           > 0;
+    return norms::hasIllustrativeMark(barems);
 }
 // ---------------------------------------------------------------------------
 

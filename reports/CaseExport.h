@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoring/ScoreTypes.h"
+#include "scoring/CaseResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,17 +81,19 @@ struct ExportFigures {
                scoring::AgeChartScales + 1>
         centilsPerEdat{};
     // HM, HS, HVP, HVC, PC.
-    std::array<int, 5> blancs{};
+    std::array<int, scoring::AnswerBlocks> blancs{};
     std::array<std::optional<float>, norms::TypeCount + 1> index{};
     std::array<std::optional<bool>, norms::TypeCount + 1> positiu{};
 };
 
 // The one place the export asks the program's scoring for the figures of a
-// case: the same calls the results panels make.
+// case: the scoring the results panels and the printed results read.
+// Throws db::DbError when the norms cannot be read.
 ExportFigures scoreForExport(const scoring::ItemAnswers &answers, int edatCas,
                              db::Database &barems);
 
-// Whether `barems` holds illustrative norms (marked by their generator).
+// Whether `barems` holds illustrative norms (marked by their generator), as
+// the results panels tell it.
 bool illustrativeNorms(db::Database &barems);
 
 } // namespace tavex::reports

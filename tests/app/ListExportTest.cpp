@@ -7,6 +7,7 @@
 #include "support/SheetReading.h"
 
 #include "app/ListExportController.h"
+#include "scoring/CaseResult.h"
 #include "scoring/FigureText.h"
 #include "scoring/ResultsDescription.h"
 #include "scoring/panels/Perfil.h"
@@ -112,7 +113,7 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
         scoring::CentilsPerEdat byAge{};
         for (int s = 1; s <= norms::ScaleCount; ++s) {
             const QString code = norms::scaleCodeText(s);
-            p.directa[std::size_t(s)] = cell(code + " PD").toDouble();
+            p.directa[std::size_t(s)] = number(cell(code + " PD"));
             p.centil[std::size_t(s)] = number(cell(code + " Centil"));
             p.z[std::size_t(s)] = number(cell(code + " Z"));
             if (s > scoring::AgeChartScales)
@@ -126,7 +127,18 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
 
         openCaseFromList(reference);
         QTest::mouseClick(window->tabLabel(Principal::TabResultats), Qt::LeftButton);
-        EXPECT_EQ(scoring::descripcioResultats(p, byAge),
+        // The sheet's description with the exported figures and blank counts
+        // in place of the case's own: it must read the same.
+        ASSERT_NE(controller->result(), nullptr);
+        scoring::CaseResult exported = *controller->result();
+        exported.puntuacions = p;
+        exported.centilsPerEdat = byAge;
+        const char *blocks[] = {"HM", "HS", "HVP", "HVC", "PC"};
+        for (std::size_t b = 0; b < 5; ++b)
+            exported.blancs.perBlock[b] =
+                cell(QStringLiteral("%1 sense resposta").arg(blocks[b])).toInt();
+        EXPECT_EQ(scoring::descripcioResultats(exported.heading,
+                                               scoring::headingNotices(exported, false), p, byAge),
                   window->resultats().accessibleDescription());
 
         QTest::mouseClick(window->tabLabel(Principal::TabPerfil), Qt::LeftButton);
@@ -140,6 +152,8 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
                 EXPECT_EQ(scoring::figureText(index.toDouble(), true),
                           scoring::figureText(double(*onScreen.index), true));
                 EXPECT_EQ(cell(code + " Pronòstic"), onScreen.positiu ? "POSITIU" : "negatiu");
+            } else {
+                EXPECT_EQ(cell(code + " Pronòstic"), "");
             }
         }
         pressCommand(*window, Principal::Cancella);

@@ -126,7 +126,7 @@ TEST(CaseExport, BothFormatsHoldTheFiguresWorkedOutByHand)
         {0, "HM Centil", "26"},
         {0, "HS Z", "4.75"},
         {0, "HVP PD", "0"},
-        {0, "HVP Centil", "0"},
+        {0, "HVP Centil", "8"}, // a direct score of 0 is looked up too
         {0, "HVP Z", "-5"},
         {0, "PCF PD", "8"},
         {0, "PCF Z", "-3.5"},
@@ -152,11 +152,13 @@ TEST(CaseExport, BothFormatsHoldTheFiguresWorkedOutByHand)
         {1, "HVP sense resposta", "21"},
         {1, "HVC sense resposta", "19"},
         {1, "PC sense resposta", "15"},
+        {1, "VIS Índex", ""}, // item 2, which it needs, is unanswered
+        {1, "VIS Pronòstic", ""},
         {2, "Edat", "8"},
         {2, "HM 1", ""},
         {2, "PC 16", ""},
         {2, "HM PD", "0"},
-        {2, "HM Centil", "0"},
+        {2, "HM Centil", "4"},
         {2, "HM Z", "-2.5"},
         {2, "TOTAL Z", "-2.25"},
         {2, "PCG Z", "-3.75"},
@@ -366,11 +368,10 @@ TEST(CaseExport, TheLegendSaysWhatEachColumnMeansAndNamesIllustrativeNorms)
     CaseFile cases({fullCase()});
     for (const bool illustrative : {false, true}) {
         SCOPED_TRACE(illustrative);
-        NormsFile barems;
-        if (illustrative) {
-            auto marking = db::Database::open(barems.temp.path("Barems.mdb"), {.exclusive = false});
-            marking->execute("CREATE TABLE \"Illustratius\" (\"Nota\" TEXT)");
-        }
+        // Marked as the norms generator marks its tables.
+        norms::NormTables tables = scoringtest::fixtureNorms();
+        tables.illustrative = illustrative;
+        NormsFile barems(tables);
         const QString target = cases.temp.path("legend.xlsx");
         exportCases(*cases, *barems, target,
                     {.format = ExportFormat::Xlsx, .normsSource = "/dades/Barems.mdb"});
