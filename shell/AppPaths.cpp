@@ -1,4 +1,5 @@
 #include "shell/AppPaths.h"
+#include "shell/CaseKey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ AppPaths AppPaths::fromEnvironment()
 QString caseDatabasePassword()
 {
     const QString password = qEnvironmentVariable("TAVEX_DB_PASSWORD");
-    return !password.isEmpty() ? password : QStringLiteral("TOLK");
+    return !password.isEmpty() ? password : defaultCaseKey();
 }
 
 } // namespace tavex
