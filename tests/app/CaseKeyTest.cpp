@@ -63,7 +63,7 @@ TEST(CaseKey, TheRightKeyOpensTheProgramWithoutAQuestion)
     struct Case {
         const char *name;
         QString setting;
-        std::deque<std::optional<QString>> typed;
+        QStringList typed;
         size_t dialogs;
     } cases[] = {
         {"the setting", teamKey, {}, 0},
@@ -96,12 +96,12 @@ TEST(CaseKey, CancelOrAThirdWrongKeyEndsTheStartLeavingEveryFileAsItWas)
 {
     struct Case {
         const char *name;
-        std::deque<std::optional<QString>> typed;
+        QStringList typed;
         size_t dialogs;
         bool told;
     } cases[] = {
-        {"cancel at once", {std::nullopt}, 1, false},
-        {"cancel after a wrong key", {otherKey, std::nullopt}, 2, false},
+        {"cancel at once", {QString()}, 1, false},
+        {"cancel after a wrong key", {otherKey, QString()}, 2, false},
         {"three wrong keys", {otherKey, defaultCaseKey(), teamKey + u' '}, 3, true},
     };
     for (const Case &c : cases) {

@@ -2,26 +2,25 @@
 
 #include "shell/gui/KeyDialog.h"
 
-#include <deque>
-#include <optional>
+#include <QStringList>
 #include <vector>
 
-// Answers the key dialog instead of a person, with the given answers in
-// turn (nothing is "Cancel·la"; once they run out, every dialog is
-// cancelled), and keeps what each dialog showed. The keys themselves are
-// never kept or printed.
+// Answers the key dialog instead of a person, with the given keys in turn;
+// a null QString() is "Cancel·la", and once the keys run out every dialog is
+// cancelled. Keeps what each dialog showed; the keys themselves are never
+// kept or printed.
 class KeyDialogRecorder {
 public:
-    explicit KeyDialogRecorder(std::deque<std::optional<QString>> answers = {})
-        : m_answers(std::move(answers))
+    explicit KeyDialogRecorder(QStringList typed = {}) : m_typed(std::move(typed))
     {
         tavex::KeyDialog::setAnswerer([this](const tavex::KeyDialog::Shown &dialog) {
             shown.push_back(dialog);
-            if (m_answers.empty())
+            if (m_typed.isEmpty() || m_typed.first().isNull()) {
+                if (!m_typed.isEmpty())
+                    m_typed.removeFirst();
                 return std::optional<QString>();
-            std::optional<QString> answer = m_answers.front();
-            m_answers.pop_front();
-            return answer;
+            }
+            return std::optional<QString>(m_typed.takeFirst());
         });
     }
     ~KeyDialogRecorder() { tavex::KeyDialog::setAnswerer({}); }
@@ -31,5 +30,5 @@ public:
     std::vector<tavex::KeyDialog::Shown> shown;
 
 private:
-    std::deque<std::optional<QString>> m_answers;
+    QStringList m_typed;
 };
