@@ -59,8 +59,12 @@ void MessageBox::critical(QWidget *parent, const QString &title, const QString &
 
 void MessageBox::notice(QWidget *parent, const QString &title, const QString &text)
 {
-    if (nextAnswer() || answerer()) {
-        ask(parent, Information, title, text, false, Ok);
+    if (nextAnswer()) {
+        nextAnswer().reset();
+        return;
+    }
+    if (answerer()) {
+        answerer()(Shown{Information, title, text, false});
         return;
     }
     auto *box =

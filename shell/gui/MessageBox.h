@@ -31,6 +31,7 @@ public:
         Icon icon;
         QString title;
         QString text;
+        bool waits = true; // false for a notice(), which holds nothing up
     };
     // Test hook: while set, no box is shown; the handler gets each box and
     // returns the button pressed.

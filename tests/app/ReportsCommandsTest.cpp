@@ -328,8 +328,8 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
     EXPECT_FALSE(second.contains("Nom:")) << "the graph page has no heading";
 
     // Pixels: the TOTAL bar is green up to its end and stops there.
-    const reports::ResultsReport report = reports::computeResultsReport(
-        scoring::readItemAnswers(*state.CasActual), {"Pere Roca", 16, "2010"}, *state.BDBarems);
+    const reports::ResultsReport report = scoring::scoreCase(
+        {"Pere Roca", 16, "2010"}, scoring::readItemAnswers(*state.CasActual), state.BDBarems);
     drawing::RecordingSurface paper = paperRecording();
     reports::drawResultsPage(paper, report, reports::PerfilColumns::design(),
                              drawing::Printer({QDir::tempPath(), QStringLiteral("pdf")}).Width());
