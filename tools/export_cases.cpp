@@ -118,6 +118,10 @@ int main(int argc, char **argv)
                                        "Tanqueu el programa i torneu-ho a provar; no s'ha escrit "
                                        "res.")
                             .arg(QDir::toNativeSeparators(paths.dataFolder)));
+        else if (error.code() == SQLITE_NOTADB && casos == nullptr)
+            say(stderr, QStringLiteral("La clau de la base de dades de casos no és aquesta: doneu "
+                                       "la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha escrit "
+                                       "res."));
         else
             say(stderr, QStringLiteral("No s'han pogut obrir les bases de dades: %1. No s'ha "
                                        "escrit res.")
