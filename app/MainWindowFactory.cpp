@@ -24,6 +24,10 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
+    // After a save, the window says for a moment which case was stored.
+    cases.setSavedHandler([&window](const QString &caseName) {
+        window.showNotice(QStringLiteral("Cas desat: %1").arg(caseName));
+    });
 
     // The commands own the reports controller: it lives as long as they do.
     // The printed prediction table takes its columns from the profile panel

@@ -1,5 +1,6 @@
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "app/Translation.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
     // No display name: on X11 Qt would append it to every window title,
     // message boxes included, and their titles are exactly their own text.
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
+    // The toolkit's own menus and dialogs in Catalan, like the rest.
+    tavex::installCatalanTranslation(app);
 
     tavex::Aplicacio aplicacio;
     if (!aplicacio.start(tavex::AppPaths::fromEnvironment()))

@@ -6,7 +6,9 @@
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
 #include "shell/ui/EngineError.h"
+#include "shell/widgets/PlainKey.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <optional>
@@ -19,6 +21,8 @@ Resultats::Resultats(QWidget &host, PubSub &shared)
     setBackgroundColour(drawing::toQColor(scoring::ResultatsBackColor));
     // The picture covers the whole panel; clicks on it choose a scale.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The keys 1 to 7 choose a scale as a click on its name does.
+    setFocusPolicy(Qt::StrongFocus);
     keepPicture(m_picture);
 }
 
@@ -67,6 +71,18 @@ void Resultats::mousePressEvent(QMouseEvent *event)
                                                twips().toTwipsY(at.y()), m_escalaTriada);
     if (escala == 0)
         return; // no scale chosen yet: there is no graph to show
+    m_escalaTriada = escala;
+    emit graphRequested(escala);
+}
+
+void Resultats::keyPressEvent(QKeyEvent *event)
+{
+    const int escala = event->key() - Qt::Key_0;
+    if (!m_drawn || !isPlainKey(event) || escala < 1 || escala > 7) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
     m_escalaTriada = escala;
     emit graphRequested(escala);
 }

@@ -17,6 +17,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev sqlcipher
   fonts-liberation
+  qt6-translations-l10n
   libgtest-dev
   poppler-utils
 )
