@@ -1,8 +1,10 @@
 #pragma once
 
 #include "casestore/CaseEntries.h"
+#include "scoring/CaseResult.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -25,10 +27,12 @@ public:
     CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
                    QWidget *dialogParent, Clock currentYear = systemYear);
 
-    // Adds the case on the panels as a new row (through LlistaCasos).
-    void DesaCasNou();
+    // Adds the case on the panels as a new row (through LlistaCasos). False
+    // when it was refused or failed, with the reason told.
+    bool DesaCasNou();
     // Rewrites the current row of CasActual with the case on the panels.
-    void DesaCasEditat();
+    // False when it was refused or failed, with the reason told.
+    bool DesaCasEditat();
     // Shows the current row of CasActual on the panels. False, with the
     // reason told, when the case could not be read; the panels are then as
     // they were.
@@ -46,6 +50,19 @@ public:
     // Shows a refusal, then brings the faulty entry to the front with the focus on it.
     void refuse(const ValidationFault &fault);
 
+    // The one scoring of the open case, made when it was opened or saved;
+    // null while no case is open.
+    const scoring::CaseResult *result() const { return m_result ? &*m_result : nullptr; }
+    // What the results panels read: the scoring and whether the panels hold
+    // edits not yet saved.
+    scoring::OpenCaseView openCase() const;
+    // How many times a case has been scored since the start.
+    int scoringCount() const { return m_scorings; }
+
+    // The question asked when saving an edited case would change its
+    // assessment age only because the calendar year moved on.
+    static QString ageQuestion(int storedAge, int newAge);
+
     static int systemYear();
 
     // Told after every save that stored the case, with the case as the
@@ -55,7 +72,12 @@ public:
 
 private:
     enum class Target { NewRow, CurrentRow };
-    void save(Target target);
+    bool save(Target target);
+    // The year the age of an edited case is counted from: the current one,
+    // or, when the user keeps the assessment age, the year it was assessed.
+    int ageYear(const CaseEntries &entries);
+    // Scores the current row of CasActual, as stored.
+    void scoreStoredCase(const LoadedCase &stored);
 
     PubSub &m_state;
     DGenerals &m_general;
@@ -66,6 +88,10 @@ private:
     SavedHandler m_saved;
     // The panels as last loaded or cleared.
     CaseEntries m_baseline;
+    // The open case as stored when it was opened or last saved.
+    std::optional<LoadedCase> m_stored;
+    std::optional<scoring::CaseResult> m_result;
+    int m_scorings = 0;
 };
 
 } // namespace tavex

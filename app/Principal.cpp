@@ -1,20 +1,20 @@
 #include "app/Principal.h"
 
 #include "app/HelpWindow.h"
-#include "caselist/Llistats.h"
-#include "forms/DGenerals.h"
-#include "forms/Descriptius.h"
-#include "forms/Escales.h"
-#include "scoring/Grafics.h"
-#include "scoring/Perfil.h"
-#include "scoring/Resultats.h"
+#include "caselist/panels/Llistats.h"
+#include "forms/panels/DGenerals.h"
+#include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
+#include "scoring/panels/Grafics.h"
+#include "scoring/panels/Perfil.h"
+#include "scoring/panels/Resultats.h"
 #include "shell/ModeMarker.h"
-#include "shell/Panel.h"
 #include "shell/PubSub.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/widgets/CommandButton.h"
-#include "shell/widgets/ShapeWidget.h"
-#include "shell/widgets/TabLabel.h"
+#include "shell/gui/MessageBox.h"
+#include "shell/gui/Panel.h"
+#include "shell/gui/widgets/CommandButton.h"
+#include "shell/gui/widgets/ShapeWidget.h"
+#include "shell/gui/widgets/TabLabel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -148,9 +148,6 @@ Principal::Principal(PubSub &state, QWidget *parent)
         control.widget->hide();
     disableAllTabs();
 
-    m_state.PrimeraDisposicio = true;
-    m_state.AmpladaInicial = layout::roundTwips(DesignWidth);
-    m_state.AlcadaInicial = layout::roundTwips(DesignHeight);
     m_disposicioFeta = false;
 }
 
@@ -307,21 +304,10 @@ void Principal::connectPanels()
             [this] { setCommandVisible(EditaCas, false); });
     connect(m_dGenerals, &DGenerals::searchCancelled, this, &Principal::cancella);
 
-    // The results panels head their pictures with the case as the general
-    // data panel shows it.
-    const CaseHeadingSource heading = [this] {
-        scoring::CaseHeading h;
-        h.nom = m_dGenerals->T1()->text();
-        h.anyNaixement = m_dGenerals->Combo1(DGenerals::BirthYearList)->currentText();
-        h.edatCas = m_state.EdatCas.value_or(0);
-        return h;
-    };
-    m_resultats->setHeadingSource(heading);
-    m_grafics->setHeadingSource(heading);
     // A scale chosen on the results sheet: its centile graph over the
-    // working area, with the direct score of the sheet just drawn.
+    // working area.
     connect(m_resultats, &Resultats::graphRequested, this, [this](int escala) {
-        m_grafics->setEscala(escala, m_resultats->puntuacions().directa.at(std::size_t(escala)));
+        m_grafics->setEscala(escala);
         m_grafics->bringToFront();
     });
     // "Tancar" on the graph: the keys go back to the panel it covered.
@@ -375,6 +361,13 @@ void Principal::setModeMarker(const QString &marker)
 }
 
 // ---- tabs and commands --------------------------------------------------
+
+void Principal::setCaseSource(const OpenCaseSource &source)
+{
+    m_resultats->setCaseSource(source);
+    m_grafics->setCaseSource(source);
+    m_perfil->setCaseSource(source);
+}
 
 void Principal::showTab(int tab)
 {
@@ -517,12 +510,14 @@ void Principal::cancella()
 
 void Principal::desa()
 {
+    // A refused or failed save leaves the entries on screen, in their mode.
     const QString marker = modeMarker();
-    if (marker == mode::casNou())
-        run(m_procedures.DesaCasNou);
-    else if (marker == mode::editar())
-        run(m_procedures.DesaCasEditat);
-    if (!m_state.ErrorValidacio)
+    bool saved = false;
+    if (marker == mode::casNou() && m_procedures.DesaCasNou)
+        saved = m_procedures.DesaCasNou();
+    else if (marker == mode::editar() && m_procedures.DesaCasEditat)
+        saved = m_procedures.DesaCasEditat();
+    if (saved)
         cancella();
 }
 
@@ -563,12 +558,10 @@ void Principal::veuLlista()
 void Principal::runLayoutPass(double clientWidthTwips, double clientHeightTwips)
 {
     const bool first = !m_disposicioFeta;
-    const layout::WindowRatios ratios = layout::windowRatios(
-        m_state.AmpladaInicial, m_state.AlcadaInicial, clientWidthTwips, clientHeightTwips);
-    m_state.AmpladaActual = ratios.amplActual;
-    m_state.AlcadaActual = ratios.alcActual;
-    m_state.RaoAmplada = ratios.raoAmplada;
-    m_state.RaoAlcada = ratios.raoAlcada;
+    m_ratios =
+        layout::windowRatios(layout::roundTwips(DesignWidth), layout::roundTwips(DesignHeight),
+                             clientWidthTwips, clientHeightTwips);
+    const layout::WindowRatios &ratios = m_ratios;
 
     m_design.scaleAsMainWindow(ratios);
     if (first) {
@@ -583,8 +576,7 @@ void Principal::runLayoutPass(double clientWidthTwips, double clientHeightTwips)
     for (Panel *p : m_panels)
         p->placeOver(area.left, area.top, area.width, area.height);
 
-    if (m_state.PrimeraDisposicio) {
-        m_state.PrimeraDisposicio = false;
+    if (first) {
         hideAllCommands();
         for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
             setCommandVisible(c, true);

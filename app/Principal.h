@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/CaseProcedures.h"
-#include "shell/DesignBinding.h"
+#include "scoring/CaseHeadingSource.h"
+#include "shell/gui/DesignBinding.h"
 
 #include <QColor>
 #include <QList>
@@ -76,6 +77,8 @@ public:
     // Runs when the window closes. With unsaved entries on the panels the
     // user is asked first, and "No" keeps the window open.
     void setUnloadHandler(std::function<void()> handler) { m_unload = std::move(handler); }
+    // Where the results panels read the open case's one scoring.
+    void setCaseSource(const OpenCaseSource &source);
 
     // Controls.
     CommandButton *command(int index) const { return m_commands.at(index); }
@@ -121,6 +124,8 @@ public:
     // The same with the window's present client size.
     void runLayoutPassNow();
     bool disposicioFeta() const { return m_disposicioFeta; }
+    // The window's size and its ratios to the design size at the pass.
+    const layout::WindowRatios &layoutRatios() const { return m_ratios; }
 
     // A short notice in the command column, above the commands, where it
     // covers nothing; it goes by itself after NoticeMs. Told to assistive
@@ -180,6 +185,7 @@ private:
     CaseProcedures m_procedures;
     std::function<void()> m_unload;
     DesignBinding m_design;
+    layout::WindowRatios m_ratios;
 
     std::array<CommandButton *, CommandCount> m_commands{};
     std::array<TabLabel *, TabCount> m_tabLabels{};

@@ -4,7 +4,8 @@
 #include "scoring/norms/NormsSchemaCheck.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
-#include "shell/ui/EngineError.h"
+#include "shell/InstalledData.h"
+#include "shell/gui/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +55,8 @@ Report startUp(PubSub &state, const QString &casePassword)
     }
 
     removeLeftoverCopies(paths);
+    // An installed program's first start gets its files from the package.
+    prepareInstalledData(paths);
     // The application-folder copies are dropped only once everything has
     // opened: a start that fails leaves both folders as it found them.
     const RestoredFiles restored = restoreDataFiles(paths);
@@ -78,8 +81,6 @@ Report startUp(PubSub &state, const QString &casePassword)
             state.BDCasos->execute(sql);
         state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
         opening = paths.normsDatabase();
-        state.TaulaGauss = state.BDBarems->openRecordset(QStringLiteral("Gauss"));
-        state.TaulaPredictors = state.BDBarems->openRecordset(QStringLiteral("Predictors"));
     } catch (const db::DbError &error) {
         state.closeDatabases();
         undoRestore(paths, restored);

@@ -9,9 +9,9 @@
 #include "app/Principal.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
-#include "scoring/Grafics.h"
-#include "scoring/Perfil.h"
-#include "scoring/Resultats.h"
+#include "scoring/panels/Grafics.h"
+#include "scoring/panels/Perfil.h"
+#include "scoring/panels/Resultats.h"
 #include "shell/PubSub.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
@@ -67,8 +67,6 @@ int main(int argc, char **argv)
     state.BDCasos = cases.get();
     state.LlistaCasos = cases->openRecordset("Alumne");
     state.BDBarems = norms.get();
-    state.TaulaGauss = norms->openRecordset("Gauss");
-    state.TaulaPredictors = norms->openRecordset("Predictors");
     {
         WiredWindow wired = buildMainWindow(state);
         Principal &window = *wired.window;
@@ -79,7 +77,8 @@ int main(int argc, char **argv)
         const auto openCase = [&](int r) {
             state.CasActual = cases->openQuery(
                 QStringLiteral("SELECT * FROM Alumne WHERE [Referència]=?"), {r % CaseCount + 1});
-            state.EdatCas = state.CasActual->field(alumne::Edat).toInt();
+            // Opening scores the case once; the panels only draw it.
+            wired.cases->CarregaCas();
         };
         Resultats &results = window.resultats();
         Grafics &graph = window.grafics();
@@ -93,7 +92,7 @@ int main(int argc, char **argv)
             [&](int r) {
                 openCase(r);
                 results.bringToFront();
-                graph.setEscala(1, results.puntuacions().directa[1]);
+                graph.setEscala(1);
             },
             [&] {
                 graph.bringToFront();
@@ -113,8 +112,6 @@ int main(int argc, char **argv)
         state.CasActual.reset();
     }
     state.LlistaCasos.reset();
-    state.TaulaGauss.reset();
-    state.TaulaPredictors.reset();
     cases->close();
     norms->close();
     return 0;
