@@ -1,11 +1,11 @@
 // A whole case by keyboard only: keys go to whatever has the focus on the
 // real window, as a user's keystrokes do.
 #include "casestore/CaseRecord.h"
-#include "forms/DGenerals.h"
-#include "forms/Descriptius.h"
-#include "forms/Escales.h"
-#include "scoring/Grafics.h"
-#include "scoring/Resultats.h"
+#include "forms/panels/DGenerals.h"
+#include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
+#include "scoring/panels/Grafics.h"
+#include "scoring/panels/Resultats.h"
 #include "shell/gui/widgets/ShapeWidget.h"
 #include "shell/gui/widgets/TabLabel.h"
 #include "support/CaseWindowFixture.h"
