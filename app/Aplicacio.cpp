@@ -1,9 +1,11 @@
 #include "app/Aplicacio.h"
 
 #include "app/StartUp.h"
+#include "shell/gui/KeyDialog.h"
 #include "shell/gui/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace tavex {
 
@@ -16,16 +18,28 @@ Aplicacio::~Aplicacio()
     m_state.closeDatabases();
 }
 
-bool Aplicacio::start(const AppPaths &paths, const QString &printer)
+bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QString &caseKey)
 {
     m_state.paths = paths;
-    const Report report = startUp(m_state, caseDatabasePassword());
+    bool defaultKey = false;
+    const Report report = startUp(
+        m_state, caseKey, [](bool wrongBefore) { return KeyDialog::ask(nullptr, wrongBefore); },
+        &defaultKey);
     if (!report.ok()) {
-        MessageBox::critical(nullptr, report.title, report.text);
+        if (!report.text.isEmpty())
+            MessageBox::critical(nullptr, report.title, report.text);
         return false;
     }
     m_wired = buildMainWindow(m_state, CaseController::systemYear, printer);
     m_wired.window->setUnloadHandler([this] { unload(); });
+    if (defaultKey) {
+        // Once the window is up, and without stopping anything.
+        QTimer::singleShot(0, window(), [window = window()] {
+            MessageBox::notice(window, QStringLiteral("TAVEX Anàlisi"),
+                               QStringLiteral("La base de dades de casos fa servir la clau per "
+                                              "defecte: canvieu-la amb tavex-clau."));
+        });
+    }
     return true;
 }
 

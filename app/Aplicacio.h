@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindowFactory.h"
+#include "shell/CaseKey.h"
 #include "shell/PubSub.h"
 
 namespace tavex {
@@ -14,8 +15,13 @@ public:
     // Prepares the data, opens the databases and builds the main window,
     // hidden. When something stops it, the user is told why and the result
     // is false: the program then ends without touching the files again.
-    // `printer` is the printer setting (see drawing::PrintTarget).
-    bool start(const AppPaths &paths, const QString &printer = {});
+    // `printer` is the printer setting (see drawing::PrintTarget), `caseKey`
+    // the case database key setting. When that key does not open the case
+    // database, the key dialog asks for it before any window shows; when
+    // the database opens with the public default key, a notice says so once
+    // the main window is up.
+    bool start(const AppPaths &paths, const QString &printer = {},
+               const QString &caseKey = defaultCaseKey());
     Principal *window() const { return m_wired.window.get(); }
     PubSub &state() { return m_state; }
 

@@ -2,6 +2,7 @@
 
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "shell/gui/KeyDialog.h"
 #include "shell/gui/MessageBox.h"
 #include "shell/gui/widgets/CommandButton.h"
 
@@ -36,15 +37,28 @@ QString visibleCommands(const Principal &window)
 StartCheck::StartCheck()
 {
     MessageBox::setAnswerer([this](const MessageBox::Shown &box) {
-        ++m_boxes;
-        say(stderr, QStringLiteral("Missatge «%1»: %2").arg(box.title, box.text));
+        // A notice is told but fails nothing: the program went on past it.
+        if (box.waits)
+            ++m_boxes;
+        say(stderr, QStringLiteral("%1 «%2»: %3")
+                        .arg(box.waits ? QStringLiteral("Missatge") : QStringLiteral("Avís"),
+                             box.title, box.text));
         return box.icon == MessageBox::Question ? MessageBox::No : MessageBox::Ok;
+    });
+    // Nobody can type the key here: the start ends as after "Cancel·la".
+    KeyDialog::setAnswerer([this](const KeyDialog::Shown &dialog) {
+        ++m_boxes;
+        say(stderr, QStringLiteral("Es demana «%1» i no es pot donar aquí: doneu-la a "
+                                   "TAVEX_DB_PASSWORD.")
+                        .arg(dialog.prompt));
+        return std::optional<QString>();
     });
 }
 
 StartCheck::~StartCheck()
 {
     MessageBox::setAnswerer({});
+    KeyDialog::setAnswerer({});
 }
 
 void StartCheck::closeAtStartState(Aplicacio &aplicacio)

@@ -41,7 +41,7 @@ bool heldByAnotherInstance(const AppPaths &paths, std::optional<db::DbError> *he
 
 } // namespace
 
-Report startUp(PubSub &state, const QString &casePassword)
+Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey)
 {
     const AppPaths &paths = state.paths;
     std::optional<db::DbError> held;
@@ -65,8 +65,18 @@ Report startUp(PubSub &state, const QString &casePassword)
     try {
         state.EspaiPrincipal =
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
-        state.BDCasos =
-            &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = casePassword});
+        const KeyedOpen keyed = openWithKey(casePassword, askKey, [&](const QString &key) {
+            state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
+        });
+        if (keyed.outcome != KeyedOpen::Opened) {
+            state.closeDatabases();
+            undoRestore(paths, restored);
+            if (keyed.outcome == KeyedOpen::Cancelled)
+                return {title(), {}, true};
+            return {title(), wrongKeyText(paths.caseDatabase())};
+        }
+        if (defaultKey)
+            *defaultKey = keyed.defaultKey;
         opening = paths.normsDatabase();
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
         if (const QString missing = norms::normsSchemaFault(*state.BDBarems); !missing.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/CaseKey.h"
 #include "shell/PubSub.h"
 
 #include <QString>
@@ -10,14 +11,20 @@ namespace tavex {
 struct Report {
     QString title;
     QString text;
-    bool ok() const { return text.isEmpty(); }
+    bool cancelled = false; // the user chose to end the program: nothing to tell
+    bool ok() const { return text.isEmpty() && !cancelled; }
 };
 
 // Start-up up to the windows: refuses a data folder that another running
 // instance holds (changing no file), prepares the data files, then opens both
 // databases and the shared recordsets into `state`. A failure leaves every
 // database closed and says why, with the engine's text.
-Report startUp(PubSub &state, const QString &casePassword);
+// When the case database does not open with `casePassword`, `askKey` (when
+// given) is asked for the key (see openWithKey); giving up or a last wrong
+// key also fails the start, leaving the files as they were. `defaultKey`
+// tells whether the case database opened with the public default key.
+Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey = {},
+               bool *defaultKey = nullptr);
 
 // Shutdown: checks both databases with the engine, closes them, then copies
 // each sound file into the application folder and keeps a dated copy of the

@@ -49,8 +49,13 @@ int main(int argc, char **argv)
 
     // The settings are read here, once, and handed down.
     tavex::Aplicacio aplicacio;
-    if (!aplicacio.start(tavex::AppPaths::fromEnvironment(), qEnvironmentVariable("TAVEX_PRINTER")))
+    // The key dialog may be the only window before the main one: closing it
+    // must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!aplicacio.start(tavex::AppPaths::fromEnvironment(), qEnvironmentVariable("TAVEX_PRINTER"),
+                         tavex::caseDatabasePassword()))
         return 1;
+    QApplication::setQuitOnLastWindowClosed(true);
     aplicacio.window()->showMaximized();
     if (checkRun)
         checkRun->closeAtStartState(aplicacio);

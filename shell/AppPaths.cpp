@@ -1,4 +1,5 @@
 #include "shell/AppPaths.h"
+#include "shell/CaseKey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,7 +68,7 @@ AppPaths AppPaths::forProgramIn(const QString &programFolder)
 QString caseDatabasePassword()
 {
     const QString password = qEnvironmentVariable("TAVEX_DB_PASSWORD");
-    return !password.isEmpty() ? password : QStringLiteral("TOLK");
+    return !password.isEmpty() ? password : defaultCaseKey();
 }
 
 } // namespace tavex

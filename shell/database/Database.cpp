@@ -1,5 +1,7 @@
 #include "shell/database/Database.h"
+#include "shell/CaseKey.h"
 #include "shell/database/Connection.h"
+#include "shell/database/KeyPragma.h"
 #include "shell/database/Recordset.h"
 
 #include <QDir>
@@ -45,11 +47,14 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
     if (rc != SQLITE_OK)
         connection->fail(rc);
 
+    // The key must be the first statement.
     if (!options.key.isEmpty()) {
-        // The key must be the first statement; it cannot be bound, so quote it.
-        QString key = options.key;
-        key.replace(u'\'', QStringLiteral("''"));
-        runPlain(*connection, ("PRAGMA key = '" + key + "';").toUtf8().constData());
+        QByteArray statement = keyPragma("key", options.key);
+        char *error = nullptr;
+        const int keyed = sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &error);
+        wipeSecret(statement);
+        sqlite3_free(error);
+        connection->check(keyed);
     }
     // A wrong key or a damaged file shows up on the first read.
     runPlain(*connection, "SELECT count(*) FROM sqlite_master;");

@@ -57,6 +57,27 @@ void MessageBox::critical(QWidget *parent, const QString &title, const QString &
     ask(parent, Critical, title, text, false, Ok);
 }
 
+void MessageBox::notice(QWidget *parent, const QString &title, const QString &text)
+{
+    if (nextAnswer()) {
+        nextAnswer().reset();
+        return;
+    }
+    if (answerer()) {
+        answerer()(Shown{Information, title, text, false});
+        return;
+    }
+    auto *box =
+        new QMessageBox(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAccessibleName(title);
+    box->setAccessibleDescription(text);
+    box->addButton(QStringLiteral("D'acord"), QMessageBox::AcceptRole);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
 MessageBox::Button MessageBox::question(QWidget *parent, const QString &title, const QString &text,
                                         Button defaultButton)
 {

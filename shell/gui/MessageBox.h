@@ -19,6 +19,9 @@ public:
     static void information(QWidget *parent, const QString &title, const QString &text);
     static void warning(QWidget *parent, const QString &title, const QString &text);
     static void critical(QWidget *parent, const QString &title, const QString &text);
+    // A box that does not wait: it stays beside `parent` until its "D'acord"
+    // closes it, and the program goes on meanwhile.
+    static void notice(QWidget *parent, const QString &title, const QString &text);
     // A modal box with the buttons "Sí" and "No"; `defaultButton` has the focus.
     static Button question(QWidget *parent, const QString &title, const QString &text,
                            Button defaultButton = No);
@@ -28,6 +31,7 @@ public:
         Icon icon;
         QString title;
         QString text;
+        bool waits = true; // false for a notice(), which holds nothing up
     };
     // Test hook: while set, no box is shown; the handler gets each box and
     // returns the button pressed.

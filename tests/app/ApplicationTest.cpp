@@ -23,12 +23,15 @@ using namespace tavex;
 
 namespace {
 
+// The team's own key, given as the setting: no question, no notice.
+const QString teamKey = QStringLiteral("clau de l'equip");
+
 // Installs the program's databases as the build leaves them.
 AppPaths installed(const TempDir &temp)
 {
     AppPaths paths{temp.path("dades"), temp.path("programa")};
     QDir().mkpath(paths.appFolder);
-    createCaseDatabase(paths.appCaseDatabase(), caseDatabasePassword());
+    createCaseDatabase(paths.appCaseDatabase(), teamKey);
     EXPECT_EQ(QProcess::execute(TAVEX_BIN_DIR "/tavex-barems",
                                 {TAVEX_SOURCE_DIR "/data/norms", paths.appNormsDatabase()}),
               0);
@@ -43,7 +46,7 @@ TEST(Application, FirstStartShowsTheStartStateAndClosingCopiesTheDataBack)
     const AppPaths paths = installed(temp);
     MessageBoxRecorder boxes;
     Aplicacio aplicacio;
-    ASSERT_TRUE(aplicacio.start(paths));
+    ASSERT_TRUE(aplicacio.start(paths, {}, teamKey));
     EXPECT_FALSE(temp.exists("programa/TAVEX-Kelmar.mdb"));
 
     Principal &window = *aplicacio.window();
@@ -72,7 +75,7 @@ TEST(Application, AStartThatCannotOpenItsDataSaysWhyAndBuildsNoWindow)
     QFile::remove(paths.appCaseDatabase());
     MessageBoxRecorder boxes;
     Aplicacio aplicacio;
-    EXPECT_FALSE(aplicacio.start(paths));
+    EXPECT_FALSE(aplicacio.start(paths, {}, teamKey));
     EXPECT_EQ(aplicacio.window(), nullptr);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].icon, MessageBox::Critical);
@@ -88,7 +91,7 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
     const AppPaths paths = installed(temp);
     MessageBoxRecorder boxes;
     Aplicacio aplicacio;
-    ASSERT_TRUE(aplicacio.start(paths));
+    ASSERT_TRUE(aplicacio.start(paths, {}, teamKey));
     Principal &window = *aplicacio.window();
     window.runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
     window.show();

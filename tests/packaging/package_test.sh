@@ -29,7 +29,7 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 id=cat.tavex.Analisi
-for file in usr/bin/tavex usr/bin/tavex-barems usr/bin/tavex-new-casedb \
+for file in usr/bin/tavex usr/bin/tavex-barems usr/bin/tavex-new-casedb usr/bin/tavex-clau \
   usr/share/tavex-analisi/Barems.mdb usr/share/tavex-analisi/TAVEX-Kelmar.mdb \
   usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$id.svg \

@@ -1,0 +1,330 @@
+#include "shell/KeyChange.h"
+
+#include "shell/Backups.h"
+#include "shell/DataFiles.h"
+#include "shell/database/Database.h"
+#include "shell/database/KeyPragma.h"
+#include "shell/database/QuickCheck.h"
+#include "shell/database/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavex {
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString systemText(const QString &file, int code)
+{
+    return native(file) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+}
+
+const QString &unchanged()
+{
+    static const QString text =
+        QStringLiteral("La base de dades i la seva còpia són com abans: no s'ha canviat res.");
+    return text;
+}
+
+KeyChangeResult refused(const QString &why)
+{
+    return {false, why + u'\n' + unchanged()};
+}
+
+// A file descriptor closed on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The whole file behind `fd`, as it lies on disk now.
+bool readWhole(int fd, QByteArray *bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    bytes->resize(qsizetype(info.st_size));
+    qsizetype done = 0;
+    while (done < bytes->size()) {
+        const ssize_t got =
+            ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+// Writes `bytes` into the new file `path` (0600) and makes it reach the disk.
+// A failure removes what was written.
+bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = systemText(path, errno);
+        return false;
+    }
+    int code = 0;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            code = errno;
+            break;
+        }
+        done += written;
+    }
+    if (code == 0 && ::fsync(fd) != 0)
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(name.constData());
+        *error = systemText(path, code);
+        return false;
+    }
+    return true;
+}
+
+bool renameInto(const QString &from, const QString &to, QString *error)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *error = systemText(to, errno);
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// The rows of every table: a rekeyed copy must hold every case the file holds.
+QMap<QString, qint64> rowCounts(db::Database &database)
+{
+    QMap<QString, qint64> counts;
+    auto tables = database.openQuery(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    QStringList names;
+    for (; !tables->eof(); tables->moveNext())
+        names << tables->field(0).toString();
+    tables.reset();
+    for (const QString &name : names)
+        counts[name] =
+            database.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name)).toLongLong();
+    return counts;
+}
+
+bool isBusy(const db::DbError &error)
+{
+    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+}
+
+QString heldText(const QString &file)
+{
+    return QStringLiteral("La base de dades %1 està en ús: tanqueu TAVEX Anàlisi i torneu-ho "
+                          "a provar.")
+        .arg(native(file));
+}
+
+// Temporary files of this run, removed unless they were renamed into place.
+struct Scratch {
+    QStringList files;
+    ~Scratch()
+    {
+        for (const QString &file : files)
+            QFile::remove(file);
+    }
+};
+
+// Rekeys the copy `staging` of a file that opens with `oldKey` and checks it.
+QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QString &newKey,
+                      const QMap<QString, qint64> &expected)
+{
+    try {
+        auto copy = db::Database::open(staging, {.key = oldKey});
+        // The copy is scratch until it is checked: no journal file beside it.
+        copy->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        db::rekey(*copy, newKey);
+        copy->close();
+
+        auto check = db::Database::open(staging, {.key = newKey});
+        if (const QString fault = db::quickCheckFault(*check); !fault.isEmpty())
+            return fault;
+        if (rowCounts(*check) != expected)
+            return QStringLiteral("la còpia no té totes les files del fitxer.");
+        check->close();
+    } catch (const db::DbError &error) {
+        return error.engineText();
+    }
+    try {
+        db::Database::open(staging, {.readOnly = true, .key = oldKey})->close();
+        return QStringLiteral("la còpia encara s'obre amb la clau anterior.");
+    } catch (const db::DbError &error) {
+        if (error.code() != SQLITE_NOTADB)
+            return error.engineText();
+    }
+    return {};
+}
+
+} // namespace
+
+KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const QString &oldKey,
+                              const QString &newKey, const QDateTime &now)
+{
+    if (newKey.isEmpty())
+        return refused(QStringLiteral("La clau nova no pot ser buida."));
+    if (newKey == oldKey)
+        return refused(QStringLiteral("La clau nova és la mateixa que l'actual."));
+    if (!QFileInfo(file).isFile())
+        return refused(QStringLiteral("No existeix el fitxer %1.").arg(native(file)));
+
+    const QFileInfo target(file);
+    const bool dataFolderCase =
+        target.canonicalFilePath() == QFileInfo(paths.caseDatabase()).canonicalFilePath();
+
+    // Held open from here to the end: its content is what the new file is
+    // made from, and closing no other descriptor on the file lets go of the
+    // engine's lock while we hold it (last step).
+    Descriptor original;
+    original.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (original.fd < 0)
+        return refused(systemText(file, errno));
+
+    // Opening as the program does rolls back a transaction a crash left,
+    // so the bytes read afterwards are a whole database.
+    QMap<QString, qint64> counts;
+    try {
+        auto database = db::Database::open(file, {.key = oldKey});
+        counts = rowCounts(*database);
+        database->close();
+    } catch (const db::DbError &error) {
+        if (isBusy(error))
+            return refused(heldText(file));
+        if (error.code() == SQLITE_NOTADB)
+            return refused(QStringLiteral("La clau actual no és correcta."));
+        return refused(engineErrorText(
+            QStringLiteral("No s'ha pogut obrir la base de dades %1.").arg(native(file)),
+            error.engineText()));
+    }
+    QByteArray before;
+    if (!readWhole(original.fd, &before))
+        return refused(systemText(file, errno));
+
+    QString backup;
+    if (dataFolderCase) {
+        QString error;
+        if (!writeDatedBackup(paths, now, &error))
+            return refused(
+                QStringLiteral("No s'ha pogut fer la còpia de seguretat: %1").arg(error));
+        backup = backupFolder(paths) + u'/' + backupName(now);
+        QFile written(backup);
+        if (!written.open(QIODevice::ReadOnly) || written.readAll() != before)
+            return refused(
+                QStringLiteral("La còpia de seguretat %1 no és igual que la base de dades.")
+                    .arg(native(backup)));
+    }
+
+    Scratch scratch;
+    const QString staging = temporaryCopyName(file, ::getpid());
+    QString error;
+    if (!writeNewFile(staging, before, &error))
+        return refused(
+            QStringLiteral("No s'ha pogut escriure la còpia amb la clau nova: %1").arg(error));
+    scratch.files << staging;
+    if (const QString fault = rekeyAndCheck(staging, oldKey, newKey, counts); !fault.isEmpty())
+        return refused(
+            QStringLiteral("La còpia amb la clau nova no ha passat la comprovació: %1").arg(fault));
+
+    // The application-folder copy must not bring the old key back when it
+    // restores a missing file: it becomes the same new file.
+    const QString appCopy = paths.appCaseDatabase();
+    const bool hasAppCopy = dataFolderCase && QFileInfo(appCopy).isFile();
+    QString appStaging;
+    if (hasAppCopy) {
+        QFile rekeyed(staging);
+        QByteArray bytes;
+        if (rekeyed.open(QIODevice::ReadOnly))
+            bytes = rekeyed.readAll();
+        appStaging = temporaryCopyName(appCopy, ::getpid());
+        if (bytes.isEmpty() || !writeNewFile(appStaging, bytes, &error))
+            return refused(
+                QStringLiteral("No s'ha pogut preparar la còpia de la carpeta del programa: %1")
+                    .arg(error));
+        scratch.files << appStaging;
+    }
+
+    // Held as the program holds it, so that it cannot start in between; then
+    // the file must still be the one the new file was made from.
+    std::unique_ptr<db::Database> lock;
+    try {
+        lock = db::Database::open(file, {.key = oldKey});
+    } catch (const db::DbError &failure) {
+        return refused(isBusy(failure) ? heldText(file) : failure.engineText());
+    }
+    QByteArray onDisk;
+    struct stat opened {
+    }, current{};
+    const bool same = readWhole(original.fd, &onDisk) && onDisk == before
+                      && ::fstat(original.fd, &opened) == 0
+                      && ::stat(QFile::encodeName(file).constData(), &current) == 0
+                      && opened.st_ino == current.st_ino && opened.st_dev == current.st_dev;
+    if (!same)
+        return refused(QStringLiteral("La base de dades %1 ha canviat mentrestant: torneu-ho a "
+                                      "provar.")
+                           .arg(native(file)));
+    if (!renameInto(staging, file, &error))
+        return refused(
+            QStringLiteral("No s'ha pogut posar la base de dades nova al seu lloc: %1").arg(error));
+    scratch.files.removeAll(staging);
+    if (hasAppCopy && !renameInto(appStaging, appCopy, &error)) {
+        // Put the old file back: both keep the old key.
+        const QString undo = temporaryCopyName(file, ::getpid());
+        QString ignored;
+        if (writeNewFile(undo, before, &ignored) && renameInto(undo, file, &ignored))
+            return refused(QStringLiteral("No s'ha pogut posar la còpia nova a la carpeta del "
+                                          "programa: %1")
+                               .arg(error));
+        QFile::remove(undo);
+        return {false, QStringLiteral("La base de dades %1 ja té la clau nova, però la còpia de "
+                                      "la carpeta del programa no s'ha pogut substituir: %2\n"
+                                      "La còpia %3 encara té la clau anterior.")
+                           .arg(native(file), error, native(appCopy))};
+    }
+    scratch.files.removeAll(appStaging);
+    lock->close();
+
+    QString text = QStringLiteral("Clau canviada: %1.").arg(native(file));
+    if (!backup.isEmpty())
+        text +=
+            QStringLiteral("\nCòpia de seguretat, amb la clau anterior: %1.").arg(native(backup));
+    if (hasAppCopy)
+        text += QStringLiteral("\nCòpia de la carpeta del programa, amb la clau nova: %1.")
+                    .arg(native(appCopy));
+    return {true, text};
+}
+
+} // namespace tavex

@@ -1,0 +1,38 @@
+#include "shell/database/KeyPragma.h"
+
+#include "shell/CaseKey.h"
+#include "shell/database/Database.h"
+
+#include <sqlite3.h>
+
+namespace tavex::db {
+
+QByteArray keyPragma(const char *pragma, const QString &key)
+{
+    QString statement = QStringLiteral("PRAGMA %1 = '").arg(QLatin1String(pragma));
+    for (const QChar c : key) {
+        statement += c;
+        if (c == u'\'')
+            statement += c;
+    }
+    statement += QStringLiteral("';");
+    QByteArray text = statement.toUtf8();
+    wipeSecret(statement);
+    return text;
+}
+
+void rekey(Database &database, const QString &newKey)
+{
+    if (newKey.isEmpty())
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La clau nova és buida."));
+    QByteArray statement = keyPragma("rekey", newKey);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(database.handle(), statement.constData(), nullptr, nullptr, &error);
+    wipeSecret(statement);
+    const QString text = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, text);
+}
+
+} // namespace tavex::db
