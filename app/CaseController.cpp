@@ -129,6 +129,8 @@ bool CaseController::save(Target target)
                         error);
         return false;
     }
+    if (m_saved)
+        m_saved(QStringLiteral("%1-%2").arg(entries.eap).arg(row->lastModified()));
     return true;
 }
 
@@ -193,7 +195,16 @@ void CaseController::NetejaCas()
 
 bool CaseController::hasUnsavedEntries() const
 {
-    return entries() != m_baseline;
+    // An answer line stands for the same answers with or without trailing
+    // blanks (the answers panel empties an all-blank line when it shows).
+    auto padded = [](CaseEntries e) {
+        for (int row = 0; row < AnswerRowCount; ++row) {
+            QString &answers = e.answers[std::size_t(row)];
+            answers = answers.leftJustified(AnswerRows[std::size_t(row)].items, u' ');
+        }
+        return e;
+    };
+    return padded(entries()) != padded(m_baseline);
 }
 
 bool CaseController::EsborraCas()

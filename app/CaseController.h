@@ -65,6 +65,11 @@ public:
 
     static int systemYear();
 
+    // Told after every save that stored the case, with the case as the
+    // list names it: team code, hyphen, reference ("B07-12").
+    using SavedHandler = std::function<void(const QString &caseName)>;
+    void setSavedHandler(SavedHandler handler) { m_saved = std::move(handler); }
+
 private:
     enum class Target { NewRow, CurrentRow };
     bool save(Target target);
@@ -80,6 +85,7 @@ private:
     Escales &m_answers;
     QWidget *m_dialogParent;
     Clock m_currentYear;
+    SavedHandler m_saved;
     // The panels as last loaded or cleared.
     CaseEntries m_baseline;
     // The open case as stored when it was opened or last saved.

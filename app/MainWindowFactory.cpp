@@ -22,6 +22,10 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
+    // After a save, the window says for a moment which case was stored.
+    cases.setSavedHandler([&window](const QString &caseName) {
+        window.showNotice(QStringLiteral("Cas desat: %1").arg(caseName));
+    });
 
     // The results panels and the printed results read the one scoring of
     // the open case, made when it was opened or saved.

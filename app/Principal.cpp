@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 
+#include "app/HelpWindow.h"
 #include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
@@ -15,11 +16,15 @@
 #include "shell/gui/widgets/ShapeWidget.h"
 #include "shell/gui/widgets/TabLabel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 namespace tavex {
@@ -64,6 +69,41 @@ const TabDesign tabDesigns[Principal::TabCount] = {
     {"Descriptius TAVEX", 5760, 480, 3132},
     {"EscalesTAVEX", 8880, 480, 3252},
 };
+// The commands top to bottom, the order Tab visits them.
+constexpr int commandsInPlaceOrder[] = {
+    Principal::VeuLlista,
+    Principal::CercaCas,
+    Principal::IntrodueixCasNou,
+    Principal::EditaCas,
+    Principal::Desa,
+    Principal::Cancella,
+    Principal::EsborraCas,
+    Principal::ExportaRespostes,
+    Principal::ImprimeixRespostes,
+    Principal::ImprimeixResultats,
+};
+
+// The keys of the commands that have one, as users read them.
+struct CommandKey {
+    int command;
+    QKeyCombination key;
+    const char *text;
+};
+const CommandKey commandKeys[] = {
+    {Principal::Desa, Qt::CTRL | Qt::Key_S, "Ctrl+S"},
+    {Principal::Cancella, QKeyCombination(Qt::Key_Escape), "Esc"},
+    {Principal::CercaCas, Qt::CTRL | Qt::Key_F, "Ctrl+F"},
+    {Principal::VeuLlista, Qt::CTRL | Qt::Key_L, "Ctrl+L"},
+};
+
+// The saved-case notice: in the command column, above the first command,
+// where nothing else lies.
+constexpr double NoticeLeft = 120;
+constexpr double NoticeTop = 840;
+constexpr double NoticeWidth = 2292;
+constexpr double NoticeHeight = 1320;
+constexpr double NoticeFont = 10.2;
+
 constexpr double TabHeight = 372;
 constexpr double TabLabelWidth = 3132;
 constexpr double TabFont = 12;
@@ -168,6 +208,75 @@ void Principal::buildControls()
         connect(button, &QPushButton::clicked, this, [this, i] { runCommand(i); });
         m_commands[i] = button;
     }
+    for (std::size_t k = 1; k < std::size(commandsInPlaceOrder); ++k)
+        setTabOrder(m_commands[commandsInPlaceOrder[k - 1]], m_commands[commandsInPlaceOrder[k]]);
+    m_commands[Reservat]->setFocusPolicy(Qt::NoFocus);
+
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setBold(true);
+    m_notice->setFont(noticeFont);
+    QPalette noticePalette = m_notice->palette();
+    noticePalette.setColor(QPalette::WindowText, QColor(192, 255, 192));
+    m_notice->setPalette(noticePalette);
+    m_design.bind(m_notice, QStringLiteral("Avis"), NoticeLeft, NoticeTop, NoticeWidth,
+                  NoticeHeight, NoticeFont);
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::clear);
+
+    buildShortcuts();
+}
+
+void Principal::buildShortcuts()
+{
+    auto add = [this](const QList<QKeySequence> &keys, const std::function<void()> &action) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+        // Two of its own keys matching one press is still this shortcut.
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        [this] { stepTab(+1); });
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        [this] { stepTab(-1); });
+    for (const CommandKey &k : commandKeys) {
+        const int command = k.command;
+        add(
+            {QKeySequence(k.key)}, command == Cancella
+                                       ? std::function<void()>([this] { escape(); })
+                                       : [this, command] { pressIfOffered(command); });
+        m_commands[command]->setShortcutText(QString::fromLatin1(k.text));
+    }
+    add({QKeySequence(Qt::Key_F1)}, [this] { showHelp(); });
+}
+
+void Principal::pressIfOffered(int index)
+{
+    CommandButton *button = m_commands.at(index);
+    if (button->isVisible() && button->isEnabled())
+        button->click();
+}
+
+void Principal::escape()
+{
+    // The centile graph lies over the results: Esc closes it as "Tancar" does.
+    if (frontPanel() == m_grafics) {
+        m_grafics->C1()->click();
+        return;
+    }
+    if (m_commands[Cancella]->isVisible()) {
+        pressIfOffered(Cancella);
+        return;
+    }
+    QPushButton *cancelSearch = m_dGenerals->Command2();
+    if (modeMarker() == mode::cercar() && frontPanel() == m_dGenerals && cancelSearch->isVisible())
+        cancelSearch->click();
 }
 
 void Principal::loadPanels()
@@ -266,8 +375,25 @@ void Principal::showTab(int tab)
         return;
     clearTabFaces();
     m_tabFaces[tab]->setFillColour(chosenTabColour());
+    m_currentTab = tab;
+    m_tabLabels[tab]->setChosen(true);
     // Other visible panels stay where they are, behind this one.
     tabPanel(tab)->bringToFront();
+}
+
+void Principal::stepTab(int direction)
+{
+    const int step = direction < 0 ? -1 : 1;
+    const int from = m_currentTab >= 0 ? m_currentTab : (step > 0 ? -1 : TabCount);
+    for (int k = 1; k <= TabCount; ++k) {
+        const int tab = ((from + step * k) % TabCount + TabCount) % TabCount;
+        if (tab == m_currentTab)
+            return; // no other tab is enabled
+        if (isTabEnabled(tab)) {
+            m_tabLabels[tab]->press();
+            return;
+        }
+    }
 }
 
 void Principal::onTabHovered(int tab)
@@ -311,6 +437,9 @@ void Principal::clearTabFaces()
 {
     for (ShapeWidget *face : m_tabFaces)
         face->setFillColour(tabColour());
+    for (TabLabel *label : m_tabLabels)
+        label->setChosen(false);
+    m_currentTab = -1;
 }
 
 void Principal::hideVisiblePanels()
@@ -331,7 +460,10 @@ void Principal::runCommand(int index)
     switch (index) {
     case IntrodueixCasNou: introdueixCasNou(); break;
     case CercaCas: cercaCas(); break;
-    case Cancella: cancella(); break;
+    case Cancella:
+        if (confirmDiscard())
+            cancella();
+        break;
     case Desa: desa(); break;
     case EsborraCas: esborraCas(); break;
     case ImprimeixResultats: run(m_procedures.ImprimeixResultats); break;
@@ -423,21 +555,20 @@ void Principal::veuLlista()
 
 // ---- layout pass --------------------------------------------------------
 
-void Principal::runLayoutPass(double outerWidthTwips, double outerHeightTwips)
+void Principal::runLayoutPass(double clientWidthTwips, double clientHeightTwips)
 {
-    if (m_disposicioFeta)
-        return;
-
-    const bool primeraDisposicio = !m_disposicioFeta;
+    const bool first = !m_disposicioFeta;
     m_ratios =
         layout::windowRatios(layout::roundTwips(DesignWidth), layout::roundTwips(DesignHeight),
-                             outerWidthTwips, outerHeightTwips);
+                             clientWidthTwips, clientHeightTwips);
     const layout::WindowRatios &ratios = m_ratios;
 
     m_design.scaleAsMainWindow(ratios);
-    for (const BoundControl &control : m_design.controls())
-        if (control.widget != m_commands[Reservat])
-            control.widget->show();
+    if (first) {
+        for (const BoundControl &control : m_design.controls())
+            if (control.widget != m_commands[Reservat])
+                control.widget->show();
+    }
 
     // Panels are children of this window, so the working area's scaled
     // place is their place.
@@ -445,27 +576,34 @@ void Principal::runLayoutPass(double outerWidthTwips, double outerHeightTwips)
     for (Panel *p : m_panels)
         p->placeOver(area.left, area.top, area.width, area.height);
 
-    if (primeraDisposicio) {
+    if (first) {
         hideAllCommands();
         for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
             setCommandVisible(c, true);
     }
     m_disposicioFeta = true;
+    m_laidOutSize = size();
+
+    // A drawn panel in front is drawn again at its new size.
+    Panel *front = frontPanel();
+    if (!first && (front == m_resultats || front == m_perfil || front == m_grafics))
+        front->bringToFront();
 }
 
 void Principal::runLayoutPassNow()
 {
     const layout::TwipsScale scale = m_design.twipsScale();
-    const QSize outer = frameGeometry().size();
-    runLayoutPass(scale.toTwipsX(outer.width()), scale.toTwipsY(outer.height()));
+    const QSize client = size();
+    runLayoutPass(scale.toTwipsX(client.width()), scale.toTwipsY(client.height()));
 }
 
 void Principal::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The resize Qt delivers just before showing carries the old size; the
-    // first one of the shown window carries the real one.
-    if (isVisible() && !m_disposicioFeta)
+    // first one of the shown window carries the real one. From then on every
+    // change of size lays the window out again.
+    if (isVisible() && (!m_disposicioFeta || event->size() != m_laidOutSize))
         runLayoutPassNow();
 }
 
@@ -481,22 +619,80 @@ void Principal::showEvent(QShowEvent *event)
     QTimer::singleShot(LayoutFallbackMs, this, [this] {
         if (m_disposicioFeta)
             return;
-        QSize outer = frameGeometry().size();
-        if (isMaximized() && screen()) {
-            const QRect available = screen()->availableGeometry();
-            outer = outer.expandedTo(available.size());
-            setGeometry(available);
-        }
-        const layout::TwipsScale scale = m_design.twipsScale();
-        runLayoutPass(scale.toTwipsX(outer.width()), scale.toTwipsY(outer.height()));
+        if (isMaximized() && screen())
+            setGeometry(screen()->availableGeometry()); // its resize lays the window out
+        if (!m_disposicioFeta)
+            runLayoutPassNow();
     });
+}
+
+bool Principal::focusNextPrevChild(bool next)
+{
+    QWidget *start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        return QWidget::focusNextPrevChild(next);
+    Panel *front = frontPanel();
+    auto panelOf = [this](QWidget *w) -> Panel * {
+        for (QWidget *p = w; p && p != this; p = p->parentWidget())
+            if (auto *panel = qobject_cast<Panel *>(p))
+                return panel;
+        return nullptr;
+    };
+    QWidget *w = start;
+    while (true) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return true; // nothing else takes the focus: it stays
+        if (w == this || !isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible()
+            || !w->isEnabled())
+            continue;
+        Panel *owner = panelOf(w);
+        if (owner && owner != front)
+            continue; // covered by the panel in front
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+}
+
+void Principal::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_noticeTimer->start(NoticeMs);
+    QAccessibleEvent changed(m_notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void Principal::showHelp()
+{
+    if (!m_help)
+        m_help = new HelpWindow(m_state.paths, this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+    m_help->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool Principal::hasUnsavedEntries() const
+{
+    // Only a new or opened case on the panels can hold unsaved entries.
+    const bool entering = !m_commands[Desa]->isHidden();
+    return entering && m_procedures.DadesSenseDesar && m_procedures.DadesSenseDesar();
+}
+
+bool Principal::confirmDiscard()
+{
+    if (!hasUnsavedEntries())
+        return true;
+    return MessageBox::question(this, QStringLiteral("Cancel·la"),
+                                QStringLiteral("Hi ha dades del cas sense desar. "
+                                               "Voleu descartar-les?"),
+                                MessageBox::No)
+           == MessageBox::Yes;
 }
 
 bool Principal::confirmClose()
 {
-    // Only a new or opened case on the panels can hold unsaved entries.
-    const bool entering = !m_commands[Desa]->isHidden();
-    if (!entering || !m_procedures.DadesSenseDesar || !m_procedures.DadesSenseDesar())
+    if (!hasUnsavedEntries())
         return true;
     return MessageBox::question(this, QStringLiteral("TAVEX Anàlisi"),
                                 QStringLiteral("Hi ha dades del cas sense desar. "

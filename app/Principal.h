@@ -6,9 +6,14 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <array>
 #include <functional>
+
+class QLabel;
+class QTimer;
 
 namespace tavex {
 
@@ -28,6 +33,8 @@ class Resultats;
 // The main window: the command column C1(0..10) on the left, two rows of tabs
 // Label1(0..5) on top, the working area (Shape3, Shape4) on which the seven
 // panels lie, and the state machine that moves the window between its modes.
+class HelpWindow;
+
 class Principal : public QWidget {
     Q_OBJECT
 public:
@@ -103,23 +110,51 @@ public:
     // Chooses tab `tab`: marks its face and brings its panel to the front.
     void showTab(int tab);
     bool isTabEnabled(int tab) const;
+    // The tab chosen last, -1 when none is (start state, after "Cancel·la").
+    int currentTab() const { return m_currentTab; }
+    // Chooses the next (+1) or previous (-1) enabled tab after the current
+    // one, round the six, as a click on it would; nothing when none is enabled.
+    void stepTab(int direction);
 
-    // The layout pass for a window of this outer size (twips). Runs once;
-    // later calls do nothing.
-    void runLayoutPass(double outerWidthTwips, double outerHeightTwips);
-    // The same with the window's present outer size.
+    // The layout pass for a window whose working area (client size) is this
+    // big, in twips. The first pass also shows the controls and sets the
+    // start commands; a later one only scales again from the design
+    // geometry, so it gives what a first pass at that size gives.
+    void runLayoutPass(double clientWidthTwips, double clientHeightTwips);
+    // The same with the window's present client size.
     void runLayoutPassNow();
     bool disposicioFeta() const { return m_disposicioFeta; }
     // The window's size and its ratios to the design size at the pass.
     const layout::WindowRatios &layoutRatios() const { return m_ratios; }
 
+    // A short notice in the command column, above the commands, where it
+    // covers nothing; it goes by itself after NoticeMs. Told to assistive
+    // technology as it appears.
+    void showNotice(const QString &text);
+    QLabel *notice() const { return m_notice; }
+    static constexpr int NoticeMs = 5000;
+
+    // F1: the user manual with the program's version.
+    void showHelp();
+    HelpWindow *helpWindow() const { return m_help; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Tab and Shift+Tab visit the commands and the panel in front only,
+    // never the controls of a panel it covers.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
+    void buildShortcuts();
+    // Presses command C1(index) when it is showing and enabled.
+    void pressIfOffered(int index);
+    // Esc: closes the centile graph, else "Cancel·la" or the search's "Cancel·lar".
+    void escape();
+    // With unsaved entries on the panels, asks before they are discarded.
+    bool confirmDiscard();
     void loadPanels();
     void connectPanels();
     void onTabHovered(int tab);
@@ -136,6 +171,7 @@ private:
     void clearTabFaces();
     void hideVisiblePanels();
     bool confirmClose();
+    bool hasUnsavedEntries() const;
 
     void introdueixCasNou();
     void cercaCas();
@@ -157,6 +193,10 @@ private:
     std::array<ShapeWidget *, TabCount> m_tabFaces{};
     ShapeWidget *m_workArea = nullptr;
     ShapeWidget *m_panelArea = nullptr;
+    QLabel *m_notice = nullptr;
+    QTimer *m_noticeTimer = nullptr;
+    HelpWindow *m_help = nullptr; // made on the first F1
+    int m_currentTab = -1;
 
     QList<Panel *> m_panels;
     DGenerals *m_dGenerals = nullptr;
@@ -168,6 +208,8 @@ private:
     Resultats *m_resultats = nullptr;
 
     bool m_disposicioFeta = false;
+    // The client size, in pixels, the last pass was run for.
+    QSize m_laidOutSize;
     // Milliseconds to wait for the maximised size before laying out anyway.
     static constexpr int LayoutFallbackMs = 400;
     bool m_fallbackArmed = false;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <sqlite3.h>
 
 namespace tavex {
@@ -23,7 +24,7 @@ const QString &title()
 // Another instance holds the case database exclusively: even reading its
 // first page fails at once with "database is locked". Without the key the
 // read fails otherwise on a free file, which saves deriving the key twice.
-bool heldByAnotherInstance(const AppPaths &paths, QString *engineText)
+bool heldByAnotherInstance(const AppPaths &paths, std::optional<db::DbError> *held)
 {
     if (!QFileInfo::exists(paths.caseDatabase()))
         return false;
@@ -31,7 +32,7 @@ bool heldByAnotherInstance(const AppPaths &paths, QString *engineText)
         db::Database::open(paths.caseDatabase(), {.exclusive = false, .readOnly = true})->close();
     } catch (const db::DbError &error) {
         if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
-            *engineText = error.engineText();
+            held->emplace(error);
             return true;
         }
     }
@@ -43,14 +44,14 @@ bool heldByAnotherInstance(const AppPaths &paths, QString *engineText)
 Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey)
 {
     const AppPaths &paths = state.paths;
-    QString engineText;
-    if (heldByAnotherInstance(paths, &engineText)) {
+    std::optional<db::DbError> held;
+    if (heldByAnotherInstance(paths, &held)) {
         return {title(),
                 engineErrorText(QStringLiteral("Les dades de TAVEX Anàlisi ja estan en ús: el "
                                                "programa ja està obert amb la carpeta de dades "
                                                "%1.\nTanqueu-lo abans d'obrir-lo de nou.")
                                     .arg(QDir::toNativeSeparators(paths.dataFolder)),
-                                engineText)};
+                                *held)};
     }
 
     removeLeftoverCopies(paths);
@@ -96,7 +97,7 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
         return {title(), engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades %1.\n"
                                                         "El programa es tancarà.")
                                              .arg(QDir::toNativeSeparators(opening)),
-                                         error.engineText())};
+                                         error)};
     }
     discardApplicationCopies(paths);
     return {};

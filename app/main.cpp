@@ -1,12 +1,11 @@
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
 #include "app/StartCheck.h"
+#include "app/Translation.h"
+#include "app/Version.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -27,7 +26,7 @@ int main(int argc, char **argv)
 {
     // Answered before any window system is needed.
     if (hasOption(argc, argv, "--version")) {
-        std::printf("TAVEX Anàlisi %s\n", TAVEX_VERSION);
+        std::printf("TAVEX Anàlisi %s\n", tavex::ProgramVersion);
         return 0;
     }
     const bool check = hasOption(argc, argv, "--check");
@@ -38,14 +37,11 @@ int main(int argc, char **argv)
     // No display name: on X11 Qt would append it to every window title,
     // message boxes included, and their titles are exactly their own text.
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
-    QApplication::setApplicationVersion(QStringLiteral(TAVEX_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(tavex::ProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("cat.tavex.Analisi"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cat.tavex.Analisi")));
     // Qt's own texts (standard dialogs, edit menus) in Catalan too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Catalan, QLocale::Spain), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    tavex::installCatalanTranslation(app);
 
     std::optional<tavex::StartCheck> checkRun;
     if (check)

@@ -20,6 +20,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev
   fonts-liberation
+  qt6-translations-l10n
   libgtest-dev
   poppler-utils
 )

@@ -4,6 +4,7 @@
 #include "shell/database/DbError.h"
 #include "shell/gui/EngineError.h"
 #include "shell/gui/MessageBox.h"
+#include "shell/gui/widgets/PlainKey.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -118,11 +119,15 @@ void Llistats::headerClicked(int /*column*/)
 void Llistats::openSelected()
 {
     const QModelIndexList selected = m_list->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
+    if (!selected.isEmpty())
+        openRow(selected.first().row());
+}
+
+void Llistats::openRow(int row)
+{
     bool opened = false;
     try {
-        opened = m_cases.openCase(selected.first().row());
+        opened = m_cases.openCase(row);
     } catch (const db::DbError &error) {
         showEngineError(window(), formName(), QStringLiteral("No s'ha pogut obrir el cas."), error);
         return;
@@ -140,11 +145,19 @@ void Llistats::openSelected()
 
 bool Llistats::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter opens the selected case too, for whoever works without a mouse.
+    // Return, Enter and Space open a case too, for whoever works without a
+    // mouse: the selected one, else the one with the focus frame, which the
+    // list gives to its first row, unselected, when it takes the focus.
     if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openSelected();
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
+        if (isPlainKey(press)
+            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            const QModelIndex current = m_list->currentIndex();
+            if (m_list->selectionModel()->hasSelection() || !current.isValid())
+                openSelected();
+            else
+                openRow(current.row());
             return true;
         }
     }

@@ -25,7 +25,9 @@ public:
 
     // ColumnClick: whichever column, the other order.
     void headerClicked(int column);
-    // DblClick: opens the selected row's case for editing; nothing without a selection.
+    // DblClick: opens the selected row's case for editing; nothing without a
+    // selection. Return, Enter and Space open it too, or without a selection
+    // the row with the focus frame.
     void openSelected();
 
 signals:
@@ -40,6 +42,7 @@ protected:
 
 private:
     void setColumnWidths();
+    void openRow(int row);
 
     caselist::CaseList m_cases;
     QTreeView *m_list = nullptr;

@@ -242,7 +242,7 @@ void DGenerals::buildSearchControls()
         auto *b = new QPushButton(caption, this);
         b->setFont(arial());
         b->setAccessibleName(caption);
-        b->setAutoDefault(false);
+        b->setAutoDefault(true); // Return on the focused button presses it
         design().bind(b, name, left, SearchButtonTop, SearchButtonWidth, SearchButtonHeight,
                       SearchButtonFont);
         return b;
@@ -335,11 +335,14 @@ void DGenerals::buildCaseManagement()
                       indexed("Label1", label), RowCaptionLeft, top, width, CheckHeight,
                       CaptionFont);
     };
+    // Each box is named by its row and its own caption ("Psicopedagog 1"),
+    // as a sighted user reads them together.
     auto checks = [&](auto &group, const char *array, const QStringList &captions, double left,
-                      double pitch, double top, const QString &description) {
+                      double pitch, double top, const QString &row, const QString &description) {
         QList<PushCheckBox *> boxes;
         for (int i = 0; i < int(group.size()); ++i) {
             auto *box = new PushCheckBox(captions.at(i), this);
+            box->setAccessibleName(QStringLiteral("%1 %2").arg(row, captions.at(i)));
             box->setFont(arial(true));
             box->setAccessibleDescription(description);
             design().bind(box, indexed(array, i), left + i * pitch, top, CheckWidth, CheckHeight,
@@ -361,19 +364,20 @@ void DGenerals::buildCaseManagement()
     heading(32, "EAP", innerLeft, ModulesTop + 315, innerWidth, Qt::AlignCenter);
     rowCaption(33, "Psicopedagog", ModulesTop + 630, innerWidth - 120);
     checks(m_psychologist, "Check1", numbers, ModuleCheckLeft, ModuleCheckPitch, ModulesTop + 960,
-           QStringLiteral("Mòduls d'atenció, Psicopedagog"));
+           QStringLiteral("Psicopedagog"), QStringLiteral("Mòduls d'atenció, Psicopedagog"));
     rowCaption(34, "Treballador social", ModulesTop + 1320, innerWidth - 120);
     checks(m_socialWorker, "Check2", numbers, ModuleCheckLeft, ModuleCheckPitch, ModulesTop + 1650,
+           QStringLiteral("Treballador social"),
            QStringLiteral("Mòduls d'atenció, Treballador social"));
 
     const QStringList yesNo{QStringLiteral("sí"), QStringLiteral("no")};
     heading(40, "Ajuts", innerLeft, AidsTop + 60, innerWidth, Qt::AlignCenter);
     rowCaption(41, "Transport", AidsTop + 420, AidCheckLeft - RowCaptionLeft - 60);
     checks(m_transport, "Check3", yesNo, AidCheckLeft, AidCheckPitch, AidsTop + 420,
-           QStringLiteral("Ajuts, Transport"));
+           QStringLiteral("Transport"), QStringLiteral("Ajuts, Transport"));
     rowCaption(42, "Menjador", AidsTop + 840, AidCheckLeft - RowCaptionLeft - 60);
     checks(m_diningRoom, "Check4", yesNo, AidCheckLeft, AidCheckPitch, AidsTop + 840,
-           QStringLiteral("Ajuts, Menjador"));
+           QStringLiteral("Menjador"), QStringLiteral("Ajuts, Menjador"));
 }
 
 void DGenerals::makeExclusive(const QList<PushCheckBox *> &group)

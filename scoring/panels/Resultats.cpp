@@ -2,7 +2,9 @@
 
 #include "scoring/ResultsDescription.h"
 #include "shell/gui/EngineError.h"
+#include "shell/gui/widgets/PlainKey.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +16,8 @@ Resultats::Resultats(QWidget &host, PubSub &shared)
     setBackgroundColour(drawing::toQColor(scoring::ResultatsBackColor));
     // The picture covers the whole panel; clicks on it choose a scale.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The keys 1 to 7 choose a scale as a click on its name does.
+    setFocusPolicy(Qt::StrongFocus);
     keepPicture(m_picture);
 }
 
@@ -59,6 +63,18 @@ void Resultats::mousePressEvent(QMouseEvent *event)
                                 m_escalaTriada, twips().twipsPerPixelX());
     if (escala == 0)
         return; // no scale chosen yet: there is no graph to show
+    m_escalaTriada = escala;
+    emit graphRequested(escala);
+}
+
+void Resultats::keyPressEvent(QKeyEvent *event)
+{
+    const int escala = event->key() - Qt::Key_0;
+    if (!m_drawn || !isPlainKey(event) || escala < 1 || escala > 7) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
     m_escalaTriada = escala;
     emit graphRequested(escala);
 }

@@ -33,6 +33,7 @@ signals:
 protected:
     void activate() override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     OpenCaseSource m_case;

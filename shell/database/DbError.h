@@ -31,4 +31,13 @@ inline QString engineErrorText(const QString &what, const QString &engineText)
     return QStringLiteral("%1\n\nMissatge del motor de dades: %2").arg(what, engineText);
 }
 
+// What an engine error means, in a Catalan sentence, for the errors a user
+// meets (a damaged file, a wrong key, a full disk, a read-only file or
+// folder, a missing file, data in use); empty for the others.
+QString engineErrorMeaning(int code);
+
+// What went wrong, what the error means when it is a common one, then the
+// engine's own words as detail.
+QString engineErrorText(const QString &what, const db::DbError &error);
+
 } // namespace tavex

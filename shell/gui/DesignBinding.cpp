@@ -31,7 +31,7 @@ BoundControl &DesignBinding::bind(QWidget *widget, const QString &name, double l
         geometry.fontSize = fontPoints > 0 ? fontPoints : std::max(0.0, current);
     }
     widget->setObjectName(name);
-    m_controls.push_back({widget, geometry});
+    m_controls.push_back({widget, geometry, geometry});
     apply(m_controls.back());
     return m_controls.back();
 }
@@ -42,7 +42,7 @@ BoundControl &DesignBinding::bindLine(LineControl *line, const QString &name, do
     auto geometry = layout::ControlGeometry::line(name, x1, y1, x2, y2);
     geometry.kind = ControlKind::Line; // whatever the name, this one is drawn as a line
     line->setObjectName(name);
-    m_controls.push_back({line, geometry});
+    m_controls.push_back({line, geometry, geometry});
     apply(m_controls.back());
     return m_controls.back();
 }
@@ -52,8 +52,8 @@ void DesignBinding::move(const QString &name, double left, double top)
     BoundControl *control = find(name);
     if (!control)
         return;
-    control->geometry.left = left;
-    control->geometry.top = top;
+    control->geometry.left = control->designed.left = left;
+    control->geometry.top = control->designed.top = top;
     apply(*control);
 }
 
@@ -114,6 +114,7 @@ void DesignBinding::apply(const BoundControl &control) const
 void DesignBinding::scaleAsMainWindow(const layout::WindowRatios &ratios)
 {
     for (BoundControl &control : m_controls) {
+        control.geometry = control.designed;
         layout::scaleMainWindowControl(control.geometry, ratios);
         apply(control);
     }
@@ -122,6 +123,7 @@ void DesignBinding::scaleAsMainWindow(const layout::WindowRatios &ratios)
 void DesignBinding::scaleAsPanel(const layout::PanelFactors &factors)
 {
     for (BoundControl &control : m_controls) {
+        control.geometry = control.designed;
         layout::scalePanelControl(control.geometry, factors);
         apply(control);
     }

@@ -18,9 +18,12 @@ QString indexed(const char *array, int index);
 
 // One control of a window with its place in twips. `geometry` is the truth;
 // the widget is placed from it (rounded to pixels) whenever it is applied.
+// `designed` is the place at design size, from which every layout pass
+// starts, so that a pass at a size gives the same whatever passes ran before.
 struct BoundControl {
     QWidget *widget = nullptr;
     layout::ControlGeometry geometry;
+    layout::ControlGeometry designed;
 };
 
 // The controls of one window (the main window or a panel) declared in twips
@@ -39,7 +42,8 @@ public:
     BoundControl &bindLine(LineControl *line, const QString &name, double x1, double y1, double x2,
                            double y2);
 
-    // Moves a control to another top-left corner (twips) and places it there.
+    // Moves a control to another top-left corner at design size (twips) and
+    // places it there.
     void move(const QString &name, double left, double top);
 
     BoundControl *find(const QString &name);
@@ -54,7 +58,8 @@ public:
     void applyAll() const;
     void apply(const BoundControl &control) const;
 
-    // The two steps of the layout pass; each scales the geometry and places the widgets.
+    // The two steps of the layout pass; each scales the design geometry and
+    // places the widgets.
     void scaleAsMainWindow(const layout::WindowRatios &ratios);
     void scaleAsPanel(const layout::PanelFactors &factors);
 

@@ -7,7 +7,7 @@ namespace tavex {
 void showEngineError(QWidget *parent, const QString &title, const QString &what,
                      const db::DbError &error)
 {
-    MessageBox::critical(parent, title, engineErrorText(what, error.engineText()));
+    MessageBox::critical(parent, title, engineErrorText(what, error));
 }
 
 } // namespace tavex

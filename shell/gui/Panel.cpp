@@ -1,6 +1,7 @@
 #include "shell/gui/Panel.h"
 
 #include "shell/drawing/PictureSurface.h"
+#include "shell/gui/widgets/AccessibleComboBox.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -10,6 +11,8 @@ namespace tavex {
 Panel::Panel(QWidget &host, PubSub &shared, const QString &formName)
     : QWidget(&host), m_state(shared), m_design(this)
 {
+    // The panels' drop-down lists are named by their captions.
+    installAccessibleComboBoxes();
     setObjectName(formName);
     setAccessibleName(formName);
     setAutoFillBackground(true);
@@ -78,15 +81,15 @@ void Panel::paintEvent(QPaintEvent *event)
 
 void Panel::setDesignSize(double width, double height)
 {
-    m_placement.width = width;
-    m_placement.height = height;
+    m_designWidth = m_placement.width = width;
+    m_designHeight = m_placement.height = height;
     setGeometry(twips().toPixels(m_placement.left, m_placement.top, width, height));
 }
 
 void Panel::placeOver(double left, double top, double width, double height)
 {
-    const double w0 = m_placement.width;
-    const double h0 = m_placement.height;
+    const double w0 = m_designWidth;
+    const double h0 = m_designHeight;
     m_placement.left = left;
     m_placement.top = top;
     m_placement.width = width;

@@ -55,7 +55,9 @@ public:
     const layout::ControlGeometry &placement() const { return m_placement; }
 
     // The layout pass: takes the place and size given (twips, the main
-    // window's inner area), then scales every control by the growth.
+    // window's inner area), then scales every control by the growth from
+    // the design size. Run again at another size, it gives what a first
+    // pass at that size gives.
     void placeOver(double left, double top, double width, double height);
     const layout::PanelFactors &layoutFactors() const { return m_factors; }
 
@@ -86,6 +88,8 @@ private:
     QString m_tag;
     DesignBinding m_design;
     layout::ControlGeometry m_placement;
+    double m_designWidth = DesignWidth;
+    double m_designHeight = DesignHeight;
     layout::PanelFactors m_factors;
 };
 

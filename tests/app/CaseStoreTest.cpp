@@ -128,6 +128,7 @@ TEST_F(CaseStoreTest, ARefusedSaveSaysWhyAndPutsTheFocusOnTheFault)
          "l'EAP i l'any de "
          "naixement siguin els correctes."},
     };
+    boxes.answerWith(MessageBox::Yes); // "Cancel·la" discards what was typed
     for (const Case &c : cases) {
         shown.clear();
         pressCommand(*window, Principal::IntrodueixCasNou);
@@ -178,9 +179,12 @@ TEST_F(CaseStoreTest, ADatabaseErrorKeepsTheEntriesAndTheMode)
 
 TEST_F(CaseStoreTest, CancelClearsEveryPanel)
 {
+    boxes.answerWith(MessageBox::Yes); // asked first, the entries discarded
     pressCommand(*window, Principal::IntrodueixCasNou);
     fillCase("Pere", sampleAnswers);
     pressCommand(*window, Principal::Cancella);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Question);
     const CaseEntries cleared = controller->entries();
     EXPECT_TRUE(cleared.name.isEmpty());
     EXPECT_EQ(general().Combo1(3)->currentIndex(), 0) << "the newest birth year";

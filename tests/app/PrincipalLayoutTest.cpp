@@ -153,34 +153,83 @@ TEST_F(Layout, ThePassScalesEveryControlAndPlacesEveryPanelOnTheWorkingArea)
         EXPECT_TRUE(p->isHidden());
 }
 
-TEST_F(Layout, LaterResizesMoveNothing)
+TEST_F(Layout, AResizeLaysOutAgainAsAFirstPassAtThatSize)
 {
     window->runLayoutPass(12192 * 1.25, 8376 * 1.4);
     window->show();
-    const QRect button = window->command(0)->geometry();
-    const QRect area = window->panelArea()->geometry();
-    const QRect panel = window->panels().front()->geometry();
-    const double font = window->tabLabel(0)->font().pointSizeF();
-
-    window->resize(400, 300);
+    window->resize(1100, 640);
     QTest::qWait(20);
-    window->runLayoutPass(12192 * 2, 8376 * 2);
 
-    EXPECT_EQ(window->command(0)->geometry(), button);
-    EXPECT_EQ(window->panelArea()->geometry(), area);
-    EXPECT_EQ(window->panels().front()->geometry(), panel);
-    EXPECT_DOUBLE_EQ(window->tabLabel(0)->font().pointSizeF(), font);
-    EXPECT_EQ(window->layoutRatios().amplActual, 15240);
-    EXPECT_DOUBLE_EQ(g("C1(0)").width, 2865);
+    // A window laid out once, at 1100 × 640 pixels.
+    tavex::PubSub freshState;
+    Principal fresh(freshState);
+    fresh.resize(1100, 640);
+    fresh.runLayoutPassNow();
+
+    EXPECT_EQ(window->layoutRatios().amplActual, 1100 * 15);
+    EXPECT_EQ(window->layoutRatios().alcActual, 640 * 15);
+    const auto &controls = window->design().controls();
+    const auto &freshControls = fresh.design().controls();
+    ASSERT_EQ(controls.size(), freshControls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(controls[i].geometry.name.toStdString());
+        EXPECT_DOUBLE_EQ(controls[i].geometry.left, freshControls[i].geometry.left);
+        EXPECT_DOUBLE_EQ(controls[i].geometry.width, freshControls[i].geometry.width);
+        EXPECT_DOUBLE_EQ(controls[i].geometry.fontSize, freshControls[i].geometry.fontSize);
+        EXPECT_EQ(controls[i].widget->geometry(), freshControls[i].widget->geometry());
+    }
+    for (int p = 0; p < window->panels().size(); ++p) {
+        Panel *panel = window->panels()[p];
+        Panel *freshPanel = fresh.panels()[p];
+        SCOPED_TRACE(panel->formName().toStdString());
+        EXPECT_EQ(panel->geometry(), freshPanel->geometry());
+        const auto &mine = panel->design().controls();
+        const auto &theirs = freshPanel->design().controls();
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            EXPECT_EQ(mine[i].widget->geometry(), theirs[i].widget->geometry())
+                << mine[i].geometry.name.toStdString();
+    }
+    // Only the first pass sets the start commands: the mode stays.
+    EXPECT_FALSE(window->command(Principal::Desa)->isVisible());
+    EXPECT_TRUE(window->command(Principal::VeuLlista)->isVisible());
 }
 
-TEST_F(Layout, ShowingTheWindowMaximisedRunsThePassWithItsOuterSize)
+TEST_F(Layout, AtCommonScreenSizesEveryControlLiesInsideTheWindow)
+{
+    // Client areas of a maximised window: whole screens, and screens less a
+    // title bar and a task bar.
+    const QSize clients[] = {{1366, 768},  {1366, 705}, {1920, 1080},
+                             {1920, 1017}, {1024, 700}, {1280, 680}};
+    for (const QSize client : clients) {
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2").arg(client.width()).arg(client.height()).toStdString());
+        tavex::PubSub s;
+        Principal w(s);
+        w.resize(client);
+        w.runLayoutPassNow();
+        const QRect inside = w.rect();
+        for (const tavex::BoundControl &control : w.design().controls())
+            EXPECT_TRUE(inside.contains(control.widget->geometry()))
+                << control.geometry.name.toStdString();
+        for (Panel *p : w.panels()) {
+            EXPECT_TRUE(inside.contains(p->geometry())) << p->formName().toStdString();
+            for (const tavex::BoundControl &control : p->design().controls()) {
+                // A drop-down list is as high as its font: allow its last pixel row.
+                const QRect box = control.widget->geometry().adjusted(0, 0, 0, -1);
+                EXPECT_TRUE(p->rect().contains(box))
+                    << p->formName().toStdString() << " " << control.geometry.name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(Layout, ShowingTheWindowMaximisedRunsThePassWithItsClientSize)
 {
     window->showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->disposicioFeta(); }, 2000));
-    const QSize outer = window->frameGeometry().size();
-    EXPECT_EQ(window->layoutRatios().amplActual, outer.width() * 15);
-    EXPECT_EQ(window->layoutRatios().alcActual, outer.height() * 15);
+    const QSize client = window->size();
+    EXPECT_EQ(window->layoutRatios().amplActual, client.width() * 15);
+    EXPECT_EQ(window->layoutRatios().alcActual, client.height() * 15);
     EXPECT_TRUE(window->command(Principal::VeuLlista)->isVisible());
     EXPECT_FALSE(window->command(Principal::Desa)->isVisible());
     EXPECT_EQ(window->panels().front()->geometry(), window->panelArea()->geometry());

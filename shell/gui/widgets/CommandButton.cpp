@@ -1,5 +1,7 @@
 #include "shell/gui/widgets/CommandButton.h"
 
+#include "shell/gui/widgets/PlainKey.h"
+
 namespace tavex {
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
@@ -12,6 +14,23 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushBut
                                  "QPushButton:focus { border: 2px solid black; }"));
     setFont(QFont(QStringLiteral("Arial")));
     setAccessibleName(caption);
+}
+
+void CommandButton::setShortcutText(const QString &keys)
+{
+    setAccessibleDescription(QStringLiteral("Drecera de teclat: %1").arg(keys));
+    setToolTip(QStringLiteral("%1 (%2)").arg(text(), keys));
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat() && isPlainKey(event)) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 } // namespace tavex

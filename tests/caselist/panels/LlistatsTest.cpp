@@ -215,7 +215,6 @@ TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
     ASSERT_TRUE(view()->selectionModel()->selectedRows().isEmpty());
 
     list().openSelected();
-    QTest::keyClick(view(), Qt::Key_Return);
     const QPoint below(rowCentre(0).x(), view()->viewport()->height() - 4);
     ASSERT_FALSE(view()->indexAt(below).isValid());
     doubleClickAt(below);

@@ -120,7 +120,7 @@ TEST_F(GeneralPanel, CheckBoxesAreCaptionedPushButtonsInTheirRows)
             EXPECT_FALSE(box->isChecked());
             const QString caption = c.size == 4 ? numbers.at(i) : yesNo.at(i);
             EXPECT_EQ(box->text(), caption);
-            EXPECT_EQ(box->accessibleName(), caption);
+            EXPECT_EQ(box->accessibleName(), u8(c.row) + QLatin1Char(' ') + caption);
             EXPECT_EQ(box->accessibleDescription(), u8(c.description));
         }
     }
