@@ -231,7 +231,8 @@ TEST_F(Accessibility, EveryInputOfEveryPanelHasTheNameOfItsCaption)
 
     pressCommand(*window, Principal::Cancella);
     pressCommand(*window, Principal::VeuLlista);
-    EXPECT_EQ(inputNames(&window->llistats()), sorted({"Llista de casos"}));
+    EXPECT_EQ(inputNames(&window->llistats()),
+              sorted({u8("Exporta la llista…"), u8("Llista de casos")}));
     pressCommand(*window, Principal::CercaCas);
     EXPECT_EQ(inputNames(&window->dGenerals()), sorted(searchNames));
 }
