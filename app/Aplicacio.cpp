@@ -26,6 +26,8 @@ bool Aplicacio::start(const AppPaths &paths)
     }
     m_wired = buildMainWindow(m_state);
     m_wired.window->setUnloadHandler([this] { unload(); });
+    if (!report.notice.isEmpty())
+        MessageBox::information(nullptr, report.noticeTitle, report.notice);
     return true;
 }
 

@@ -10,11 +10,19 @@
 
 namespace tavex {
 
+// What start-up found when it checked the data files, which the end checks
+// them against.
+struct SessionFiles {
+    QString caseKey;        // the case database's key
+    QByteArray normsDigest; // the norms file as checked: the program never writes it
+};
+
 // The state the panels share: the databases, the shared recordsets, the
 // current case and the scratch values of the case procedures. One object,
 // created at start-up and handed to every panel.
 struct PubSub {
     AppPaths paths;
+    SessionFiles files;
 
     std::unique_ptr<db::Workspace> EspaiPrincipal;
     db::Database *BDCasos = nullptr;
