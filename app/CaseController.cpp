@@ -1,11 +1,13 @@
 #include "app/CaseController.h"
 
+#include "casestore/AlumneTable.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "forms/DGenerals.h"
 #include "forms/Descriptius.h"
 #include "forms/Escales.h"
+#include "scoring/CaseAnswers.h"
 #include "shell/PubSub.h"
 #include "shell/ui/EngineError.h"
 #include "shell/ui/MessageBox.h"
@@ -117,7 +119,7 @@ bool CaseController::CarregaCas()
     m_general.showCase(loaded);
     m_descriptive.showCase(loaded);
     m_answers.showAnswers(loaded.answers);
-    m_state.EdatCas = loaded.age;
+    m_state.EdatCas = scoring::storedAge(m_state.CasActual->field(alumne::Edat));
     m_baseline = entries();
     return true;
 }

@@ -204,7 +204,7 @@ void Principal::connectPanels()
         scoring::CaseHeading h;
         h.nom = m_dGenerals->T1()->text();
         h.anyNaixement = m_dGenerals->Combo1(DGenerals::BirthYearList)->currentText();
-        h.edatCas = m_state.EdatCas.value_or(0);
+        h.edatCas = m_state.EdatCas;
         return h;
     };
     m_resultats->setHeadingSource(heading);

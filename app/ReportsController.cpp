@@ -95,9 +95,7 @@ void ReportsController::ImprimeixResultats()
         scoring::CaseHeading heading;
         heading.nom = entries.name;
         heading.anyNaixement = entries.birthYear;
-        heading.edatCas = m_state.EdatCas
-                              ? *m_state.EdatCas
-                              : int(storedNumber(m_state.CasActual->field(alumne::Edat)));
+        heading.edatCas = m_state.EdatCas;
         report = reports::computeResultsReport(scoring::readItemAnswers(*m_state.CasActual),
                                                heading, *m_state.BDBarems);
     } catch (const db::DbError &error) {

@@ -59,6 +59,8 @@ struct Page {
 QString scoreText(const scoring::Puntuacions &p, int column, int escala)
 {
     const auto index = std::size_t(escala);
+    if (p.senseXifra[index])
+        return missingFigure();
     if (column == 0)
         return scoring::figureText(p.directa[index]);
     const std::optional<double> figure = column == 1 ? p.centil[index] : p.z[index];
@@ -256,6 +258,11 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
 
     drawScoreTable(surface, pg, report.puntuacions);
     drawCentileBars(surface, pg, report.puntuacions);
+    if (!report.puntuacions.avis.isEmpty()) {
+        surface.Font.Bold = true;
+        printAt(surface, report.puntuacions.avis, pg.x0, pg.y0 + 19.4 * pg.l);
+        surface.Font.Bold = false;
+    }
     const double py = drawAgeCharts(surface, pg, report.centilsPerEdat);
     const double ry = drawPredictionTable(surface, py, report.prediccions, columns);
 

@@ -26,7 +26,7 @@ struct ResultsReport {
 };
 
 // Scores the case of `heading` (its stored age) with `answers` against
-// `barems`. Throws db::DbError when the norms cannot be read.
+// `barems`; a case without a valid age gets no figure at all. Throws db::DbError when the norms cannot be read.
 ResultsReport computeResultsReport(const scoring::ItemAnswers &answers,
                                    const scoring::CaseHeading &heading, db::Database &barems);
 

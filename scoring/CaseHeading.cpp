@@ -16,7 +16,8 @@ void printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
     surface.CurrentY = h0;
     surface.Print(QStringLiteral("Nom: ") + heading.nom);
     surface.CurrentX = margin;
-    surface.Print(QStringLiteral("Edat d'avaluació: ") + QString::number(heading.edatCas)
+    surface.Print(QStringLiteral("Edat d'avaluació: ")
+                  + (heading.edatCas ? QString::number(*heading.edatCas) : QStringLiteral("—"))
                   + QStringLiteral(" anys (any de naixement: ") + heading.anyNaixement
                   + QStringLiteral(")"));
     surface.Line(margin, 4 * h0, width - margin, 4 * h0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace tavex::drawing {
 class Surface;
@@ -10,9 +11,9 @@ namespace tavex::scoring {
 
 // Who the sheet is about, as the general data panel shows it.
 struct CaseHeading {
-    QString nom;          // the name or reference text
-    int edatCas = 0;      // the stored age, not the norm age
-    QString anyNaixement; // the birth-year text
+    QString nom;                // the name or reference text
+    std::optional<int> edatCas; // the stored age, not the norm age; empty: no valid age
+    QString anyNaixement;       // the birth-year text
 };
 
 // The two heading lines of the results sheet and of the centile graph, and

@@ -43,6 +43,8 @@ void Resultats::activate()
         } catch (const db::DbError &error) {
             failure = error;
         }
+    } else if (s.CasActual && s.BDBarems) {
+        input.puntuacions = scoring::senseXifres(scoring::avisSenseEdat());
     }
 
     m_puntuacions = input.puntuacions;

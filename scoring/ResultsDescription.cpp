@@ -28,7 +28,8 @@ QString descripcioResultats(const Puntuacions &puntuacions, const CentilsPerEdat
     for (const ResultsRow &row : ResultsRows) {
         const auto s = std::size_t(row.escala);
         lines << nameInTable(row.escala) + QStringLiteral(": Punt. directa ")
-                     + figureText(puntuacions.directa[s]) + QStringLiteral("; Punt. CENTIL ")
+                     + (puntuacions.senseXifra[s] ? Missing : figureText(puntuacions.directa[s]))
+                     + QStringLiteral("; Punt. CENTIL ")
                      + figureOrMissing(puntuacions.centil[s], false) + QStringLiteral("; Punt. Z ")
                      + figureOrMissing(puntuacions.z[s], true);
     }
@@ -41,6 +42,8 @@ QString descripcioResultats(const Puntuacions &puntuacions, const CentilsPerEdat
                 QStringLiteral("; %1: ").arg(age) + centileOrMissing(centils[std::size_t(age - 2)]);
         lines << line;
     }
+    if (!puntuacions.avis.isEmpty())
+        lines << puntuacions.avis;
     return lines.join(u'\n');
 }
 

@@ -87,6 +87,8 @@ void drawFigureHeadings(Surface &surface, const Layout &l)
 QString cellText(const Puntuacions &p, int column, int escala)
 {
     const auto index = std::size_t(escala);
+    if (p.senseXifra[index])
+        return QStringLiteral("—");
     if (column == 0)
         return figureText(p.directa[index]);
     const std::optional<double> figure = column == 1 ? p.centil[index] : p.z[index];
@@ -197,6 +199,13 @@ ZonesEscala DibuixaResultats(Surface &surface, const ResultatsInput &input)
     drawFigureHeadings(surface, l);
     drawFigures(surface, l, input.puntuacions);
     drawBars(surface, l, input.puntuacions);
+    if (!input.puntuacions.avis.isEmpty()) {
+        surface.ForeColor = Yellow;
+        surface.Font.Bold = true;
+        print(surface, input.puntuacions.avis, l.margin, l.row(19.4));
+        surface.Font.Bold = false;
+        surface.ForeColor = drawing::White;
+    }
     drawAgeCharts(surface, l, input.centilsPerEdat);
 
     surface.DrawWidth = 1;

@@ -2,6 +2,8 @@
 
 #include "scoring/norms/ScaleCodes.h"
 
+#include <QString>
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -13,15 +15,23 @@
 namespace tavex::scoring {
 
 // The 93 item answers of a case in item order (item k at [k - 1]); an
-// unanswered item is empty.
+// unanswered item is empty. A stored value that is no answer (outside its
+// item's range, not a whole number, not a number at all) is NoAnswer, so
+// that whatever would count it can tell.
 using ItemAnswers = std::array<std::optional<int>, norms::ItemCount>;
+inline constexpr int NoAnswer = -1;
 
 // The score table: per scale index 1..7 (index 0 unused) the direct score,
 // the centile at the case's norm age and the Z score at that age.
+// A scale that counts an item whose stored value is no answer, and every
+// scale of a case whose age is no age, has no figure at all (`senseXifra`):
+// its direct score is shown as "—" too. `avis` says why, for the sheet.
 struct Puntuacions {
     std::array<double, norms::ScaleCount + 1> directa{};
     std::array<std::optional<double>, norms::ScaleCount + 1> centil{};
     std::array<std::optional<double>, norms::ScaleCount + 1> z{};
+    std::array<bool, norms::ScaleCount + 1> senseXifra{};
+    QString avis;
 };
 
 // The centile of the case's direct score at every norm age, for scale

@@ -9,6 +9,7 @@
 #include "reports/AnswersSheet.h"
 #include "reports/PrintedResults.h"
 #include "scoring/CaseAnswers.h"
+#include "scoring/Resultats.h"
 #include "scoring/ScoringFixture.h"
 #include "shell/drawing/Printer.h"
 #include "shell/drawing/RecordingSurface.h"
@@ -370,3 +371,70 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
 }
 
 } // namespace
+
+TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
+{
+    // Item 5 (HM) holds 9 and item 93 (a severity) text, as a damaged or
+    // hand-edited file may; the age is sound.
+    database->execute(QStringLiteral("UPDATE Alumne SET \"%1\" = 9, \"%2\" = 'x' WHERE "
+                                     "\"Referència\" = ?")
+                          .arg(alumne::columnNames()[alumne::itemColumn(5)],
+                               alumne::columnNames()[alumne::itemColumn(93)]),
+                      {reference});
+    pressCommand(*window, Principal::Cancella);
+    openCaseFromList(reference);
+    const QString notice = QStringLiteral("El cas té respostes fora de rang: ítems 5, 93.");
+
+    window->showTab(Principal::TabResultats);
+    const QStringList lines = window->resultats().accessibleDescription().split(u'\n');
+    EXPECT_EQ(lines.at(0),
+              QString::fromUtf8("TOTAL TAVEX: Punt. directa —; Punt. CENTIL —; Punt. Z —"));
+    EXPECT_EQ(lines.at(1),
+              QString::fromUtf8("Habilitats Motores: Punt. directa —; Punt. CENTIL —; Punt. Z —"));
+    EXPECT_TRUE(lines.at(3).startsWith("Habilitats per a la vida personal: Punt. directa 2;"))
+        << lines.at(3).toStdString();
+    EXPECT_EQ(lines.at(6), QString::fromUtf8("Gravetat dels Problemes de conducta: Punt. directa "
+                                             "—; Punt. CENTIL —; Punt. Z —"));
+    EXPECT_EQ(lines.last(), notice);
+
+    shown.clear();
+    pressCommand(*window, Principal::ImprimeixResultats);
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 2);
+    const QString results = files[0].endsWith(" (2).pdf") ? files[1] : files[0];
+    const QString first = pdfText(results, 1);
+    EXPECT_TRUE(first.contains(notice)) << first.toStdString();
+    EXPECT_TRUE(first.contains(QRegularExpression(QString::fromUtf8("Motores\\s+—\\s+—\\s+—"))))
+        << first.toStdString();
+    EXPECT_FALSE(first.contains("POSITIU")) << "no prediction is made";
+}
+
+TEST_F(ReportsCommands, ACaseWithoutAValidAgeGetsNoScoresAndIsToldSo)
+{
+    for (const QVariant &age : {QVariant(), QVariant(QStringLiteral("deu")), QVariant(130)}) {
+        SCOPED_TRACE(age.toString().toStdString());
+        database->execute(QStringLiteral("UPDATE Alumne SET Edat = ? WHERE \"Referència\" = ?"),
+                          {age, reference});
+        pressCommand(*window, Principal::Cancella);
+        openCaseFromList(reference);
+        window->showTab(Principal::TabResultats);
+        const QStringList lines = window->resultats().accessibleDescription().split(u'\n');
+        EXPECT_EQ(lines.at(0),
+                  QString::fromUtf8("TOTAL TAVEX: Punt. directa —; Punt. CENTIL —; Punt. Z —"));
+        EXPECT_EQ(lines.last(),
+                  QString::fromUtf8("L'edat del cas no és vàlida: no se'n calcula cap puntuació."));
+
+        for (const QString &file : printedFiles())
+            QFile::remove(file);
+        pressCommand(*window, Principal::ImprimeixResultats);
+        const QStringList files = printedFiles();
+        ASSERT_EQ(files.size(), 2);
+        const QString results = files[0].endsWith(" (2).pdf") ? files[1] : files[0];
+        const QString first = pdfText(results, 1);
+        EXPECT_TRUE(first.contains(QString::fromUtf8("Edat d'avaluació: — anys")))
+            << first.toStdString();
+        EXPECT_FALSE(first.contains("0 anys")) << first.toStdString();
+        EXPECT_TRUE(first.contains(QString::fromUtf8("L'edat del cas no és vàlida")))
+            << first.toStdString();
+    }
+}
