@@ -5,13 +5,13 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
-#include "reports/PrintJobs.h"
 #include "reports/ResultsReport.h"
+#include "reports/printing/PrintJobs.h"
 #include "scoring/CaseAnswers.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
-#include "shell/ui/EngineError.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/gui/EngineError.h"
+#include "shell/gui/MessageBox.h"
 
 namespace tavex {
 namespace {
@@ -24,15 +24,19 @@ db::DbError noCaseOpen()
 } // namespace
 
 ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
-                                     ColumnsSource perfilColumns)
+                                     QString printer, ColumnsSource perfilColumns)
     : m_state(state), m_cases(cases), m_dialogParent(dialogParent),
-      m_perfilColumns(std::move(perfilColumns))
+      m_perfilColumns(std::move(perfilColumns)), m_printer(std::move(printer))
 {
+}
+
+drawing::PrintTarget ReportsController::printTarget() const
+{
+    return {m_state.paths.printFolder(), m_printer};
 }
 
 bool ReportsController::answersAccepted(const CaseEntries &entries)
 {
-    m_state.ErrorValidacio = false;
     if (const auto fault = checkAnswers(entries.answers)) {
         m_cases.refuse(*fault);
         return false;
@@ -78,8 +82,7 @@ void ReportsController::ImprimeixRespostes()
     const CaseEntries entries = m_cases.entries();
     if (!answersAccepted(entries))
         return;
-    const drawing::PrintOutcome outcome =
-        reports::printAnswersSheet(m_state.paths.printFolder(), entries);
+    const drawing::PrintOutcome outcome = reports::printAnswersSheet(printTarget(), entries);
     reports::tellPrintOutcomes(m_dialogParent, {outcome});
 }
 
@@ -103,8 +106,8 @@ void ReportsController::ImprimeixResultats()
                         QStringLiteral("No s'han pogut calcular els resultats del cas."), error);
         return;
     }
-    reports::tellPrintOutcomes(m_dialogParent, reports::printResults(m_state.paths.printFolder(),
-                                                                     report, m_perfilColumns()));
+    reports::tellPrintOutcomes(m_dialogParent,
+                               reports::printResults(printTarget(), report, m_perfilColumns()));
 }
 
 } // namespace tavex

@@ -6,7 +6,7 @@
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
 #include "shell/database/QuickCheck.h"
-#include "shell/ui/EngineError.h"
+#include "shell/gui/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,8 +120,6 @@ Report startUp(PubSub &state, const QString &casePassword)
             state.BDCasos->execute(sql);
         state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
         opening = paths.normsDatabase();
-        state.TaulaGauss = state.BDBarems->openRecordset(QStringLiteral("Gauss"));
-        state.TaulaPredictors = state.BDBarems->openRecordset(QStringLiteral("Predictors"));
     } catch (const db::DbError &error) {
         return refuse(engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades %1.\n"
                                                      "El programa es tancarà.")
