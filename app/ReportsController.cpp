@@ -5,13 +5,13 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
-#include "reports/ResultsReport.h"
 #include "reports/printing/PrintJobs.h"
-#include "scoring/CaseAnswers.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
 #include "shell/gui/EngineError.h"
 #include "shell/gui/MessageBox.h"
+
+#include <optional>
 
 namespace tavex {
 namespace {
@@ -24,9 +24,8 @@ db::DbError noCaseOpen()
 } // namespace
 
 ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
-                                     QString printer, ColumnsSource perfilColumns)
-    : m_state(state), m_cases(cases), m_dialogParent(dialogParent),
-      m_perfilColumns(std::move(perfilColumns)), m_printer(std::move(printer))
+                                     QString printer)
+    : m_state(state), m_cases(cases), m_dialogParent(dialogParent), m_printer(std::move(printer))
 {
 }
 
@@ -88,26 +87,23 @@ void ReportsController::ImprimeixRespostes()
 
 void ReportsController::ImprimeixResultats()
 {
-    const CaseEntries entries = m_cases.entries();
-    reports::ResultsReport report;
-    try {
-        if (!m_state.CasActual)
-            throw noCaseOpen();
-        if (!m_state.BDBarems)
-            throw db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
-        scoring::CaseHeading heading;
-        heading.nom = entries.name;
-        heading.anyNaixement = entries.birthYear;
-        heading.edatCas = m_state.EdatCas;
-        report = reports::computeResultsReport(scoring::readItemAnswers(*m_state.CasActual),
-                                               heading, *m_state.BDBarems);
-    } catch (const db::DbError &error) {
+    // Paper shows the scoring the panels show, made when the case was opened.
+    const scoring::CaseResult *result = m_cases.result();
+    std::optional<db::DbError> failure;
+    if (!result)
+        failure = noCaseOpen();
+    else if (!m_state.BDBarems)
+        failure = db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
+    else if (result->normsFailure)
+        failure = *result->normsFailure;
+    if (failure) {
         showEngineError(m_dialogParent, reports::printTitle(),
-                        QStringLiteral("No s'han pogut calcular els resultats del cas."), error);
+                        QStringLiteral("No s'han pogut calcular els resultats del cas."), *failure);
         return;
     }
     reports::tellPrintOutcomes(m_dialogParent,
-                               reports::printResults(printTarget(), report, m_perfilColumns()));
+                               reports::printResults(printTarget(), *result,
+                                                     reports::PerfilColumns::design()));
 }
 
 } // namespace tavex

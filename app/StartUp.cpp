@@ -5,6 +5,7 @@
 #include "shell/Backups.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
+#include "shell/InstalledData.h"
 #include "shell/database/QuickCheck.h"
 #include "shell/gui/EngineError.h"
 
@@ -77,6 +78,8 @@ Report startUp(PubSub &state, const QString &casePassword)
     }
 
     removeLeftoverCopies(paths);
+    // An installed program's first start gets its files from the package.
+    prepareInstalledData(paths);
     // The application-folder copies are dropped only once everything has
     // opened and been checked: a start that fails leaves both folders as it
     // found them.

@@ -2,8 +2,6 @@
 
 #include "scoring/norms/ScaleCodes.h"
 
-#include <QString>
-
 #include <array>
 #include <optional>
 #include <vector>
@@ -15,23 +13,20 @@
 namespace tavex::scoring {
 
 // The 93 item answers of a case in item order (item k at [k - 1]); an
-// unanswered item is empty. A stored value that is no answer (outside its
-// item's range, not a whole number, not a number at all) is NoAnswer, so
-// that whatever would count it can tell.
+// unanswered item is empty.
 using ItemAnswers = std::array<std::optional<int>, norms::ItemCount>;
+// A stored value that is no answer (outside its item's range, not a whole
+// number, not a number at all), so that whatever would count it can tell.
 inline constexpr int NoAnswer = -1;
 
 // The score table: per scale index 1..7 (index 0 unused) the direct score,
-// the centile at the case's norm age and the Z score at that age.
-// A scale that counts an item whose stored value is no answer, and every
-// scale of a case whose age is no age, has no figure at all (`senseXifra`):
-// its direct score is shown as "—" too. `avis` says why, for the sheet.
+// the centile at the case's norm age and the Z score at that age. A scale
+// whose answers cannot be summed has no direct score, and then no figure
+// at all.
 struct Puntuacions {
-    std::array<double, norms::ScaleCount + 1> directa{};
+    std::array<std::optional<double>, norms::ScaleCount + 1> directa{};
     std::array<std::optional<double>, norms::ScaleCount + 1> centil{};
     std::array<std::optional<double>, norms::ScaleCount + 1> z{};
-    std::array<bool, norms::ScaleCount + 1> senseXifra{};
-    QString avis;
 };
 
 // The centile of the case's direct score at every norm age, for scale
@@ -51,10 +46,19 @@ struct Distribucio {
     std::optional<double> desvia;
 };
 
+// Why a prediction has no index.
+enum class SensePrediccio {
+    Cap,       // it has one
+    Respostes, // an item it needs is unanswered (or not usable)
+    Barems,    // its Predictors row is missing
+};
+
 // The prediction for one exceptionality type. Without its Predictors row
-// every value is empty.
+// every value is empty; without the answers it needs the index is empty,
+// the row's reference values and error are kept.
 struct Prediccio {
     std::optional<float> index;
+    SensePrediccio sense = SensePrediccio::Barems;
     std::optional<float> refPositiva;
     std::optional<float> refNegativa;
     std::optional<float> errorPrediccio;
