@@ -32,6 +32,8 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
     }
     m_wired = buildMainWindow(m_state, CaseController::systemYear, printer);
     m_wired.window->setUnloadHandler([this] { unload(); });
+    if (!report.notice.isEmpty())
+        MessageBox::information(nullptr, report.noticeTitle, report.notice);
     if (defaultKey) {
         // Once the window is up, and without stopping anything.
         QTimer::singleShot(0, window(), [window = window()] {

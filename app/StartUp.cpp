@@ -2,9 +2,11 @@
 
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsSchemaCheck.h"
+#include "shell/Backups.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
 #include "shell/InstalledData.h"
+#include "shell/database/QuickCheck.h"
 #include "shell/gui/EngineError.h"
 
 #include <QDir>
@@ -39,6 +41,28 @@ bool heldByAnotherInstance(const AppPaths &paths, std::optional<db::DbError> *he
     return false;
 }
 
+// A data file that fails the engine's check at start: nothing is opened and
+// no copy dropped; the user is told where the last good copy lies.
+QString damagedAtStart(const AppPaths &paths, const QString &file, const QString &fault)
+{
+    const bool cases = file == paths.caseDatabase();
+    QStringList good;
+    if (const QString app = cases ? paths.appCaseDatabase() : paths.appNormsDatabase();
+        QFileInfo::exists(app))
+        good << QDir::toNativeSeparators(app);
+    if (const QString newest = cases ? newestBackup(paths) : QString(); !newest.isEmpty())
+        good << QDir::toNativeSeparators(newest);
+    QString text = QStringLiteral("La base de dades %1 està malmesa: el motor de dades hi ha "
+                                  "trobat errors en comprovar-la en obrir el programa.\n")
+                       .arg(QDir::toNativeSeparators(file));
+    text += good.isEmpty()
+                ? QStringLiteral("No hi ha cap còpia d'aquest fitxer.\n")
+                : QStringLiteral("No s'ha modificat cap fitxer: la darrera còpia bona és a %1.\n")
+                      .arg(good.join(QStringLiteral(" i a ")));
+    text += QStringLiteral("Demaneu ajuda abans de tornar a obrir el programa.");
+    return engineErrorText(text, fault);
+}
+
 } // namespace
 
 Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey)
@@ -58,33 +82,57 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
     // An installed program's first start gets its files from the package.
     prepareInstalledData(paths);
     // The application-folder copies are dropped only once everything has
-    // opened: a start that fails leaves both folders as it found them.
-    const RestoredFiles restored = restoreDataFiles(paths);
+    // opened and been checked: a start that fails leaves both folders as it
+    // found them.
+    const QDateTime now = QDateTime::currentDateTime();
+    const RestoredFiles restored = restoreDataFiles(paths, engineCopyCheck(casePassword), now);
+    if (!restored.fault.isEmpty()) {
+        undoRestore(paths, restored);
+        return {title(), restored.fault + QStringLiteral("\nEl programa es tancarà.")};
+    }
+    const auto refuse = [&](const QString &text) {
+        state.closeDatabases();
+        undoRestore(paths, restored);
+        return Report{title(), text};
+    };
 
     QString opening = paths.caseDatabase();
+    QString sessionKey;
     try {
         state.EspaiPrincipal =
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
+        // The end checks the file on a fresh connection: it needs the key
+        // that opened it, kept only as long as the session.
         const KeyedOpen keyed = openWithKey(casePassword, askKey, [&](const QString &key) {
             state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
+            sessionKey = key;
         });
         if (keyed.outcome != KeyedOpen::Opened) {
-            state.closeDatabases();
-            undoRestore(paths, restored);
-            if (keyed.outcome == KeyedOpen::Cancelled)
-                return {title(), {}, true};
-            return {title(), wrongKeyText(paths.caseDatabase())};
+            if (keyed.outcome == KeyedOpen::Cancelled) {
+                Report cancelled = refuse({});
+                cancelled.cancelled = true;
+                return cancelled;
+            }
+            return refuse(wrongKeyText(paths.caseDatabase()));
         }
         if (defaultKey)
             *defaultKey = keyed.defaultKey;
+        // Checked before anything is written to it and before its copy goes.
+        if (const db::FileCheck found =
+                db::checkOpenedFile(*state.BDCasos, QStringLiteral("Alumne"));
+            !found.sound())
+            return refuse(damagedAtStart(paths, paths.caseDatabase(), found.fault));
         opening = paths.normsDatabase();
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
-        if (const QString missing = norms::normsSchemaFault(*state.BDBarems); !missing.isEmpty()) {
-            state.closeDatabases();
-            undoRestore(paths, restored);
-            return {title(), QStringLiteral("La base de dades de barems %1 no és completa: %2\n"
-                                            "El programa es tancarà.")
-                                 .arg(QDir::toNativeSeparators(paths.normsDatabase()), missing)};
+        if (const db::FileCheck found = db::checkOpenedFile(*state.BDBarems); !found.sound())
+            return refuse(damagedAtStart(paths, paths.normsDatabase(), found.fault));
+        QString missing = norms::normsSchemaFault(*state.BDBarems);
+        if (missing.isEmpty())
+            missing = norms::normsContentFault(*state.BDBarems);
+        if (!missing.isEmpty()) {
+            return refuse(QStringLiteral("La base de dades de barems %1 no és completa: %2\n"
+                                         "El programa es tancarà.")
+                              .arg(QDir::toNativeSeparators(paths.normsDatabase()), missing));
         }
         opening = paths.caseDatabase();
         for (const QString &sql : alumne::indexStatements())
@@ -92,22 +140,23 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
         state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
         opening = paths.normsDatabase();
     } catch (const db::DbError &error) {
-        state.closeDatabases();
-        undoRestore(paths, restored);
-        return {title(), engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades %1.\n"
-                                                        "El programa es tancarà.")
-                                             .arg(QDir::toNativeSeparators(opening)),
-                                         error)};
+        return refuse(engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades %1.\n"
+                                                     "El programa es tancarà.")
+                                          .arg(QDir::toNativeSeparators(opening)),
+                                      error));
     }
+    state.files = {sessionKey, fileDigest(paths.normsDatabase())};
     discardApplicationCopies(paths);
-    return {};
+    return {{}, {}, restored.notice.isEmpty() ? QString() : title(), restored.notice};
 }
 
 Report shutDown(PubSub &state)
 {
-    // A damaged file must not replace the last good copy: check before copying.
-    const ClosingHealth health = checkBeforeClosing(state);
+    // A damaged file must not replace the last good copy: check the files as
+    // they lie on disk once closed, against what the session knew of them.
+    const ClosingView view = viewBeforeClosing(state);
     state.closeDatabases();
+    const ClosingHealth health = checkAfterClosing(state.paths, state.files, view);
     const QString text = writeClosingCopies(state.paths, health, QDateTime::currentDateTime());
     if (text.isEmpty())
         return {};

@@ -1,5 +1,6 @@
 #include "scoring/CaseResult.h"
 
+#include "scoring/CaseAnswers.h"
 #include "scoring/Distribucio.h"
 #include "scoring/Prediction.h"
 #include "scoring/ScaleScoring.h"
@@ -104,6 +105,8 @@ std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)
 std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits)
 {
     std::vector<Notice> notices;
+    if (const std::vector<int> bad = itemsForaDeRang(result.answers); !bad.empty())
+        notices.push_back({avisForaDeRang(bad), true});
     if (const QString blanks = blanksNotice(result.blancs); !blanks.isEmpty())
         notices.push_back({blanks, false});
     for (Notice &notice : panelNotices(result, unsavedEdits))

@@ -1,5 +1,6 @@
 #include "scoring/Prediction.h"
 
+#include "scoring/CaseAnswers.h"
 #include "scoring/FigureText.h"
 #include "scoring/norms/NormTables.h"
 #include "shell/database/Database.h"
@@ -59,6 +60,9 @@ bool isPositive(float index, float refPositiva, float errorPrediccio)
 Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems)
 {
     Prediccions predictions{};
+    // Every item may enter a prediction: one that is no answer leaves none.
+    if (!itemsForaDeRang(answers).empty())
+        return predictions;
     const int edat = norms::edatBarem(edatCas);
     // All five types of the age at once; their values are read by column order.
     const auto rows =

@@ -31,11 +31,16 @@ std::array<std::optional<double>, norms::ScaleCount + 1> directScores(const Item
     std::array<std::optional<double>, norms::ScaleCount + 1> directa{};
     for (int scale = HM; scale <= PCG; ++scale) {
         const norms::ScaleCode &s = norms::scaleAt(scale);
-        double sum = 0;
+        // Whole answers of 0 to 5 cannot overflow; summed in 64 bits all the same.
+        qint64 sum = 0;
+        bool sound = true;
         for (int item = s.firstItem; item <= s.lastItem; item += s.itemStep)
-            if (const auto &answer = answers[std::size_t(item - 1)])
+            if (const auto &answer = answers[std::size_t(item - 1)]) {
+                sound = sound && *answer != NoAnswer; // a stored value that is no answer
                 sum += *answer;
-        directa[std::size_t(scale)] = sum;
+            }
+        if (sound)
+            directa[std::size_t(scale)] = double(sum);
     }
     double total = 0;
     for (int scale = HM; scale <= HVC; ++scale) {

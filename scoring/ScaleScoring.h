@@ -9,7 +9,8 @@ class Database;
 namespace tavex::scoring {
 
 // Direct score of every scale (index 0 unused): the plain sum of the
-// answered items each scale counts; an unanswered item adds nothing. TOTAL
+// answered items each scale counts; an unanswered item adds nothing. A scale
+// that counts an item holding NoAnswer has no direct score. TOTAL
 // is the sum of HM, HS, HVP and HVC; PCF counts the odd problem-behaviour
 // answers (frequencies), PCG the even ones (severities).
 std::array<std::optional<double>, norms::ScaleCount + 1> directScores(const ItemAnswers &answers);

@@ -15,6 +15,9 @@ namespace tavex::scoring {
 // The 93 item answers of a case in item order (item k at [k - 1]); an
 // unanswered item is empty.
 using ItemAnswers = std::array<std::optional<int>, norms::ItemCount>;
+// A stored value that is no answer (outside its item's range, not a whole
+// number, not a number at all), so that whatever would count it can tell.
+inline constexpr int NoAnswer = -1;
 
 // The score table: per scale index 1..7 (index 0 unused) the direct score,
 // the centile at the case's norm age and the Z score at that age. A scale

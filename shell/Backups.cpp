@@ -7,8 +7,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tavex {
 namespace {
+
+const QString &stampFormat()
+{
+    static const QString format = QStringLiteral("yyyyMMdd-HHmmss");
+    return format;
+}
 
 QString caseBaseName()
 {
@@ -19,14 +27,30 @@ QString caseSuffix()
     return u'.' + QFileInfo(AppPaths::caseDatabaseName()).suffix();
 }
 
-// The dated copies, oldest first: the date in the name sorts as text.
-QStringList datedCopies(const AppPaths &paths)
+// The time in a dated copy's name; invalid for a name backupName() never
+// gives (no such date, or not our pattern at all).
+QDateTime nameTime(const QString &name)
 {
     static const QRegularExpression dated(u'^' + backupNamePattern() + u'$');
-    QStringList names = QDir(backupFolder(paths)).entryList(QDir::Files, QDir::Name);
-    names.removeIf([](const QString &name) { return !dated.match(name).hasMatch(); });
-    names.sort();
-    return names;
+    if (!dated.match(name).hasMatch())
+        return {};
+    const qsizetype start = caseBaseName().size() + 1;
+    const QDateTime when = QDateTime::fromString(name.mid(start, 15), stampFormat());
+    return when.isValid() && backupName(when) == name ? when : QDateTime();
+}
+
+struct Named {
+    QString name;
+    QDateTime when; // from the name
+};
+
+QList<Named> namedCopies(const QString &folder)
+{
+    QList<Named> copies;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (const QDateTime when = nameTime(name); when.isValid())
+            copies.push_back({name, when});
+    return copies;
 }
 
 } // namespace
@@ -38,13 +62,29 @@ QString backupFolder(const AppPaths &paths)
 
 QString backupName(const QDateTime &when)
 {
-    return caseBaseName() + u'-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + caseSuffix();
+    return caseBaseName() + u'-' + when.toString(stampFormat()) + caseSuffix();
 }
 
 QString backupNamePattern()
 {
     return QRegularExpression::escape(caseBaseName()) + QStringLiteral("-[0-9]{8}-[0-9]{6}")
            + QRegularExpression::escape(caseSuffix());
+}
+
+QList<DatedCopy> datedCopies(const AppPaths &paths, const QDateTime &now)
+{
+    const QString folder = backupFolder(paths);
+    QList<DatedCopy> copies;
+    for (const Named &copy : namedCopies(folder)) {
+        const QString path = folder + u'/' + copy.name;
+        copies.push_back({path, copy.when <= now
+                                    ? copy.when
+                                    : QFileInfo(path).fileTime(QFileDevice::FileModificationTime)});
+    }
+    std::stable_sort(copies.begin(), copies.end(), [](const DatedCopy &a, const DatedCopy &b) {
+        return a.when != b.when ? a.when > b.when : a.path > b.path;
+    });
+    return copies;
 }
 
 bool writeDatedBackup(const AppPaths &paths, const QDateTime &when, QString *error)
@@ -56,18 +96,25 @@ bool writeDatedBackup(const AppPaths &paths, const QDateTime &when, QString *err
                          .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    if (!copyFileAtomically(paths.caseDatabase(), folder + u'/' + backupName(when), error))
+    const QString written = backupName(when);
+    if (!copyFileAtomically(paths.caseDatabase(), folder + u'/' + written, error))
         return false;
-    const QStringList copies = datedCopies(paths);
-    for (qsizetype i = 0; i + BackupsKept < copies.size(); ++i)
-        QFile::remove(folder + u'/' + copies[i]);
+
+    // Prune by the time in the names, never past `when`: a copy named in the
+    // future tells nothing about its age and is left alone.
+    QList<Named> past = namedCopies(folder);
+    past.removeIf([&](const Named &copy) { return copy.when > when || copy.name == written; });
+    std::sort(past.begin(), past.end(),
+              [](const Named &a, const Named &b) { return a.when > b.when; });
+    for (qsizetype i = BackupsKept - 1; i < past.size(); ++i)
+        QFile::remove(folder + u'/' + past[i].name);
     return true;
 }
 
 QString newestBackup(const AppPaths &paths)
 {
-    const QStringList copies = datedCopies(paths);
-    return copies.isEmpty() ? QString() : backupFolder(paths) + u'/' + copies.last();
+    const QList<DatedCopy> copies = datedCopies(paths, QDateTime::currentDateTime());
+    return copies.isEmpty() ? QString() : copies.first().path;
 }
 
 } // namespace tavex

@@ -17,17 +17,11 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString checked(db::Database *database, bool *open)
-{
-    *open = database && database->isOpen();
-    return *open ? db::quickCheckFault(*database) : QString();
-}
-
 QString damaged(const QString &file, const QString &fault, const QStringList &goodCopies)
 {
     QString text =
         QStringLiteral("La base de dades %1 està malmesa: el motor de dades hi ha trobat errors "
-                       "en comprovar-la abans de tancar.\nNo se n'ha fet cap còpia, perquè no "
+                       "en comprovar-la en tancar.\nNo se n'ha fet cap còpia, perquè no "
                        "substitueixi la darrera còpia bona.\n")
             .arg(native(file));
     if (goodCopies.isEmpty())
@@ -49,11 +43,50 @@ QString notCopied(const QString &folder, const QString &error)
 
 } // namespace
 
-ClosingHealth checkBeforeClosing(PubSub &state)
+ClosingView viewBeforeClosing(PubSub &state)
+{
+    ClosingView view;
+    view.caseOpen = state.BDCasos && state.BDCasos->isOpen();
+    view.normsOpen = state.BDBarems && state.BDBarems->isOpen();
+    if (view.caseOpen) {
+        try {
+            view.cases =
+                state.BDCasos->scalar(QStringLiteral("SELECT count(*) FROM Alumne")).toLongLong();
+        } catch (const db::DbError &error) {
+            view.caseFault = error.engineText();
+        }
+    }
+    return view;
+}
+
+ClosingHealth checkAfterClosing(const AppPaths &paths, const SessionFiles &files,
+                                const ClosingView &view)
 {
     ClosingHealth health;
-    health.caseFault = checked(state.BDCasos, &health.caseOpen);
-    health.normsFault = checked(state.BDBarems, &health.normsOpen);
+    health.caseOpen = view.caseOpen;
+    health.normsOpen = view.normsOpen;
+    if (view.caseOpen) {
+        health.caseFault = view.caseFault;
+        if (health.caseFault.isEmpty()) {
+            const db::FileCheck found =
+                db::checkFileOnDisk(paths.caseDatabase(), files.caseKey, QStringLiteral("Alumne"));
+            if (!found.sound())
+                health.caseFault = found.fault;
+            else if (found.rows != view.cases)
+                health.caseFault = QStringLiteral("el fitxer té %1 casos, però en aquesta sessió "
+                                                  "n'hi havia %2")
+                                       .arg(found.rows)
+                                       .arg(view.cases);
+        }
+    }
+    if (view.normsOpen) {
+        const db::FileCheck found = db::checkFileOnDisk(paths.normsDatabase(), QString());
+        if (!found.sound())
+            health.normsFault = found.fault;
+        else if (fileDigest(paths.normsDatabase()) != files.normsDigest)
+            health.normsFault = QStringLiteral("el fitxer ha canviat mentre el programa era obert, "
+                                               "i el programa no l'escriu mai");
+    }
     return health;
 }
 

@@ -8,9 +8,21 @@
 namespace tavex {
 
 struct PubSub;
+struct SessionFiles;
 
-// What the engine found in each database just before it was closed. A
-// database that was not open has nothing to copy.
+// What the session knew of its databases just before it closed them.
+struct ClosingView {
+    bool caseOpen = false;
+    bool normsOpen = false;
+    qint64 cases = -1; // the rows of Alumne as the session sees them
+    QString caseFault; // what stopped the session from counting them
+};
+
+// Counts the cases through the session's own connection. Run before closing.
+ClosingView viewBeforeClosing(PubSub &state);
+
+// What the engine found in each database file at the end. A database that
+// was not open has nothing to copy.
 struct ClosingHealth {
     bool caseOpen = false;
     bool normsOpen = false;
@@ -18,8 +30,13 @@ struct ClosingHealth {
     QString normsFault; // empty: sound
 };
 
-// Runs the engine's quick check on both open databases of `state`.
-ClosingHealth checkBeforeClosing(PubSub &state);
+// Run once the databases are closed: checks each file that was open as it
+// lies on disk, on a connection of its own (the session's connection would
+// answer from its cache). The case database must pass the engine's quick
+// check and hold as many cases as the session knew of; the norms database,
+// which the program never writes, must be the very file start-up checked.
+ClosingHealth checkAfterClosing(const AppPaths &paths, const SessionFiles &files,
+                                const ClosingView &view);
 
 // Once the databases are closed: copies each sound database into the
 // application folder and keeps a dated copy of the sound case database

@@ -9,11 +9,19 @@
 
 namespace tavex {
 
+// What start-up found when it checked the data files, which the end checks
+// them against.
+struct SessionFiles {
+    QString caseKey;        // the case database's key
+    QByteArray normsDigest; // the norms file as checked: the program never writes it
+};
+
 // The state the panels share: the paths, the databases, the case list's
 // recordset, the current case and its stored age. One object, created at
 // start-up and handed to every panel.
 struct PubSub {
     AppPaths paths;
+    SessionFiles files;
 
     std::unique_ptr<db::Workspace> EspaiPrincipal;
     db::Database *BDCasos = nullptr;

@@ -27,12 +27,23 @@ struct CsvLine {
     QList<QByteArray> fields; // split only when no more than the header's
 };
 
+// The most characters of a field that a message echoes.
+constexpr qsizetype EchoedFieldLength = 80;
+
 // A field as it may be shown in a message: control characters written out,
-// so that a NUL or an escape can neither cut the message nor upset a terminal.
+// so that a NUL or an escape can neither cut the message nor upset a
+// terminal, and a long field cut, so that the message stays readable.
 QString visible(const QByteArray &field)
 {
+    QString whole = QString::fromUtf8(field.left(4 * EchoedFieldLength));
+    const bool cut = whole.size() > EchoedFieldLength || field.size() > 4 * EchoedFieldLength;
+    if (cut) {
+        whole.truncate(EchoedFieldLength);
+        if (whole.back().isHighSurrogate())
+            whole.chop(1);
+    }
     QString text;
-    for (const QChar c : QString::fromUtf8(field)) {
+    for (const QChar c : std::as_const(whole)) {
         if (c.category() == QChar::Other_Control)
             text += QStringLiteral("\\x%1")
                         .arg(c.unicode(), 2, 16, QChar(u'0'))
@@ -41,6 +52,8 @@ QString visible(const QByteArray &field)
         else
             text += c;
     }
+    if (cut)
+        text += QStringLiteral("… (%1 bytes)").arg(field.size());
     return text;
 }
 
@@ -495,6 +508,9 @@ QByteArray readFile(const QString &folder, const QString &name)
         throw NormsError(
             name, 0,
             QStringLiteral("no es troba a la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+    // A device, a pipe or a folder has no size to check and may never end.
+    if (!QFileInfo(path).isFile())
+        throw NormsError(name, 0, QStringLiteral("no és un fitxer normal."));
     // A file far larger than any norm table is refused before it is read.
     if (file.size() > MaxNormsFileBytes)
         throw NormsError(name, 0, CsvFile::tooLarge(file.size()));

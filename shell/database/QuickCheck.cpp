@@ -1,5 +1,6 @@
 #include "shell/database/QuickCheck.h"
 
+#include "shell/database/Connection.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 
@@ -20,6 +21,32 @@ QString quickCheckFault(Database &database)
                                   : problems.join(u'\n');
     } catch (const DbError &error) {
         return error.engineText();
+    }
+}
+
+FileCheck checkOpenedFile(Database &database, const QString &countedTable)
+{
+    FileCheck check;
+    check.fault = quickCheckFault(database);
+    if (!check.sound() || countedTable.isEmpty())
+        return check;
+    try {
+        check.rows =
+            database.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteIdentifier(countedTable))
+                .toLongLong();
+    } catch (const DbError &error) {
+        check.fault = error.engineText();
+    }
+    return check;
+}
+
+FileCheck checkFileOnDisk(const QString &path, const QString &key, const QString &countedTable)
+{
+    try {
+        auto database = Database::open(path, {.exclusive = false, .readOnly = true, .key = key});
+        return checkOpenedFile(*database, countedTable);
+    } catch (const DbError &error) {
+        return {error.engineText(), -1};
     }
 }
 

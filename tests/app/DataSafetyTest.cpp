@@ -1,3 +1,4 @@
+#include "NormalEnd.h"
 #include "app/StartUp.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
@@ -19,43 +20,6 @@
 using namespace tavex;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// A program that has run and ended normally once, with `cases` cases stored:
-// both folders hold both files.
-struct AfterNormalEnd {
-    TempDir temp;
-    AppPaths paths{temp.path("dades"), temp.path("programa")};
-    explicit AfterNormalEnd(int cases = 1)
-    {
-        QDir().mkpath(paths.appFolder);
-        createCaseDatabase(paths.appCaseDatabase(), "TOLK");
-        makeNorms(paths.appNormsDatabase());
-        PubSub state;
-        state.paths = paths;
-        EXPECT_TRUE(startUp(state, "TOLK").ok());
-        for (int i = 0; i < cases; ++i) {
-            state.LlistaCasos->addNew();
-            state.LlistaCasos->setField("Inicials",
-                                        QStringLiteral("Cas %1 ").arg(i) + QString(80, u'x'));
-            state.LlistaCasos->update();
-        }
-        EXPECT_TRUE(shutDown(state).ok());
-    }
-    QString data(const QString &name) const { return paths.dataFolder + u'/' + name; }
-};
 
 // A process id that no running process has.
 qint64 deadPid()
@@ -125,6 +89,32 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
              dropNormsTable(p, "DROP TABLE Vella");
          },
          "Item45"},
+        {"norms database without centile rows", "Barems.mdb",
+         [&](const QString &p) { dropNormsTable(p, "DELETE FROM Centils"); }, "taula Centils"},
+        {"norms database with lower-case scale codes", "Barems.mdb",
+         [&](const QString &p) {
+             dropNormsTable(p, "UPDATE Gauss SET Escala = lower(Escala) WHERE Escala = 'HVP'");
+         },
+         "Escala=hvp"},
+        {"norms database missing an age", "Barems.mdb",
+         [&](const QString &p) { dropNormsTable(p, "DELETE FROM Centils WHERE Edat = 7"); },
+         "l'edat 7"},
+        {"norms database missing a predictor row", "Barems.mdb",
+         [&](const QString &p) {
+             dropNormsTable(p, "DELETE FROM Predictors WHERE Edat = 16 AND Tipus = 'ALT'");
+         },
+         "taula Predictors"},
+        {"norms database with a centile of 150", "Barems.mdb",
+         [&](const QString &p) {
+             dropNormsTable(p, "UPDATE Centils SET Centil = 150 WHERE Edat = 5 AND Escala = 'HM' "
+                               "AND Directa = 54");
+         },
+         "Edat=5, Escala=HM, Directa=54"},
+        {"norms database with a deviation of 0", "Barems.mdb",
+         [&](const QString &p) {
+             dropNormsTable(p, "UPDATE Gauss SET Desvia = 0 WHERE Edat = 999 AND Escala = 'PCG'");
+         },
+         "Edat=999, Escala=PCG"},
     };
     for (const Case &c : cases) {
         AfterNormalEnd run;
@@ -189,15 +179,28 @@ TEST(DataSafety, StartUpRemovesOnlyItsOwnLeftoverTemporaryCopies)
     AfterNormalEnd run;
     const QString dead = QString::number(deadPid());
     const QString alive = QString::number(::getpid());
+    // Process numbers are reused: a live process of another program does not
+    // keep a leftover, a running TAVEX program of that number does.
+    QProcess otherProgram;
+    otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(otherProgram.waitForStarted());
+    const QString otherPid = QString::number(otherProgram.processId());
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), run.temp.path("tavex")));
+    QProcess tavexProgram;
+    tavexProgram.start(run.temp.path("tavex"), {QStringLiteral("60")});
+    ASSERT_TRUE(tavexProgram.waitForStarted());
+    const QString tavexPid = QString::number(tavexProgram.processId());
     const QString backups = backupFolder(run.paths) + u'/';
     const QStringList leftovers = {
         run.paths.appFolder + "/TAVEX-Kelmar.mdb.tmp-" + dead,
         run.paths.appFolder + "/Barems.mdb.tmp-" + dead,
         run.paths.dataFolder + "/TAVEX-Kelmar.mdb.tmp-" + dead,
         backups + "TAVEX-Kelmar-20260101-101010.mdb.tmp-" + dead,
+        run.paths.appFolder + "/TAVEX-Kelmar.mdb.tmp-" + otherPid,
     };
     const QStringList others = {
         run.paths.appFolder + "/TAVEX-Kelmar.mdb.tmp-" + alive, // a copy being written right now
+        run.paths.appFolder + "/Barems.mdb.tmp-" + tavexPid,
         run.paths.appFolder + "/TAVEX-Kelmar.mdb.tmp-abc",
         run.paths.appFolder + "/Altres.mdb.tmp-" + dead,
         run.paths.appFolder + "/TAVEX-Kelmar.mdb.bak",
@@ -216,6 +219,10 @@ TEST(DataSafety, StartUpRemovesOnlyItsOwnLeftoverTemporaryCopies)
     for (const QString &file : others)
         EXPECT_EQ(readAll(file), "a copy cut short") << file.toStdString();
     EXPECT_TRUE(shutDown(state).ok());
+    otherProgram.kill();
+    tavexProgram.kill();
+    otherProgram.waitForFinished();
+    tavexProgram.waitForFinished();
 }
 
 TEST(DataSafety, ANormalEndKeepsTheNewestTenDatedCopiesAndNothingElseChanges)
@@ -283,49 +290,6 @@ TEST(DataSafety, TheQuickCheckFindsDamageThatOpeningMisses)
     writeAll(run.paths.caseDatabase(), bytes);
     auto damaged = db::Database::open(run.paths.caseDatabase(), {.key = "TOLK"});
     EXPECT_NE(db::quickCheckFault(*damaged), QString());
-}
-
-TEST(DataSafety, ADamagedDatabaseIsNotCopiedAtTheEndAndTheUserIsToldWhereTheGoodCopyIs)
-{
-    // Damage that opening does not see: bytes flipped in a page that start-up
-    // does not read. Which page that is depends on the layout, so try pages
-    // from the end until the program starts on the damaged file.
-    AfterNormalEnd run(200);
-    const QByteArray good = readAll(run.paths.caseDatabase());
-    const QString newestGood = newestBackup(run.paths);
-    ASSERT_FALSE(newestGood.isEmpty());
-    const QByteArray goodBackup = readAll(newestGood);
-    const int pageSize = 1024;
-    PubSub state;
-    state.paths = run.paths;
-    bool started = false;
-    for (int page = int(good.size() / pageSize) - 1; page > 1 && !started; --page) {
-        QByteArray bytes = good;
-        for (int i = 0; i < 4; ++i)
-            bytes[page * pageSize + 500 + i] = char(~bytes[page * pageSize + 500 + i]);
-        writeAll(run.paths.caseDatabase(), bytes);
-        // Each failed try leaves the application copies in place.
-        started = startUp(state, "TOLK").ok();
-    }
-    ASSERT_TRUE(started) << "no page could be damaged without start-up noticing";
-    const QByteArray damaged = readAll(run.paths.caseDatabase());
-
-    const Report report = shutDown(state);
-    EXPECT_FALSE(report.ok());
-    EXPECT_TRUE(report.text.contains("malmesa")) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(run.paths.caseDatabase())))
-        << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(newestGood)))
-        << report.text.toStdString();
-    EXPECT_FALSE(report.text.contains("Barems.mdb")) << "the norms are sound";
-
-    EXPECT_FALSE(QFileInfo::exists(run.paths.appCaseDatabase())) << "no damaged copy written";
-    EXPECT_EQ(QDir(backupFolder(run.paths)).entryList(QDir::Files).size(), 1)
-        << "no damaged dated copy";
-    EXPECT_EQ(readAll(newestGood), goodBackup);
-    EXPECT_EQ(readAll(run.paths.caseDatabase()), damaged) << "the data folder is left as it is";
-    EXPECT_EQ(readAll(run.paths.appNormsDatabase()), readAll(run.paths.normsDatabase()))
-        << "sound norms copied";
 }
 
 TEST(DataSafety, ClosingCopiesSkipADamagedFileAndNameItsLastGoodCopy)

@@ -10,6 +10,7 @@
 #include "reports/PrintedResults.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/ScoringFixture.h"
+#include "scoring/panels/Resultats.h"
 #include "shell/drawing/RecordingSurface.h"
 #include "shell/gui/Printer.h"
 #include "support/CaseWindowFixture.h"
@@ -363,3 +364,38 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
 }
 
 } // namespace
+
+TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
+{
+    // Item 5 (HM) holds 9 and item 93 (a severity) text, as a damaged or
+    // hand-edited file may; the age is sound.
+    database->execute(QStringLiteral("UPDATE Alumne SET \"%1\" = 9, \"%2\" = 'x' WHERE "
+                                     "\"Referència\" = ?")
+                          .arg(alumne::columnNames()[alumne::itemColumn(5)],
+                               alumne::columnNames()[alumne::itemColumn(93)]),
+                      {reference});
+    pressCommand(*window, Principal::Cancella);
+    openCaseFromList(reference);
+    const QString notice = QStringLiteral("El cas té respostes fora de rang: ítems 5, 93.");
+
+    window->showTab(Principal::TabResultats);
+    const QString description = window->resultats().accessibleDescription();
+    for (const char *line :
+         {"TOTAL TAVEX: Punt. directa —; Punt. CENTIL —; Punt. Z —",
+          "Habilitats Motores: Punt. directa —; Punt. CENTIL —; Punt. Z —",
+          "Habilitats per a la vida personal: Punt. directa 2;",
+          "Gravetat dels Problemes de conducta: Punt. directa —; Punt. CENTIL —; Punt. Z —"})
+        EXPECT_TRUE(description.contains(QString::fromUtf8(line))) << line << "\n"
+                                                                   << description.toStdString();
+
+    shown.clear();
+    pressCommand(*window, Principal::ImprimeixResultats);
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 2);
+    const QString results = files[0].endsWith(" (2).pdf") ? files[1] : files[0];
+    const QString first = pdfText(results, 1);
+    EXPECT_TRUE(first.contains(notice)) << first.toStdString();
+    EXPECT_TRUE(first.contains(QRegularExpression(QString::fromUtf8("Motores\\s+—\\s+—\\s+—"))))
+        << first.toStdString();
+    EXPECT_FALSE(first.contains("POSITIU")) << "no prediction is made";
+}

@@ -222,3 +222,16 @@ TEST(ErrorText, LocaleNumberFormatWithoutFurtherRounding)
         EXPECT_EQ(errorText(e.error, c), QString::fromUtf8(e.cText));
     }
 }
+
+TEST_F(Predictions, AnItemThatIsNoAnswerLeavesEveryPredictionEmpty)
+{
+    // Item 50 enters no prediction at 16, yet a stored value that is no
+    // answer says the case itself cannot be trusted.
+    for (const int item : {1, 50}) {
+        const Prediccions p = prediccions(answered({{item, NoAnswer}}), 16, **barems);
+        for (int type = 1; type <= norms::TypeCount; ++type) {
+            EXPECT_FALSE(p[type].index.has_value()) << item << " " << type;
+            EXPECT_FALSE(p[type].positiu) << item << " " << type;
+        }
+    }
+}

@@ -244,3 +244,83 @@ TEST_F(ScaleScoring, ManyCentilesAtOnceComeBackInTheirOrder)
             << keys[i].edat << " " << keys[i].directa;
     }
 }
+
+TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
+{
+    // Values as a damaged or hand-edited file may hold them, each in one
+    // item of an otherwise sound case (every item answered 1, age 10).
+    struct Case {
+        const char *what;
+        int item;
+        QVariant stored;
+        std::vector<int> withoutFigure; // scale indexes
+    } cases[] = {
+        {"9 in an adaptive item", 5, 9, {TOTAL, HM}},
+        {"4 in an adaptive item", 40, 4, {TOTAL, HVP}},
+        {"2147483648", 60, qint64(2147483648), {TOTAL, HVC}},
+        {"a negative answer", 20, -1, {TOTAL, HS}},
+        {"text", 21, QStringLiteral("dos"), {TOTAL, HS}},
+        {"a blob", 22, QByteArray("\x01\x02", 2), {TOTAL, HS}},
+        {"1e300", 79, 1e300, {PCG}},
+        {"2.5", 78, 2.5, {PCF}},
+        {"6 in a problem answer", 93, 6, {PCG}},
+        {"5 in a problem answer is an answer", 93, 5, {}},
+        {"2.0 is the whole number 2", 1, 2.0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        createCaseDatabase(temp.path("c.mdb"), "k");
+        auto database = db::Database::open(temp.path("c.mdb"), {.key = "k"});
+        auto list = database->openRecordset("Alumne");
+        list->addNew();
+        for (int item = 1; item <= norms::ItemCount; ++item)
+            list->setField(alumne::itemColumn(item), item == c.item ? c.stored : QVariant(1));
+        list->setField(alumne::Edat, 10);
+        list->update();
+        auto row = database->openQuery("SELECT * FROM Alumne");
+
+        const ItemAnswers read = readItemAnswers(*row);
+        const Puntuacions scores = CalculaPuntuacions(read, 10, **barems);
+        const bool bad = !c.withoutFigure.empty();
+        EXPECT_EQ(itemsForaDeRang(read), bad ? std::vector<int>{c.item} : std::vector<int>{});
+        if (bad) {
+            EXPECT_EQ(avisForaDeRang(itemsForaDeRang(read)),
+                      QStringLiteral("El cas té respostes fora de rang: ítems %1.").arg(c.item));
+        }
+        for (int s = TOTAL; s <= PCG; ++s) {
+            const bool none = std::count(c.withoutFigure.begin(), c.withoutFigure.end(), s) > 0;
+            EXPECT_EQ(scores.directa[s].has_value(), !none) << s;
+            EXPECT_EQ(scores.centil[s].has_value(), !none) << s;
+            EXPECT_EQ(scores.z[s].has_value(), !none) << s;
+            // Whatever was stored, a direct score stays within its scale.
+            if (scores.directa[s]) {
+                EXPECT_LE(*scores.directa[s], norms::scaleAt(s).largestDirect) << s;
+            }
+        }
+        const CentilsPerEdat byAge = centilsPerEdat(scores, **barems);
+        EXPECT_EQ(byAge[TOTAL][0].has_value(), scores.directa[TOTAL].has_value());
+    }
+}
+
+TEST(CaseAnswers, AStoredAgeIsAWholeNumberOfYearsFrom0To120)
+{
+    struct Case {
+        QVariant stored;
+        std::optional<int> age;
+    } cases[] = {
+        {QVariant(), std::nullopt},
+        {QStringLiteral("deu"), std::nullopt},
+        {QStringLiteral("10"), std::nullopt},
+        {10.5, std::nullopt},
+        {-1, std::nullopt},
+        {121, std::nullopt},
+        {qint64(1) << 40, std::nullopt},
+        {0, 0},
+        {10, 10},
+        {10.0, 10},
+        {120, 120},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(storedAge(c.stored), c.age) << c.stored.toString().toStdString();
+}

@@ -1,4 +1,5 @@
 #include "shell/DataFiles.h"
+#include "support/DataFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,17 @@ AppPaths pathsIn(const TempDir &temp)
     return AppPaths{temp.path("dades"), temp.path("programa")};
 }
 
+// Stands in for the engine: a copy is sound unless its text begins with "bad".
+db::FileCheck byContent(const QString &copy, const QString &)
+{
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(3) == "bad")
+        return {QStringLiteral("malmesa"), -1};
+    return {{}, file.size()};
+}
+
+const QDateTime now(QDate(2026, 12, 13), QTime(8, 0));
+
 } // namespace
 
 TEST(DataFiles, PreparationPutsBothFilesInTheDataFolder)
@@ -79,7 +91,7 @@ TEST(DataFiles, PreparationPutsBothFilesInTheDataFolder)
         lay(temp, "programa/TAVEX-Kelmar.mdb", c.before.appC);
         lay(temp, "programa/Barems.mdb", c.before.appN);
 
-        prepareDataFiles(pathsIn(temp));
+        prepareDataFiles(pathsIn(temp), byContent, now);
 
         EXPECT_TRUE(QFileInfo(temp.path("dades")).isDir()) << c.name;
         expectFile(temp, "dades/TAVEX-Kelmar.mdb", c.after.dataC, c.name);
@@ -100,7 +112,7 @@ TEST(DataFiles, PreparationSkipsWhatFailsAndKeepsTheCopies)
     temp.write("dades", "not a folder");
     temp.write("programa/TAVEX-Kelmar.mdb", "c0");
     temp.write("programa/Barems.mdb", "n0");
-    prepareDataFiles(pathsIn(temp));
+    prepareDataFiles(pathsIn(temp), byContent, now);
     EXPECT_EQ(temp.read("programa/TAVEX-Kelmar.mdb"), "c0");
     EXPECT_EQ(temp.read("programa/Barems.mdb"), "n0");
     EXPECT_EQ(temp.read("dades"), "not a folder");
@@ -140,4 +152,35 @@ TEST(DataFiles, AFailedCopyLeavesTheOldCopyWholeAndSaysWhy)
     EXPECT_FALSE(copyFileAtomically(other.path("dades/TAVEX-Kelmar.mdb"),
                                     other.path("programa/TAVEX-Kelmar.mdb")));
     EXPECT_EQ(other.read("programa/TAVEX-Kelmar.mdb"), "good");
+}
+
+TEST(DataFiles, AJournalLeftByAMissingFileIsSetAsideAndAFailedStartPutsItBack)
+{
+    TempDir temp;
+    temp.write("dades/TAVEX-Kelmar.mdb-journal", "journal of the missing file");
+    temp.write("dades/Barems.mdb", "n1");
+    temp.write("programa/TAVEX-Kelmar.mdb", "c0");
+    const QByteArray before = treeDigest(temp.path());
+
+    const AppPaths paths = pathsIn(temp);
+    const RestoredFiles restored = restoreDataFiles(paths, byContent, now);
+    EXPECT_EQ(restored.fault, QString());
+    EXPECT_EQ(temp.read("dades/TAVEX-Kelmar.mdb"), "c0");
+    EXPECT_FALSE(temp.exists("dades/TAVEX-Kelmar.mdb-journal"));
+    const QString aside =
+        "dades/Còpies de seguretat/TAVEX-Kelmar.mdb-journal-apartat-20261213-080000";
+    EXPECT_EQ(temp.read(aside), "journal of the missing file");
+    EXPECT_TRUE(restored.notice.contains(QDir::toNativeSeparators(temp.path(aside))))
+        << restored.notice.toStdString();
+    EXPECT_TRUE(restored.notice.contains(" amb 2 casos.")) << restored.notice.toStdString();
+
+    undoRestore(paths, restored);
+    EXPECT_EQ(treeDigest(temp.path()), before);
+
+    // Without a sound copy nothing is restored and the journal stays.
+    temp.write("programa/TAVEX-Kelmar.mdb", "bad copy");
+    const RestoredFiles none = restoreDataFiles(paths, byContent, now);
+    EXPECT_TRUE(none.fault.contains("programa")) << none.fault.toStdString();
+    EXPECT_TRUE(temp.exists("dades/TAVEX-Kelmar.mdb-journal"));
+    EXPECT_FALSE(temp.exists("dades/TAVEX-Kelmar.mdb"));
 }

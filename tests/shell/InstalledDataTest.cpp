@@ -144,7 +144,10 @@ TEST(InstalledData, FirstStartGetsTheShippedFilesIntoTheDataFolder)
     EXPECT_EQ(mode(temp.path("estat/TAVEX-Kelmar.mdb")), 0600u);
     EXPECT_EQ(temp.read("estat/Barems-del-paquet.sha256").trimmed(), sha256("n1"));
 
-    prepareDataFiles(paths);
+    // The files here are stand-ins: every copy counts as sound.
+    prepareDataFiles(
+        paths, [](const QString &, const QString &) { return db::FileCheck{}; },
+        QDateTime::currentDateTime());
     EXPECT_EQ(temp.read("dades/TAVEX-Kelmar.mdb"), "c-buida");
     EXPECT_EQ(temp.read("dades/Barems.mdb"), "n1");
     EXPECT_FALSE(temp.exists("estat/TAVEX-Kelmar.mdb"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "shell/database/Database.h"
 
@@ -10,12 +11,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
-// An empty norms database with every table and column the program reads.
+// A norms database with every table, column and row the program reads: the
+// illustrative norms.
 inline void makeNorms(const QString &path)
 {
-    auto norms = tavex::db::Database::open(path, {.create = true});
-    for (const QString &statement : tavex::norms::normsSchema())
-        norms->execute(statement);
+    tavex::norms::writeNormsDatabase(tavex::norms::generateIllustrativeNorms(), path);
 }
 
 // Every file and folder under `folder` with its content, to tell that nothing changed.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -347,6 +348,29 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
          },
          1,
          "Centils.csv: el fitxer fa 21.0 MB, molt més que cap taula de barems (el màxim és 20 MB)"},
+        {"a 19 MB field is echoed cut at 80 characters",
+         [&](TempDir &d) {
+             NormFiles f = base;
+             setField(f.centils, "5,HM,17,", 1, QByteArray(19 * 1024 * 1024, 'Q'));
+             f.writeTo(d);
+         },
+         1,
+         at("Centils.csv", hm17,
+            "l'escala «" + QString(80, u'Q') + "… (19922944 bytes)» no existeix")},
+        {"a pipe in place of a file is refused unread",
+         [&](TempDir &d) {
+             base.writeTo(d);
+             QFile::remove(d.path("csv/Gauss.csv"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(d.path("csv/Gauss.csv")).constData(), 0600), 0);
+         },
+         1, "Gauss.csv: no és un fitxer normal."},
+        {"a device in place of a file is refused unread",
+         [&](TempDir &d) {
+             base.writeTo(d);
+             QFile::remove(d.path("csv/Centils.csv"));
+             ASSERT_TRUE(QFile::link("/dev/zero", d.path("csv/Centils.csv")));
+         },
+         1, "Centils.csv: no és un fitxer normal."},
         {"one line of a million fields",
          [&](TempDir &d) {
              NormFiles f = base;
