@@ -2,6 +2,7 @@
 
 #include "app/CaseController.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
@@ -47,7 +48,7 @@ void ReportsController::ExportaRespostes()
         return;
     reports::AnswersExport data;
     data.eap = entries.eap;
-    data.nom = entries.name;
+    data.nom = storedName(entries.name);
     data.anyNaixement = entries.birthYear;
     data.answers = entries.answers;
     const QString title = QStringLiteral("Exporta respostes");
@@ -78,9 +79,30 @@ void ReportsController::ImprimeixRespostes()
     const CaseEntries entries = m_cases.entries();
     if (!answersAccepted(entries))
         return;
-    const drawing::PrintOutcome outcome =
-        reports::printAnswersSheet(m_state.paths.printFolder(), entries);
-    reports::tellPrintOutcomes(m_dialogParent, {outcome});
+    const std::optional<reports::PrintedCase> who = printedCase(entries, reports::printTitle());
+    if (!who)
+        return;
+    reports::tellPrintOutcomes(
+        m_dialogParent,
+        reports::printAnswersSheet(m_dialogParent, m_state.paths.printFolder(), *who, entries));
+}
+
+std::optional<reports::PrintedCase> ReportsController::printedCase(const CaseEntries &entries,
+                                                                   const QString &title)
+{
+    reports::PrintedCase who;
+    who.eap = entries.eap;
+    who.nom = storedName(entries.name);
+    try {
+        if (!m_state.CasActual)
+            throw noCaseOpen();
+        who.referencia = storedNumber(m_state.CasActual->field(alumne::Referencia));
+    } catch (const db::DbError &error) {
+        showEngineError(m_dialogParent, title, QStringLiteral("No s'ha pogut llegir el cas."),
+                        error);
+        return std::nullopt;
+    }
+    return who;
 }
 
 void ReportsController::ImprimeixResultats()
@@ -93,7 +115,7 @@ void ReportsController::ImprimeixResultats()
         if (!m_state.BDBarems)
             throw db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
         scoring::CaseHeading heading;
-        heading.nom = entries.name;
+        heading.nom = storedName(entries.name);
         heading.anyNaixement = entries.birthYear;
         heading.edatCas = m_state.EdatCas
                               ? *m_state.EdatCas
@@ -105,8 +127,12 @@ void ReportsController::ImprimeixResultats()
                         QStringLiteral("No s'han pogut calcular els resultats del cas."), error);
         return;
     }
-    reports::tellPrintOutcomes(m_dialogParent, reports::printResults(m_state.paths.printFolder(),
-                                                                     report, m_perfilColumns()));
+    const std::optional<reports::PrintedCase> who = printedCase(entries, reports::printTitle());
+    if (!who)
+        return;
+    reports::tellPrintOutcomes(m_dialogParent,
+                               reports::printResults(m_dialogParent, m_state.paths.printFolder(),
+                                                     *who, report, m_perfilColumns()));
 }
 
 } // namespace tavex

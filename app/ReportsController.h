@@ -1,9 +1,11 @@
 #pragma once
 
 #include "casestore/CaseEntries.h"
+#include "reports/PrintedCase.h"
 #include "reports/PrintedResults.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -37,6 +39,11 @@ public:
 private:
     // The answer checks of saving; false (the refusal shown) on a fault.
     bool answersAccepted(const CaseEntries &entries);
+    // Who the printed pages are about: the panels' team and name, the
+    // stored case number. Nothing (the failure shown under `title`) when
+    // the case cannot be read.
+    std::optional<reports::PrintedCase> printedCase(const CaseEntries &entries,
+                                                    const QString &title);
 
     PubSub &m_state;
     CaseController &m_cases;

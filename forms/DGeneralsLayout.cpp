@@ -1,6 +1,7 @@
 #include "forms/DGenerals.h"
 
 #include "forms/CodeLists.h"
+#include "forms/NameValidator.h"
 #include "forms/PushCheckBox.h"
 #include "forms/ResourceBox.h"
 #include "shell/widgets/Caption.h"
@@ -216,6 +217,7 @@ void DGenerals::buildIdentification()
     m_name = new QLineEdit(this);
     paintEntry(m_name);
     m_name->setAccessibleName(QString::fromUtf8(name.caption));
+    m_name->setValidator(new NameValidator(m_name));
     design().bind(m_name, QStringLiteral("T1"), name.left, name.fieldTop, name.width, FieldHeight,
                   NameFont);
     m_name->installEventFilter(this);

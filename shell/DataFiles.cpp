@@ -1,6 +1,7 @@
 #include "shell/DataFiles.h"
 
 #include "shell/Backups.h"
+#include "shell/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -136,8 +137,9 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
 RestoredFiles restoreDataFiles(const AppPaths &paths)
 {
     RestoredFiles restored;
-    if (!QFileInfo(paths.dataFolder).isDir())
-        restored.madeDataFolder = QDir().mkpath(paths.dataFolder);
+    // The folder holds the case database: its user's only.
+    const bool existed = QFileInfo(paths.dataFolder).isDir();
+    restored.madeDataFolder = makePrivateFolder(paths.dataFolder) && !existed;
     if (restore(paths.caseDatabase(), paths.appCaseDatabase()))
         restored.copiedIn << paths.caseDatabase();
     if (restore(paths.normsDatabase(), paths.appNormsDatabase()))
