@@ -17,6 +17,7 @@
 #include "shell/ui/PrintDialog.h"
 #include "support/CaseWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -657,6 +658,55 @@ TEST_F(PrintDialogCommands, TheRealDialogPreviewsThePagesAndCancelPrintsNothing)
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(QFileInfo::exists(dataPath("Impressions")));
+}
+
+// The real dialogs, as a user goes through them: the preview's print
+// button opens the system's print dialog with the PDF file preselected (no
+// printer here); accepting it writes each document.
+TEST_F(PrintDialogCommands, PrintingFromTheRealDialogWritesEachDocument)
+{
+    bool printDialogSeen = false;
+    const bool opened =
+        withModal([&] { pressCommand(*window, Principal::ImprimeixResultats); },
+                  [&](QWidget *modal) {
+                      QAction *print = nullptr;
+                      for (QAction *action : modal->findChildren<QAction *>())
+                          if (action->text() == QStringLiteral("Print"))
+                              print = action;
+                      if (!print) {
+                          ADD_FAILURE() << "the preview has no print button";
+                          modal->close();
+                          return;
+                      }
+                      QTimer::singleShot(0, modal, [print] { print->trigger(); });
+                      // The system's print dialog opens over the preview.
+                      QTimer *next = new QTimer(modal);
+                      next->setInterval(20);
+                      QObject::connect(next, &QTimer::timeout, modal, [&, modal, next] {
+                          QWidget *top = QApplication::activeModalWidget();
+                          if (top && top != modal) {
+                              next->stop();
+                              printDialogSeen = true;
+                              if (auto *dialog = qobject_cast<QDialog *>(top))
+                                  dialog->accept();
+                              else
+                                  top->close();
+                          }
+                      });
+                      next->start();
+                  });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(printDialogSeen);
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    EXPECT_TRUE(files.filter("-resultats-").size() == 1 && files.filter("-grafics-").size() == 1)
+        << files.join(", ").toStdString();
+    for (const QString &file : files) {
+        EXPECT_EQ(pdfPages(file), 1);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Information);
 }
 
 TEST(PrintJobs, TheOtherDocumentsOfAChosenFileAreNamedAfterIt)
