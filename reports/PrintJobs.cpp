@@ -92,7 +92,7 @@ std::vector<drawing::PrintOutcome> printDocuments(QWidget *dialogParent, const Q
     } else {
         chosen.setPrinterName(defaultPrinter.printerName());
     }
-    chosen.setPageLayout(drawing::Printer::paperLayout());
+    chosen.setPageLayout(drawing::Printer::paperLayoutOn(chosen));
     chosen.setDocName(printedDocumentName(who, documents.front().name));
 
     // The preview: every document, one after the other, each page with its

@@ -98,6 +98,19 @@ QPageLayout Printer::paperLayout()
     return pdfLayout();
 }
 
+QPageLayout Printer::paperLayoutOn(QPrinter &printer)
+{
+    // The printer may not reach as close to the edge as our margin.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPageLayout layout = printer.pageLayout();
+    const QMarginsF least = layout.minimumMargins();
+    const QMarginsF ours = pdfLayout().margins(layout.units());
+    layout.setMargins(
+        QMarginsF(std::max(ours.left(), least.left()), std::max(ours.top(), least.top()),
+                  std::max(ours.right(), least.right()), std::max(ours.bottom(), least.bottom())));
+    return layout;
+}
+
 QString Printer::forcedChoice()
 {
     return qEnvironmentVariable("TAVEX_PRINTER").trimmed();
@@ -168,16 +181,8 @@ const Printer::Destination &Printer::destination() const
     }
     d->layout = pdfLayout();
     if (d->kind == Destination::Kind::SystemPrinter) {
-        // The printer may not reach as close to the edge as our margin.
         QPrinter probe(info);
-        probe.setPageSize(QPageSize(QPageSize::A4));
-        QPageLayout layout = probe.pageLayout();
-        const QMarginsF least = layout.minimumMargins();
-        const QMarginsF ours = pdfLayout().margins(layout.units());
-        layout.setMargins(QMarginsF(
-            std::max(ours.left(), least.left()), std::max(ours.top(), least.top()),
-            std::max(ours.right(), least.right()), std::max(ours.bottom(), least.bottom())));
-        d->layout = layout;
+        d->layout = paperLayoutOn(probe);
     }
     m_destination = std::move(d);
     return *m_destination;

@@ -57,6 +57,9 @@ public:
     static constexpr double MarginTwips = 240;
     // A4 portrait with MarginTwips on every side.
     static QPageLayout paperLayout();
+    // The same on `printer`'s paper, the margins widened to what the printer
+    // can reach.
+    static QPageLayout paperLayoutOn(QPrinter &printer);
 
     // Printable area, twips.
     double ScaleWidth() const override;
