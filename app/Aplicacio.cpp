@@ -1,7 +1,7 @@
 #include "app/Aplicacio.h"
 
 #include "app/StartUp.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/gui/MessageBox.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +16,7 @@ Aplicacio::~Aplicacio()
     m_state.closeDatabases();
 }
 
-bool Aplicacio::start(const AppPaths &paths)
+bool Aplicacio::start(const AppPaths &paths, const QString &printer)
 {
     m_state.paths = paths;
     const Report report = startUp(m_state, caseDatabasePassword());
@@ -24,7 +24,7 @@ bool Aplicacio::start(const AppPaths &paths)
         MessageBox::critical(nullptr, report.title, report.text);
         return false;
     }
-    m_wired = buildMainWindow(m_state);
+    m_wired = buildMainWindow(m_state, CaseController::systemYear, printer);
     m_wired.window->setUnloadHandler([this] { unload(); });
     return true;
 }

@@ -14,7 +14,8 @@ public:
     // Prepares the data, opens the databases and builds the main window,
     // hidden. When something stops it, the user is told why and the result
     // is false: the program then ends without touching the files again.
-    bool start(const AppPaths &paths);
+    // `printer` is the printer setting (see drawing::PrintTarget).
+    bool start(const AppPaths &paths, const QString &printer = {});
     Principal *window() const { return m_wired.window.get(); }
     PubSub &state() { return m_state; }
 

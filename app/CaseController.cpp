@@ -4,12 +4,12 @@
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
-#include "forms/DGenerals.h"
-#include "forms/Descriptius.h"
-#include "forms/Escales.h"
+#include "forms/panels/DGenerals.h"
+#include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
 #include "shell/PubSub.h"
-#include "shell/ui/EngineError.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/gui/EngineError.h"
+#include "shell/gui/MessageBox.h"
 
 #include <QDate>
 
@@ -51,33 +51,29 @@ CaseEntries CaseController::entries() const
 
 void CaseController::refuse(const ValidationFault &fault)
 {
-    m_state.Missatge = fault.message;
-    m_state.Titol = refusalTitle();
-    MessageBox::warning(m_dialogParent, m_state.Titol, m_state.Missatge);
+    MessageBox::warning(m_dialogParent, refusalTitle(), fault.message);
     if (fault.kind == ValidationFault::NameMissing)
         m_general.focusName();
     else
         m_answers.focusAnswer(fault.row, fault.position);
-    m_state.ErrorValidacio = true;
 }
 
-void CaseController::DesaCasNou()
+bool CaseController::DesaCasNou()
 {
-    save(Target::NewRow);
+    return save(Target::NewRow);
 }
 
-void CaseController::DesaCasEditat()
+bool CaseController::DesaCasEditat()
 {
-    save(Target::CurrentRow);
+    return save(Target::CurrentRow);
 }
 
-void CaseController::save(Target target)
+bool CaseController::save(Target target)
 {
-    m_state.ErrorValidacio = false;
     const CaseEntries entries = this->entries();
     if (const auto fault = validateCase(entries)) {
         refuse(*fault);
-        return;
+        return false;
     }
     db::Recordset *row =
         target == Target::NewRow ? m_state.LlistaCasos.get() : m_state.CasActual.get();
@@ -99,8 +95,9 @@ void CaseController::save(Target target)
                         QStringLiteral("No s'ha pogut desar el cas. Les dades que heu introduït "
                                        "continuen a la pantalla."),
                         error);
-        m_state.ErrorValidacio = true;
+        return false;
     }
+    return true;
 }
 
 bool CaseController::CarregaCas()

@@ -25,10 +25,12 @@ public:
     CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
                    QWidget *dialogParent, Clock currentYear = systemYear);
 
-    // Adds the case on the panels as a new row (through LlistaCasos).
-    void DesaCasNou();
+    // Adds the case on the panels as a new row (through LlistaCasos). False
+    // when it was refused or failed, with the reason told.
+    bool DesaCasNou();
     // Rewrites the current row of CasActual with the case on the panels.
-    void DesaCasEditat();
+    // False when it was refused or failed, with the reason told.
+    bool DesaCasEditat();
     // Shows the current row of CasActual on the panels. False, with the
     // reason told, when the case could not be read; the panels are then as
     // they were.
@@ -50,7 +52,7 @@ public:
 
 private:
     enum class Target { NewRow, CurrentRow };
-    void save(Target target);
+    bool save(Target target);
 
     PubSub &m_state;
     DGenerals &m_general;

@@ -6,14 +6,13 @@ namespace tavex {
 
 // The case procedures the main window's commands run. Each one reads and
 // writes the panels and the shared state itself; an empty one does nothing.
-// The save procedures leave their outcome in PubSub::ErrorValidacio; loading
-// and deleting say whether they were done.
+// Saving, loading and deleting say whether they were done.
 struct CaseProcedures {
-    std::function<void()> NetejaCas;  // empty the case panels
-    std::function<bool()> CarregaCas; // fill them from CasActual
-    std::function<void()> DesaCasNou;
-    std::function<void()> DesaCasEditat;
-    std::function<bool()> EsborraCas; // delete CasActual, after asking
+    std::function<void()> NetejaCas;     // empty the case panels
+    std::function<bool()> CarregaCas;    // fill them from CasActual
+    std::function<bool()> DesaCasNou;    // add the case on the panels
+    std::function<bool()> DesaCasEditat; // store the panels into CasActual
+    std::function<bool()> EsborraCas;    // delete CasActual, after asking
     // Whether the panels hold entries that closing the window would lose.
     std::function<bool()> DadesSenseDesar;
     std::function<void()> ExportaRespostes;

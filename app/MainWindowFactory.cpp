@@ -1,14 +1,15 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/ReportsController.h"
-#include "scoring/Perfil.h"
-#include "shell/DesignBinding.h"
+#include "scoring/panels/Perfil.h"
+#include "shell/gui/DesignBinding.h"
 
 #include <QLabel>
 
 namespace tavex {
 
-WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
+WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
+                            const QString &printer)
 {
     WiredWindow wired;
     wired.window = std::make_unique<Principal>(state);
@@ -18,8 +19,8 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
                                          window.escales(), &window, std::move(currentYear));
     CaseController &cases = *wired.cases;
     CaseProcedures &procedures = window.procedures();
-    procedures.DesaCasNou = [&cases] { cases.DesaCasNou(); };
-    procedures.DesaCasEditat = [&cases] { cases.DesaCasEditat(); };
+    procedures.DesaCasNou = [&cases] { return cases.DesaCasNou(); };
+    procedures.DesaCasEditat = [&cases] { return cases.DesaCasEditat(); };
     procedures.CarregaCas = [&cases] { return cases.CarregaCas(); };
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
@@ -38,7 +39,8 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear)
         }
         return columns;
     };
-    auto reports = std::make_shared<ReportsController>(state, cases, &window, perfilColumns);
+    auto reports =
+        std::make_shared<ReportsController>(state, cases, &window, printer, perfilColumns);
     procedures.ExportaRespostes = [reports] { reports->ExportaRespostes(); };
     procedures.ImprimeixRespostes = [reports] { reports->ImprimeixRespostes(); };
     procedures.ImprimeixResultats = [reports] { reports->ImprimeixResultats(); };

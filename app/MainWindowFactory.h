@@ -17,7 +17,10 @@ struct WiredWindow {
     std::unique_ptr<CaseController> cases;
 };
 
+// `printer` is the printer setting the program read at start: "" for the
+// default printer, "pdf", or a printer's name (see drawing::PrintTarget).
 WiredWindow buildMainWindow(PubSub &state,
-                            CaseController::Clock currentYear = CaseController::systemYear);
+                            CaseController::Clock currentYear = CaseController::systemYear,
+                            const QString &printer = {});
 
 } // namespace tavex

@@ -1,19 +1,19 @@
 #include "app/Principal.h"
 
-#include "caselist/Llistats.h"
-#include "forms/DGenerals.h"
-#include "forms/Descriptius.h"
-#include "forms/Escales.h"
-#include "scoring/Grafics.h"
-#include "scoring/Perfil.h"
-#include "scoring/Resultats.h"
+#include "caselist/panels/Llistats.h"
+#include "forms/panels/DGenerals.h"
+#include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
+#include "scoring/panels/Grafics.h"
+#include "scoring/panels/Perfil.h"
+#include "scoring/panels/Resultats.h"
 #include "shell/ModeMarker.h"
-#include "shell/Panel.h"
 #include "shell/PubSub.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/widgets/CommandButton.h"
-#include "shell/widgets/ShapeWidget.h"
-#include "shell/widgets/TabLabel.h"
+#include "shell/gui/MessageBox.h"
+#include "shell/gui/Panel.h"
+#include "shell/gui/widgets/CommandButton.h"
+#include "shell/gui/widgets/ShapeWidget.h"
+#include "shell/gui/widgets/TabLabel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -108,9 +108,6 @@ Principal::Principal(PubSub &state, QWidget *parent)
         control.widget->hide();
     disableAllTabs();
 
-    m_state.PrimeraDisposicio = true;
-    m_state.AmpladaInicial = layout::roundTwips(DesignWidth);
-    m_state.AlcadaInicial = layout::roundTwips(DesignHeight);
     m_disposicioFeta = false;
 }
 
@@ -385,12 +382,14 @@ void Principal::cancella()
 
 void Principal::desa()
 {
+    // A refused or failed save leaves the entries on screen, in their mode.
     const QString marker = modeMarker();
-    if (marker == mode::casNou())
-        run(m_procedures.DesaCasNou);
-    else if (marker == mode::editar())
-        run(m_procedures.DesaCasEditat);
-    if (!m_state.ErrorValidacio)
+    bool saved = false;
+    if (marker == mode::casNou() && m_procedures.DesaCasNou)
+        saved = m_procedures.DesaCasNou();
+    else if (marker == mode::editar() && m_procedures.DesaCasEditat)
+        saved = m_procedures.DesaCasEditat();
+    if (saved)
         cancella();
 }
 
@@ -433,12 +432,11 @@ void Principal::runLayoutPass(double outerWidthTwips, double outerHeightTwips)
     if (m_disposicioFeta)
         return;
 
-    const layout::WindowRatios ratios = layout::windowRatios(
-        m_state.AmpladaInicial, m_state.AlcadaInicial, outerWidthTwips, outerHeightTwips);
-    m_state.AmpladaActual = ratios.amplActual;
-    m_state.AlcadaActual = ratios.alcActual;
-    m_state.RaoAmplada = ratios.raoAmplada;
-    m_state.RaoAlcada = ratios.raoAlcada;
+    const bool primeraDisposicio = !m_disposicioFeta;
+    m_ratios =
+        layout::windowRatios(layout::roundTwips(DesignWidth), layout::roundTwips(DesignHeight),
+                             outerWidthTwips, outerHeightTwips);
+    const layout::WindowRatios &ratios = m_ratios;
 
     m_design.scaleAsMainWindow(ratios);
     for (const BoundControl &control : m_design.controls())
@@ -451,8 +449,7 @@ void Principal::runLayoutPass(double outerWidthTwips, double outerHeightTwips)
     for (Panel *p : m_panels)
         p->placeOver(area.left, area.top, area.width, area.height);
 
-    if (m_state.PrimeraDisposicio) {
-        m_state.PrimeraDisposicio = false;
+    if (primeraDisposicio) {
         hideAllCommands();
         for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
             setCommandVisible(c, true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CaseProcedures.h"
-#include "shell/DesignBinding.h"
+#include "shell/gui/DesignBinding.h"
 
 #include <QColor>
 #include <QList>
@@ -107,6 +107,8 @@ public:
     // The same with the window's present outer size.
     void runLayoutPassNow();
     bool disposicioFeta() const { return m_disposicioFeta; }
+    // The window's size and its ratios to the design size at the pass.
+    const layout::WindowRatios &layoutRatios() const { return m_ratios; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -144,6 +146,7 @@ private:
     CaseProcedures m_procedures;
     std::function<void()> m_unload;
     DesignBinding m_design;
+    layout::WindowRatios m_ratios;
 
     std::array<CommandButton *, CommandCount> m_commands{};
     std::array<TabLabel *, TabCount> m_tabLabels{};

@@ -6,13 +6,13 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
-#include "reports/PrintJobs.h"
 #include "reports/ResultsReport.h"
+#include "reports/printing/PrintJobs.h"
 #include "scoring/CaseAnswers.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
-#include "shell/ui/EngineError.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/gui/EngineError.h"
+#include "shell/gui/MessageBox.h"
 
 namespace tavex {
 namespace {
@@ -25,15 +25,19 @@ db::DbError noCaseOpen()
 } // namespace
 
 ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
-                                     ColumnsSource perfilColumns)
+                                     QString printer, ColumnsSource perfilColumns)
     : m_state(state), m_cases(cases), m_dialogParent(dialogParent),
-      m_perfilColumns(std::move(perfilColumns))
+      m_perfilColumns(std::move(perfilColumns)), m_printer(std::move(printer))
 {
+}
+
+drawing::PrintTarget ReportsController::printTarget() const
+{
+    return {m_state.paths.printFolder(), m_printer};
 }
 
 bool ReportsController::answersAccepted(const CaseEntries &entries)
 {
-    m_state.ErrorValidacio = false;
     if (const auto fault = checkAnswers(entries.answers)) {
         m_cases.refuse(*fault);
         return false;
@@ -83,8 +87,7 @@ void ReportsController::ImprimeixRespostes()
     if (!who)
         return;
     reports::tellPrintOutcomes(
-        m_dialogParent,
-        reports::printAnswersSheet(m_dialogParent, m_state.paths.printFolder(), *who, entries));
+        m_dialogParent, reports::printAnswersSheet(m_dialogParent, printTarget(), *who, entries));
 }
 
 std::optional<reports::PrintedCase> ReportsController::printedCase(const CaseEntries &entries,
@@ -130,9 +133,9 @@ void ReportsController::ImprimeixResultats()
     const std::optional<reports::PrintedCase> who = printedCase(entries, reports::printTitle());
     if (!who)
         return;
-    reports::tellPrintOutcomes(m_dialogParent,
-                               reports::printResults(m_dialogParent, m_state.paths.printFolder(),
-                                                     *who, report, m_perfilColumns()));
+    reports::tellPrintOutcomes(
+        m_dialogParent,
+        reports::printResults(m_dialogParent, printTarget(), *who, report, m_perfilColumns()));
 }
 
 } // namespace tavex

@@ -3,6 +3,7 @@
 #include "casestore/CaseEntries.h"
 #include "reports/PrintedCase.h"
 #include "reports/PrintedResults.h"
+#include "shell/gui/Printer.h"
 
 #include <functional>
 #include <optional>
@@ -23,8 +24,9 @@ public:
     // Gives the profile panel's captions and their boxes at printing time.
     using ColumnsSource = std::function<reports::PerfilColumns()>;
 
-    // `dialogParent` owns the message boxes (the main window).
-    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
+    // `dialogParent` owns the message boxes (the main window); `printer` is
+    // the printer setting read at start (see drawing::PrintTarget).
+    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent, QString printer,
                       ColumnsSource perfilColumns = reports::PerfilColumns::design);
 
     // Writes the answers on the panels into the export folder after the
@@ -49,6 +51,9 @@ private:
     CaseController &m_cases;
     QWidget *m_dialogParent;
     ColumnsSource m_perfilColumns;
+    QString m_printer;
+
+    drawing::PrintTarget printTarget() const;
 };
 
 } // namespace tavex

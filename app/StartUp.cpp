@@ -4,7 +4,7 @@
 #include "scoring/norms/NormsSchemaCheck.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
-#include "shell/ui/EngineError.h"
+#include "shell/gui/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,8 +77,6 @@ Report startUp(PubSub &state, const QString &casePassword)
             state.BDCasos->execute(sql);
         state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
         opening = paths.normsDatabase();
-        state.TaulaGauss = state.BDBarems->openRecordset(QStringLiteral("Gauss"));
-        state.TaulaPredictors = state.BDBarems->openRecordset(QStringLiteral("Predictors"));
     } catch (const db::DbError &error) {
         state.closeDatabases();
         undoRestore(paths, restored);

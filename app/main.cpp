@@ -10,8 +10,9 @@ int main(int argc, char **argv)
     // message boxes included, and their titles are exactly their own text.
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
 
+    // The settings are read here, once, and handed down.
     tavex::Aplicacio aplicacio;
-    if (!aplicacio.start(tavex::AppPaths::fromEnvironment()))
+    if (!aplicacio.start(tavex::AppPaths::fromEnvironment(), qEnvironmentVariable("TAVEX_PRINTER")))
         return 1;
     aplicacio.window()->showMaximized();
     return app.exec();

@@ -9,9 +9,9 @@
 #include "app/Principal.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
-#include "scoring/Grafics.h"
-#include "scoring/Perfil.h"
-#include "scoring/Resultats.h"
+#include "scoring/panels/Grafics.h"
+#include "scoring/panels/Perfil.h"
+#include "scoring/panels/Resultats.h"
 #include "shell/PubSub.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
@@ -67,8 +67,6 @@ int main(int argc, char **argv)
     state.BDCasos = cases.get();
     state.LlistaCasos = cases->openRecordset("Alumne");
     state.BDBarems = norms.get();
-    state.TaulaGauss = norms->openRecordset("Gauss");
-    state.TaulaPredictors = norms->openRecordset("Predictors");
     {
         WiredWindow wired = buildMainWindow(state);
         Principal &window = *wired.window;
@@ -113,8 +111,6 @@ int main(int argc, char **argv)
         state.CasActual.reset();
     }
     state.LlistaCasos.reset();
-    state.TaulaGauss.reset();
-    state.TaulaPredictors.reset();
     cases->close();
     norms->close();
     return 0;

@@ -9,11 +9,11 @@
 #include "app/MainWindowFactory.h"
 #include "app/Principal.h"
 #include "bench/CaseGenerator.h"
-#include "caselist/Llistats.h"
-#include "forms/DGenerals.h"
+#include "caselist/panels/Llistats.h"
+#include "forms/panels/DGenerals.h"
 #include "shell/PubSub.h"
 #include "shell/database/Recordset.h"
-#include "shell/widgets/CommandButton.h"
+#include "shell/gui/widgets/CommandButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
-#include "reports/PrintJobs.h"
 #include "reports/ResultsReport.h"
+#include "reports/printing/PrintJobs.h"
 #include "scoring/CaseAnswers.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
@@ -49,7 +49,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TAVEX_PRINTER", "pdf");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
 
@@ -59,7 +58,7 @@ int main(int argc, char **argv)
     auto cases = db::Database::open(casesPath, {.key = "TOLK"});
     QFile::copy(QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb"), temp.filePath("Barems.mdb"));
     auto barems = db::Database::open(temp.filePath("Barems.mdb"));
-    const QString pdfFolder = temp.filePath("Impressions");
+    const drawing::PrintTarget pdfFolder{temp.filePath("Impressions"), QStringLiteral("pdf")};
 
     std::vector<double> answersMs, resultsMs, scoringMs;
     std::vector<double> answersKb, pageKb, graphKb, bothKb;

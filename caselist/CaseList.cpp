@@ -11,7 +11,6 @@ CaseList::CaseList(PubSub &state) : m_state(state) {}
 void CaseList::runQuery(const QString &sql, const QVariantList &params,
                         std::unique_ptr<db::Recordset> &target)
 {
-    m_state.TextSQL = sql;
     target = m_state.BDCasos->openQuery(sql, params);
 }
 

@@ -6,9 +6,6 @@ void PubSub::closeDatabases()
 {
     LlistaCasos.reset();
     CasActual.reset();
-    TaulaGauss.reset();
-    TaulaPredictors.reset();
-    SeleccioBarem.reset();
     if (BDCasos)
         BDCasos->close();
     if (BDBarems)

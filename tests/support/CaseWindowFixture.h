@@ -7,7 +7,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 
-#include "caselist/Llistats.h"
+#include "caselist/panels/Llistats.h"
 
 #include <QApplication>
 #include <QTreeView>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainWindowFactory.h"
-#include "shell/Panel.h"
 #include "shell/PubSub.h"
-#include "shell/widgets/CommandButton.h"
+#include "shell/gui/Panel.h"
+#include "shell/gui/widgets/CommandButton.h"
 #include "support/PressCommand.h"
 
 #include <QString>
@@ -27,12 +27,15 @@ protected:
         Principal::EsborraCas,       Principal::ImprimeixResultats,
         Principal::ExportaRespostes, Principal::ImprimeixRespostes};
 
-    // The main window with the case procedures attached, as the program builds it.
+    // The main window with the case procedures attached, as the program builds
+    // it. Tests print into PDF files, never on a real printer: the printer
+    // setting is "pdf" unless a test sets it before building.
     void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)
     {
         controller.reset();
         window.reset();
-        tavex::WiredWindow wired = tavex::buildMainWindow(state, std::move(currentYear));
+        tavex::WiredWindow wired =
+            tavex::buildMainWindow(state, std::move(currentYear), printerSetting);
         window = std::move(wired.window);
         controller = std::move(wired.cases);
     }
@@ -87,6 +90,7 @@ protected:
     }
 
     tavex::PubSub state;
+    QString printerSetting = QStringLiteral("pdf");
     std::unique_ptr<tavex::Principal> window;
     std::unique_ptr<tavex::CaseController> controller; // goes before the window
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/MessageBox.h"
+#include "shell/gui/MessageBox.h"
 
 #include <vector>
 

@@ -1,0 +1,146 @@
+#include "caselist/panels/Llistats.h"
+
+#include "shell/PubSub.h"
+#include "shell/database/DbError.h"
+#include "shell/gui/EngineError.h"
+#include "shell/gui/MessageBox.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTreeView>
+
+namespace tavex {
+namespace {
+
+const QColor Background(0, 64, 0); // dark green
+constexpr double Margin = 120;     // twips around LV1
+
+QString emptyTableText()
+{
+    return QStringLiteral("No hi cap registre a la base de dades.");
+}
+QString cancelledTitle()
+{
+    return QStringLiteral("Procés cancel·lat");
+}
+
+} // namespace
+
+Llistats::Llistats(QWidget &host, PubSub &shared)
+    : Panel(host, shared, QStringLiteral("Llistats")), m_cases(shared)
+{
+    setBackgroundColour(Background);
+
+    // A report view over the plain rows; the view never sorts by itself: a
+    // header click runs the other query.
+    m_list = new QTreeView(this);
+    m_list->setAccessibleName(QStringLiteral("Llista de casos"));
+    m_list->setModel(&m_cases.model());
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setExpandsOnDoubleClick(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSortingEnabled(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView *header = m_list->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    design().bind(m_list, QStringLiteral("LV1"), Margin, Margin, DesignWidth - 2 * Margin,
+                  DesignHeight - 2 * Margin);
+
+    connect(header, &QHeaderView::sectionClicked, this, &Llistats::headerClicked);
+    // Only a double-click on a row: one on empty space opens nothing.
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { openSelected(); });
+    m_list->installEventFilter(this);
+}
+
+// The view goes before the rows it shows.
+Llistats::~Llistats()
+{
+    delete m_list;
+}
+
+void Llistats::setColumnWidths()
+{
+    const auto widths = caselist::CaseListModel::columnWidths(m_list->width());
+    for (int c = 0; c < caselist::CaseListModel::ColumnCount; ++c)
+        m_list->setColumnWidth(c, widths[size_t(c)]);
+}
+
+void Llistats::activate()
+{
+    setColumnWidths();
+    caselist::CaseList::Rebuilt outcome;
+    try {
+        outcome = m_cases.rebuild();
+    } catch (const db::DbError &error) {
+        hide();
+        showEngineError(window(), formName(),
+                        QStringLiteral("No s'ha pogut llegir la llista de casos."), error);
+        return;
+    }
+    if (outcome == caselist::CaseList::Rebuilt::EmptyTable) {
+        hide();
+        MessageBox::information(window(), cancelledTitle(), emptyTableText());
+        hide();
+        return;
+    }
+    show();
+    m_list->scrollToTop();
+    m_list->setFocus();
+}
+
+void Llistats::headerClicked(int /*column*/)
+{
+    try {
+        m_cases.switchOrder();
+    } catch (const db::DbError &error) {
+        showEngineError(window(), formName(),
+                        QStringLiteral("No s'ha pogut ordenar la llista de casos."), error);
+    }
+    m_list->scrollToTop();
+}
+
+void Llistats::openSelected()
+{
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    bool opened = false;
+    try {
+        opened = m_cases.openCase(selected.first().row());
+    } catch (const db::DbError &error) {
+        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut obrir el cas."), error);
+        return;
+    }
+    if (!opened) {
+        // The rows are a snapshot: the case may have gone since they were read.
+        MessageBox::information(window(), QStringLiteral("Llistats"),
+                                QStringLiteral("Aquest cas ja no és a la base de dades."));
+        return;
+    }
+    // The list goes first; the main window then opens the case for editing.
+    hide();
+    emit caseChosen();
+}
+
+bool Llistats::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter opens the selected case too, for whoever works without a mouse.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openSelected();
+            return true;
+        }
+    }
+    return Panel::eventFilter(watched, event);
+}
+
+} // namespace tavex

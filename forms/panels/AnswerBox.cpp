@@ -1,0 +1,103 @@
+#include "forms/panels/AnswerBox.h"
+
+#include "forms/AnswerEntryRules.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tavex {
+
+namespace {
+
+// A key bound to one of the line's own commands (paste, copy, undo, select
+// all...) types nothing, whatever text the event carries.
+bool isStandardShortcut(const QKeyEvent *event)
+{
+    for (int k = QKeySequence::HelpContents; k <= QKeySequence::Cancel; ++k)
+        if (event->matches(QKeySequence::StandardKey(k)))
+            return true;
+    return false;
+}
+
+// The text the key would type into the line: printable text not taken by a
+// shortcut. Control characters and movements type nothing and always pass.
+bool typesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !isStandardShortcut(event);
+}
+
+} // namespace
+
+AnswerBox::AnswerBox(int row, QWidget *parent) : QLineEdit(parent), m_row(row) {}
+
+int AnswerBox::caretIndex() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+QString AnswerBox::accepted(const QString &typed) const
+{
+    QString kept;
+    for (QChar c : typed)
+        if (answers::acceptsTypedCharacter(m_row, c))
+            kept += c;
+    return kept;
+}
+
+void AnswerBox::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown(event->key());
+    if (!typesText(event) || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString kept = accepted(event->text());
+    if (kept == event->text()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Refused characters are dropped silently.
+    if (!kept.isEmpty())
+        insert(kept);
+    event->accept();
+}
+
+void AnswerBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Characters composed through an input method (dead keys, compose) are
+    // typed too.
+    const QString kept = accepted(event->commitString());
+    if (kept == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
+}
+
+void AnswerBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void AnswerBox::focusInEvent(QFocusEvent *event)
+{
+    // Tabbing into a line would select all of it, and the next digit would
+    // then replace every answer: keep the caret where it was instead.
+    const int caret = cursorPosition();
+    const bool hadSelection = hasSelectedText();
+    QLineEdit::focusInEvent(event);
+    if (!hadSelection && hasSelectedText()) {
+        deselect();
+        setCursorPosition(caret);
+    }
+}
+
+} // namespace tavex

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "scoring/CaseHeadingSource.h"
+#include "scoring/ResultsSheet.h"
+#include "scoring/ScoreTypes.h"
+#include "shell/drawing/PictureSurface.h"
+#include "shell/gui/Panel.h"
+
+namespace tavex {
+
+// The results panel: the case's scores and charts, drawn on the panel's
+// picture from the stored case every time it comes to the front. A click on
+// a scale's name asks for that scale's centile graph.
+class Resultats : public Panel {
+    Q_OBJECT
+public:
+    Resultats(QWidget &host, PubSub &shared);
+
+    void setHeadingSource(CaseHeadingSource source) { m_heading = std::move(source); }
+
+    // The score table of the last drawing (what the centile graph shows).
+    const scoring::Puntuacions &puntuacions() const { return m_puntuacions; }
+    // The scales' name boxes of the last drawing, twips on the panel.
+    const scoring::ZonesEscala &zonesEscala() const { return m_zones; }
+    // The scale whose graph was asked for last; 0 before the first.
+    int escalaTriada() const { return m_escalaTriada; }
+    drawing::PictureSurface &picture() { return m_picture; }
+
+signals:
+    // A click asked for the centile graph of scale index `escala` (1..7).
+    void graphRequested(int escala);
+
+protected:
+    void activate() override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    CaseHeadingSource m_heading;
+    drawing::PictureSurface m_picture;
+    scoring::Puntuacions m_puntuacions;
+    scoring::ZonesEscala m_zones{};
+    bool m_drawn = false;
+    int m_escalaTriada = 0;
+};
+
+} // namespace tavex

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "caselist/panels/Llistats.h"
+#include "shell/gui/widgets/TabLabel.h"
+#include "support/MainWindowFixture.h"
+
+#include <QStringList>
+
+// A main window after its first layout pass at design size, shown offscreen,
+// with case procedures that only note that they ran (the delete is the real
+// one). CarregaCas succeeds unless a test says otherwise.
+class WindowFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        window.reset();
+        calls.clear();
+        buildWindow();
+        // The case procedures only note that they ran.
+        auto note = [this](const char *name) { return [this, name] { calls << name; }; };
+        auto &p = window->procedures();
+        p.NetejaCas = note("NetejaCas");
+        p.CarregaCas = [this] {
+            calls << "CarregaCas";
+            return loadSucceeds;
+        };
+        p.DesaCasNou = [this] {
+            calls << "DesaCasNou";
+            return !refuseSave;
+        };
+        p.DesaCasEditat = [this] {
+            calls << "DesaCasEditat";
+            return !refuseSave;
+        };
+        p.ExportaRespostes = note("ExportaRespostes");
+        p.ImprimeixRespostes = note("ImprimeixRespostes");
+        p.ImprimeixResultats = note("ImprimeixResultats");
+        showAtDesignSize();
+    }
+
+    // What the case list reports when a row is double-clicked: the case is
+    // CasActual and is to be opened for editing.
+    void chooseCaseInList() { emit window->llistats().caseChosen(); }
+
+    QStringList calls;
+    bool refuseSave = false;
+    bool loadSucceeds = true;
+};

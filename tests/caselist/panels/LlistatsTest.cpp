@@ -1,0 +1,266 @@
+// The case list panel on a real case database, inside the main window with
+// the real case procedures: orders, header clicks, opening a case.
+#include "caselist/panels/Llistats.h"
+#include "caselist/CaseListQueries.h"
+#include "forms/panels/DGenerals.h"
+#include "shell/gui/widgets/ShapeWidget.h"
+#include "shell/gui/widgets/TabLabel.h"
+#include "support/CaseWindowFixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace tavex;
+
+namespace {
+
+class LlistatsTest : public CaseWindowFixture {
+protected:
+    void addCase(qint64 reference, const QString &eap, const QString &name, int year,
+                 int schooling = 0)
+    {
+        database->execute("INSERT INTO Alumne ([Referència], EAP, Inicials, AnyNaix, TEscol, Edat) "
+                          "VALUES (?, ?, ?, ?, ?, ?)",
+                          {reference, eap, name, year, schooling, currentYear - year});
+    }
+
+    Llistats &list() { return window->llistats(); }
+    QTreeView *view() { return list().LV1(); }
+    void showList() { pressCommand(*window, Principal::VeuLlista); }
+
+    QStringList column(int c)
+    {
+        QStringList texts;
+        const QAbstractItemModel *model = view()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, c).data().toString();
+        return texts;
+    }
+    QStringList references() { return column(caselist::CaseListModel::Refe); }
+
+    void clickHeader(int c)
+    {
+        QHeaderView *header = view()->header();
+        const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    // A real double-click: its first press selects the row under it.
+    void doubleClickAt(const QPoint &at)
+    {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at);
+    }
+    QPoint rowCentre(int row)
+    {
+        return view()->visualRect(view()->model()->index(row, 1)).center();
+    }
+};
+
+TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder)
+{
+    addCase(1, "B02", "Anna", 2012);
+    addCase(2, "B01", "Zoe", 2010);
+    addCase(3, "B01", "Albert", 2014); // first by name, last by year within B01
+    addCase(4, "B01", "Marc", 2010);
+    const QStringList alfa{"4", "2", "3", "1"};
+    const QStringList num{"1", "2", "3", "4"};
+
+    showList();
+    ASSERT_EQ(frontPanelName(), "Llistats");
+    EXPECT_EQ(references(), alfa);
+    EXPECT_EQ(list().ordreLlista(), "Alfa");
+    EXPECT_EQ(state.LlistaCasos->recordCount(), 4);
+    // Each cell is the field's text.
+    const QStringList firstRow{column(0)[0], column(1)[0], column(2)[0], column(3)[0]};
+    EXPECT_EQ(firstRow, (QStringList{"B01", "Marc", "2010", "4"}));
+    EXPECT_TRUE(shown.empty());
+
+    // The view: a report list over the panel, 120 twips in from each side.
+    EXPECT_EQ(view()->accessibleName(), "Llista de casos");
+    const QRect inner = list().rect().adjusted(8, 8, -8, -8); // 120 twips at 15 a pixel
+    EXPECT_LE((view()->geometry().topLeft() - inner.topLeft()).manhattanLength(), 2);
+    EXPECT_LE((view()->geometry().bottomRight() - inner.bottomRight()).manhattanLength(), 2);
+    const auto widths = caselist::CaseListModel::columnWidths(view()->width());
+    const char *headers[] = {"EAP", "Alumne/a", "Any Naix.", "Referència"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(view()->columnWidth(c), widths[c]) << c;
+        EXPECT_EQ(view()->model()->headerData(c, Qt::Horizontal).toString(),
+                  QString::fromUtf8(headers[c]));
+    }
+
+    // Any header toggles; every activation starts again from "Alfa".
+    const struct {
+        const char *what;
+        std::vector<int> clicks;
+        QStringList order;
+        QString ordre;
+    } cases[] = {
+        {"Referència once", {3}, num, "Num"},      {"EAP once", {0}, num, "Num"},
+        {"Alumne/a once", {1}, num, "Num"},        {"Referència then EAP", {3, 0}, alfa, "Alfa"},
+        {"Any Naix. twice", {2, 2}, alfa, "Alfa"}, {"three clicks", {0, 3, 1}, num, "Num"},
+        {"back from Num", {}, alfa, "Alfa"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showList(); // shown anew: the list is read again
+        for (int header : c.clicks)
+            clickHeader(header);
+        EXPECT_EQ(references(), c.order);
+        EXPECT_EQ(list().ordreLlista(), c.ordre);
+        EXPECT_EQ(state.LlistaCasos->recordCount(), 4);
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LlistatsTest, AHeaderClickThatFindsNothingLeavesTheListEmptyWithoutAMessage)
+{
+    addCase(1, "B01", "Anna", 2012);
+    showList();
+    ASSERT_EQ(references(), QStringList{"1"});
+    database->execute("DELETE FROM Alumne");
+    clickHeader(0);
+    EXPECT_TRUE(references().isEmpty());
+    EXPECT_EQ(list().ordreLlista(), "Num");
+    EXPECT_EQ(frontPanelName(), "Llistats");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LlistatsTest, AnEmptyTableIsReportedAndASavedNewCaseIsListedNextTime)
+{
+    showList();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Procés cancel·lat");
+    EXPECT_EQ(shown[0].text, "No hi cap registre a la base de dades.");
+    EXPECT_TRUE(list().isHidden());
+    EXPECT_EQ(frontPanelName(), "");
+    EXPECT_EQ(visibleCommands(), startCommands);
+    EXPECT_EQ(enabledTabs(), std::set<int>{Principal::TabLlistats});
+    EXPECT_EQ(window->modeMarker(), "");
+
+    // The save of a new case adds its row through the list's own query.
+    shown.clear();
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    window->dGenerals().T1()->setText("Nou");
+    pressCommand(*window, Principal::Desa);
+    ASSERT_TRUE(shown.empty());
+    showList();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(frontPanelName(), "Llistats");
+    EXPECT_EQ(column(1), QStringList{"Nou"});
+}
+
+TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
+{
+    // Same team, name and year: only the reference (and the schooling) tells them apart.
+    addCase(5, "B01", "Anna", 2012, 1);
+    addCase(6, "B01", "Anna", 2012, 2);
+    addCase(7, "B01", "Anna", 2012, 3);
+    addCase(8, "B01", "Berta", 2012, 4);
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        showList();
+        ASSERT_EQ(references(), (QStringList{"5", "6", "7", "8"}));
+        doubleClickAt(rowCentre(row));
+
+        ASSERT_TRUE(state.CasActual);
+        EXPECT_EQ(state.CasActual->recordCount(), 1);
+        EXPECT_EQ(state.CasActual->field("Referència").toLongLong(), 5 + row);
+        EXPECT_EQ(visibleCommands(), editCommands);
+        EXPECT_EQ(enabledTabs(), (std::set<int>{1, 2, 3, 4, 5}));
+        for (int tab = 0; tab < Principal::TabCount; ++tab)
+            EXPECT_EQ(window->tabFace(tab)->fillColour(), tab == Principal::TabDGenerals
+                                                              ? Principal::chosenTabColour()
+                                                              : Principal::tabColour())
+                << tab;
+        EXPECT_TRUE(list().isHidden());
+        EXPECT_EQ(frontPanelName(), "DGenerals");
+        EXPECT_EQ(window->modeMarker(), "EDITAR");
+        EXPECT_EQ(window->dGenerals().T1()->text(), row < 3 ? "Anna" : "Berta");
+        EXPECT_EQ(window->dGenerals().Combo1(DGenerals::SchoolingList)->currentIndex(), row + 1);
+        EXPECT_EQ(state.EdatCas, 14);
+        pressCommand(*window, Principal::Cancella);
+    }
+
+    // Enter on a selected row opens it as well.
+    showList();
+    view()->selectionModel()->select(view()->model()->index(2, 0),
+                                     QItemSelectionModel::ClearAndSelect
+                                         | QItemSelectionModel::Rows);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(state.CasActual->field("Referència").toLongLong(), 7);
+    EXPECT_EQ(frontPanelName(), "DGenerals");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
+{
+    addCase(1, "B01", "Anna", 2012);
+    addCase(2, "B01", "Berta", 2012);
+    showList();
+    ASSERT_TRUE(view()->selectionModel()->selectedRows().isEmpty());
+
+    list().openSelected();
+    QTest::keyClick(view(), Qt::Key_Return);
+    const QPoint below(rowCentre(0).x(), view()->viewport()->height() - 4);
+    ASSERT_FALSE(view()->indexAt(below).isValid());
+    doubleClickAt(below);
+    // Not even with a row selected, when the double-click lands on empty space.
+    view()->selectionModel()->select(view()->model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect
+                                         | QItemSelectionModel::Rows);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, below);
+
+    EXPECT_FALSE(state.CasActual);
+    EXPECT_EQ(frontPanelName(), "Llistats");
+    EXPECT_EQ(visibleCommands(), startCommands);
+    EXPECT_EQ(enabledTabs(), std::set<int>{Principal::TabLlistats});
+    EXPECT_EQ(window->modeMarker(), "");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LlistatsTest, ADeletedCaseIsNoLongerListed)
+{
+    addCase(1, "B01", "Anna", 2012);
+    addCase(2, "B01", "Berta", 2012);
+    showList();
+    doubleClickAt(rowCentre(0));
+    ASSERT_EQ(window->modeMarker(), "EDITAR");
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    pressCommand(*window, Principal::EsborraCas);
+    EXPECT_EQ(visibleCommands(), startCommands);
+    showList();
+    EXPECT_EQ(column(1), QStringList{"Berta"});
+    EXPECT_EQ(references(), QStringList{"2"});
+    EXPECT_TRUE(shown.empty());
+}
+
+} // namespace
+
+TEST_F(LlistatsTest, NamesAreListedAsAReaderExpectsInBothVisitsOfOrderAlfa)
+{
+    addCase(1, "B01", "Bernat", 2012);
+    addCase(2, "B01", "Zoe", 2012);
+    addCase(3, "B01", "alba", 2012);
+    addCase(4, "B01", "Àngel", 2012);
+    addCase(5, "B01", "àlex", 2012);
+    addCase(6, "A01", "Zacaries", 2012);
+    const QStringList names{"Zacaries", "alba", "àlex", "Àngel", "Bernat", "Zoe"};
+    showList();
+    EXPECT_EQ(column(1), names);
+    clickHeader(0);
+    EXPECT_EQ(references(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    clickHeader(0);
+    EXPECT_EQ(column(1), names) << "back to order Alfa by a header click";
+
+    // The row opened is the one shown, whatever the engine's order.
+    view()->setCurrentIndex(view()->model()->index(2, 0));
+    list().openSelected();
+    ASSERT_NE(state.CasActual, nullptr);
+    EXPECT_EQ(state.CasActual->field("Inicials").toString(), "àlex");
+}
