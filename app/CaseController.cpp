@@ -7,6 +7,7 @@
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
+#include "scoring/CaseAnswers.h"
 #include "shell/PubSub.h"
 #include "shell/gui/EngineError.h"
 #include "shell/gui/MessageBox.h"
@@ -68,6 +69,30 @@ bool CaseController::DesaCasEditat()
     return save(Target::CurrentRow);
 }
 
+QString CaseController::ageQuestion(int storedAge, int newAge)
+{
+    return QStringLiteral("Aquest cas es va avaluar amb %1 anys. Si el deseu ara, l'edat "
+                          "d'avaluació passarà a %2 anys i les puntuacions canviaran. Voleu "
+                          "actualitzar l'edat?")
+        .arg(storedAge)
+        .arg(newAge);
+}
+
+int CaseController::ageYear(const CaseEntries &entries)
+{
+    const int current = m_currentYear();
+    if (!m_stored)
+        return current;
+    // The year of the assessment, as stored: a corrected birth year keeps it.
+    const int assessed = m_stored->birthYear + m_stored->age;
+    if (assessed == current)
+        return current;
+    const int newAge = int(current - leadingNumber(entries.birthYear));
+    const MessageBox::Button answer = MessageBox::question(
+        m_dialogParent, QStringLiteral("Desa"), ageQuestion(m_stored->age, newAge), MessageBox::No);
+    return answer == MessageBox::Yes ? current : assessed;
+}
+
 bool CaseController::save(Target target)
 {
     const CaseEntries entries = this->entries();
@@ -77,6 +102,9 @@ bool CaseController::save(Target target)
     }
     db::Recordset *row =
         target == Target::NewRow ? m_state.LlistaCasos.get() : m_state.CasActual.get();
+    // A new case is assessed now; an edited one keeps its assessment age
+    // unless the user chooses to update it.
+    const int year = target == Target::NewRow || !row ? m_currentYear() : ageYear(entries);
     try {
         if (!row)
             throw noCaseOpen();
@@ -84,8 +112,13 @@ bool CaseController::save(Target target)
             row->addNew();
         else
             row->edit();
-        writeCase(*row, entries, m_currentYear());
+        writeCase(*row, entries, year);
         row->update();
+        if (target == Target::CurrentRow) {
+            const LoadedCase stored = readCase(*row);
+            m_state.EdatCas = stored.age;
+            scoreStoredCase(stored);
+        }
     } catch (const db::DbError &error) {
         // The row is stored whole or not at all; the entries stay on screen
         // and the window in its mode, so that nothing typed is lost.
@@ -117,7 +150,36 @@ bool CaseController::CarregaCas()
     m_answers.showAnswers(loaded.answers);
     m_state.EdatCas = loaded.age;
     m_baseline = entries();
+    scoreStoredCase(loaded);
     return true;
+}
+
+void CaseController::scoreStoredCase(const LoadedCase &stored)
+{
+    m_stored = stored;
+    scoring::CaseHeading heading;
+    heading.nom = stored.name;
+    heading.edatCas = stored.age;
+    heading.anyNaixement = QString::number(stored.birthYear);
+    scoring::ItemAnswers answers{};
+    try {
+        if (m_state.CasActual)
+            answers = scoring::readItemAnswers(*m_state.CasActual);
+    } catch (const db::DbError &error) {
+        // Read with the rest of the row a moment ago; kept as a norms-side
+        // failure so that the panels say the figures could not be made.
+        m_result = scoring::scoreCase(heading, answers, nullptr);
+        m_result->normsFailure = error;
+        ++m_scorings;
+        return;
+    }
+    m_result = scoring::scoreCase(heading, answers, m_state.BDBarems);
+    ++m_scorings;
+}
+
+scoring::OpenCaseView CaseController::openCase() const
+{
+    return {result(), m_result && hasUnsavedEntries()};
 }
 
 void CaseController::NetejaCas()
@@ -126,6 +188,8 @@ void CaseController::NetejaCas()
     m_descriptive.clearEntries();
     m_answers.clearAnswers();
     m_baseline = entries();
+    m_stored.reset();
+    m_result.reset();
 }
 
 bool CaseController::hasUnsavedEntries() const

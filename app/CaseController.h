@@ -1,8 +1,10 @@
 #pragma once
 
 #include "casestore/CaseEntries.h"
+#include "scoring/CaseResult.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -48,11 +50,29 @@ public:
     // Shows a refusal, then brings the faulty entry to the front with the focus on it.
     void refuse(const ValidationFault &fault);
 
+    // The one scoring of the open case, made when it was opened or saved;
+    // null while no case is open.
+    const scoring::CaseResult *result() const { return m_result ? &*m_result : nullptr; }
+    // What the results panels read: the scoring and whether the panels hold
+    // edits not yet saved.
+    scoring::OpenCaseView openCase() const;
+    // How many times a case has been scored since the start.
+    int scoringCount() const { return m_scorings; }
+
+    // The question asked when saving an edited case would change its
+    // assessment age only because the calendar year moved on.
+    static QString ageQuestion(int storedAge, int newAge);
+
     static int systemYear();
 
 private:
     enum class Target { NewRow, CurrentRow };
     bool save(Target target);
+    // The year the age of an edited case is counted from: the current one,
+    // or, when the user keeps the assessment age, the year it was assessed.
+    int ageYear(const CaseEntries &entries);
+    // Scores the current row of CasActual, as stored.
+    void scoreStoredCase(const LoadedCase &stored);
 
     PubSub &m_state;
     DGenerals &m_general;
@@ -62,6 +82,10 @@ private:
     Clock m_currentYear;
     // The panels as last loaded or cleared.
     CaseEntries m_baseline;
+    // The open case as stored when it was opened or last saved.
+    std::optional<LoadedCase> m_stored;
+    std::optional<scoring::CaseResult> m_result;
+    int m_scorings = 0;
 };
 
 } // namespace tavex

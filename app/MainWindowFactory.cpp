@@ -1,10 +1,6 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/ReportsController.h"
-#include "scoring/panels/Perfil.h"
-#include "shell/gui/DesignBinding.h"
-
-#include <QLabel>
 
 namespace tavex {
 
@@ -26,21 +22,12 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
 
+    // The results panels and the printed results read the one scoring of
+    // the open case, made when it was opened or saved.
+    window.setCaseSource([&cases] { return cases.openCase(); });
+
     // The commands own the reports controller: it lives as long as they do.
-    // The printed prediction table takes its columns from the profile panel
-    // as it stands.
-    const Perfil &perfil = window.perfil();
-    auto perfilColumns = [&perfil] {
-        reports::PerfilColumns columns;
-        columns.scaleWidth = perfil.placement().width;
-        for (int i = 0; i < int(columns.labels.size()); ++i) {
-            const layout::ControlGeometry &box = perfil.design().geometry(indexed("Label1", i));
-            columns.labels[std::size_t(i)] = {perfil.Label1(i)->text(), box.left, box.width};
-        }
-        return columns;
-    };
-    auto reports =
-        std::make_shared<ReportsController>(state, cases, &window, printer, perfilColumns);
+    auto reports = std::make_shared<ReportsController>(state, cases, &window, printer);
     procedures.ExportaRespostes = [reports] { reports->ExportaRespostes(); };
     procedures.ImprimeixRespostes = [reports] { reports->ImprimeixRespostes(); };
     procedures.ImprimeixResultats = [reports] { reports->ImprimeixResultats(); };

@@ -195,21 +195,10 @@ void Principal::connectPanels()
             [this] { setCommandVisible(EditaCas, false); });
     connect(m_dGenerals, &DGenerals::searchCancelled, this, &Principal::cancella);
 
-    // The results panels head their pictures with the case as the general
-    // data panel shows it.
-    const CaseHeadingSource heading = [this] {
-        scoring::CaseHeading h;
-        h.nom = m_dGenerals->T1()->text();
-        h.anyNaixement = m_dGenerals->Combo1(DGenerals::BirthYearList)->currentText();
-        h.edatCas = m_state.EdatCas.value_or(0);
-        return h;
-    };
-    m_resultats->setHeadingSource(heading);
-    m_grafics->setHeadingSource(heading);
     // A scale chosen on the results sheet: its centile graph over the
-    // working area, with the direct score of the sheet just drawn.
+    // working area.
     connect(m_resultats, &Resultats::graphRequested, this, [this](int escala) {
-        m_grafics->setEscala(escala, m_resultats->puntuacions().directa.at(std::size_t(escala)));
+        m_grafics->setEscala(escala);
         m_grafics->bringToFront();
     });
     // "Tancar" on the graph: the keys go back to the panel it covered.
@@ -263,6 +252,13 @@ void Principal::setModeMarker(const QString &marker)
 }
 
 // ---- tabs and commands --------------------------------------------------
+
+void Principal::setCaseSource(const OpenCaseSource &source)
+{
+    m_resultats->setCaseSource(source);
+    m_grafics->setCaseSource(source);
+    m_perfil->setCaseSource(source);
+}
 
 void Principal::showTab(int tab)
 {

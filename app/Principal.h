@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CaseProcedures.h"
+#include "scoring/CaseHeadingSource.h"
 #include "shell/gui/DesignBinding.h"
 
 #include <QColor>
@@ -69,6 +70,8 @@ public:
     // Runs when the window closes. With unsaved entries on the panels the
     // user is asked first, and "No" keeps the window open.
     void setUnloadHandler(std::function<void()> handler) { m_unload = std::move(handler); }
+    // Where the results panels read the open case's one scoring.
+    void setCaseSource(const OpenCaseSource &source);
 
     // Controls.
     CommandButton *command(int index) const { return m_commands.at(index); }

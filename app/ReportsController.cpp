@@ -6,13 +6,13 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
-#include "reports/ResultsReport.h"
 #include "reports/printing/PrintJobs.h"
-#include "scoring/CaseAnswers.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
 #include "shell/gui/EngineError.h"
 #include "shell/gui/MessageBox.h"
+
+#include <optional>
 
 namespace tavex {
 namespace {
@@ -25,9 +25,8 @@ db::DbError noCaseOpen()
 } // namespace
 
 ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
-                                     QString printer, ColumnsSource perfilColumns)
-    : m_state(state), m_cases(cases), m_dialogParent(dialogParent),
-      m_perfilColumns(std::move(perfilColumns)), m_printer(std::move(printer))
+                                     QString printer)
+    : m_state(state), m_cases(cases), m_dialogParent(dialogParent), m_printer(std::move(printer))
 {
 }
 
@@ -111,31 +110,26 @@ std::optional<reports::PrintedCase> ReportsController::printedCase(const CaseEnt
 void ReportsController::ImprimeixResultats()
 {
     const CaseEntries entries = m_cases.entries();
-    reports::ResultsReport report;
-    try {
-        if (!m_state.CasActual)
-            throw noCaseOpen();
-        if (!m_state.BDBarems)
-            throw db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
-        scoring::CaseHeading heading;
-        heading.nom = storedName(entries.name);
-        heading.anyNaixement = entries.birthYear;
-        heading.edatCas = m_state.EdatCas
-                              ? *m_state.EdatCas
-                              : int(storedNumber(m_state.CasActual->field(alumne::Edat)));
-        report = reports::computeResultsReport(scoring::readItemAnswers(*m_state.CasActual),
-                                               heading, *m_state.BDBarems);
-    } catch (const db::DbError &error) {
+    // Paper shows the scoring the panels show, made when the case was opened.
+    const scoring::CaseResult *result = m_cases.result();
+    std::optional<db::DbError> failure;
+    if (!result)
+        failure = noCaseOpen();
+    else if (!m_state.BDBarems)
+        failure = db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
+    else if (result->normsFailure)
+        failure = *result->normsFailure;
+    if (failure) {
         showEngineError(m_dialogParent, reports::printTitle(),
-                        QStringLiteral("No s'han pogut calcular els resultats del cas."), error);
+                        QStringLiteral("No s'han pogut calcular els resultats del cas."), *failure);
         return;
     }
     const std::optional<reports::PrintedCase> who = printedCase(entries, reports::printTitle());
     if (!who)
         return;
-    reports::tellPrintOutcomes(
-        m_dialogParent,
-        reports::printResults(m_dialogParent, printTarget(), *who, report, m_perfilColumns()));
+    reports::tellPrintOutcomes(m_dialogParent,
+                               reports::printResults(m_dialogParent, printTarget(), *who, *result,
+                                                     reports::PerfilColumns::design()));
 }
 
 } // namespace tavex

@@ -21,21 +21,17 @@ class CaseController;
 // system's text and the program goes on with the case on screen.
 class ReportsController {
 public:
-    // Gives the profile panel's captions and their boxes at printing time.
-    using ColumnsSource = std::function<reports::PerfilColumns()>;
-
     // `dialogParent` owns the message boxes (the main window); `printer` is
     // the printer setting read at start (see drawing::PrintTarget).
-    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent, QString printer,
-                      ColumnsSource perfilColumns = reports::PerfilColumns::design);
+    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent, QString printer);
 
     // Writes the answers on the panels into the export folder after the
     // answer checks of saving; says where the file went.
     void ExportaRespostes();
     // Prints the answers on the panels, after the same checks.
     void ImprimeixRespostes();
-    // Prints the results of the stored case: the results page and the
-    // centile graph page.
+    // Prints the results of the open case, from its one scoring: the
+    // results page and the centile graph page.
     void ImprimeixResultats();
 
 private:
@@ -50,7 +46,6 @@ private:
     PubSub &m_state;
     CaseController &m_cases;
     QWidget *m_dialogParent;
-    ColumnsSource m_perfilColumns;
     QString m_printer;
 
     drawing::PrintTarget printTarget() const;

@@ -4,6 +4,7 @@
 #include "scoring/norms/NormsSchemaCheck.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
+#include "shell/InstalledData.h"
 #include "shell/gui/EngineError.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ Report startUp(PubSub &state, const QString &casePassword)
     }
 
     removeLeftoverCopies(paths);
+    // An installed program's first start gets its files from the package.
+    prepareInstalledData(paths);
     // The application-folder copies are dropped only once everything has
     // opened: a start that fails leaves both folders as it found them.
     const RestoredFiles restored = restoreDataFiles(paths);

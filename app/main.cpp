@@ -1,19 +1,63 @@
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "app/StartCheck.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+bool hasOption(int argc, char **argv, const char *option)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // Answered before any window system is needed.
+    if (hasOption(argc, argv, "--version")) {
+        std::printf("TAVEX Anàlisi %s\n", TAVEX_VERSION);
+        return 0;
+    }
+    const bool check = hasOption(argc, argv, "--check");
+    if (check && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     // No display name: on X11 Qt would append it to every window title,
     // message boxes included, and their titles are exactly their own text.
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVEX_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("cat.tavex.Analisi"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cat.tavex.Analisi")));
+    // Qt's own texts (standard dialogs, edit menus) in Catalan too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Catalan, QLocale::Spain), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    std::optional<tavex::StartCheck> checkRun;
+    if (check)
+        checkRun.emplace();
 
     // The settings are read here, once, and handed down.
     tavex::Aplicacio aplicacio;
     if (!aplicacio.start(tavex::AppPaths::fromEnvironment(), qEnvironmentVariable("TAVEX_PRINTER")))
         return 1;
     aplicacio.window()->showMaximized();
-    return app.exec();
+    if (checkRun)
+        checkRun->closeAtStartState(aplicacio);
+    const int status = app.exec();
+    return checkRun ? checkRun->exitStatus(status) : status;
 }

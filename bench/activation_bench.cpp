@@ -77,7 +77,8 @@ int main(int argc, char **argv)
         const auto openCase = [&](int r) {
             state.CasActual = cases->openQuery(
                 QStringLiteral("SELECT * FROM Alumne WHERE [Referència]=?"), {r % CaseCount + 1});
-            state.EdatCas = state.CasActual->field(alumne::Edat).toInt();
+            // Opening scores the case once; the panels only draw it.
+            wired.cases->CarregaCas();
         };
         Resultats &results = window.resultats();
         Grafics &graph = window.grafics();
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
             [&](int r) {
                 openCase(r);
                 results.bringToFront();
-                graph.setEscala(1, results.puntuacions().directa[1]);
+                graph.setEscala(1);
             },
             [&] {
                 graph.bringToFront();

@@ -80,8 +80,9 @@ int main(int argc, char **argv)
         answersMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         timer.restart();
-        const reports::ResultsReport report = reports::computeResultsReport(
-            scoring::readItemAnswers(*rows), {loaded.name, loaded.age, entries.birthYear}, *barems);
+        const reports::ResultsReport report =
+            scoring::scoreCase({loaded.name, loaded.age, entries.birthYear},
+                               scoring::readItemAnswers(*rows), barems.get());
         scoringMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const auto outcomes = reports::printResults(nullptr, pdfFolder, who, report,

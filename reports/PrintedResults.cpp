@@ -2,6 +2,7 @@
 
 #include "scoring/CentileGraph.h"
 #include "scoring/FigureText.h"
+#include "scoring/Prediction.h"
 #include "scoring/ProfileChart.h"
 #include "scoring/ResultsCharts.h"
 #include "scoring/ResultsSheet.h"
@@ -56,15 +57,6 @@ struct Page {
     double rowTop(int k) const { return wholeNumber(y0 + k * l); }
 };
 
-QString scoreText(const scoring::Puntuacions &p, int column, int escala)
-{
-    const auto index = std::size_t(escala);
-    if (column == 0)
-        return scoring::figureText(p.directa[index]);
-    const std::optional<double> figure = column == 1 ? p.centil[index] : p.z[index];
-    return figure ? scoring::figureText(*figure, column == 2) : missingFigure();
-}
-
 void drawScoreTable(Surface &surface, const Page &pg, const scoring::Puntuacions &p)
 {
     surface.ForeColor = drawing::Black;
@@ -93,7 +85,7 @@ void drawScoreTable(Surface &surface, const Page &pg, const scoring::Puntuacions
             const double y = pg.rowTop(r.row);
             surface.Line(x, y, x + pg.cw, y + pg.ch, drawing::Black, LineMode::Box);
             surface.Font.Bold = true;
-            printCentredIn(surface, scoreText(p, j, r.escala), x, pg.cw,
+            printCentredIn(surface, scoring::scoreCellText(p, j, r.escala), x, pg.cw,
                            pg.y0 + (r.row + 0.5) * pg.l);
             surface.Font.Bold = false;
         }
@@ -173,18 +165,15 @@ double drawPredictionTable(Surface &surface, double py, const scoring::Prediccio
         const double yt = ry + (t - 1) * l;
         const scoring::Prediccio &p = prediccions[std::size_t(t)];
         printAt(surface, columns.labels[std::size_t(t + 2)].caption, box(0).left, yt);
-        centred(1, p.index ? scoring::figureText(double(*p.index), true) : missingFigure(), yt);
+        centred(1, scoring::indexText(p), yt);
         centred(8,
                 p.errorPrediccio
                     ? scoring::roundedFigureText(*p.errorPrediccio, 2) + QStringLiteral(" %")
-                    : missingFigure(),
+                    : scoring::missingFigure(),
                 yt);
-        if (!p.index || !p.refPositiva || !p.errorPrediccio) {
-            centred(2, missingFigure(), yt);
-            continue;
-        }
-        surface.ForeColor = p.positiu ? Red : drawing::Black;
-        centred(2, p.positiu ? QStringLiteral("POSITIU") : QStringLiteral("negatiu"), yt);
+        const QString prognosis = scoring::pronosticText(p);
+        surface.ForeColor = prognosis == QStringLiteral("POSITIU") ? Red : drawing::Black;
+        centred(2, prognosis, yt);
         surface.ForeColor = drawing::Black;
     }
     return ry;
@@ -228,11 +217,6 @@ PerfilColumns PerfilColumns::design()
     return columns;
 }
 
-QString missingFigure()
-{
-    return QStringLiteral("—");
-}
-
 void drawResultsPage(Surface &surface, const ResultsReport &report, const PerfilColumns &columns,
                      double pageWidth)
 {
@@ -243,8 +227,9 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
     Page pg;
     pg.w = surface.ScaleWidth();
     pg.m = pg.w / 50;
-    scoring::printCaseHeading(surface, report.heading, false);
-    pg.y0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")));
+    const double shift = scoring::printCaseHeading(surface, report.heading,
+                                                   scoring::headingNotices(report, false), false);
+    pg.y0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")) + shift);
 
     surface.Font.Size = 9;
     pg.l = surface.TextHeight();
@@ -279,12 +264,23 @@ void drawCentileGraphPage(Surface &surface, const ResultsReport &report)
     const double w = surface.ScaleWidth();
     const double h = surface.ScaleHeight();
     const double labels = 1.2 * surface.TextWidth(QStringLiteral("999"));
-    const double gh = h / 7 - lb - 100 - 1.5 * l;
     const double gw = w / 2 - 200 - labels;
     const double gl = 100 + labels;
 
+    // Illustrative norms are said on a line of their own over the bands.
+    double lead = 0;
+    if (report.baremsIllustratius) {
+        surface.ForeColor = scoring::NoticeRed;
+        surface.Font.Bold = true;
+        printAt(surface, scoring::illustrativeNotice(), gl, 0);
+        surface.Font.Bold = false;
+        surface.ForeColor = drawing::Black;
+        lead = lb;
+    }
+    const double gh = (h - lead) / 7 - lb - 100 - 1.5 * l;
+
     for (int s = 1; s <= norms::ScaleCount; ++s) {
-        const double bt = h * (s - 1) / 7;
+        const double bt = lead + (h - lead) * (s - 1) / 7;
         const QString title = QString::fromUtf8(GraphTitles[std::size_t(s - 1)]);
         surface.ForeColor = Green;
         surface.Font.Bold = true;
@@ -296,7 +292,7 @@ void drawCentileGraphPage(Surface &surface, const ResultsReport &report)
 
         const double gt = bt + lb;
         const scoring::GraphScale scale = paperScale(s);
-        const double directa = report.puntuacions.directa[std::size_t(s)];
+        const std::optional<double> &directa = report.puntuacions.directa[std::size_t(s)];
         scoring::drawDistributionGraph(surface, TwipsBox{gl, gt, gw, gh}, scale,
                                        report.edat[std::size_t(s)], directa, CurveOrange);
         scoring::drawDistributionGraph(surface, TwipsBox{w / 2 + gl, gt, gw, gh}, scale,

@@ -24,13 +24,14 @@ struct PerfilColumn {
     double width = 0;
 };
 
-// The profile panel's captions Label1(0..8) and the panel's inner width: the
-// prediction table takes its columns from them, scaled to the page.
+// The prediction table's columns: the captions of the profile panel as
+// designed and their boxes on a panel 9252 twips wide, scaled to the page.
+// They are the page's own constants, never read from the panel on screen.
 struct PerfilColumns {
     double scaleWidth = 9252;
     std::array<PerfilColumn, 9> labels;
 
-    // The panel as designed.
+    // The page's columns.
     static PerfilColumns design();
 };
 
@@ -43,8 +44,5 @@ void drawResultsPage(drawing::Surface &surface, const ResultsReport &report,
 // graph at the case's norm age on the left and in the population on the
 // right.
 void drawCentileGraphPage(drawing::Surface &surface, const ResultsReport &report);
-
-// How a figure that the norms could not give is printed.
-QString missingFigure();
 
 } // namespace tavex::reports

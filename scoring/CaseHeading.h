@@ -1,18 +1,23 @@
 #pragma once
 
-#include <QString>
+#include "shell/drawing/Surface.h"
 
-namespace tavex::drawing {
-class Surface;
-}
+#include <QString>
+#include <vector>
 
 namespace tavex::scoring {
 
-// Who the sheet is about, as the general data panel shows it.
+// Who the results are about: the case as stored when it was scored.
 struct CaseHeading {
-    QString nom;          // the name or reference text
+    QString nom;          // the name or reference
     int edatCas = 0;      // the stored age, not the norm age
-    QString anyNaixement; // the birth-year text
+    QString anyNaixement; // the birth year
+};
+
+// A line that heads the results to say something the figures alone do not.
+struct Notice {
+    QString text;
+    bool warning = false; // drawn in red
 };
 
 // The two heading lines of the results sheet and of the centile graph, and
@@ -20,7 +25,19 @@ struct CaseHeading {
 // (SW / 50, H0), the age on the next line, the rule at 4 * H0 across the
 // surface less SW / 50 each side. H0 is the height of "ABC", in whole twips
 // on the panels; paper keeps it exact (`wholeTwipLineHeight` false).
-void printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
-                      bool wholeTwipLineHeight = true);
+// `notices` follow the age line, one a line, and move the rule down to half
+// a line below the last of them. Returns how far the rule (and so what
+// follows it) lies below 4 * H0.
+double printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
+                        const std::vector<Notice> &notices = {}, bool wholeTwipLineHeight = true);
+
+// The notices side by side on one line with its top at `top`, from `left`,
+// at the surface's font made smaller where needed so that they fit in
+// `width`. Leaves the font and ForeColor as found.
+void printNoticeLine(drawing::Surface &surface, const std::vector<Notice> &notices, double left,
+                     double top, double width);
+
+// The colour of a warning notice.
+inline constexpr drawing::ColorValue NoticeRed = drawing::RGB(255, 0, 0);
 
 } // namespace tavex::scoring

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "scoring/CaseHeading.h"
+#include "scoring/CaseResult.h"
 
 #include <functional>
 
 namespace tavex {
 
-// Where a results panel reads who the case is: the name and birth-year text
-// as the general data panel shows them, and the stored age. The main window
-// wires the source.
-using CaseHeadingSource = std::function<scoring::CaseHeading()>;
+// Where a results panel reads the open case: its one scoring and whether
+// the forms hold unsaved edits. The program wires the source; the panels
+// only read what it gives.
+using OpenCaseSource = std::function<scoring::OpenCaseView()>;
 
 } // namespace tavex

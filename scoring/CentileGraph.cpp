@@ -1,5 +1,6 @@
 #include "scoring/CentileGraph.h"
 
+#include "scoring/FigureText.h"
 #include "scoring/WholeNumbers.h"
 #include "shell/drawing/LineRuns.h"
 
@@ -137,10 +138,15 @@ void drawNormalCurve(Surface &surface, const TwipsBox &plot, const GraphScale &s
     drawing::drawDotRun(surface, dots, colour);
 
     surface.DrawWidth = 1;
+    // A line that falls on an edge counts as inside, though the arithmetic
+    // that places it may leave it a hair outside.
+    constexpr double Hair = 1e-6;
     for (int j = -2; j <= 2; ++j) {
         const double x = m + j * s;
-        if (plot.left <= x && x <= plot.right())
-            surface.Line(x, curveY(f(x)), x, plot.bottom(), colour);
+        if (plot.left - Hair <= x && x <= plot.right() + Hair) {
+            const double inside = std::clamp(x, plot.left, plot.right());
+            surface.Line(inside, curveY(f(inside)), inside, plot.bottom(), colour);
+        }
     }
 }
 
@@ -155,11 +161,34 @@ void drawDistributionGraph(Surface &surface, const TwipsBox &plot, const GraphSc
 
     surface.DrawWidth = 1;
     if (directa) {
-        const double x = plot.left + *directa * plot.width / scale.maximDirecta;
+        // A score beyond the last norm row stands on the box's right edge,
+        // and the graph says so beside it.
+        const bool beyond = isBeyondScale(scale, *directa);
+        const double shown = beyond ? scale.maximDirecta : std::max(0.0, *directa);
+        const double x = plot.left + shown * plot.width / scale.maximDirecta;
         surface.Line(x, plot.top, x, plot.bottom(), scale.colorEscala);
+        if (beyond) {
+            const QString text = beyondScaleText(*directa);
+            const drawing::ColorValue fore = surface.ForeColor;
+            surface.ForeColor = scale.colorEscala;
+            surface.CurrentX = plot.right() - 60 - surface.TextWidth(text);
+            surface.CurrentY = plot.top + 30;
+            surface.Print(text);
+            surface.ForeColor = fore;
+        }
     }
     drawNormalCurve(surface, plot, scale, distribucio, normalColour);
     surface.DrawWidth = 1;
+}
+
+bool isBeyondScale(const GraphScale &scale, double directa)
+{
+    return directa > scale.maximDirecta;
+}
+
+QString beyondScaleText(double directa)
+{
+    return figureText(directa) + QStringLiteral(": fora de l'escala");
 }
 
 void prepareGraficsSurface(Surface &surface, double fontSize)
@@ -202,6 +231,16 @@ TwipsBox graficsPlotBox(const Surface &surface, const TwipsBox &area, double lin
 void DibuixaGrafics(Surface &surface, const GraficsInput &input, const GraficsLayout &layout)
 {
     printCaseHeading(surface, input.heading);
+    {
+        // The notices on one line under the second graph.
+        const double fontSize = surface.Font.Size;
+        surface.Font.Size = 0.8 * fontSize;
+        const double margin = surface.ScaleWidth() / 50;
+        const double top =
+            std::max(layout.areas[1].bottom(), surface.ScaleHeight() - surface.TextHeight());
+        printNoticeLine(surface, input.notices, margin, top, surface.ScaleWidth() - 2 * margin);
+        surface.Font.Size = fontSize;
+    }
     if (input.escala < 1 || input.escala > norms::ScaleCount)
         return;
 

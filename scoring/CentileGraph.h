@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The distribution graph of one scale: for every direct score the share of
 // the norm group that obtains it, the case's score as a vertical line and
@@ -38,10 +39,18 @@ void drawNormalCurve(drawing::Surface &surface, const TwipsBox &plot, const Grap
 // surface's ForeColor and font, the rise of the centile from each direct
 // score to the next (3 wide, colorEscala; 20 at the top), the case's direct
 // score as a 1-wide line in colorEscala when it is known, and the normal
-// curve in `normalColour`. Leaves DrawWidth 1.
+// curve in `normalColour`. A direct score beyond the end of the axis is
+// drawn on the box's right edge, with beyondScaleText() in colorEscala
+// inside the box's top right corner. Leaves DrawWidth 1.
 void drawDistributionGraph(drawing::Surface &surface, const TwipsBox &plot, const GraphScale &scale,
                            const Distribucio &distribucio, std::optional<double> directa,
                            drawing::ColorValue normalColour);
+
+// Whether a direct score lies beyond the end of the scale's axis (a PCG of
+// severities entered as 5), and what the graph says of it: "40: fora de
+// l'escala".
+bool isBeyondScale(const GraphScale &scale, double directa);
+QString beyondScaleText(double directa);
 
 // The panel's look.
 inline constexpr drawing::ColorValue GraficsBackColor = drawing::RGB(64, 64, 64);
@@ -69,6 +78,7 @@ struct GraficsInput {
     std::optional<double> directa; // the case's direct score on it
     Distribucio edat;              // at the case's norm age
     Distribucio poblacio;          // in the whole population
+    std::vector<Notice> notices;   // on one line at the panel's foot
 };
 
 // The panel's picture after it was cleared: heading, the scale's title over

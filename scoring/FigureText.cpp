@@ -138,4 +138,23 @@ QString plainNumberText(float v)
     return plainText(d);
 }
 
+QString missingFigure()
+{
+    return QStringLiteral("—");
+}
+
+QString scoreCellText(const Puntuacions &puntuacions, int column, int escala)
+{
+    const auto index = std::size_t(escala);
+    const std::optional<double> &figure = column == 0   ? puntuacions.directa[index]
+                                          : column == 1 ? puntuacions.centil[index]
+                                                        : puntuacions.z[index];
+    return figure ? figureText(*figure, column == 2) : missingFigure();
+}
+
+QString indexText(const Prediccio &prediccio)
+{
+    return prediccio.index ? figureText(double(*prediccio.index), true) : missingFigure();
+}
+
 } // namespace tavex::scoring

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "scoring/ScoreTypes.h"
+
 #include <QString>
 
 namespace tavex::scoring {
+
+// How a figure that cannot be given is written, on screen and on paper.
+QString missingFigure();
 
 // How a figure is written in the results tables, the profile and the
 // printouts: rounded to three decimals (ties to the even digit), "." as the
@@ -21,5 +26,14 @@ QString roundedFigureText(float v, int decimals);
 // The same notation without the three-decimal rounding: `v` at up to seven
 // significant digits (the reference values of the profile: -1.49, .7).
 QString plainNumberText(float v);
+
+// The text of one cell of the score table, the same on screen and on
+// paper: column 0 the direct score, 1 the centile, 2 the Z score (zero
+// filled), of scale index `escala`; missingFigure() when there is none.
+QString scoreCellText(const Puntuacions &puntuacions, int column, int escala);
+
+// The prediction index as the profile and the printout show it (zero
+// filled), or missingFigure().
+QString indexText(const Prediccio &prediccio);
 
 } // namespace tavex::scoring

@@ -1,5 +1,6 @@
 #include "scoring/Prediction.h"
 
+#include "scoring/FigureText.h"
 #include "scoring/norms/NormTables.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
@@ -25,7 +26,9 @@ std::optional<float> reference(const QVariant &value)
     return ok && std::isfinite(v) ? std::optional<float>(v) : std::nullopt;
 }
 
-float predictionIndex(const db::Recordset &row, const ItemAnswers &answers)
+// Empty when an item the prediction needs (its coefficient is not 0) is
+// unanswered: nothing can be predicted then.
+std::optional<float> predictionIndex(const db::Recordset &row, const ItemAnswers &answers)
 {
     float index = single(row.field(norms::predictors::Constant));
     for (int item = 1; item <= norms::ItemCount; ++item) {
@@ -33,7 +36,7 @@ float predictionIndex(const db::Recordset &row, const ItemAnswers &answers)
         const std::optional<int> &answer = answers[std::size_t(item - 1)];
         if (!answer) {
             if (coefficient != 0.0f)
-                return 0.0f;
+                return std::nullopt;
             continue;
         }
         index += float(*answer) * coefficient;
@@ -71,10 +74,11 @@ Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &b
         seen[std::size_t(type)] = true;
         Prediccio &p = predictions[std::size_t(type)];
         p.index = predictionIndex(*rows, answers);
+        p.sense = p.index ? SensePrediccio::Cap : SensePrediccio::Respostes;
         p.refPositiva = reference(rows->field(norms::predictors::RefPositiva));
         p.refNegativa = reference(rows->field(norms::predictors::RefNegativa));
         p.errorPrediccio = reference(rows->field(norms::predictors::ErrorPrediccio));
-        p.positiu = p.refPositiva && p.errorPrediccio
+        p.positiu = p.index && p.refPositiva && p.errorPrediccio
                     && isPositive(*p.index, *p.refPositiva, *p.errorPrediccio);
     }
     return predictions;
@@ -89,6 +93,23 @@ std::optional<float> barFactor(const Prediccio &prediction)
     const bool sameSign = (index < 0.0f && positive < 0.0f) || (index > 0.0f && positive > 0.0f);
     const float factor = sameSign ? -index / positive : index / *prediction.refNegativa;
     return std::clamp(factor, -2.0f, 2.0f);
+}
+
+QString pronosticText(const Prediccio &prediccio)
+{
+    if (!prediccio.index || !prediccio.refPositiva || !prediccio.errorPrediccio)
+        return missingFigure();
+    return prediccio.positiu ? QStringLiteral("POSITIU") : QStringLiteral("negatiu");
+}
+
+QString noCalculableText(SensePrediccio sense)
+{
+    switch (sense) {
+    case SensePrediccio::Respostes: return QStringLiteral("no calculable: falten respostes");
+    case SensePrediccio::Barems: return QStringLiteral("no calculable: falten barems");
+    case SensePrediccio::Cap: break;
+    }
+    return QString();
 }
 
 QString errorText(float error, const QLocale &locale)

@@ -14,12 +14,14 @@ namespace tavex::scoring {
 // The prediction of each exceptionality type for a case aged `edatCas`, from
 // the Predictors rows of its norm age (16 for any age above 16), computed in
 // single precision: index = constant + sum of item x coefficient. An
-// unanswered item whose coefficient is not 0 makes the index 0 (the case
-// cannot be predicted for that type); with coefficient 0 it is skipped.
+// unanswered item whose coefficient is not 0 leaves the index empty (the
+// case cannot be predicted for that type: no index, no prognosis, no bar);
+// with coefficient 0 it is skipped.
 // Prognosis, with threshold RefPositiva x ErrorPrediccio / 100: positive when
 // index and RefPositiva are both negative and the index is below the
 // threshold, or both positive and the index is above it; otherwise negative.
-// A type without its Predictors row has every value empty and is negative.
+// A type without its Predictors row has every value empty. `positiu` is
+// only meaningful with an index.
 Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems);
 
 // Whether the prediction is positive, by the rule above.
@@ -30,6 +32,14 @@ bool isPositive(float index, float refPositiva, float errorPrediccio);
 // positive side on the left); otherwise index / RefNegativa. Empty, and no
 // bar, when the row is missing or either reference is 0.
 std::optional<float> barFactor(const Prediccio &prediction);
+
+// The prognosis as written on screen and paper: "POSITIU", "negatiu", or
+// the missing figure when there is no index or no reference to judge it by.
+QString pronosticText(const Prediccio &prediccio);
+
+// What a screen reader says for a type without an index: "no calculable:
+// falten respostes" or "no calculable: falten barems"; empty with one.
+QString noCalculableText(SensePrediccio sense);
 
 // The prediction error as the profile shows it: in the number format of
 // `locale`, at most seven significant digits, followed by " %" ("12,5 %").

@@ -5,6 +5,7 @@
 #include "scoring/WholeNumbers.h"
 #include "shell/drawing/LineRuns.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -119,6 +120,31 @@ void drawProfile(Surface &surface, const TwipsBox &shape, const Prediccions &pre
     surface.ForeColor = drawing::White;
 }
 
+QString descripcioPerfil(const Prediccions &prediccions, const BarFactors &factors,
+                         const std::vector<Notice> &notices)
+{
+    QStringList lines;
+    for (const Notice &notice : notices)
+        lines << notice.text;
+    for (int t = 1; t <= norms::TypeCount; ++t) {
+        const Prediccio &p = prediccions[std::size_t(t)];
+        const std::optional<float> &factor = factors[std::size_t(t)];
+        QString line = norms::typeCaption(t) + QStringLiteral(": ");
+        if (factor)
+            line += QStringLiteral("barra ") + figureText(double(*factor));
+        else if (p.sense != SensePrediccio::Cap)
+            line += QStringLiteral("sense barra (") + noCalculableText(p.sense) + u')';
+        else
+            line += QStringLiteral("sense barra");
+        if (p.refPositiva)
+            line += QStringLiteral("; referència positiva ") + plainNumberText(*p.refPositiva);
+        if (p.refNegativa)
+            line += QStringLiteral("; referència negativa ") + plainNumberText(*p.refNegativa);
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 void preparePerfilSurface(Surface &surface, double fontSize)
 {
     surface.BackColor = PerfilBackColor;
@@ -129,9 +155,8 @@ void preparePerfilSurface(Surface &surface, double fontSize)
 
 PronosticLabel pronosticLabel(const Prediccio &prediccio)
 {
-    if (prediccio.positiu)
-        return {QStringLiteral("POSITIU"), RGB(255, 255, 0)};
-    return {QStringLiteral("negatiu"), drawing::White};
+    const QString text = pronosticText(prediccio);
+    return {text, text == QStringLiteral("POSITIU") ? RGB(255, 255, 0) : drawing::White};
 }
 
 } // namespace tavex::scoring

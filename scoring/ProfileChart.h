@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoring/CaseHeading.h"
 #include "scoring/ResultsCharts.h"
 #include "scoring/ScoreTypes.h"
 #include "shell/drawing/Surface.h"
@@ -38,6 +39,13 @@ inline constexpr TwipsBox PerfilDesignArea{120, 2640, 9012, 4452};
 inline constexpr drawing::ColorValue PerfilBackColor = drawing::RGB(0, 64, 64);
 inline constexpr double PerfilFontSize = 11.4;
 void preparePerfilSurface(drawing::Surface &surface, double fontSize = PerfilFontSize);
+
+// What a screen reader says for the profile: the notices over it, then per
+// type "<caption>: barra <r>; referència positiva <a>; referència negativa
+// <b>", r being where the bar ends in quarters of the band (-2 to 2, the
+// positive side negative), or "<caption>: sense barra (no calculable: ...)".
+QString descripcioPerfil(const Prediccions &prediccions, const BarFactors &factors,
+                         const std::vector<Notice> &notices);
 
 // The prognosis label's caption and colour on the panel.
 struct PronosticLabel {

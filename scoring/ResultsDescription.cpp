@@ -1,5 +1,7 @@
 #include "scoring/ResultsDescription.h"
 
+#include "casestore/CaseName.h"
+
 #include "scoring/FigureText.h"
 #include "scoring/ResultsSheet.h"
 
@@ -8,30 +10,36 @@
 namespace tavex::scoring {
 namespace {
 
-const QString Missing = QStringLiteral("—");
-
-QString figureOrMissing(const std::optional<double> &v, bool zeroFill)
-{
-    return v ? figureText(*v, zeroFill) : Missing;
-}
-
 QString centileOrMissing(const std::optional<int> &c)
 {
-    return c ? QString::number(*c) : Missing;
+    return c ? QString::number(*c) : missingFigure();
 }
 
 } // namespace
 
-QString descripcioResultats(const Puntuacions &puntuacions, const CentilsPerEdat &centilsPerEdat)
+QString headingNameLine(const CaseHeading &heading)
 {
-    QStringList lines;
-    for (const ResultsRow &row : ResultsRows) {
-        const auto s = std::size_t(row.escala);
+    return QStringLiteral("Nom: ") + storedName(heading.nom);
+}
+
+QString headingAgeLine(const CaseHeading &heading)
+{
+    return QStringLiteral("Edat d'avaluació: ") + QString::number(heading.edatCas)
+           + QStringLiteral(" anys (any de naixement: ") + heading.anyNaixement
+           + QStringLiteral(")");
+}
+
+QString descripcioResultats(const CaseHeading &heading, const std::vector<Notice> &notices,
+                            const Puntuacions &puntuacions, const CentilsPerEdat &centilsPerEdat)
+{
+    QStringList lines{headingNameLine(heading), headingAgeLine(heading)};
+    for (const Notice &notice : notices)
+        lines << notice.text;
+    for (const ResultsRow &row : ResultsRows)
         lines << nameInTable(row.escala) + QStringLiteral(": Punt. directa ")
-                     + figureText(puntuacions.directa[s]) + QStringLiteral("; Punt. CENTIL ")
-                     + figureOrMissing(puntuacions.centil[s], false) + QStringLiteral("; Punt. Z ")
-                     + figureOrMissing(puntuacions.z[s], true);
-    }
+                     + scoreCellText(puntuacions, 0, row.escala) + QStringLiteral("; Punt. CENTIL ")
+                     + scoreCellText(puntuacions, 1, row.escala) + QStringLiteral("; Punt. Z ")
+                     + scoreCellText(puntuacions, 2, row.escala);
     for (int k = 1; k <= AgeChartScales; ++k) {
         const auto &centils = centilsPerEdat[std::size_t(k)];
         QString line =

@@ -84,15 +84,6 @@ void drawFigureHeadings(Surface &surface, const Layout &l)
     }
 }
 
-QString cellText(const Puntuacions &p, int column, int escala)
-{
-    const auto index = std::size_t(escala);
-    if (column == 0)
-        return figureText(p.directa[index]);
-    const std::optional<double> figure = column == 1 ? p.centil[index] : p.z[index];
-    return figure ? figureText(*figure, column == 2) : QStringLiteral("—");
-}
-
 void drawFigures(Surface &surface, const Layout &l, const Puntuacions &p)
 {
     for (int j = 0; j < 3; ++j) {
@@ -102,7 +93,7 @@ void drawFigures(Surface &surface, const Layout &l, const Puntuacions &p)
             const double y = wholeNumber(l.row(r.row));
             surface.Line(x, y, x + l.columnW, y + l.boxH, drawing::White, LineMode::Box);
             surface.Font.Bold = true;
-            const QString text = cellText(p, j, r.escala);
+            const QString text = scoreCellText(p, j, r.escala);
             print(surface, text, x + (l.columnW - surface.TextWidth(text)) / 2, l.row(r.row + 0.5));
             surface.Font.Bold = false;
         }
@@ -178,8 +169,8 @@ ZonesEscala DibuixaResultats(Surface &surface, const ResultatsInput &input)
     l.sw = surface.ScaleWidth();
     l.sh = surface.ScaleHeight();
     l.margin = l.sw / 50;
-    printCaseHeading(surface, input.heading);
-    l.t0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")));
+    const double shift = printCaseHeading(surface, input.heading, input.notices);
+    l.t0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")) + shift);
 
     const double fontSize = surface.Font.Size;
     surface.Font.Size = 0.8 * fontSize;
@@ -205,17 +196,20 @@ ZonesEscala DibuixaResultats(Surface &surface, const ResultatsInput &input)
     return zones;
 }
 
-int escalaAlPunt(const ZonesEscala &zones, double x, double y)
+int escalaAlPunt(const ZonesEscala &zones, double x, double y, double tolerance)
 {
-    for (int s = 1; s <= norms::ScaleCount; ++s)
-        if (zones[std::size_t(s)].contains(x, y))
+    for (int s = norms::ScaleCount; s >= 1; --s) {
+        const ZonaEscala &z = zones[std::size_t(s)];
+        if (z.left - tolerance <= x && x <= z.right + tolerance && z.top - tolerance <= y
+            && y <= z.bottom + tolerance)
             return s;
+    }
     return 0;
 }
 
-int escalaPerObrir(const ZonesEscala &zones, double x, double y, int escalaTriada)
+int escalaPerObrir(const ZonesEscala &zones, double x, double y, int escalaTriada, double tolerance)
 {
-    const int hit = escalaAlPunt(zones, x, y);
+    const int hit = escalaAlPunt(zones, x, y, tolerance);
     return hit != 0 ? hit : escalaTriada;
 }
 

@@ -62,20 +62,24 @@ using ZonesEscala = std::array<ZonaEscala, norms::ScaleCount + 1>;
 struct ResultatsInput {
     CaseHeading heading;
     Puntuacions puntuacions;
-    CentilsPerEdat centilsPerEdat;
+    CentilsPerEdat centilsPerEdat{};
+    std::vector<Notice> notices; // under the heading's two lines
 };
 
 // Clears the surface and draws the whole sheet; returns the name boxes.
 // Leaves the font, ForeColor and DrawWidth as they were found (1).
 ZonesEscala DibuixaResultats(drawing::Surface &surface, const ResultatsInput &input);
 
-// The first scale (1..7) whose name box holds the point, edges included;
-// 0 when none does.
-int escalaAlPunt(const ZonesEscala &zones, double x, double y);
+// The scale (1..7) whose name box holds the point, edges included and
+// widened by `tolerance` twips on every side (a screen pixel, so that a
+// click on a drawn outline counts); where two boxes share an edge, the one
+// drawn later, which lies on top, wins. 0 when none does.
+int escalaAlPunt(const ZonesEscala &zones, double x, double y, double tolerance = 0);
 
 // The scale whose centile graph a click opens: the one clicked, else the
 // one chosen last (`escalaTriada`, 0 when none was chosen yet). 0: the click
 // opens nothing.
-int escalaPerObrir(const ZonesEscala &zones, double x, double y, int escalaTriada);
+int escalaPerObrir(const ZonesEscala &zones, double x, double y, int escalaTriada,
+                   double tolerance = 0);
 
 } // namespace tavex::scoring

@@ -26,35 +26,37 @@ std::optional<int> wholeCentile(const std::optional<double> &centile)
 
 } // namespace
 
-std::array<double, norms::ScaleCount + 1> directScores(const ItemAnswers &answers)
+std::array<std::optional<double>, norms::ScaleCount + 1> directScores(const ItemAnswers &answers)
 {
-    std::array<double, norms::ScaleCount + 1> directa{};
+    std::array<std::optional<double>, norms::ScaleCount + 1> directa{};
     for (int scale = HM; scale <= PCG; ++scale) {
         const norms::ScaleCode &s = norms::scaleAt(scale);
+        double sum = 0;
         for (int item = s.firstItem; item <= s.lastItem; item += s.itemStep)
             if (const auto &answer = answers[std::size_t(item - 1)])
-                directa[std::size_t(scale)] += *answer;
+                sum += *answer;
+        directa[std::size_t(scale)] = sum;
     }
-    for (int scale = HM; scale <= HVC; ++scale)
-        directa[TOTAL] += directa[std::size_t(scale)];
+    double total = 0;
+    for (int scale = HM; scale <= HVC; ++scale) {
+        if (!directa[std::size_t(scale)])
+            return directa; // TOTAL needs all four
+        total += *directa[std::size_t(scale)];
+    }
+    directa[TOTAL] = total;
     return directa;
 }
 
-Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems,
-                               CentileOfZero zero)
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems)
 {
     Puntuacions scores;
     scores.directa = directScores(answers);
     const int edat = norms::edatBarem(edatCas);
 
-    // On screen a direct score of 0 has centile 0 whatever its norm row holds.
     std::vector<CentileKey> keys;
-    for (int scale = TOTAL; scale <= PCG; ++scale) {
-        if (scores.directa[std::size_t(scale)] > 0 || zero == CentileOfZero::LookedUp)
-            keys.push_back({edat, scale, int(scores.directa[std::size_t(scale)])});
-        else
-            scores.centil[std::size_t(scale)] = 0.0;
-    }
+    for (int scale = TOTAL; scale <= PCG; ++scale)
+        if (const auto &d = scores.directa[std::size_t(scale)])
+            keys.push_back({edat, scale, int(*d)});
     const auto centiles = lookUpCentiles(barems, keys);
     for (std::size_t i = 0; i < keys.size(); ++i)
         scores.centil[std::size_t(keys[i].scale)] = centiles[i];
@@ -62,9 +64,9 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Data
     const auto gauss = gaussAt(barems, edat);
     for (int scale = TOTAL; scale <= PCG; ++scale) {
         const GaussValues &row = gauss[std::size_t(scale)];
-        if (row.mitjana && row.desvia)
-            scores.z[std::size_t(scale)] =
-                (scores.directa[std::size_t(scale)] - *row.mitjana) / *row.desvia;
+        const auto &d = scores.directa[std::size_t(scale)];
+        if (d && row.mitjana && row.desvia)
+            scores.z[std::size_t(scale)] = (*d - *row.mitjana) / *row.desvia;
     }
     return scores;
 }
@@ -76,7 +78,8 @@ CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems)
     std::vector<CentileKey> keys;
     for (int edat : norms::NormAges)
         for (int scale = TOTAL; scale <= AgeChartScales; ++scale)
-            keys.push_back({edat, scale, int(scores.directa[std::size_t(scale)])});
+            if (const auto &d = scores.directa[std::size_t(scale)])
+                keys.push_back({edat, scale, int(*d)});
     const auto centiles = lookUpCentiles(barems, keys);
 
     CentilsPerEdat table{};

@@ -12,25 +12,21 @@ namespace tavex::scoring {
 // answered items each scale counts; an unanswered item adds nothing. TOTAL
 // is the sum of HM, HS, HVP and HVC; PCF counts the odd problem-behaviour
 // answers (frequencies), PCG the even ones (severities).
-std::array<double, norms::ScaleCount + 1> directScores(const ItemAnswers &answers);
-
-// What the centile of a direct score of 0 is: 0 without a look-up (the
-// results panel), or the one its norm row gives (the printed results).
-enum class CentileOfZero { Zero, LookedUp };
+std::array<std::optional<double>, norms::ScaleCount + 1> directScores(const ItemAnswers &answers);
 
 // Scores a case aged `edatCas` against the norms in `barems`, at its norm
-// age (norms::edatBarem): per scale the direct score, its centile (for a
-// direct score of 0 as `zero` says) and its Z score, also for a direct
-// score of 0. A direct score above the last norm row of its scale takes the
+// age (norms::edatBarem): per scale the direct score, its centile and its Z
+// score. Every centile is looked up in the norms, that of a direct score of
+// 0 included. A direct score above the last norm row of its scale takes the
 // centile of that row. A figure whose norm row is missing, or whose
-// deviation is not greater than 0, is empty.
-Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems,
-                               CentileOfZero zero = CentileOfZero::Zero);
+// deviation is not greater than 0, is empty; a scale without a direct score
+// has no figure.
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems);
 
 // The centile of each of the direct scores of TOTAL, HM, HS, HVP and HVC in
 // `scores` at every norm age 3..16 and in the population, rounded to a whole
-// number (a half to the even neighbour). Looked up also for a direct score
-// of 0; the same rules for scores beyond the rows and missing rows.
+// number (a half to the even neighbour); the same rules for scores beyond
+// the rows and missing rows. A scale without a direct score has none.
 CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems);
 
 } // namespace tavex::scoring

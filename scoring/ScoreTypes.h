@@ -17,9 +17,11 @@ namespace tavex::scoring {
 using ItemAnswers = std::array<std::optional<int>, norms::ItemCount>;
 
 // The score table: per scale index 1..7 (index 0 unused) the direct score,
-// the centile at the case's norm age and the Z score at that age.
+// the centile at the case's norm age and the Z score at that age. A scale
+// whose answers cannot be summed has no direct score, and then no figure
+// at all.
 struct Puntuacions {
-    std::array<double, norms::ScaleCount + 1> directa{};
+    std::array<std::optional<double>, norms::ScaleCount + 1> directa{};
     std::array<std::optional<double>, norms::ScaleCount + 1> centil{};
     std::array<std::optional<double>, norms::ScaleCount + 1> z{};
 };
@@ -41,10 +43,19 @@ struct Distribucio {
     std::optional<double> desvia;
 };
 
+// Why a prediction has no index.
+enum class SensePrediccio {
+    Cap,       // it has one
+    Respostes, // an item it needs is unanswered (or not usable)
+    Barems,    // its Predictors row is missing
+};
+
 // The prediction for one exceptionality type. Without its Predictors row
-// every value is empty.
+// every value is empty; without the answers it needs the index is empty,
+// the row's reference values and error are kept.
 struct Prediccio {
     std::optional<float> index;
+    SensePrediccio sense = SensePrediccio::Barems;
     std::optional<float> refPositiva;
     std::optional<float> refNegativa;
     std::optional<float> errorPrediccio;

@@ -2,9 +2,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef TAVEX_SHARED_DATA_FROM_PROGRAM
+#error "TAVEX_SHARED_DATA_FROM_PROGRAM: the shared data folder relative to the executable's"
+#endif
+
 namespace tavex {
+namespace {
+
+// "TAVEXAnàlisi" under the XDG base folder `variable` names, or under
+// `fallback` in the home folder when it is unset or not absolute.
+QString xdgFolder(const char *variable, const QString &fallback)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + fallback;
+    return QDir::cleanPath(base + QStringLiteral("/TAVEXAnàlisi"));
+}
+
+} // namespace
 
 const QString &AppPaths::caseDatabaseName()
 {
@@ -20,19 +38,29 @@ const QString &AppPaths::normsDatabaseName()
 
 AppPaths AppPaths::fromEnvironment()
 {
+    return forProgramIn(QCoreApplication::applicationDirPath());
+}
+
+AppPaths AppPaths::forProgramIn(const QString &programFolder)
+{
     AppPaths paths;
     const QString dataDir = qEnvironmentVariable("TAVEX_DATA_DIR");
-    if (!dataDir.isEmpty()) {
-        paths.dataFolder = QDir::cleanPath(dataDir);
-    } else {
-        QString home = qEnvironmentVariable("XDG_DATA_HOME");
-        if (home.isEmpty() || !QDir::isAbsolutePath(home))
-            home = QDir::homePath() + QStringLiteral("/.local/share");
-        paths.dataFolder = QDir::cleanPath(home + QStringLiteral("/TAVEXAnàlisi"));
-    }
+    paths.dataFolder = !dataDir.isEmpty()
+                           ? QDir::cleanPath(dataDir)
+                           : xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+
+    const QString shared =
+        QDir::cleanPath(programFolder + u'/' + QStringLiteral(TAVEX_SHARED_DATA_FROM_PROGRAM));
+    if (QFileInfo(shared).isDir())
+        paths.sharedDataFolder = shared;
+
     const QString appDir = qEnvironmentVariable("TAVEX_APP_DIR");
-    paths.appFolder =
-        QDir::cleanPath(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir);
+    if (!appDir.isEmpty())
+        paths.appFolder = QDir::cleanPath(appDir);
+    else if (paths.installed())
+        paths.appFolder = xdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+    else
+        paths.appFolder = QDir::cleanPath(programFolder);
     return paths;
 }
 

@@ -8,6 +8,10 @@ namespace tavex {
 struct AppPaths {
     QString dataFolder; // holds the databases while the program runs
     QString appFolder;  // holds copies of them between runs
+    // The installed program's own read-only data: the norms database and an
+    // empty case database it was shipped with. Empty when the program runs
+    // from a build tree.
+    QString sharedDataFolder;
 
     static const QString &caseDatabaseName();  // "TAVEX-Kelmar.mdb"
     static const QString &normsDatabaseName(); // "Barems.mdb"
@@ -18,10 +22,18 @@ struct AppPaths {
     QString appNormsDatabase() const { return appFolder + u'/' + normsDatabaseName(); }
     QString exportFolder() const { return dataFolder + QStringLiteral("/Exportació"); }
     QString printFolder() const { return dataFolder + QStringLiteral("/Impressions"); }
+    bool installed() const { return !sharedDataFolder.isEmpty(); }
+    QString sharedCaseDatabase() const { return sharedDataFolder + u'/' + caseDatabaseName(); }
+    QString sharedNormsDatabase() const { return sharedDataFolder + u'/' + normsDatabaseName(); }
 
-    // $TAVEX_DATA_DIR, else "TAVEXAnàlisi" under the XDG data home;
-    // $TAVEX_APP_DIR, else the executable's folder.
+    // The paths of the running program: forProgramIn() its executable's folder.
     static AppPaths fromEnvironment();
+    // Data folder: $TAVEX_DATA_DIR, else "TAVEXAnàlisi" under the XDG data
+    // home. The program is installed when "../share/tavex-analisi" lies beside
+    // `programFolder`. Application folder: $TAVEX_APP_DIR; else, installed,
+    // "TAVEXAnàlisi" under the XDG state home (never the install tree, which
+    // other users share); else `programFolder`.
+    static AppPaths forProgramIn(const QString &programFolder);
 };
 
 // The case database key: $TAVEX_DB_PASSWORD, "TOLK" when unset.

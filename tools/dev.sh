@@ -6,6 +6,8 @@
 #                                 preset: dev (warnings as errors) and sanitize
 #                                 (address and undefined behaviour); both by default
 #   tools/dev.sh bench            install what is missing, build, run the benchmarks
+#   tools/dev.sh package          install what is missing, build, make the Debian
+#                                 package in build/package
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -21,10 +23,14 @@ packages=(
   poppler-utils
   locales
 )
+# Making the Debian package (dependencies computed from the binaries).
+package_tools=(dpkg-dev file)
+# The tests also check the package as Debian's own tools do.
+package_checkers=(lintian desktop-file-utils appstream)
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -68,7 +74,11 @@ sanitizer_environment() {
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 }
 
-install_missing
+case "$mode" in
+  package) install_missing "${packages[@]}" "${package_tools[@]}" ;;
+  test) install_missing "${packages[@]}" "${package_tools[@]}" "${package_checkers[@]}" ;;
+  *) install_missing "${packages[@]}" ;;
+esac
 
 case "$mode" in
   run)
@@ -95,8 +105,13 @@ case "$mode" in
     build_preset dev
     for b in build/dev/bin/bench_*; do [ -x "$b" ] && QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"; done
     ;;
+  package)
+    build_preset dev
+    cpack --config build/dev/CPackConfig.cmake -B build/package
+    ls build/package/*.deb
+    ;;
   *)
-    echo "Usage: tools/dev.sh run|test|bench" >&2
+    echo "Usage: tools/dev.sh run|test|bench|package" >&2
     exit 2
     ;;
 esac

@@ -224,6 +224,7 @@ NormTables generateIllustrativeNorms(std::uint64_t seed)
     for (int age = FirstNormAge; age <= LastNormAge; ++age)
         for (const TypeCode &t : Types)
             tables.predictors.push_back(predictorRow(random, age, t.index));
+    tables.illustrative = true;
     return tables;
 }
 

@@ -45,6 +45,9 @@ struct NormTables {
     std::vector<CentilRow> centils;
     std::vector<GaussRow> gauss;
     std::vector<PredictorRow> predictors;
+    // Made up by the illustrative generator, not for assessing pupils: the
+    // mark travels from the generator's CSV folder into the database.
+    bool illustrative = false;
 };
 
 // Column order of table Predictors. Its values are read by ordinal, so this

@@ -1,7 +1,10 @@
 #include "scoring/norms/NormsCsv.h"
 
+#include "scoring/norms/NormsDatabase.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -557,7 +560,9 @@ NormTables readNormsCsv(const QString &folder)
     const QByteArray centils = readFile(folder, CentilsFile);
     const QByteArray gauss = readFile(folder, GaussFile);
     const QByteArray predictors = readFile(folder, PredictorsFile);
-    return parseNormsCsv(centils, gauss, predictors);
+    NormTables tables = parseNormsCsv(centils, gauss, predictors);
+    tables.illustrative = QFileInfo::exists(QDir(folder).filePath(IllustrativeMarkFile));
+    return tables;
 }
 
 QByteArray centilsCsv(const NormTables &tables)
@@ -599,11 +604,13 @@ void writeNormsCsv(const NormTables &tables, const QString &folder)
     if (!QDir().mkpath(folder))
         throw std::runtime_error(
             QStringLiteral("No es pot crear la carpeta %1.").arg(folder).toStdString());
-    const std::pair<QString, QByteArray> files[] = {
+    std::vector<std::pair<QString, QByteArray>> files = {
         {CentilsFile, centilsCsv(tables)},
         {GaussFile, gaussCsv(tables)},
         {PredictorsFile, predictorsCsv(tables)},
     };
+    if (tables.illustrative)
+        files.emplace_back(IllustrativeMarkFile, illustrativeMarkText().toUtf8() + '\n');
     for (const auto &[name, bytes] : files) {
         QSaveFile file(QDir(folder).filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

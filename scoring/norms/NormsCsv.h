@@ -13,6 +13,8 @@ namespace tavex::norms {
 inline const QString CentilsFile = QStringLiteral("Centils.csv");
 inline const QString GaussFile = QStringLiteral("Gauss.csv");
 inline const QString PredictorsFile = QStringLiteral("Predictors.csv");
+// Present only in a folder of illustrative norms (written by the generator).
+inline const QString IllustrativeMarkFile = QStringLiteral("IL-LUSTRATIUS.txt");
 
 // The largest norm file read. The real tables take well under a megabyte;
 // anything far larger is some other file, refused before it fills memory.

@@ -164,10 +164,29 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         insertCentils(*database, tables.centils);
         insertGauss(*database, tables.gauss);
         insertPredictors(*database, tables.predictors);
+        if (tables.illustrative) {
+            database->execute(QStringLiteral(R"(CREATE TABLE "Illustratius" ("Nota" TEXT))"));
+            database->execute(QStringLiteral(R"(INSERT INTO "Illustratius" ("Nota") VALUES (?))"),
+                              {illustrativeMarkText()});
+        }
         transaction.commit();
         database->close();
     }
     temporary.replace(target);
+}
+
+QString illustrativeMarkText()
+{
+    return QStringLiteral("Barems il·lustratius fets pel generador: no vàlids per avaluar.");
+}
+
+bool hasIllustrativeMark(db::Database &database)
+{
+    return database
+               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                      "AND name = 'Illustratius'"))
+               .toInt()
+           > 0;
 }
 
 bool isDatabaseHeld(const QString &path)

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace tavex::db {
+class Database;
+}
+
 namespace tavex::norms {
 
 // CREATE TABLE and index statements of an empty norms database.
@@ -16,6 +20,13 @@ QStringList normsSchema();
 // Rows are stored sorted by age, scale (or type) and direct score.
 // Throws db::DbError or std::runtime_error (Catalan text) on failure.
 void writeNormsDatabase(const NormTables &tables, const QString &target);
+
+// The note that marks illustrative norms, in their CSV folder and in table
+// Illustratius of their database.
+QString illustrativeMarkText();
+
+// True when the norms in `database` carry the illustrative mark.
+bool hasIllustrativeMark(db::Database &database);
 
 // True when `path` exists and another connection holds it open exclusively,
 // as the running program does with its databases.

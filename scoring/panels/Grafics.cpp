@@ -1,16 +1,13 @@
 #include "scoring/panels/Grafics.h"
 
-#include "scoring/Distribucio.h"
 #include "scoring/FigureText.h"
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
-#include "shell/gui/EngineError.h"
 #include "shell/gui/widgets/Caption.h"
 #include "shell/gui/widgets/CommandButton.h"
 #include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 namespace tavex {
 namespace {
@@ -97,50 +94,64 @@ scoring::GraficsLayout Grafics::graphLayout() const
     return layout;
 }
 
-void Grafics::setEscala(int escala, std::optional<double> directa)
+void Grafics::setEscala(int escala)
 {
     m_escala = escala;
-    m_directa = directa;
     setTag(escala >= 1 && escala <= norms::ScaleCount ? norms::scaleCodeText(escala) : QString());
+}
+
+void Grafics::fitTitles()
+{
+    for (QLabel *title : m_titles) {
+        const int text = title->fontMetrics().horizontalAdvance(title->text()) + 4;
+        const auto &g = design().geometry(title->objectName());
+        const int designed = twips().toPixelsX(g.left + g.width) - twips().toPixelsX(g.left);
+        title->resize(std::min(text, designed), title->height());
+    }
 }
 
 void Grafics::activate()
 {
-    PubSub &s = state();
     scoring::prepareGraficsSurface(m_picture, scoring::GraficsFontSize * layoutFactors().rf);
     m_picture.AutoRedraw = true;
     m_picture.Cls();
+    fitTitles();
 
-    scoring::GraficsInput input;
-    input.heading = m_heading ? m_heading() : scoring::CaseHeading{};
-    input.escala = m_escala;
-    input.directa = m_directa;
-    std::optional<db::DbError> failure;
+    const scoring::OpenCaseView open = m_case ? m_case() : scoring::OpenCaseView{};
     const bool known = m_escala >= 1 && m_escala <= norms::ScaleCount;
-    if (known && s.BDBarems && s.EdatCas) {
-        try {
-            input.edat = scoring::distribucio(*s.BDBarems, m_escala, norms::edatBarem(*s.EdatCas));
-            input.poblacio = scoring::distribucio(*s.BDBarems, m_escala, norms::PopulationAge);
-        } catch (const db::DbError &error) {
-            failure = error;
+    const auto s = std::size_t(known ? m_escala : 0);
+    scoring::GraficsInput input;
+    input.escala = m_escala;
+    m_directa.reset();
+    if (const scoring::CaseResult *result = open.result) {
+        input.heading = result->heading;
+        input.notices = scoring::panelNotices(*result, open.unsavedEdits);
+        if (known) {
+            m_directa = result->puntuacions.directa[s];
+            input.directa = m_directa;
+            input.edat = result->edat[s];
+            input.poblacio = result->poblacio[s];
         }
     }
     scoring::DibuixaGrafics(m_picture, input, graphLayout());
     m_picture.AutoRedraw = false;
 
     // What a screen reader says about the picture.
-    if (known)
-        setAccessibleDescription(
-            QStringLiteral("%1: Punt. directa %2")
-                .arg(norms::scaleCaption(m_escala),
-                     m_directa ? scoring::figureText(*m_directa) : QStringLiteral("—")));
-    else
+    if (known && open.result) {
+        const scoring::Puntuacions &p = open.result->puntuacions;
+        QString text =
+            QStringLiteral("%1: Punt. directa %2; Punt. CENTIL %3; Punt. Z %4; edat dels barems %5")
+                .arg(norms::scaleCaption(m_escala), scoring::scoreCellText(p, 0, m_escala),
+                     scoring::scoreCellText(p, 1, m_escala), scoring::scoreCellText(p, 2, m_escala))
+                .arg(norms::edatBarem(open.result->heading.edatCas));
+        if (m_directa && scoring::isBeyondScale(scoring::graficsScale(m_escala), *m_directa))
+            text += QStringLiteral("; ") + scoring::beyondScaleText(*m_directa);
+        for (const scoring::Notice &notice : input.notices)
+            text += u'\n' + notice.text;
+        setAccessibleDescription(text);
+    } else {
         setAccessibleDescription(QString());
-
-    if (failure)
-        showEngineError(window(), formName(),
-                        QStringLiteral("No s'ha pogut llegir la distribució de l'escala."),
-                        *failure);
+    }
 }
 
 } // namespace tavex

@@ -15,19 +15,19 @@ namespace tavex {
 
 // The centile graph panel: where the case's direct score on one scale falls
 // among the pupils of its norm age and in the whole norm population. The
-// main window tells it which scale and score to show; it draws them every
-// time it comes to the front, and "Tancar" hides it.
+// main window tells it which scale to show; it draws it from the open
+// case's one scoring every time it comes to the front, and "Tancar" hides it.
 class Grafics : public Panel {
     Q_OBJECT
 public:
     Grafics(QWidget &host, PubSub &shared);
 
-    void setHeadingSource(CaseHeadingSource source) { m_heading = std::move(source); }
+    void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 
-    // The scale to draw (1..7; its code becomes the tag) and the case's
-    // direct score on it, from the score table of the last results drawing.
-    void setEscala(int escala, std::optional<double> directa);
+    // The scale to draw (1..7; its code becomes the tag).
+    void setEscala(int escala);
     int escalaGrafic() const { return m_escala; }
+    // The case's direct score on that scale, as last drawn.
     std::optional<double> directa() const { return m_directa; }
 
     QPushButton *C1() const { return m_close; }
@@ -46,8 +46,11 @@ protected:
 
 private:
     void buildControls();
+    // Each title label as wide as its text, so that its opaque face never
+    // covers the scale's title drawn at the right of the same line.
+    void fitTitles();
 
-    CaseHeadingSource m_heading;
+    OpenCaseSource m_case;
     drawing::PictureSurface m_picture;
     QPushButton *m_close = nullptr;
     std::array<QLabel *, 2> m_titles{};

@@ -1,11 +1,8 @@
 #include "scoring/panels/Perfil.h"
 
-#include "scoring/CaseAnswers.h"
 #include "scoring/FigureText.h"
 #include "scoring/Prediction.h"
 #include "scoring/ProfileChart.h"
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
 #include "shell/gui/EngineError.h"
 #include "shell/gui/widgets/Caption.h"
 #include "shell/gui/widgets/LineControl.h"
@@ -115,6 +112,8 @@ void Perfil::buildControls()
 
         auto *index = new QLineEdit(this);
         index->setReadOnly(true);
+        // Nothing to type here: the keys go past it.
+        index->setFocusPolicy(Qt::NoFocus);
         index->setAlignment(Qt::AlignCenter);
         index->setFont(QFont(QStringLiteral("Arial")));
         setTextColour(index, QPalette::Base, IndexBackground);
@@ -164,46 +163,52 @@ scoring::TwipsBox Perfil::profileArea() const
 
 void Perfil::activate()
 {
-    PubSub &s = state();
     scoring::preparePerfilSurface(m_picture, scoring::PerfilFontSize * layoutFactors().rf);
     m_picture.AutoRedraw = true;
     m_picture.Cls();
 
-    // Every type without a figure (no case, or unreadable norms) shows "—"
-    // and draws no bar.
-    m_prediccions = {};
-    std::optional<db::DbError> failure;
-    if (s.CasActual && s.BDBarems && s.EdatCas) {
-        try {
-            m_prediccions = scoring::prediccions(scoring::readItemAnswers(*s.CasActual), *s.EdatCas,
-                                                 *s.BDBarems);
-        } catch (const db::DbError &error) {
-            failure = error;
-        }
-    }
+    // Every type without a figure (no case, no answers or no norms for it)
+    // shows "—" and draws no bar.
+    const scoring::OpenCaseView open = m_case ? m_case() : scoring::OpenCaseView{};
+    m_prediccions = open.result ? open.result->prediccions : scoring::Prediccions{};
     showPrediccions();
-    scoring::drawProfile(m_picture, profileArea(), m_prediccions,
-                         scoring::profileBarFactors(m_prediccions));
-    m_picture.AutoRedraw = false;
 
-    if (failure)
+    // The notices on a line over the profile, which gives up that much height.
+    scoring::TwipsBox area = profileArea();
+    const std::vector<scoring::Notice> notices =
+        open.result ? scoring::panelNotices(*open.result, open.unsavedEdits)
+                    : std::vector<scoring::Notice>{};
+    if (!notices.empty()) {
+        const double line = m_picture.TextHeight();
+        scoring::printNoticeLine(m_picture, notices, area.left, area.top, area.width);
+        area.top += line;
+        area.height -= line;
+    }
+    const scoring::BarFactors factors = scoring::profileBarFactors(m_prediccions);
+    scoring::drawProfile(m_picture, area, m_prediccions, factors);
+    m_picture.AutoRedraw = false;
+    setAccessibleDescription(scoring::descripcioPerfil(m_prediccions, factors, notices));
+
+    if (open.result && open.result->normsFailure)
         showEngineError(window(), formName(),
                         QStringLiteral("No s'han pogut calcular les prediccions del cas."),
-                        *failure);
+                        *open.result->normsFailure);
 }
 
 void Perfil::showPrediccions()
 {
-    const QString missing = QStringLiteral("—");
     for (int t = 1; t <= norms::TypeCount; ++t) {
         const scoring::Prediccio &p = m_prediccions[std::size_t(t)];
         const std::size_t row = std::size_t(t - 1);
-        m_indexes[row]->setText(p.index ? scoring::figureText(*p.index, true) : missing);
-        setCellText(m_errors[row],
-                    p.errorPrediccio ? scoring::errorText(*p.errorPrediccio) : missing);
+        const QString why = scoring::noCalculableText(p.sense);
+        m_indexes[row]->setText(scoring::indexText(p));
+        m_indexes[row]->setAccessibleDescription(p.index ? scoring::indexText(p) : why);
+        setCellText(m_errors[row], p.errorPrediccio ? scoring::errorText(*p.errorPrediccio)
+                                                    : scoring::missingFigure());
         const scoring::PronosticLabel prognosis = scoring::pronosticLabel(p);
         setTextColour(m_prognoses[row], QPalette::WindowText, drawing::toQColor(prognosis.colour));
-        setCellText(m_prognoses[row], prognosis.text);
+        m_prognoses[row]->setText(prognosis.text);
+        m_prognoses[row]->setAccessibleDescription(p.index ? prognosis.text : why);
     }
 }
 

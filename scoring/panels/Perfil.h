@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoring/CaseHeadingSource.h"
 #include "scoring/ResultsCharts.h"
 #include "scoring/ScoreTypes.h"
 #include "shell/drawing/PictureSurface.h"
@@ -16,12 +17,14 @@ class LineControl;
 
 // The profile panel: per exceptionality type the prediction index, the
 // prognosis and the prediction error in a table of controls, and the drawn
-// profile under it. Recomputed from the stored case every time it comes to
-// the front.
+// profile under it, from the open case's one scoring, drawn every time it
+// comes to the front.
 class Perfil : public Panel {
     Q_OBJECT
 public:
     Perfil(QWidget &host, PubSub &shared);
+
+    void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 
     // Label1(0..2, 8): column headings; Label1(3..7): the type captions.
     QLabel *Label1(int i) const { return m_headings.at(std::size_t(i)); }
@@ -31,7 +34,7 @@ public:
     QLabel *Label3(int row) const { return m_errors.at(std::size_t(row)); }
     LineControl *Line1(int i) const { return m_lines.at(std::size_t(i)); }
 
-    // The predictions of the last activation.
+    // The predictions of the last drawing.
     const scoring::Prediccions &prediccions() const { return m_prediccions; }
     drawing::PictureSurface &picture() { return m_picture; }
     // Where the profile is drawn, after the layout pass (the hidden Shape1).
@@ -44,6 +47,7 @@ private:
     void buildControls();
     void showPrediccions();
 
+    OpenCaseSource m_case;
     drawing::PictureSurface m_picture;
     std::array<QLabel *, 9> m_headings{};
     std::array<QLineEdit *, norms::TypeCount> m_indexes{};

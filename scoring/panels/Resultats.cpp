@@ -1,15 +1,10 @@
 #include "scoring/panels/Resultats.h"
 
-#include "scoring/CaseAnswers.h"
 #include "scoring/ResultsDescription.h"
-#include "scoring/ScaleScoring.h"
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
 #include "shell/gui/EngineError.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <optional>
 
 namespace tavex {
 
@@ -24,37 +19,31 @@ Resultats::Resultats(QWidget &host, PubSub &shared)
 
 void Resultats::activate()
 {
-    PubSub &s = state();
     scoring::prepareResultatsSurface(m_picture, scoring::ResultatsFontSize * layoutFactors().rf);
     m_picture.AutoRedraw = true;
 
-    // Scored afresh from the stored case every time. The direct scores need
-    // only the answers, so a damaged norms file still shows them, with
-    // every figure the norms give drawn as missing.
+    // Drawn from the scoring made when the case was opened; nothing is
+    // scored here.
+    const scoring::OpenCaseView open = m_case ? m_case() : scoring::OpenCaseView{};
     scoring::ResultatsInput input;
-    input.heading = m_heading ? m_heading() : scoring::CaseHeading{};
-    std::optional<db::DbError> failure;
-    if (s.CasActual && s.BDBarems && s.EdatCas) {
-        try {
-            const scoring::ItemAnswers answers = scoring::readItemAnswers(*s.CasActual);
-            input.puntuacions.directa = scoring::directScores(answers);
-            input.puntuacions = scoring::CalculaPuntuacions(answers, *s.EdatCas, *s.BDBarems);
-            input.centilsPerEdat = scoring::centilsPerEdat(input.puntuacions, *s.BDBarems);
-        } catch (const db::DbError &error) {
-            failure = error;
-        }
+    if (const scoring::CaseResult *result = open.result) {
+        input.heading = result->heading;
+        input.notices = scoring::headingNotices(*result, open.unsavedEdits);
+        input.puntuacions = result->puntuacions;
+        input.centilsPerEdat = result->centilsPerEdat;
     }
 
     m_puntuacions = input.puntuacions;
     m_zones = scoring::DibuixaResultats(m_picture, input);
     m_drawn = true;
     m_picture.AutoRedraw = false;
-    setAccessibleDescription(scoring::descripcioResultats(input.puntuacions, input.centilsPerEdat));
+    setAccessibleDescription(scoring::descripcioResultats(input.heading, input.notices,
+                                                          input.puntuacions, input.centilsPerEdat));
 
-    if (failure)
+    if (open.result && open.result->normsFailure)
         showEngineError(window(), QStringLiteral("Resultats"),
                         QStringLiteral("No s'han pogut calcular les puntuacions del cas."),
-                        *failure);
+                        *open.result->normsFailure);
 }
 
 void Resultats::mousePressEvent(QMouseEvent *event)
@@ -63,8 +52,11 @@ void Resultats::mousePressEvent(QMouseEvent *event)
     if (!m_drawn)
         return;
     const QPointF at = event->position();
-    const int escala = scoring::escalaPerObrir(m_zones, twips().toTwipsX(at.x()),
-                                               twips().toTwipsY(at.y()), m_escalaTriada);
+    // A click on a drawn outline counts: the outline may fall on the pixel
+    // before the box's first whole twip.
+    const int escala =
+        scoring::escalaPerObrir(m_zones, twips().toTwipsX(at.x()), twips().toTwipsY(at.y()),
+                                m_escalaTriada, twips().twipsPerPixelX());
     if (escala == 0)
         return; // no scale chosen yet: there is no graph to show
     m_escalaTriada = escala;

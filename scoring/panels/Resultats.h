@@ -8,17 +8,17 @@
 
 namespace tavex {
 
-// The results panel: the case's scores and charts, drawn on the panel's
-// picture from the stored case every time it comes to the front. A click on
-// a scale's name asks for that scale's centile graph.
+// The results panel: the open case's scores and charts, drawn on the
+// panel's picture from the case's one scoring every time it comes to the
+// front. A click on a scale's name asks for that scale's centile graph.
 class Resultats : public Panel {
     Q_OBJECT
 public:
     Resultats(QWidget &host, PubSub &shared);
 
-    void setHeadingSource(CaseHeadingSource source) { m_heading = std::move(source); }
+    void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 
-    // The score table of the last drawing (what the centile graph shows).
+    // The score table of the last drawing.
     const scoring::Puntuacions &puntuacions() const { return m_puntuacions; }
     // The scales' name boxes of the last drawing, twips on the panel.
     const scoring::ZonesEscala &zonesEscala() const { return m_zones; }
@@ -35,7 +35,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    CaseHeadingSource m_heading;
+    OpenCaseSource m_case;
     drawing::PictureSurface m_picture;
     scoring::Puntuacions m_puntuacions;
     scoring::ZonesEscala m_zones{};

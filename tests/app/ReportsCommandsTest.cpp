@@ -155,6 +155,11 @@ bool colourNear(const QImage &image, QPoint at, QColor target, int radius = 2, i
 // as a person would see it; true when one opened.
 template <typename Act, typename Answer> bool withModal(Act act, Answer answer)
 {
+    // A test run before in the same process may have closed the program's
+    // last window, which quits the application: every dialog would then
+    // return at once. Running the application's loop once clears that.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     bool seen = false;
     QTimer poll;
     poll.setInterval(20);
@@ -374,8 +379,8 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
     EXPECT_TRUE(second.contains("Pere Roca")) << "but its footer names the pupil";
 
     // Pixels: the TOTAL bar is green up to its end and stops there.
-    const reports::ResultsReport report = reports::computeResultsReport(
-        scoring::readItemAnswers(*state.CasActual), {"Pere Roca", 16, "2010"}, *state.BDBarems);
+    const reports::ResultsReport report = scoring::scoreCase(
+        {"Pere Roca", 16, "2010"}, scoring::readItemAnswers(*state.CasActual), state.BDBarems);
     drawing::RecordingSurface paper = paperRecording();
     reports::drawResultsPage(paper, report, reports::PerfilColumns::design(),
                              drawing::Printer({QDir::tempPath(), QStringLiteral("pdf")}).Width());

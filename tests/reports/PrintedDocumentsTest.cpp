@@ -3,6 +3,7 @@
 // bar.
 #include "reports/AnswersSheet.h"
 #include "reports/PrintedResults.h"
+#include "scoring/FigureText.h"
 #include "scoring/ResultsCharts.h"
 #include "shell/drawing/RecordingSurface.h"
 
@@ -100,7 +101,7 @@ TEST(PrintedResults, ScoreTableAndBarsWithMissingFigures)
     for (const char *figure : {"56", "64", "9.750", "9", "-4.750", "-.250", ".500", "12.300", "40"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(figure))) << figure;
     // HS centile, PCG Z, and the whole row of the type without predictors.
-    EXPECT_EQ(texts.count(reports::missingFigure()), 2 + 3);
+    EXPECT_EQ(texts.count(scoring::missingFigure()), 2 + 3);
 
     // Bars: one per scale with a centile above 0; HS (missing) draws none.
     const double y0 = std::nearbyint(5 * textHeight(14));

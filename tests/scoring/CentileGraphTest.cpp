@@ -3,6 +3,7 @@
 #include "scoring/CentileGraph.h"
 #include "DrawFixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavex::scoring;
@@ -42,17 +43,31 @@ TEST(DistributionGraph, MarkerAtTheCasesDirectScore)
         double x;
     };
     // 0 on the left edge, the largest score on the right edge, and a PCG of
-    // 35 (severities entered as 5) beyond the box.
+    // 35 or 40 (severities entered as 5) on the right edge too, the graph
+    // saying in the box's top right corner that the score is off the scale.
     for (const Case c :
          {Case{2, 0, Plot.left}, Case{2, 54, Plot.right()}, Case{1, 231, Plot.right()},
-          Case{7, 32, Plot.right()}, Case{7, 35, Plot.left + 35 * Plot.width / 32}}) {
+          Case{7, 32, Plot.right()}, Case{7, 35, Plot.right()}, Case{7, 40, Plot.right()}}) {
         SCOPED_TRACE(c.escala * 1000 + c.directa);
         RecordingSurface s;
         const GraphScale scale = graficsScale(c.escala);
         drawDistributionGraph(s, Plot, scale, distribucio({0, 5}), c.directa, Yellow);
         EXPECT_EQ(markers(s, scale), std::vector<double>{c.x});
+        const QList<DrawOp> texts = s.ops(Kind::Text);
+        const auto note = std::find_if(texts.begin(), texts.end(), [](const DrawOp &op) {
+            return op.text.endsWith(QStringLiteral(": fora de l'escala"));
+        });
+        if (c.directa > 32 && c.escala == 7) {
+            ASSERT_NE(note, texts.end());
+            EXPECT_EQ(note->text, QStringLiteral("%1: fora de l'escala").arg(int(c.directa)));
+            EXPECT_EQ(note->colour, scale.colorEscala);
+            EXPECT_GT(note->x1, Plot.left);
+            EXPECT_LT(note->x1, Plot.right());
+            EXPECT_GT(note->y1, Plot.top);
+        } else {
+            EXPECT_EQ(note, texts.end());
+        }
     }
-    EXPECT_GT(Plot.left + 35 * Plot.width / 32, Plot.right());
 
     RecordingSurface s;
     drawDistributionGraph(s, Plot, graficsScale(2), distribucio({0, 5}), std::nullopt, Yellow);
@@ -99,6 +114,28 @@ TEST(DistributionGraph, AxesTicksAndLabels)
             (op.y2 == Plot.bottom() + 100 ? longTicks : shortTicks) += 1;
     EXPECT_EQ(shortTicks, 232);
     EXPECT_EQ(longTicks, 24);
+}
+
+TEST(NormalCurve, ALineFallingExactlyOnTheLeftEdgeIsDrawn)
+{
+    // A mean of two deviations puts the -2 line on the box's left edge; find
+    // a deviation for which the arithmetic lands a hair left of it.
+    const GraphScale scale = graficsScale(2);
+    double desvia = 0;
+    for (int i = 1; i <= 2000 && desvia == 0; ++i) {
+        const double d = i / 100.0;
+        const double m = Plot.left + 2 * d * Plot.width / scale.maximDirecta;
+        const double sd = d * Plot.width / scale.maximDirecta;
+        if (m - 2 * sd < Plot.left)
+            desvia = d;
+    }
+    ASSERT_GT(desvia, 0) << "no deviation shows the case";
+    RecordingSurface s;
+    drawNormalCurve(s, Plot, scale, distribucio({}, 2 * desvia, desvia), Yellow);
+    const QList<DrawOp> lines = s.ops(Kind::Line);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first().x1, Plot.left);
+    EXPECT_EQ(lines.first().x2, Plot.left);
 }
 
 TEST(NormalCurve, PeakAtTheShareOfTheBoxAndDeviationLinesInsideIt)

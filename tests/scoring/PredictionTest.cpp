@@ -67,28 +67,42 @@ TEST_F(Predictions, IndexIsTheConstantPlusEachItemTimesItsCoefficient)
     struct Case {
         const char *what;
         ItemAnswers items;
-        float intIndex;
-        bool intPositive;
+        std::optional<float> intIndex;
+        const char *intPrognosis;
         float visIndex;
-        bool visPositive;
+        const char *visPrognosis;
     } cases[] = {
-        {"all zero", answered({}), -0.6f, true, 0.0f, false},
-        {"item 1 raises INT above its threshold", answered({{1, 1}}), -0.1f, false, 0.0f, false},
-        {"the last item counts", answered({{2, 2}, {93, 1}}), -0.6f, true, 1.0f, true},
-        {"VIS exactly at its threshold", answered({{2, 2}}), -0.6f, true, 0.5f, false},
-        // A blank item whose coefficient is not 0 makes the index 0; the same
-        // blank does not disturb a type whose coefficient for it is 0.
-        {"item 1 blank", answered({{1, std::nullopt}, {2, 3}}), 0.0f, false, 0.75f, true},
-        {"a blank no type counts", answered({{50, std::nullopt}}), -0.6f, true, 0.0f, false},
+        {"all zero", answered({}), -0.6f, "POSITIU", 0.0f, "negatiu"},
+        {"item 1 raises INT above its threshold", answered({{1, 1}}), -0.1f, "negatiu", 0.0f,
+         "negatiu"},
+        {"the last item counts", answered({{2, 2}, {93, 1}}), -0.6f, "POSITIU", 1.0f, "POSITIU"},
+        {"VIS exactly at its threshold", answered({{2, 2}}), -0.6f, "POSITIU", 0.5f, "negatiu"},
+        // A blank item whose coefficient is not 0 leaves nothing to predict:
+        // no index and no prognosis; the same blank does not disturb a type
+        // whose coefficient for it is 0.
+        {"item 1 blank", answered({{1, std::nullopt}, {2, 3}}), std::nullopt, "—", 0.75f,
+         "POSITIU"},
+        {"a blank no type counts", answered({{50, std::nullopt}}), -0.6f, "POSITIU", 0.0f,
+         "negatiu"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Prediccions p = prediccions(c.items, 16, **barems);
-        ASSERT_TRUE(p[INT].index && p[VIS].index);
-        EXPECT_FLOAT_EQ(*p[INT].index, c.intIndex);
-        EXPECT_EQ(p[INT].positiu, c.intPositive);
+        ASSERT_EQ(p[INT].index.has_value(), c.intIndex.has_value());
+        if (c.intIndex) {
+            EXPECT_FLOAT_EQ(*p[INT].index, *c.intIndex);
+            EXPECT_EQ(p[INT].sense, SensePrediccio::Cap);
+        } else {
+            EXPECT_EQ(p[INT].sense, SensePrediccio::Respostes);
+            EXPECT_EQ(noCalculableText(p[INT].sense),
+                      QStringLiteral("no calculable: falten respostes"));
+            EXPECT_EQ(barFactor(p[INT]), std::nullopt) << "no bar";
+            EXPECT_EQ(p[INT].refPositiva, -2.0f) << "the row's references stay";
+        }
+        EXPECT_EQ(pronosticText(p[INT]), QString::fromUtf8(c.intPrognosis));
+        ASSERT_TRUE(p[VIS].index);
         EXPECT_FLOAT_EQ(*p[VIS].index, c.visIndex);
-        EXPECT_EQ(p[VIS].positiu, c.visPositive);
+        EXPECT_EQ(pronosticText(p[VIS]), QString::fromUtf8(c.visPrognosis));
     }
 }
 
@@ -116,13 +130,16 @@ TEST_F(Predictions, ReadsTheReferencesAndAgesAbove16UseThe16Rows)
     EXPECT_EQ(prediccions(answered({}), 15, **barems)[INT].index, 5.0f);
 }
 
-TEST_F(Predictions, MissingRowsLeaveEverythingEmptyAndNegative)
+TEST_F(Predictions, MissingRowsLeaveEverythingEmptyAndNoPrognosis)
 {
     // No Predictors rows below age 3, nor for the population.
     for (int age : {2, 0}) {
         const Prediccions p = prediccions(answered({}), age, **barems);
         for (int t = INT; t <= ALT; ++t) {
             EXPECT_EQ(p[t].index, std::nullopt);
+            EXPECT_EQ(p[t].sense, SensePrediccio::Barems);
+            EXPECT_EQ(pronosticText(p[t]), QStringLiteral("—"));
+            EXPECT_EQ(noCalculableText(p[t].sense), QStringLiteral("no calculable: falten barems"));
             EXPECT_EQ(p[t].refPositiva, std::nullopt);
             EXPECT_EQ(p[t].errorPrediccio, std::nullopt);
             EXPECT_FALSE(p[t].positiu);

@@ -3,6 +3,7 @@
 // is told.
 #include "scoring/ResultsSheet.h"
 #include "DrawFixtures.h"
+#include "scoring/CaseResult.h"
 #include "scoring/ResultsDescription.h"
 
 #include <QSet>
@@ -260,17 +261,26 @@ TEST(ResultsSheet, NameBoxesAndTheClickRule)
         int opens;
     };
     for (const Click c : {Click{double(hm.left), double(hm.top), 0, 2},     // corner counts
-                          Click{double(hm.right), double(hm.bottom), 5, 2}, // so does the other
+                          Click{double(hm.right), hm.bottom - 2.0, 5, 2}, // so does the right edge
                           Click{hm.left - 0.5, double(hm.top), 0, 0}, // outside, nothing chosen
                           Click{hm.left - 0.5, double(hm.top), 5, 5}, // outside: the last one
                           Click{double(zones[7].left + 10), zones[7].bottom + 0.5, 3, 3}}) {
         EXPECT_EQ(escalaPerObrir(zones, c.x, c.y, c.before), c.opens) << c.x << "," << c.y;
     }
-    // PCF's box ends where PCG's begins: the shared edge goes to the first.
+    // PCF's box ends where PCG's begins: the shared line is PCG's top
+    // outline, drawn last, and opens PCG; just above it is PCF.
     ASSERT_GE(zones[6].bottom, zones[7].top);
-    EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[7].top), 6);
-    EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[6].bottom + 1), 7);
+    EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[7].top), 7);
+    EXPECT_EQ(escalaAlPunt(zones, zones[7].left + 1, zones[7].top - 1), 6);
     EXPECT_EQ(escalaAlPunt(zones, zones[7].right + 1, zones[7].bottom), 0);
+    // A click on the pixel of a drawn left or top outline, up to one pixel
+    // (15 twips) before the box's first whole twip, opens that box.
+    for (int scale = 1; scale <= 7; ++scale) {
+        const ZonaEscala &z = zones[std::size_t(scale)];
+        EXPECT_EQ(escalaPerObrir(zones, z.left - 14.9, z.top + 100, 4, 15), scale) << scale;
+        EXPECT_EQ(escalaPerObrir(zones, z.left + 100, z.top - 14.9, 4, 15), scale) << scale;
+    }
+    EXPECT_EQ(escalaPerObrir(zones, hm.left - 16, hm.top + 100, 4, 15), 4);
 }
 
 TEST(ResultsSheet, LeavesTheSurfaceAsItFoundIt)
@@ -285,9 +295,12 @@ TEST(ResultsSheet, LeavesTheSurfaceAsItFoundIt)
     EXPECT_EQ(s.ops().first().colour, RGB(64, 0, 64));
 }
 
-TEST(ResultsDescription, OneLinePerScaleThenOnePerSmallChart)
+TEST(ResultsDescription, HeadingNoticesThenOneLinePerScaleThenOnePerSmallChart)
 {
     const QString expected = QString::fromUtf8(
+        "Nom: Anna Puig\n"
+        "Edat d'avaluació: 19 anys (any de naixement: 2007)\n"
+        "Atenció: 1 ítem sense resposta (HM 0, HS 0, HVP 0, HVC 1, PC 0); compten com a 0.\n"
         "TOTAL TAVEX: Punt. directa 150; Punt. CENTIL 50; Punt. Z .500\n"
         "Habilitats Motores: Punt. directa 40; Punt. CENTIL 100; Punt. Z 1.250\n"
         "Habilitats socials i comunicatives: Punt. directa 35; Punt. CENTIL 0; Punt. Z -2\n"
@@ -305,5 +318,10 @@ TEST(ResultsDescription, OneLinePerScaleThenOnePerSmallChart)
         "10: 70; 11: 80; 12: 90; 13: 95; 14: 99; 15: 99; 16: 99\n"
         "Hab. Vida Comunitària: població 0; 3: 0; 4: 0; 5: 0; 6: 0; 7: 0; 8: 0; 9: 0; 10: 0; "
         "11: 0; 12: 0; 13: 0; 14: 0; 15: 0; 16: 0");
-    EXPECT_EQ(descripcioResultats(samplePuntuacions(), sampleCentilsPerEdat()), expected);
+    BlankCounts oneBlank;
+    oneBlank.perBlock[3] = 1;
+    EXPECT_EQ(descripcioResultats({QStringLiteral("Anna Puig"), 19, QStringLiteral("2007")},
+                                  {{blanksNotice(oneBlank), false}}, samplePuntuacions(),
+                                  sampleCentilsPerEdat()),
+              expected);
 }

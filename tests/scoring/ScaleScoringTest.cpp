@@ -79,13 +79,13 @@ TEST(CaseAnswers, ReadsEveryItemColumnWithNullAsUnanswered)
     EXPECT_EQ(read[92], 4);            // item 93, column 135
 }
 
-TEST_F(ScaleScoring, NoAnswerGivesZeroScoresCentileZeroAndTheZOfZero)
+TEST_F(ScaleScoring, NoAnswerGivesZeroScoresTheCentileOfTheirNormRowAndTheZOfZero)
 {
     // Age 8: mean s + 8, deviation 4, so Z = -(s + 8) / 4; the row of direct
-    // score 0 holds centile 4, yet a direct score of 0 has centile 0.
+    // score 0 holds centile 4, and a direct score of 0 is looked up like any.
     expectFigures(CalculaPuntuacions(noAnswers(), 8, **barems),
                   {{0, 0, 0, 0, 0, 0, 0, 0},
-                   {std::nullopt, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+                   {std::nullopt, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0},
                    {std::nullopt, -9 / 4.0, -10 / 4.0, -11 / 4.0, -12 / 4.0, -13 / 4.0, -14 / 4.0,
                     -15 / 4.0}});
 }
@@ -97,7 +97,7 @@ TEST_F(ScaleScoring, AllAnsweredZeroScoresLikeNoAnswer)
                 "0000000000000000000", "0000000000000000");
     const Puntuacions scores = CalculaPuntuacions(zeros, 8, **barems);
     expectFigures(scores, {{0, 0, 0, 0, 0, 0, 0, 0},
-                           {std::nullopt, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+                           {std::nullopt, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0},
                            {std::nullopt, -9 / 4.0, -10 / 4.0, -11 / 4.0, -12 / 4.0, -13 / 4.0,
                             -14 / 4.0, -15 / 4.0}});
 }
@@ -112,7 +112,7 @@ TEST_F(ScaleScoring, BlanksAddNothingAndProblemAnswersSplitIntoOddAndEven)
     // Age 9: centile d + 4.5, mean s + 9, deviation 4.
     expectFigures(CalculaPuntuacions(items, 9, **barems),
                   {{0, 30, 6, 19, 0, 5, 18, 5},
-                   {std::nullopt, 34.5, 10.5, 23.5, 0.0, 9.5, 22.5, 9.5},
+                   {std::nullopt, 34.5, 10.5, 23.5, 4.5, 9.5, 22.5, 9.5},
                    {std::nullopt, (30 - 10) / 4.0, (6 - 11) / 4.0, (19 - 12) / 4.0, (0 - 13) / 4.0,
                     (5 - 14) / 4.0, (18 - 15) / 4.0, (5 - 16) / 4.0}});
 }
@@ -123,7 +123,7 @@ TEST_F(ScaleScoring, AgesAbove16AreScoredAt16)
     const Puntuacions at16 = CalculaPuntuacions(items, 16, **barems);
     // Age 16: centile d + 8, mean s + 16.
     expectFigures(at16, {{0, 12, 9, 2, 1, 0, 1, 1},
-                         {std::nullopt, 20.0, 17.0, 10.0, 9.0, 0.0, 9.0, 9.0},
+                         {std::nullopt, 20.0, 17.0, 10.0, 9.0, 8.0, 9.0, 9.0},
                          {std::nullopt, (12 - 17) / 4.0, (9 - 18) / 4.0, (2 - 19) / 4.0,
                           (1 - 20) / 4.0, (0 - 21) / 4.0, (1 - 22) / 4.0, (1 - 23) / 4.0}});
     for (int age : {17, 20, 99}) {
@@ -168,14 +168,14 @@ TEST(ScaleScoringDamagedNorms, MissingRowsLeaveThoseFiguresEmpty)
     const ItemAnswers items = answers("311", "2", "1", "1", "3");
     const Puntuacions scores = CalculaPuntuacions(items, 8, *damaged);
     expectFigures(scores, {{0, 9, 5, 2, 1, 1, 3, 0},
-                           {std::nullopt, 13.0, std::nullopt, 6.0, 5.0, 5.0, std::nullopt, 0.0},
+                           {std::nullopt, 13.0, std::nullopt, 6.0, 5.0, 5.0, std::nullopt, 4.0},
                            {std::nullopt, (9 - 9) / 4.0, (5 - 10) / 4.0, std::nullopt, std::nullopt,
                             (1 - 13) / 4.0, (3 - 14) / 4.0, (0 - 15) / 4.0}});
 
     // A case younger than any norm age finds nothing at all.
     const Puntuacions tooYoung = CalculaPuntuacions(items, 2, *damaged);
     for (int s = TOTAL; s <= PCG; ++s) {
-        EXPECT_EQ(tooYoung.centil[s], s == PCG ? std::optional(0.0) : std::nullopt) << s;
+        EXPECT_EQ(tooYoung.centil[s], std::nullopt) << s;
         EXPECT_EQ(tooYoung.z[s], std::nullopt) << s;
     }
 }

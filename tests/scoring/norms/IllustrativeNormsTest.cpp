@@ -4,6 +4,7 @@
 
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
+#include "scoring/norms/NormsDatabase.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ TEST(IllustrativeNorms, ShippedFilesAreTheGeneratorsOutput)
         << "Gauss.csv differs: regenerate data/norms";
     EXPECT_TRUE(shipped(PredictorsFile) == predictorsCsv(tables))
         << "Predictors.csv differs: regenerate data/norms";
+    // The generator marks its folder, and so the database built from it.
+    EXPECT_TRUE(tables.illustrative);
+    EXPECT_EQ(shipped(IllustrativeMarkFile), illustrativeMarkText().toUtf8() + '\n');
     // What is written reads back as the same tables.
     const NormTables back =
         parseNormsCsv(centilsCsv(tables), gaussCsv(tables), predictorsCsv(tables));

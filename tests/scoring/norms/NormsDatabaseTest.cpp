@@ -3,6 +3,7 @@
 #include "NormsTestSupport.h"
 #include "support/TempDir.h"
 
+#include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/ScaleCodes.h"
@@ -105,6 +106,27 @@ TEST_F(BuiltNorms, PredictorsColumnsSitAtTheirOrdinals)
     EXPECT_EQ(predictorsTable->field(predictors::RefPositiva).toDouble(), row.refPositiva);
     EXPECT_EQ(predictorsTable->field(predictors::RefNegativa).toDouble(), row.refNegativa);
     EXPECT_EQ(predictorsTable->field(predictors::ErrorPrediccio).toDouble(), row.errorPrediccio);
+}
+
+TEST(NormsTool, OnlyNormsFromTheGeneratorCarryTheIllustrativeMark)
+{
+    // The shipped folder is the generator's; a copy of its three tables
+    // alone stands for real norms written as CSV.
+    TempDir dir;
+    QDir().mkpath(dir.path("real"));
+    for (const QString &name : {CentilsFile, GaussFile, PredictorsFile})
+        ASSERT_TRUE(QFile::copy(ShippedNorms + u'/' + name, dir.path("real/" + name)))
+            << name.toStdString();
+    ASSERT_EQ(runNormsTool(ShippedNorms, dir.path("illustrative.mdb")).exitCode, 0);
+    ASSERT_EQ(runNormsTool(dir.path("real"), dir.path("real.mdb")).exitCode, 0);
+    EXPECT_TRUE(hasIllustrativeMark(*openReadOnly(dir.path("illustrative.mdb"))));
+    EXPECT_FALSE(hasIllustrativeMark(*openReadOnly(dir.path("real.mdb"))));
+
+    // The generator writes the mark with its tables.
+    writeNormsCsv(generateIllustrativeNorms(), dir.path("generated"));
+    EXPECT_TRUE(QFile::exists(dir.path("generated/" + IllustrativeMarkFile)));
+    EXPECT_TRUE(readNormsCsv(dir.path("generated")).illustrative);
+    EXPECT_FALSE(readNormsCsv(dir.path("real")).illustrative);
 }
 
 TEST(NormAge, OlderCasesUseTheSixteenYearNorms)

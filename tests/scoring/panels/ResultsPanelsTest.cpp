@@ -123,16 +123,20 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     clickTab(Principal::TabResultats);
     ASSERT_EQ(frontPanelName(), "Resultats");
 
-    // Norm age 16: centile = direct + 8, mean = scale index + 16, deviation
-    // 4; centiles by age: direct + age / 2 (halves to even), population direct.
+    // Norm age 16: centile = direct + 8 (a direct score of 0 looked up like
+    // any other), mean = scale index + 16, deviation 4; centiles by age:
+    // direct + age / 2 (halves to even), population direct.
     const QString expected = QString::fromUtf8(
+        "Nom: Laia Serra\n"
+        "Edat d'avaluació: 16 anys (any de naixement: 2010)\n"
+        "Atenció: 56 ítems sense resposta (HM 0, HS 0, HVP 21, HVC 19, PC 16); compten com a 0.\n"
         "TOTAL TAVEX: Punt. directa 55; Punt. CENTIL 63; Punt. Z 9.500\n"
         "Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -.250\n"
         "Habilitats socials i comunicatives: Punt. directa 38; Punt. CENTIL 46; Punt. Z 4.750\n"
-        "Habilitats per a la vida personal: Punt. directa 0; Punt. CENTIL 0; Punt. Z -5\n"
-        "Habilitats per a la vida comunitària: Punt. directa 0; Punt. CENTIL 0; Punt. Z -5.250\n"
-        "Freqüència de Problemes de conducta: Punt. directa 0; Punt. CENTIL 0; Punt. Z -5.500\n"
-        "Gravetat dels Problemes de conducta: Punt. directa 0; Punt. CENTIL 0; Punt. Z -5.750\n"
+        "Habilitats per a la vida personal: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5\n"
+        "Habilitats per a la vida comunitària: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5.250\n"
+        "Freqüència de Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5.500\n"
+        "Gravetat dels Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5.750\n"
         "TOTAL TAVEX: població 55; 3: 56; 4: 57; 5: 58; 6: 58; 7: 58; 8: 59; 9: 60; 10: 60; "
         "11: 60; 12: 61; 13: 62; 14: 62; 15: 62; 16: 63\n"
         "Hab. Motores: població 17; 3: 18; 4: 19; 5: 20; 6: 20; 7: 20; 8: 21; 9: 22; 10: 22; "
@@ -146,14 +150,19 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     EXPECT_EQ(window->resultats().accessibleDescription(), expected);
     EXPECT_TRUE(shown.empty());
 
-    // Scored afresh on every activation: an answer changed in the stored
-    // case shows at the next click on the tab.
+    // The sheet shows the scoring made when the case was opened: a change
+    // made to the stored row behind the program's back does not show until
+    // the case is opened again.
     state.CasActual->edit();
     state.CasActual->setField(alumne::itemColumn(1), 3);
     state.CasActual->update();
     clickTab(Principal::TabDGenerals);
     clickTab(Principal::TabResultats);
-    EXPECT_TRUE(window->resultats().accessibleDescription().startsWith(
+    EXPECT_EQ(window->resultats().accessibleDescription(), expected);
+    pressCommand(*window, Principal::Cancella);
+    openCaseFromList(Reference);
+    clickTab(Principal::TabResultats);
+    EXPECT_TRUE(window->resultats().accessibleDescription().contains(
         QStringLiteral("TOTAL TAVEX: Punt. directa 58; Punt. CENTIL 66;")));
 }
 
@@ -173,7 +182,10 @@ TEST_F(ResultsPanelsTest, AScaleNameOpensItsGraphTancarHidesItAndAClickOutsideRe
     EXPECT_EQ(graph.tag(), "HM");
     EXPECT_EQ(graph.escalaGrafic(), 2);
     EXPECT_EQ(graph.directa(), 17.0);
-    EXPECT_EQ(graph.accessibleDescription(), "Habilitats Motores: Punt. directa 17");
+    EXPECT_EQ(
+        graph.accessibleDescription(),
+        QStringLiteral("Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -.250; "
+                       "edat dels barems 16"));
     EXPECT_EQ(graph.geometry(), window->resultats().geometry()); // over the working area
 
     QTest::mouseClick(graph.C1(), Qt::LeftButton);
@@ -208,26 +220,41 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
     ASSERT_EQ(frontPanelName(), "Perfil");
 
     // At 16: INT is -0.6 + item 1 x 0.5 with item 1 = 0, below the threshold
-    // -2 x 25 / 100; VIS needs item 93, unanswered; the rest are constant 5.
+    // -2 x 25 / 100; VIS needs item 93, unanswered: no index, no prognosis;
+    // the rest are constant 5.
     const struct {
         const char *index, *prognosis, *error;
         QColor prognosisColour;
     } rows[] = {
         {"-.600", "POSITIU", "25 %", QColor(255, 255, 0)},
-        {"0", "negatiu", "25 %", Qt::white},
+        {"—", "—", "25 %", Qt::white},
         {"5", "negatiu", "10 %", Qt::white},
         {"5", "negatiu", "10 %", Qt::white},
         {"5", "negatiu", "10 %", Qt::white},
     };
     for (int row = 0; row < 5; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(p.Text1(row)->text(), rows[row].index);
+        EXPECT_EQ(p.Text1(row)->text(), QString::fromUtf8(rows[row].index));
         EXPECT_TRUE(p.Text1(row)->isReadOnly());
-        EXPECT_EQ(p.Label2(row)->text(), rows[row].prognosis);
+        EXPECT_EQ(p.Label2(row)->text(), QString::fromUtf8(rows[row].prognosis));
         EXPECT_EQ(p.Label2(row)->palette().color(QPalette::WindowText), rows[row].prognosisColour);
         EXPECT_EQ(p.Label3(row)->text(), rows[row].error);
     }
     EXPECT_EQ(p.Text1(1)->accessibleName(), QString::fromUtf8("Dèficit VISUAL Índex de predicció"));
+    EXPECT_EQ(p.Text1(1)->accessibleDescription(), "no calculable: falten respostes");
+    EXPECT_EQ(p.Label2(1)->accessibleDescription(), "no calculable: falten respostes");
+    EXPECT_EQ(p.Text1(0)->accessibleDescription(), "-.600");
+    // The read-only boxes never take the focus; the bars carry their figures.
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(p.Text1(row)->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(p.Text1(0)->hasFocus());
+    const QStringList bars = p.accessibleDescription().split(u'\n');
+    ASSERT_EQ(bars.size(), 5);
+    EXPECT_EQ(bars[0], QString::fromUtf8("Dèficit INTEL·LECTUAL: barra -.3; referència positiva "
+                                         "-2; referència negativa 1.5"));
+    EXPECT_EQ(bars[1], QString::fromUtf8("Dèficit VISUAL: sense barra (no calculable: falten "
+                                         "respostes); referència positiva 2; referència negativa "
+                                         "-3"));
     EXPECT_EQ(p.Label2(0)->accessibleName(), QString::fromUtf8("Dèficit INTEL·LECTUAL Pronòstic"));
     EXPECT_EQ(p.Label3(4)->accessibleName(), QString::fromUtf8("ALTRES Error de predicció"));
     EXPECT_EQ(p.Label1(8)->text(), QString::fromUtf8("Error de predicció"));
@@ -313,14 +340,15 @@ TEST_F(ResultsPanelsTest, DamagedNormsFileIsToldAndTheDirectScoresStillShow)
         shown[0].text.contains(QStringLiteral("No s'han pogut calcular les puntuacions del cas.")));
     EXPECT_EQ(frontPanelName(), "Resultats");
     const QStringList lines = window->resultats().accessibleDescription().split(u'\n');
-    EXPECT_EQ(lines.at(0),
+    EXPECT_EQ(lines.at(3),
               QString::fromUtf8("TOTAL TAVEX: Punt. directa 55; Punt. CENTIL —; Punt. Z —"));
-    EXPECT_TRUE(lines.at(7).startsWith(QString::fromUtf8("TOTAL TAVEX: població —; 3: —;")));
+    EXPECT_TRUE(lines.at(10).startsWith(QString::fromUtf8("TOTAL TAVEX: població —; 3: —;")));
 
-    // The graph of a chosen scale comes up with its axes but no rows.
+    // The graph of a chosen scale comes up with its axes but no rows; what
+    // failed was told once already.
     clickScaleName(1);
     EXPECT_EQ(frontPanelName(), QString::fromUtf8("Gràfics"));
-    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#include "scoring/CaseResult.h"
+
+#include "scoring/Distribucio.h"
+#include "scoring/Prediction.h"
+#include "scoring/ScaleScoring.h"
+#include "scoring/norms/NormsDatabase.h"
+
+#include <QStringList>
+
+namespace tavex::scoring {
+
+int BlankCounts::total() const
+{
+    int sum = 0;
+    for (int n : perBlock)
+        sum += n;
+    return sum;
+}
+
+BlankCounts countBlanks(const ItemAnswers &answers)
+{
+    // The blocks in item order: HM 1-18, HS 19-37, HVP 38-58, HVC 59-77, PC 78-93.
+    constexpr std::array<int, AnswerBlocks> lastItem{18, 37, 58, 77, norms::ItemCount};
+    BlankCounts blanks;
+    std::size_t block = 0;
+    for (int item = 1; item <= norms::ItemCount; ++item) {
+        while (item > lastItem[block])
+            ++block;
+        if (!answers[std::size_t(item - 1)])
+            ++blanks.perBlock[block];
+    }
+    return blanks;
+}
+
+QString blanksNotice(const BlankCounts &blanks)
+{
+    const int total = blanks.total();
+    if (total == 0)
+        return QString();
+    const auto &n = blanks.perBlock;
+    return QStringLiteral("Atenció: %1 %2 sense resposta (HM %3, HS %4, HVP %5, HVC %6, PC %7); "
+                          "compten com a 0.")
+        .arg(total)
+        .arg(total == 1 ? QStringLiteral("ítem") : QStringLiteral("ítems"))
+        .arg(n[0])
+        .arg(n[1])
+        .arg(n[2])
+        .arg(n[3])
+        .arg(n[4]);
+}
+
+QString illustrativeNotice()
+{
+    return QStringLiteral("BAREMS IL·LUSTRATIUS: no vàlids per avaluar");
+}
+
+QString unsavedNotice()
+{
+    return QStringLiteral("Hi ha canvis sense desar: es mostren els resultats del cas desat.");
+}
+
+CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems)
+{
+    CaseResult result;
+    result.heading = stored;
+    result.answers = answers;
+    result.blancs = countBlanks(answers);
+    // The direct scores need only the answers: a damaged norms file still shows them.
+    result.puntuacions.directa = directScores(answers);
+    if (!barems)
+        return result; // no norms to score against: only the direct scores
+    try {
+        result.baremsIllustratius = norms::hasIllustrativeMark(*barems);
+        result.puntuacions = CalculaPuntuacions(answers, stored.edatCas, *barems);
+        result.centilsPerEdat = centilsPerEdat(result.puntuacions, *barems);
+        result.prediccions = prediccions(answers, stored.edatCas, *barems);
+        const int edat = norms::edatBarem(stored.edatCas);
+        for (int s = 1; s <= norms::ScaleCount; ++s) {
+            result.edat[std::size_t(s)] = distribucio(*barems, s, edat);
+            result.poblacio[std::size_t(s)] = distribucio(*barems, s, norms::PopulationAge);
+        }
+    } catch (const db::DbError &error) {
+        CaseResult partial;
+        partial.heading = stored;
+        partial.answers = answers;
+        partial.blancs = result.blancs;
+        partial.puntuacions.directa = directScores(answers);
+        partial.normsFailure = error;
+        return partial;
+    }
+    return result;
+}
+
+std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)
+{
+    std::vector<Notice> notices;
+    if (result.baremsIllustratius)
+        notices.push_back({illustrativeNotice(), true});
+    if (unsavedEdits)
+        notices.push_back({unsavedNotice(), false});
+    return notices;
+}
+
+std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits)
+{
+    std::vector<Notice> notices;
+    if (const QString blanks = blanksNotice(result.blancs); !blanks.isEmpty())
+        notices.push_back({blanks, false});
+    for (Notice &notice : panelNotices(result, unsavedEdits))
+        notices.push_back(std::move(notice));
+    return notices;
+}
+
+} // namespace tavex::scoring

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "scoring/CaseHeading.h"
+#include "scoring/ScoreTypes.h"
+#include "shell/database/DbError.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tavex::db {
+class Database;
+}
+
+// The one scoring of the open case. It is made when a case is opened or
+// saved, from the case as stored and the norms; the results panels and the
+// printed results only read it, so that everything they show is the same
+// figure for the same fact.
+
+namespace tavex::scoring {
+
+// Unanswered items per block: HM, HS, HVP, HVC and the 16 problem-behaviour
+// answers (PC).
+inline constexpr int AnswerBlocks = 5;
+struct BlankCounts {
+    std::array<int, AnswerBlocks> perBlock{};
+    int total() const;
+};
+BlankCounts countBlanks(const ItemAnswers &answers);
+
+// The notices that head the results. Each is empty when it does not apply.
+// "Atenció: N ítems sense resposta (HM a, HS b, HVP c, HVC d, PC e); compten com a 0."
+QString blanksNotice(const BlankCounts &blanks);
+// In red while the norms loaded are illustrative.
+QString illustrativeNotice();
+// On the panels while the forms hold edits not yet saved.
+QString unsavedNotice();
+
+struct CaseResult {
+    CaseHeading heading; // name, birth year and age as stored
+    ItemAnswers answers{};
+    Puntuacions puntuacions;
+    CentilsPerEdat centilsPerEdat{};
+    Prediccions prediccions{};
+    // Per scale index 1..7 (0 unused): the distribution at the case's norm
+    // age and in the whole population.
+    std::array<Distribucio, norms::ScaleCount + 1> edat;
+    std::array<Distribucio, norms::ScaleCount + 1> poblacio;
+    BlankCounts blancs;
+    bool baremsIllustratius = false;
+    // Set when the norms could not be read: then only the direct scores and
+    // the blank counts are known.
+    std::optional<db::DbError> normsFailure;
+};
+
+// Scores the case `stored` (as stored: its age is the assessment age) with
+// its stored `answers` against `barems` (null: none open, and only the
+// direct scores are known). Never throws: a norms database that cannot be
+// read leaves its figures empty and says why in normsFailure.
+CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems);
+
+// How the results panels learn about the open case: its one scoring (null
+// while no case is open) and whether the forms hold unsaved edits.
+struct OpenCaseView {
+    const CaseResult *result = nullptr;
+    bool unsavedEdits = false;
+};
+
+// The notices every results panel shows: illustrative norms (a warning),
+// then unsaved edits.
+std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits);
+
+// The heading notices of the results sheet and the printed results page in
+// the order they are shown: blank items, then the panel notices.
+std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits);
+
+} // namespace tavex::scoring
