@@ -1,6 +1,7 @@
 #include "app/CaseController.h"
 
 #include "casestore/CaseEntries.h"
+#include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "forms/panels/DGenerals.h"
@@ -213,7 +214,7 @@ bool CaseController::EsborraCas()
     if (!cas)
         return false; // no case has been opened: nothing to delete
     try {
-        const QString nom = cas->field(QStringLiteral("Inicials")).toString();
+        const QString nom = storedName(cas->field(QStringLiteral("Inicials")).toString());
         const QString question = QStringLiteral("Voleu esborrar definitivament el cas de %1? "
                                                 "Aquesta acció no es pot desfer.")
                                      .arg(nom);

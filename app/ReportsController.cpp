@@ -2,6 +2,7 @@
 
 #include "app/CaseController.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
@@ -50,7 +51,7 @@ void ReportsController::ExportaRespostes()
         return;
     reports::AnswersExport data;
     data.eap = entries.eap;
-    data.nom = entries.name;
+    data.nom = storedName(entries.name);
     data.anyNaixement = entries.birthYear;
     data.answers = entries.answers;
     const QString title = QStringLiteral("Exporta respostes");
@@ -81,12 +82,34 @@ void ReportsController::ImprimeixRespostes()
     const CaseEntries entries = m_cases.entries();
     if (!answersAccepted(entries))
         return;
-    const drawing::PrintOutcome outcome = reports::printAnswersSheet(printTarget(), entries);
-    reports::tellPrintOutcomes(m_dialogParent, {outcome});
+    const std::optional<reports::PrintedCase> who = printedCase(entries, reports::printTitle());
+    if (!who)
+        return;
+    reports::tellPrintOutcomes(
+        m_dialogParent, reports::printAnswersSheet(m_dialogParent, printTarget(), *who, entries));
+}
+
+std::optional<reports::PrintedCase> ReportsController::printedCase(const CaseEntries &entries,
+                                                                   const QString &title)
+{
+    reports::PrintedCase who;
+    who.eap = entries.eap;
+    who.nom = storedName(entries.name);
+    try {
+        if (!m_state.CasActual)
+            throw noCaseOpen();
+        who.referencia = storedNumber(m_state.CasActual->field(alumne::Referencia));
+    } catch (const db::DbError &error) {
+        showEngineError(m_dialogParent, title, QStringLiteral("No s'ha pogut llegir el cas."),
+                        error);
+        return std::nullopt;
+    }
+    return who;
 }
 
 void ReportsController::ImprimeixResultats()
 {
+    const CaseEntries entries = m_cases.entries();
     // Paper shows the scoring the panels show, made when the case was opened.
     const scoring::CaseResult *result = m_cases.result();
     std::optional<db::DbError> failure;
@@ -101,8 +124,11 @@ void ReportsController::ImprimeixResultats()
                         QStringLiteral("No s'han pogut calcular els resultats del cas."), *failure);
         return;
     }
+    const std::optional<reports::PrintedCase> who = printedCase(entries, reports::printTitle());
+    if (!who)
+        return;
     reports::tellPrintOutcomes(m_dialogParent,
-                               reports::printResults(printTarget(), *result,
+                               reports::printResults(m_dialogParent, printTarget(), *who, *result,
                                                      reports::PerfilColumns::design()));
 }
 

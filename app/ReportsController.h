@@ -1,8 +1,12 @@
 #pragma once
 
 #include "casestore/CaseEntries.h"
+#include "reports/PrintedCase.h"
 #include "reports/PrintedResults.h"
 #include "shell/gui/Printer.h"
+
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +37,11 @@ public:
 private:
     // The answer checks of saving; false (the refusal shown) on a fault.
     bool answersAccepted(const CaseEntries &entries);
+    // Who the printed pages are about: the panels' team and name, the
+    // stored case number. Nothing (the failure shown under `title`) when
+    // the case cannot be read.
+    std::optional<reports::PrintedCase> printedCase(const CaseEntries &entries,
+                                                    const QString &title);
 
     PubSub &m_state;
     CaseController &m_cases;

@@ -73,7 +73,10 @@ int main(int argc, char **argv)
 
         QElapsedTimer timer;
         timer.start();
-        const drawing::PrintOutcome sheet = reports::printAnswersSheet(pdfFolder, entries);
+        const reports::PrintedCase who{entries.eap, rows->field("Referència").toLongLong(),
+                                       entries.name};
+        const std::vector<drawing::PrintOutcome> sheets =
+            reports::printAnswersSheet(nullptr, pdfFolder, who, entries);
         answersMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         timer.restart();
@@ -82,14 +85,16 @@ int main(int argc, char **argv)
                                scoring::readItemAnswers(*rows), barems.get());
         scoringMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        const auto outcomes =
-            reports::printResults(pdfFolder, report, reports::PerfilColumns::design());
+        const auto outcomes = reports::printResults(nullptr, pdfFolder, who, report,
+                                                    reports::PerfilColumns::design());
         resultsMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        if (!sheet.ok || outcomes.size() != 2 || !outcomes[0].ok || !outcomes[1].ok) {
+        if (sheets.size() != 1 || !sheets[0].ok || outcomes.size() != 2 || !outcomes[0].ok
+            || !outcomes[1].ok) {
             std::fprintf(stderr, "printing failed\n");
             return 1;
         }
+        const drawing::PrintOutcome &sheet = sheets[0];
         answersKb.push_back(double(sizeOf(sheet)) / 1024);
         pageKb.push_back(double(sizeOf(outcomes[0])) / 1024);
         graphKb.push_back(double(sizeOf(outcomes[1])) / 1024);

@@ -1,6 +1,7 @@
 #include "caselist/CaseListModel.h"
 
 #include "caselist/NameOrder.h"
+#include "casestore/CaseName.h"
 #include "shell/database/Recordset.h"
 
 #include <cmath>
@@ -61,6 +62,8 @@ std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
             Row &row = rows.emplace_back();
             for (int c = 0; c < ColumnCount; ++c)
                 row[size_t(c)] = record[size_t(c)].toString();
+            // A name from an earlier version or another program, as a save keeps it.
+            row[size_t(Alumne)] = storedName(row[size_t(Alumne)]);
         }
     }
     return rows;

@@ -1,6 +1,9 @@
 #include "casestore/AlumneTable.h"
 
+#include "shell/PrivateFiles.h"
 #include "shell/database/Database.h"
+
+#include <QFile>
 
 namespace tavex {
 namespace alumne {
@@ -104,6 +107,8 @@ void createCaseDatabase(const QString &path, const QString &key)
         database->execute(statement);
     transaction.commit();
     database->close();
+    // The engine makes new files readable by everyone the umask allows.
+    QFile::setPermissions(path, PrivateFileMode);
 }
 
 } // namespace tavex

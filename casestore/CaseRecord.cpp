@@ -62,7 +62,8 @@ LoadedCase readCase(const db::Recordset &row)
 {
     using namespace alumne;
     LoadedCase loaded;
-    loaded.name = row.field(Inicials).toString();
+    // Files of earlier versions or other programs may hold what a save drops.
+    loaded.name = storedName(row.field(Inicials).toString());
     loaded.eap = row.field(EAP).toString();
     loaded.birthYear = int(storedNumber(row.field(AnyNaix)));
     loaded.schooling = int(storedNumber(row.field(TEscol)));

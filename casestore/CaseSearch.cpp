@@ -1,5 +1,6 @@
 #include "casestore/CaseSearch.h"
 
+#include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "shell/database/Recordset.h"
 
@@ -66,7 +67,7 @@ bool moveToNextMatch(db::Recordset &matches)
 FoundCase readFoundCase(const db::Recordset &matches)
 {
     FoundCase found;
-    found.name = matches.field(QStringLiteral("Inicials")).toString();
+    found.name = storedName(matches.field(QStringLiteral("Inicials")).toString());
     found.birthYear = storedNumber(matches.field(QStringLiteral("AnyNaix")));
     found.team = matches.field(QStringLiteral("EAP")).toString();
     found.schooling = int(storedNumber(matches.field(QStringLiteral("TEscol"))));

@@ -1,51 +1,75 @@
 #include "reports/AnswersExport.h"
 
+#include "shell/PrivateFiles.h"
+
 #include <QDir>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <iconv.h>
+#include <optional>
 
 namespace tavex::reports {
 namespace {
 
-// One conversion descriptor per call: iconv keeps state between calls.
-class Iconv {
-public:
-    Iconv() : m_cd(iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8")) {}
-    ~Iconv()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
+// Windows-1252 bytes 0x80 to 0x9F and the characters they stand for; the
+// five holes of the set hold 0.
+constexpr char16_t HighHalf[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
-
-// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-int utf8Length(unsigned char lead)
+// The byte of `c` in Windows-1252, or 0 when the set has no such character
+// (NUL included: no line of the file may hold one).
+char windows1252Byte(char32_t c)
 {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (HighHalf[i] == c)
+            return char(0x80 + i);
+    return 0;
 }
 
-QByteArray latinFallback(const QString &text)
+// Letters and signs with no decomposition into the set, and the plain
+// letters that stand for them. Everything else outside the set that does
+// not decompose becomes "?".
+struct Spelling {
+    char32_t c;
+    const char *ascii;
+};
+constexpr Spelling Spellings[] = {
+    {0x0110, "D"},  {0x0111, "d"}, {0x0126, "H"}, {0x0127, "h"}, {0x0131, "i"}, {0x0141, "L"},
+    {0x0142, "l"},  {0x014A, "N"}, {0x014B, "n"}, {0x0166, "T"}, {0x0167, "t"}, {0x0180, "b"},
+    {0x0181, "B"},  {0x018F, "E"}, {0x0259, "e"}, {0x01B5, "Z"}, {0x01B6, "z"}, {0x0237, "j"},
+    {0x1E9E, "SS"}, {0x02BC, "'"}, {0x02B9, "'"}, {0x02BB, "'"}, {0x2032, "'"}, {0x2033, "\""},
+    {0x2010, "-"},  {0x2012, "-"}, {0x2015, "-"}, {0x2212, "-"}, {0x2043, "-"}, {0x201B, "'"},
+    {0x201F, "\""},
+};
+
+// `c` written with characters of the set: itself, or its compatibility
+// decomposition without the accents it carries, letter by letter. Nothing
+// when any part of it has no such spelling; an accent alone spells as no
+// character at all.
+std::optional<QByteArray> spelled(char32_t c, bool decompose = true)
 {
+    if (const char byte = windows1252Byte(c))
+        return QByteArray(1, byte);
+    for (const Spelling &s : Spellings)
+        if (s.c == c)
+            return QByteArray(s.ascii);
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return QByteArray(); // the accent goes, the letter stays
+    default: break;
+    }
+    if (!decompose)
+        return std::nullopt;
+    const QString parts = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
     QByteArray bytes;
-    for (const QChar c : text)
-        bytes += c.unicode() < 0x80 ? char(c.unicode()) : '?';
+    for (const char32_t part : parts.toUcs4()) {
+        const std::optional<QByteArray> piece = part == c ? std::nullopt : spelled(part, false);
+        if (!piece)
+            return std::nullopt;
+        bytes += *piece;
+    }
     return bytes;
 }
 
@@ -56,7 +80,7 @@ QString exportHeaderLine()
     return QStringLiteral("TAVEX anàlisi. Versió 1.3 - 2005");
 }
 
-QString exportFileName(const QString &eap, qint64 referencia)
+QString caseFileStem(const QString &eap, qint64 referencia)
 {
     QString team = eap;
     for (QChar &c : team)
@@ -65,41 +89,23 @@ QString exportFileName(const QString &eap, qint64 referencia)
     if (team == QStringLiteral(".") || team == QStringLiteral(".."))
         team.fill(u'_');
     const QString number = QString::number(referencia).rightJustified(5, u'0');
-    return team + u'-' + number + QStringLiteral(".xp");
+    return team + u'-' + number;
+}
+
+QString exportFileName(const QString &eap, qint64 referencia)
+{
+    return caseFileStem(eap, referencia) + QStringLiteral(".xp");
 }
 
 QByteArray toWindows1252(const QString &text)
 {
-    Iconv cd;
-    if (!cd.valid())
-        return latinFallback(text);
-    QByteArray input = text.toUtf8();
-    QByteArray output;
-    char buffer[256];
-    char *in = input.data();
-    std::size_t inLeft = std::size_t(input.size());
-    while (inLeft > 0) {
-        char *out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t done = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
-        output.append(buffer, qsizetype(out - buffer));
-        if (done != std::size_t(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
-        // A character that neither maps nor transliterates: "?" and on.
-        output.append('?');
-        const std::size_t skip =
-            std::min<std::size_t>(inLeft, std::size_t(utf8Length(static_cast<unsigned char>(*in))));
-        in += skip;
-        inLeft -= skip;
-    }
-    // Ends any shift state (none in this set, but the call is cheap).
-    char *out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    iconv(cd.get(), nullptr, nullptr, &out, &outLeft);
-    output.append(buffer, qsizetype(out - buffer));
-    return output;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    // Composed first, so that a letter typed with a separate accent finds
+    // its accented letter in the set.
+    for (const char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4())
+        bytes += spelled(c).value_or(QByteArrayLiteral("?"));
+    return bytes;
 }
 
 QByteArray exportFileBytes(const AnswersExport &entries)
@@ -120,26 +126,15 @@ ExportOutcome writeAnswersExport(const QString &folder, const AnswersExport &ent
     ExportOutcome outcome;
     const QString cleanFolder = QDir::cleanPath(folder);
     outcome.path = QDir(cleanFolder).filePath(exportFileName(entries.eap, entries.referencia));
-    // Without the system's converter every accent would be lost: write nothing.
-    if (!Iconv().valid()) {
-        outcome.error = QStringLiteral("El sistema no pot convertir el text al joc de caràcters "
-                                       "Windows-1252: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    QString why;
+    if (!makePrivateFolder(cleanFolder, &why)) {
+        outcome.error = QStringLiteral("No s'ha pogut crear la carpeta «%1»: %2")
+                            .arg(QDir::toNativeSeparators(cleanFolder), why);
         return outcome;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(cleanFolder.toStdString()), ec);
-    if (ec) {
-        outcome.error =
-            QStringLiteral("No s'ha pogut crear la carpeta «%1»: %2")
-                .arg(QDir::toNativeSeparators(cleanFolder), QString::fromLocal8Bit(ec.message()));
-        return outcome;
-    }
-    QSaveFile file(outcome.path);
-    const QByteArray bytes = exportFileBytes(entries);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writePrivateFile(outcome.path, exportFileBytes(entries), &why)) {
         outcome.error = QStringLiteral("No s'ha pogut escriure l'arxiu «%1»: %2")
-                            .arg(QDir::toNativeSeparators(outcome.path), file.errorString());
+                            .arg(QDir::toNativeSeparators(outcome.path), why);
         return outcome;
     }
     outcome.ok = true;

@@ -26,15 +26,20 @@ struct AnswersExport {
 // The first line of every file.
 QString exportHeaderLine();
 
-// The team code, a hyphen, the case number with at least five digits and
-// ".xp": B07-00012.xp. A character that cannot stand in a file name (a
-// slash, a backslash, a control character) becomes "_", so the file always
-// lands in the export folder.
+// The team code, a hyphen and the case number with at least five digits:
+// B07-00012. A character that cannot stand in a file name (a slash, a
+// backslash, a control character) becomes "_", so that a file named by it
+// always lands in its folder. Export files and printed PDFs begin so.
+QString caseFileStem(const QString &eap, qint64 referencia);
+
+// caseFileStem and ".xp": B07-00012.xp.
 QString exportFileName(const QString &eap, qint64 referencia);
 
-// `text` in Windows-1252. A character that set cannot hold becomes its
-// nearest form there where the system's transliteration has one ("Ł" gives
-// "L"), otherwise "?". Without the system's converter only ASCII passes.
+// `text` in Windows-1252, the same bytes on every machine whatever its
+// locale. A character that set cannot hold is spelled with the letters of
+// its compatibility decomposition, accents dropped ("ő" gives "o", "Ŀ" gives
+// "L·"), or by a fixed table of letters that do not decompose ("Ł" gives
+// "L", "ı" gives "i"); anything else becomes "?".
 QByteArray toWindows1252(const QString &text);
 
 // The whole file: the header line, name, team code, birth year, the age as
@@ -49,8 +54,7 @@ struct ExportOutcome {
 };
 
 // Creates `folder` when missing and writes the file of `entries` into it,
-// replacing a file of the same name whole or not at all. Writes nothing when
-// the system cannot convert to Windows-1252.
+// replacing a file of the same name whole or not at all.
 ExportOutcome writeAnswersExport(const QString &folder, const AnswersExport &entries);
 
 // Title and text of the box that tells where the answers went.

@@ -1,7 +1,9 @@
 #include "reports/AnswersSheet.h"
 
+#include "casestore/CaseName.h"
 #include "scoring/WholeNumbers.h"
 #include "shell/drawing/Surface.h"
+#include "shell/drawing/TextFit.h"
 
 namespace tavex::reports {
 
@@ -81,9 +83,10 @@ void drawAnswersSheet(Surface &surface, const CaseEntries &entries)
     c.gridLeft = c.margin + 1.2 * c.resposta;
 
     surface.CurrentY = scoring::wholeNumber(2 * c.margin);
-    for (const QString &line : {entries.name, entries.eap, entries.birthYear}) {
+    // One line each, cut with "…" rather than run off the paper.
+    for (const QString &line : {storedName(entries.name), entries.eap, entries.birthYear}) {
         surface.CurrentX = c.margin;
-        surface.Print(line);
+        drawing::printWithin(surface, line);
     }
     surface.Print();
     surface.Print();

@@ -3,6 +3,7 @@
 #include "scoring/ResultsDescription.h"
 #include "scoring/WholeNumbers.h"
 #include "shell/drawing/Surface.h"
+#include "shell/drawing/TextFit.h"
 
 #include <algorithm>
 
@@ -46,9 +47,10 @@ double printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
     const double h0 = wholeTwipLineHeight ? wholeNumber(measured) : measured;
     surface.CurrentX = margin;
     surface.CurrentY = h0;
-    surface.Print(headingNameLine(heading));
+    // Each line cut with "…" at the right edge rather than run off it.
+    drawing::printWithin(surface, headingNameLine(heading));
     surface.CurrentX = margin;
-    surface.Print(headingAgeLine(heading));
+    drawing::printWithin(surface, headingAgeLine(heading));
     for (const Notice &notice : notices) {
         surface.CurrentX = margin;
         printNotice(surface, notice, width - 2 * margin);

@@ -1,5 +1,7 @@
 #include "scoring/ResultsDescription.h"
 
+#include "casestore/CaseName.h"
+
 #include "scoring/FigureText.h"
 #include "scoring/ResultsSheet.h"
 
@@ -17,7 +19,7 @@ QString centileOrMissing(const std::optional<int> &c)
 
 QString headingNameLine(const CaseHeading &heading)
 {
-    return QStringLiteral("Nom: ") + heading.nom;
+    return QStringLiteral("Nom: ") + storedName(heading.nom);
 }
 
 QString headingAgeLine(const CaseHeading &heading)

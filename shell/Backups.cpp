@@ -1,6 +1,7 @@
 #include "shell/Backups.h"
 
 #include "shell/DataFiles.h"
+#include "shell/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,10 +91,11 @@ QList<DatedCopy> datedCopies(const AppPaths &paths, const QDateTime &now)
 bool writeDatedBackup(const AppPaths &paths, const QDateTime &when, QString *error)
 {
     const QString folder = backupFolder(paths);
-    if (!QDir().mkpath(folder)) {
+    QString why;
+    if (!makePrivateFolder(folder, &why)) {
         if (error)
-            *error = QStringLiteral("%1: no s'ha pogut crear la carpeta.")
-                         .arg(QDir::toNativeSeparators(folder));
+            *error = QStringLiteral("%1: no s'ha pogut crear la carpeta (%2).")
+                         .arg(QDir::toNativeSeparators(folder), why);
         return false;
     }
     const QString written = backupName(when);

@@ -1,6 +1,7 @@
 #include "shell/DataFiles.h"
 
 #include "shell/Backups.h"
+#include "shell/PrivateFiles.h"
 
 #include <algorithm>
 
@@ -244,9 +245,11 @@ RestoredFiles restoreDataFiles(const AppPaths &paths, const CopyCheck &check, co
     RestoredFiles restored;
     // A first start finds no data folder; restoring into an existing one
     // means a file went missing, which the user is told about.
+    // The folder holds the case database: its user's only.
     const bool firstStart = !QFileInfo(paths.dataFolder).isDir();
+    const bool madeFolder = makePrivateFolder(paths.dataFolder);
     if (firstStart)
-        restored.madeDataFolder = QDir().mkpath(paths.dataFolder);
+        restored.madeDataFolder = madeFolder;
 
     QStringList told;
     db::FileCheck found;

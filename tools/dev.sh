@@ -23,6 +23,7 @@ packages=(
   qt6-translations-l10n
   libgtest-dev
   poppler-utils
+  locales
 )
 # Making the Debian package (dependencies computed from the binaries).
 package_tools=(dpkg-dev file)
@@ -43,6 +44,21 @@ install_missing() {
     "${sudo[@]}" apt-get update
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+}
+
+# The export tests run under the C, C.UTF-8 and Catalan locales: generate the
+# Catalan one when the machine lacks it.
+ensure_test_locales() {
+  locale -a 2>/dev/null | grep -qix 'ca_ES\.utf-\?8' && return 0
+  echo "Generating the locale ca_ES.UTF-8"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  if grep -q '^# *ca_ES.UTF-8 UTF-8' /etc/locale.gen; then
+    "${sudo[@]}" sed -i 's/^# *\(ca_ES.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^ca_ES.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'ca_ES.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen
 }
 
 # Configures and builds one preset of CMakePresets.json into build/<preset>.
@@ -75,6 +91,7 @@ case "$mode" in
     exec build/dev/bin/tavex
     ;;
   test)
+    ensure_test_locales
     presets=("$@")
     [ ${#presets[@]} -eq 0 ] && presets=(dev sanitize)
     for preset in "${presets[@]}"; do

@@ -1,6 +1,7 @@
 #include "forms/panels/DGenerals.h"
 
 #include "forms/CodeLists.h"
+#include "forms/NameValidator.h"
 #include "forms/panels/PushCheckBox.h"
 #include "forms/panels/ResourceBox.h"
 #include "shell/gui/widgets/Caption.h"
@@ -216,6 +217,7 @@ void DGenerals::buildIdentification()
     m_name = new QLineEdit(this);
     paintEntry(m_name);
     m_name->setAccessibleName(QString::fromUtf8(name.caption));
+    m_name->setValidator(new NameValidator(m_name));
     design().bind(m_name, QStringLiteral("T1"), name.left, name.fieldTop, name.width, FieldHeight,
                   NameFont);
     m_name->installEventFilter(this);

@@ -96,6 +96,9 @@ MessageBox::Button MessageBox::ask(QWidget *parent, Icon icon, const QString &ti
         return answerer()(Shown{icon, title, text});
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    // Names and paths are shown as typed: a "<b>" in a name is two letters
+    // and a sign, never markup, and line breaks stay line breaks.
+    box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(title);
     box.setAccessibleDescription(text);
     if (!yesNo) {

@@ -9,7 +9,8 @@ class QWidget;
 namespace tavex {
 
 // Every message box of the program goes through here, so that tests can
-// answer it instead of a person and read what it said.
+// answer it instead of a person and read what it said. Texts are shown as
+// plain text, never as markup.
 class MessageBox {
 public:
     enum Button { Ok, Yes, No };

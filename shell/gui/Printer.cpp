@@ -1,21 +1,25 @@
 #include "shell/gui/Printer.h"
 
+#include "shell/PrivateFiles.h"
+#include "shell/drawing/TextFit.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
-#include <filesystem>
 
 namespace tavex::drawing {
 
 struct Printer::Destination {
-    enum class Kind { Pdf, SystemPrinter, MissingPrinter };
+    enum class Kind { Pdf, PdfFile, SystemPrinter, MissingPrinter, Device };
     Kind kind = Kind::Pdf;
     QString printerName;
     QPageLayout layout;
@@ -36,9 +40,9 @@ QPageLayout pdfLayout()
                        QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
 }
 
-QString timeStampedName(const QDateTime &when, int attempt)
+QString timeStampedName(const QString &documentName, const QDateTime &when, int attempt)
 {
-    QString name = QStringLiteral("TAVEX ") + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString name = documentName + u'-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (attempt > 1)
         name += QStringLiteral(" (%1)").arg(attempt);
     return name + QStringLiteral(".pdf");
@@ -87,6 +91,43 @@ std::vector<QPointF> simplified(const std::vector<QPointF> &points, double toler
 
 Printer::Printer(PrintTarget target) : m_target(std::move(target)) {}
 
+Printer::Printer(QPrinter &device) : m_externalDevice(&device) {}
+
+QPageLayout Printer::paperLayout()
+{
+    return pdfLayout();
+}
+
+QPageLayout Printer::paperLayoutOn(QPrinter &printer)
+{
+    // The printer may not reach as close to the edge as our margin.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPageLayout layout = printer.pageLayout();
+    const QMarginsF least = layout.minimumMargins();
+    const QMarginsF ours = pdfLayout().margins(layout.units());
+    layout.setMargins(
+        QMarginsF(std::max(ours.left(), least.left()), std::max(ours.top(), least.top()),
+                  std::max(ours.right(), least.right()), std::max(ours.bottom(), least.bottom())));
+    return layout;
+}
+
+void Printer::setDocumentName(const QString &name)
+{
+    m_documentName = name;
+}
+
+void Printer::setPdfFile(const QString &path)
+{
+    m_pdfFile = path;
+    m_destination.reset();
+}
+
+void Printer::setFooter(const Footer &footer)
+{
+    m_footer = footer;
+    m_page = 1;
+}
+
 Printer::~Printer()
 {
     if (m_job)
@@ -110,9 +151,18 @@ const Printer::Destination &Printer::destination() const
     if (m_destination)
         return *m_destination;
     auto d = std::make_unique<Destination>();
+    if (m_externalDevice) {
+        d->kind = Destination::Kind::Device;
+        d->printerName = m_externalDevice->printerName();
+        d->layout = m_externalDevice->pageLayout();
+        m_destination = std::move(d);
+        return *m_destination;
+    }
     const QString chosen = m_target.printer.trimmed();
     QPrinterInfo info;
-    if (chosen.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+    if (!m_pdfFile.isEmpty()) {
+        d->kind = Destination::Kind::PdfFile;
+    } else if (chosen.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
         d->kind = Destination::Kind::Pdf;
     } else if (!chosen.isEmpty()) {
         info = QPrinterInfo::printerInfo(chosen);
@@ -126,16 +176,8 @@ const Printer::Destination &Printer::destination() const
     }
     d->layout = pdfLayout();
     if (d->kind == Destination::Kind::SystemPrinter) {
-        // The printer may not reach as close to the edge as our margin.
         QPrinter probe(info);
-        probe.setPageSize(QPageSize(QPageSize::A4));
-        QPageLayout layout = probe.pageLayout();
-        const QMarginsF least = layout.minimumMargins();
-        const QMarginsF ours = pdfLayout().margins(layout.units());
-        layout.setMargins(QMarginsF(
-            std::max(ours.left(), least.left()), std::max(ours.top(), least.top()),
-            std::max(ours.right(), least.right()), std::max(ours.bottom(), least.bottom())));
-        d->layout = layout;
+        d->layout = paperLayoutOn(probe);
     }
     m_destination = std::move(d);
     return *m_destination;
@@ -172,9 +214,12 @@ bool Printer::ensureDocument()
         return m_job->outcome.ok;
     m_job = std::make_unique<Job>();
     m_job->outcome.printed = true;
+    m_page = 1;
     switch (destination().kind) {
-    case Destination::Kind::Pdf: startPdf(*m_job); break;
+    case Destination::Kind::Pdf:
+    case Destination::Kind::PdfFile: startPdf(*m_job); break;
     case Destination::Kind::SystemPrinter: startSystemPrinter(*m_job); break;
+    case Destination::Kind::Device: startOnDevice(*m_job); break;
     case Destination::Kind::MissingPrinter:
         m_job->outcome.ok = false;
         m_job->outcome.destination = destination().printerName;
@@ -188,24 +233,30 @@ bool Printer::ensureDocument()
 void Printer::startPdf(Job &job)
 {
     job.outcome.toPdf = true;
-    const QString folder = QDir::cleanPath(m_target.pdfFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), ec);
-    if (ec) {
+    const bool named = destination().kind == Destination::Kind::PdfFile;
+    const QString folder =
+        named ? QFileInfo(m_pdfFile).absolutePath() : QDir::cleanPath(m_target.pdfFolder);
+    QString why;
+    // The print folder, and any folder made here, is its user's only; a
+    // folder of their own that the user picked in the print dialog stays as
+    // it is.
+    const bool ours = !named || !QFileInfo::exists(folder)
+                      || folder == QDir(QDir::cleanPath(m_target.pdfFolder)).absolutePath();
+    const bool ready = ours ? makePrivateFolder(folder, &why) : QFileInfo(folder).isDir();
+    if (!ready) {
         job.outcome.ok = false;
         job.outcome.destination = folder;
         job.outcome.error =
-            QStringLiteral("No s'ha pogut crear la carpeta «%1»: %2")
-                .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(ec.message()));
+            QStringLiteral("No s'ha pogut crear la carpeta «%1»%2")
+                .arg(QDir::toNativeSeparators(folder),
+                     why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
     auto file = std::make_unique<QFile>();
-    for (int attempt = 1;; ++attempt) {
-        file->setFileName(QDir(folder).filePath(timeStampedName(now, attempt)));
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!file->exists() || attempt > 999) {
+    if (named) {
+        file->setFileName(m_pdfFile);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate, PrivateFileMode)
+            || !file->setPermissions(PrivateFileMode)) {
             job.outcome.ok = false;
             job.outcome.destination = file->fileName();
             job.outcome.error =
@@ -213,13 +264,28 @@ void Printer::startPdf(Job &job)
                     .arg(QDir::toNativeSeparators(file->fileName()), file->errorString());
             return;
         }
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int attempt = 1;; ++attempt) {
+            file->setFileName(QDir(folder).filePath(timeStampedName(m_documentName, now, attempt)));
+            if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly, PrivateFileMode))
+                break;
+            if (!file->exists() || attempt > 999) {
+                job.outcome.ok = false;
+                job.outcome.destination = file->fileName();
+                job.outcome.error =
+                    QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
+                        .arg(QDir::toNativeSeparators(file->fileName()), file->errorString());
+                return;
+            }
+        }
     }
     job.outcome.destination = file->fileName();
     auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setPageLayout(destination().layout);
     writer->setResolution(resolutionFor(PrintQuality));
     writer->setCreator(QStringLiteral("TAVEX Anàlisi"));
-    writer->setTitle(QStringLiteral("TAVEX Anàlisi"));
+    writer->setTitle(m_documentName);
     const double twipsPerPixel = 1440.0 / writer->resolution();
     job.file = std::move(file);
     job.device = std::move(writer);
@@ -234,20 +300,74 @@ void Printer::startSystemPrinter(Job &job)
                                               QPrinter::HighResolution);
     printer->setPageLayout(d.layout);
     printer->setResolution(resolutionFor(PrintQuality));
-    printer->setDocName(QStringLiteral("TAVEX Anàlisi"));
+    printer->setDocName(m_documentName);
     const double twipsPerPixel = 1440.0 / printer->resolution();
     job.device = std::move(printer);
     setDevice(job.device.get(), twipsPerPixel);
+}
+
+void Printer::startOnDevice(Job &job)
+{
+    QPrinter &printer = *m_externalDevice;
+    job.outcome.toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    job.outcome.destination = job.outcome.toPdf ? printer.outputFileName() : printer.printerName();
+    printer.setDocName(m_documentName);
+    setDevice(&printer, 1440.0 / printer.resolution());
+}
+
+void Printer::drawFooter()
+{
+    if (m_footer.text.isEmpty() || !m_job || !m_job->outcome.ok)
+        return;
+    const double savedX = CurrentX;
+    const double savedY = CurrentY;
+    const ColorValue savedColour = ForeColor;
+    const FontSpec savedFont = Font;
+    Font = FontSpec{QStringLiteral("Arial"), FooterPoints, false};
+    ForeColor = FooterColour;
+    const double line = TextHeight();
+    // Centred in the bottom margin, or just under the printable area when
+    // the margin is narrower than a line.
+    const double bottomMargin = layout().margins(QPageLayout::Point).bottom() * 20;
+    const double y = ScaleHeight() + std::max(0.0, (bottomMargin - line) / 2);
+    const QString page = QStringLiteral("pàgina %1 de %2").arg(m_page).arg(m_footer.pages);
+    const double pageWidth = TextWidth(page);
+    CurrentX = 0;
+    CurrentY = y;
+    Print(fittedText(*this, m_footer.text,
+                     ScaleWidth() - pageWidth - TextWidth(QStringLiteral("MM"))));
+    CurrentX = ScaleWidth() - pageWidth;
+    CurrentY = y;
+    Print(page);
+    CurrentX = savedX;
+    CurrentY = savedY;
+    ForeColor = savedColour;
+    Font = savedFont;
+}
+
+void Printer::NewPage()
+{
+    if (!ensureDocument())
+        return;
+    drawFooter();
+    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(device()))
+        paged->newPage();
+    ++m_page;
+    CurrentX = 0;
+    CurrentY = 0;
 }
 
 PrintOutcome Printer::EndDoc()
 {
     PrintOutcome outcome;
     if (m_job) {
+        drawFooter();
         outcome = m_job->outcome;
         bool painted = finish();
         if (auto *printer = dynamic_cast<QPrinter *>(m_job->device.get()))
             painted = painted && printer->printerState() != QPrinter::Error;
+        if (m_externalDevice && m_externalDevice->printerState() == QPrinter::Error)
+            painted = false;
         setDevice(nullptr, twipsPerPixel());
         m_job->device.reset();
         if (outcome.ok && !painted) {

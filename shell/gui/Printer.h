@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
+
 namespace tavex::drawing {
 
 // Where the documents go: the printer setting as the program read it at
@@ -34,21 +36,38 @@ struct PrintOutcome {
 // drawn since then as one job, and the next drawing call starts another.
 //
 // Each document goes to the system's default printer when there is one;
-// otherwise, or when the target says "pdf", it is written as a PDF file named
-// by date and time into the target's folder (created when missing, existing
-// files never overwritten). A printer's name in the target picks that printer. Failures never throw: drawing into a document that could
-// not start does nothing, and EndDoc reports the failure.
+// otherwise, or when the target says "pdf", it is written as a PDF file
+// named "<document name>-AAAAMMDD-HHMMSS.pdf" into the target's folder (made
+// when missing, existing files never overwritten). A printer's name in the
+// target picks that printer. A printer can also draw on a
+// QPrinter set up elsewhere (the print dialog's choice, its preview), or
+// into one PDF file named by the caller. PDF files and their folder are
+// their user's only (0600, 0700). Failures never throw: drawing into a
+// document that could not start does nothing, and EndDoc reports the
+// failure.
+//
+// A footer set with setFooter is drawn at the end of every page, in grey
+// Arial 8 points inside the bottom margin: the given text on the left,
+// "pàgina i de n" on the right.
 //
 // Shadings and dotted curves go into the document as one shape each (see
 // RunShapes.h), which keeps PDF files small.
 class Printer : public PainterSurface, public RunShapes {
 public:
     explicit Printer(PrintTarget target);
+    // Draws on `device` as it is set up (printer, paper, copies), which
+    // must outlive this printer. EndDoc ends the job on it.
+    explicit Printer(QPrinter &device);
     // A document in progress is sent, as if EndDoc had been called.
     ~Printer() override;
 
     // The unprintable edge kept on every side of the page, on paper and in PDF.
     static constexpr double MarginTwips = 240;
+    // A4 portrait with MarginTwips on every side.
+    static QPageLayout paperLayout();
+    // The same on `printer`'s paper, the margins widened to what the printer
+    // can reach.
+    static QPageLayout paperLayoutOn(QPrinter &printer);
 
     // Printable area, twips.
     double ScaleWidth() const override;
@@ -60,6 +79,27 @@ public:
     // 0 for the normal quality, -1 (draft) to -4 (high), or dots per inch.
     // Read when a document starts: it sets the device's resolution.
     int PrintQuality = 0;
+
+    // Names the next documents: the PDF file's name before its date and
+    // time, and the job's name in the printer's queue. "TAVEX" when unset.
+    void setDocumentName(const QString &name);
+    // The next documents go to PDF, into exactly this file (replaced).
+    void setPdfFile(const QString &path);
+
+    // The footer of the next document's pages; `pages` is how many pages
+    // the document has. An empty text draws no footer.
+    struct Footer {
+        QString text;
+        int pages = 1;
+    };
+    void setFooter(const Footer &footer);
+    // The footer's grey.
+    static constexpr ColorValue FooterColour = RGB(128, 128, 128);
+    static constexpr double FooterPoints = 8;
+
+    // Ends the page (its footer drawn) and starts the next one of the same
+    // document.
+    void NewPage();
 
     PrintOutcome EndDoc();
     // What the last EndDoc reported.
@@ -92,8 +132,15 @@ private:
     bool ensureDocument();
     void startPdf(Job &job);
     void startSystemPrinter(Job &job);
+    void startOnDevice(Job &job);
+    void drawFooter();
 
     PrintTarget m_target;
+    QString m_pdfFile;
+    QString m_documentName = QStringLiteral("TAVEX");
+    QPrinter *m_externalDevice = nullptr;
+    Footer m_footer;
+    int m_page = 1;
     mutable std::unique_ptr<Destination> m_destination;
     std::unique_ptr<Job> m_job;
     PrintOutcome m_last;

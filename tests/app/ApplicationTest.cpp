@@ -12,12 +12,15 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tavex;
 
@@ -132,4 +135,72 @@ TEST(Application, ACaseGoesThroughTheWholeProgram)
 
     window.close();
     EXPECT_EQ(temp.read("programa/TAVEX-Kelmar.mdb"), temp.read("dades/TAVEX-Kelmar.mdb"));
+}
+
+// Everything the program writes while a case is saved, exported, printed
+// and the program closed is its user's only: files 0600, folders 0700, with
+// the usual umask that would leave them readable by everyone.
+TEST(Application, EverythingItWritesIsItsUsersOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    TempDir temp;
+    const AppPaths paths = installed(temp);
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    {
+        MessageBoxRecorder boxes;
+        Aplicacio aplicacio;
+        ASSERT_TRUE(aplicacio.start(paths, QStringLiteral("pdf")));
+        Principal &window = *aplicacio.window();
+        window.runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
+        window.show();
+        QApplication::setActiveWindow(&window);
+
+        pressCommand(window, Principal::IntrodueixCasNou);
+        QTest::keyClicks(window.dGenerals().T1(), "Pere Roca");
+        window.showTab(Principal::TabEscales);
+        QTest::keyClicks(window.escales().Text1(0), "0123");
+        pressCommand(window, Principal::Desa);
+        auto &list = *static_cast<Llistats *>(window.panel("Llistats"));
+        pressCommand(window, Principal::VeuLlista);
+        list.LV1()->setCurrentIndex(list.LV1()->model()->index(0, 0));
+        list.openSelected();
+        for (int command : {Principal::ExportaRespostes, Principal::ImprimeixRespostes,
+                            Principal::ImprimeixResultats})
+            pressCommand(window, command);
+        window.close();
+        for (const MessageBox::Shown &box : boxes.shown)
+            EXPECT_NE(box.icon, MessageBox::Critical) << box.text.toStdString();
+    }
+    ::umask(oldMask);
+
+    // The data folder and all below it; in the program's folder, what the
+    // program wrote there (the copies of the databases).
+    QStringList checked;
+    const auto check = [&](const QFileInfo &entry) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(entry.filePath()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, entry.isDir() ? 0700u : 0600u)
+            << entry.filePath().toStdString();
+        checked << QDir(temp.path()).relativeFilePath(entry.filePath());
+    };
+    check(QFileInfo(paths.dataFolder));
+    QDirIterator data(paths.dataFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (data.hasNext()) {
+        data.next();
+        check(data.fileInfo());
+    }
+    for (const QFileInfo &entry : QDir(paths.appFolder).entryInfoList(QDir::Files))
+        if (entry.lastModified() >= started)
+            check(entry);
+    checked.sort();
+    // Each kind of file was there to be checked.
+    for (const char *expected :
+         {"dades/Exportació/", "dades/Impressions/", "dades/Còpies de seguretat/",
+          "dades/TAVEX-Kelmar.mdb", "programa/TAVEX-Kelmar.mdb"})
+        EXPECT_TRUE(checked.filter(QString::fromUtf8(expected)).size() > 0
+                    || checked.contains(QString::fromUtf8(expected)))
+            << expected << "\n"
+            << checked.join("\n").toStdString();
+    EXPECT_EQ(checked.filter("dades/Impressions/").size(), 3) << checked.join("\n").toStdString();
 }

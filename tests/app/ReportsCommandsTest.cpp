@@ -8,21 +8,33 @@
 #include "reports/AnswersExport.h"
 #include "reports/AnswersSheet.h"
 #include "reports/PrintedResults.h"
+#include "reports/printing/PrintJobs.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/ScoringFixture.h"
 #include "scoring/panels/Resultats.h"
 #include "shell/drawing/RecordingSurface.h"
+#include "shell/gui/PrintDialog.h"
 #include "shell/gui/Printer.h"
 #include "support/CaseWindowFixture.h"
 #include "support/PdfPages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +150,43 @@ bool colourNear(const QImage &image, QPoint at, QColor target, int radius = 2, i
                 return true;
         }
     return false;
+}
+
+// Runs `act` while the first modal window that opens is handed to `answer`,
+// as a person would see it; true when one opened.
+template <typename Act, typename Answer> bool withModal(Act act, Answer answer)
+{
+    // A test run before in the same process may have closed the program's
+    // last window, which quits the application: every dialog would then
+    // return at once. Running the application's loop once clears that.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && !seen) {
+            seen = true;
+            poll.stop();
+            answer(modal);
+        }
+    });
+    poll.start();
+    act();
+    poll.stop();
+    return seen;
+}
+
+// The permission bits of a file or folder.
+unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QString today()
+{
+    return QDate::currentDate().toString("dd/MM/yyyy");
 }
 
 // A recording of the printable area of the paper the PDFs are made on.
@@ -282,9 +331,10 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
         EXPECT_TRUE(shown[0].text.contains(QDir::toNativeSeparators(file)));
         EXPECT_EQ(pdfPages(file), 1);
     }
-    // Both documents bear the same time stamp; the second one is named so.
-    const QString results = files[0].endsWith(" (2).pdf") ? files[1] : files[0];
+    // One file per document, each named by the case and what it holds.
+    const QString results = files[0].contains("-resultats-") ? files[0] : files[1];
     const QString graphs = results == files[0] ? files[1] : files[0];
+    EXPECT_TRUE(graphs.contains("-grafics-")) << graphs.toStdString();
 
     // Norm age 16: centile d + 8, mean of scale s is s + 16, deviation 4.
     // HS has direct score 0: its centile 8 is looked up, not taken as 0.
@@ -327,6 +377,7 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
           "Ubicació en l'edat: Gravetat dels Probl. Conducta", "220", "15"})
         EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(second.contains("Nom:")) << "the graph page has no heading";
+    EXPECT_TRUE(second.contains("Pere Roca")) << "but its footer names the pupil";
 
     // Pixels: the TOTAL bar is green up to its end and stops there.
     const reports::ResultsReport report = scoring::scoreCase(
@@ -361,6 +412,313 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
     const QImage page2 = pdfPage(graphs, temp.path("graphs"));
     EXPECT_TRUE(colourNear(page2, pixelOf(marker->x1, marker->y1 + 100), QColor(0, 255, 0)));
     EXPECT_TRUE(colourNear(page2, pixelOf(marker->x1 + 30, marker->y1 + 100), Qt::white, 0, 10));
+}
+
+// Every page of the three documents says whose it is, in a grey footer in
+// the bottom margin; each file is named by the case and what it holds, and
+// is its user's only.
+TEST_F(ReportsCommands, EveryPrintedPageSaysWhoseItIs)
+{
+    const mode_t oldMask = ::umask(022);
+    pressCommand(*window, Principal::ImprimeixRespostes);
+    pressCommand(*window, Principal::ImprimeixResultats);
+    ::umask(oldMask);
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 3);
+    const QString stem = QStringLiteral("B07-%1-").arg(reference, 5, 10, QChar('0'));
+    QStringList kinds;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QRegularExpressionMatch name =
+            QRegularExpression("^" + QRegularExpression::escape(stem)
+                               + "(respostes|resultats|grafics)-[0-9]{8}-[0-9]{6}\\.pdf$")
+                .match(QFileInfo(file).fileName());
+        ASSERT_TRUE(name.hasMatch());
+        kinds << name.captured(1);
+        EXPECT_EQ(modeOf(file), 0600u);
+
+        const QString text = pdfText(file, 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Cas B07-%1 · Pere Roca · imprès el %2")
+                                      .arg(reference, 5, 10, QChar('0'))
+                                      .arg(today())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("pàgina 1 de 1")));
+
+        // Grey ink in the margin under the printable area, and only grey.
+        const QImage page =
+            pdfPage(file, temp.path("footer")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        const int marginTop = int((16840 - drawing::Printer::MarginTwips) * Dpi / 1440) + 1;
+        int grey = 0, other = 0;
+        for (int y = marginTop; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c == QColor(Qt::white))
+                    continue;
+                const bool neutral =
+                    std::abs(c.red() - c.green()) + std::abs(c.green() - c.blue()) < 30;
+                ++(neutral && c.lightness() > 60 ? grey : other);
+            }
+        EXPECT_GT(grey, 100);
+        EXPECT_EQ(other, 0);
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"grafics", "respostes", "resultats"}));
+    EXPECT_EQ(modeOf(dataPath("Impressions")), 0700u);
+}
+
+// Names as users type or paste them: the box keeps what a save keeps, and
+// the export, the printed heading and the message say the same.
+TEST_F(ReportsCommands, NamesReachTheFileThePageAndTheMessageAsTyped)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString pasted;
+        QString kept;      // in the box, the file's line 2 and the heading
+        QByteArray inFile; // line 2 of the export file
+    } names[] = {
+        {QStringLiteral("Núria Ferrà i Bové"), QStringLiteral("Núria Ferrà i Bové"),
+         "N\xfaria Ferr\xe0 i Bov\xe9"},
+        {QStringLiteral("Łukasz Ørsted"), QStringLiteral("Łukasz Ørsted"), "Lukasz \xd8rsted"},
+        {QStringLiteral("Laia ") + emoji, QStringLiteral("Laia ") + emoji, "Laia ?"},
+        {QStringLiteral("Pere O'Neill d’Urgell"), QStringLiteral("Pere O'Neill d’Urgell"),
+         "Pere O'Neill d\x92Urgell"},
+        {QStringLiteral("Anna\r\nRoca\t"), QStringLiteral("AnnaRoca"), "AnnaRoca"},
+        {QStringLiteral("Marc <b>Puig</b>"), QStringLiteral("Marc <b>Puig</b>"),
+         "Marc <b>Puig</b>"},
+    };
+    QLineEdit *box = window->dGenerals().T1();
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.kept.toStdString());
+        // Pasted over the whole box, as a user does.
+        QApplication::clipboard()->setText(n.pasted);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), n.kept);
+
+        shown.clear();
+        pressCommand(*window, Principal::ExportaRespostes);
+        const QString file =
+            dataPath(QStringLiteral("Exportació/B07-%1.xp").arg(reference, 5, 10, QChar('0')));
+        const QList<QByteArray> lines =
+            temp.read(QDir(temp.path()).relativeFilePath(file)).split('\n');
+        ASSERT_GT(lines.size(), 2);
+        EXPECT_EQ(lines[1].toHex(' ').toStdString(), (n.inFile + "\r").toHex(' ').toStdString());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, reports::exportDoneMessage(n.kept, file));
+
+        // The printed heading: one line, the name as kept.
+        drawing::RecordingSurface sheet = paperRecording();
+        reports::drawAnswersSheet(sheet, controller->entries());
+        EXPECT_EQ(sheet.texts().value(0), n.kept);
+    }
+
+    // The real box shows the text as plain text: the tags are letters and
+    // the line break before the path stays.
+    MessageBox::setAnswerer({});
+    QString label;
+    Qt::TextFormat format = Qt::RichText;
+    const bool opened = withModal([&] { pressCommand(*window, Principal::ExportaRespostes); },
+                                  [&](QWidget *modal) {
+                                      auto *message = qobject_cast<QMessageBox *>(modal);
+                                      auto *text = modal->findChild<QLabel *>("qt_msgbox_label");
+                                      if (message && text) {
+                                          label = text->text();
+                                          format = text->textFormat();
+                                      }
+                                      modal->close();
+                                  });
+    boxes.answerWith(MessageBox::Ok);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Les respostes de Marc <b>Puig</b> s'han exportat "
+                                                "a l'arxiu:\n")))
+        << label.toStdString();
+}
+
+// A name stored with control characters by an earlier version or another
+// program is shown, exported and asked about as a save would keep it.
+TEST_F(ReportsCommands, AStoredNameWithControlsIsCleanedWhereverItGoes)
+{
+    database->execute(QStringLiteral("UPDATE Alumne SET Inicials=? WHERE [Referència]=?"),
+                      {QStringLiteral("Jan\nVila\u202E<br>Puig") + QString(60, u'x'), reference});
+    const QString kept = QStringLiteral("JanVila<br>Puig") + QString(35, u'x');
+    pressCommand(*window, Principal::Cancella);
+    openCaseFromList(reference);
+    EXPECT_EQ(window->llistats().LV1()->currentIndex().siblingAtColumn(1).data().toString(), kept);
+    EXPECT_EQ(window->dGenerals().T1()->text(), kept);
+    pressCommand(*window, Principal::ExportaRespostes);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Les respostes de ") + kept + " s'han"));
+    shown.clear();
+    pressCommand(*window, Principal::EsborraCas); // answered "No"
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Voleu esborrar definitivament el cas de %1? Aquesta "
+                                            "acció no es pot desfer.")
+                                 .arg(kept));
+}
+
+// Without a printer setting the command opens the print dialog, the
+// default printer or else a PDF file in the print folder preselected.
+class PrintDialogCommands : public ReportsCommands {
+protected:
+    PrintDialogCommands() { printerSetting.clear(); }
+    void TearDown() override
+    {
+        PrintDialog::setAnswerer({});
+        ReportsCommands::TearDown();
+    }
+};
+
+TEST_F(PrintDialogCommands, CancelPrintsNothingAndSaysNothing)
+{
+    int asked = 0;
+    PrintDialog::setAnswerer([&](QPrinter &, const PrintDialog::Preview &) {
+        ++asked;
+        return false;
+    });
+    pressCommand(*window, Principal::ImprimeixRespostes);
+    pressCommand(*window, Principal::ImprimeixResultats);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(dataPath("Impressions")));
+    EXPECT_EQ(visibleCommands(), editCommands);
+}
+
+TEST_F(PrintDialogCommands, ThePreviewShowsEveryPageAndTheChosenFileGetsEachDocument)
+{
+    const QString chosenFolder = temp.path("triat");
+    QDir().mkpath(chosenFolder);
+    QString preset;
+    int previewPages = 0;
+    QString previewText;
+    PrintDialog::setAnswerer([&](QPrinter &printer, const PrintDialog::Preview &preview) {
+        // No printer on this machine: a PDF file in the print folder.
+        EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+        preset = printer.outputFileName();
+        // What the preview draws, caught in a PDF of its own.
+        QPrinter look(QPrinter::HighResolution);
+        look.setOutputFormat(QPrinter::PdfFormat);
+        look.setOutputFileName(temp.path("preview.pdf"));
+        look.setPageLayout(printer.pageLayout());
+        preview(look);
+        previewPages = pdfPages(temp.path("preview.pdf"));
+        previewText = pdfText(temp.path("preview.pdf"), 2);
+        // The user picks a file of their own.
+        printer.setOutputFileName(chosenFolder + "/informe.pdf");
+        return true;
+    });
+    const mode_t oldMask = ::umask(022);
+    pressCommand(*window, Principal::ImprimeixResultats);
+    ::umask(oldMask);
+
+    EXPECT_TRUE(QRegularExpression("/Impressions/B07-[0-9]{5}-resultats-[0-9]{8}-[0-9]{6}\\.pdf$")
+                    .match(preset)
+                    .hasMatch())
+        << preset.toStdString();
+    EXPECT_EQ(previewPages, 2);
+    EXPECT_TRUE(previewText.contains("Ubicació en l'edat: TOTAL TAVEX"));
+    EXPECT_TRUE(previewText.contains("pàgina 1 de 1")) << previewText.toStdString();
+
+    const QStringList written = QDir(chosenFolder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{"informe-grafics.pdf", "informe.pdf"}));
+    for (const QString &name : written) {
+        const QString file = chosenFolder + "/" + name;
+        EXPECT_EQ(pdfPages(file), 1);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    EXPECT_TRUE(pdfText(chosenFolder + "/informe.pdf", 1).contains("Nom: Pere Roca"));
+    EXPECT_TRUE(pdfText(chosenFolder + "/informe-grafics.pdf", 1).contains("Ubicació en l'edat"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(chosenFolder + "/informe-grafics.pdf"));
+    EXPECT_TRUE(printedFiles().isEmpty());
+}
+
+// The real dialog: it opens with the pages drawn in its preview; closing it
+// prints nothing and says nothing.
+TEST_F(PrintDialogCommands, TheRealDialogPreviewsThePagesAndCancelPrintsNothing)
+{
+    int pages = -1;
+    const bool opened = withModal([&] { pressCommand(*window, Principal::ImprimeixResultats); },
+                                  [&](QWidget *modal) {
+                                      auto *dialog = qobject_cast<QPrintPreviewDialog *>(modal);
+                                      auto *preview = modal->findChild<QPrintPreviewWidget *>();
+                                      if (dialog && preview)
+                                          pages = preview->pageCount();
+                                      modal->close();
+                                  });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(pages, 2);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(dataPath("Impressions")));
+}
+
+// The real dialogs, as a user goes through them: the preview's print
+// button opens the system's print dialog with the PDF file preselected (no
+// printer here); accepting it writes each document.
+TEST_F(PrintDialogCommands, PrintingFromTheRealDialogWritesEachDocument)
+{
+    bool printDialogSeen = false;
+    const bool opened =
+        withModal([&] { pressCommand(*window, Principal::ImprimeixResultats); },
+                  [&](QWidget *modal) {
+                      QAction *print = nullptr;
+                      for (QAction *action : modal->findChildren<QAction *>())
+                          if (action->text() == QStringLiteral("Print"))
+                              print = action;
+                      if (!print) {
+                          ADD_FAILURE() << "the preview has no print button";
+                          modal->close();
+                          return;
+                      }
+                      QTimer::singleShot(0, modal, [print] { print->trigger(); });
+                      // The system's print dialog opens over the preview.
+                      QTimer *next = new QTimer(modal);
+                      next->setInterval(20);
+                      QObject::connect(next, &QTimer::timeout, modal, [&, modal, next] {
+                          QWidget *top = QApplication::activeModalWidget();
+                          if (top && top != modal) {
+                              next->stop();
+                              printDialogSeen = true;
+                              if (auto *dialog = qobject_cast<QDialog *>(top))
+                                  dialog->accept();
+                              else
+                                  top->close();
+                          }
+                      });
+                      next->start();
+                  });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(printDialogSeen);
+    const QStringList files = printedFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    EXPECT_TRUE(files.filter("-resultats-").size() == 1 && files.filter("-grafics-").size() == 1)
+        << files.join(", ").toStdString();
+    for (const QString &file : files) {
+        EXPECT_EQ(pdfPages(file), 1);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Information);
+}
+
+TEST(PrintJobs, TheOtherDocumentsOfAChosenFileAreNamedAfterIt)
+{
+    const std::vector<reports::PrintDocument> documents{{"resultats", {}}, {"grafics", {}}};
+    const struct {
+        const char *chosen;
+        const char *second;
+    } cases[] = {
+        {"/d/B07-00012-resultats-20261213-072500.pdf", "/d/B07-00012-grafics-20261213-072500.pdf"},
+        {"/d/informe.pdf", "/d/informe-grafics.pdf"},
+        {"/d/informe.PDF", "/d/informe-grafics.PDF"},
+        {"/d/informe", "/d/informe-grafics"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(reports::pdfFileFor(c.chosen, documents, 0), c.chosen);
+        EXPECT_EQ(reports::pdfFileFor(c.chosen, documents, 1), c.second);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tavex;
 using reports::AnswersExport;
@@ -42,9 +44,9 @@ TEST(AnswersExport, FileBytesLineByLine)
                "ez i Ferr\xe0",
                "B07", "2015", " 9 ", "1 2 3", "3333333333333333333", "0     ", "",
                "5 4 3 2 1 0 5 4 "})},
-        {"a name outside Windows-1252: transliterated where it can be, else ?",
+        {"a name outside Windows-1252: spelled with the set's letters where it can be, else ?",
          {"DVI", QStringLiteral("Łukasz Ŀlull 中 €"), "2010", 123456, 16, {}},
-         crlf({header, "Lukasz Llull ? \x80", "DVI", "2010", " 16 ", "", "", "", "", ""})},
+         crlf({header, "Lukasz L\xb7lull ? \x80", "DVI", "2010", " 16 ", "", "", "", "", ""})},
         {"an age of 0 and an empty name",
          {"T12", "", "", 7, 0, {"", "", "", "", ""}},
          crlf({header, "", "T12", "", " 0 ", "", "", "", "", ""})},
@@ -54,6 +56,47 @@ TEST(AnswersExport, FileBytesLineByLine)
         EXPECT_EQ(reports::exportFileBytes(c.entries).toHex(' ').toStdString(),
                   c.expected.toHex(' ').toStdString());
     }
+}
+
+// The same bytes on every machine: these run under three locales too (see
+// the test list), where a rule that followed the locale gave "?ukasz" or
+// "Lukasz" depending on it.
+TEST(AnswersExport, NamesOutsideTheSetAreSpelledByAFixedRule)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } names[] = {
+        {QStringLiteral("Łukasz Łódź"), "Lukasz L\xf3"
+                                        "dz"},
+        {QStringLiteral("Søren Ørsted"), "S\xf8ren \xd8rsted"}, // in the set as they are
+        {QStringLiteral("Őrs Dvořák Đorđe"), "Ors Dvor\xe1k Dorde"},
+        {QStringLiteral("Ğülşen Yıldız"), "G\xfclsen Yildiz"},
+        {QStringLiteral("Joan Miró ") + emoji, "Joan Mir\xf3 ?"},
+        {QStringLiteral("O’Neill d'Arc ʼt"), "O\x92Neill d'Arc 't"},
+        {QStringLiteral("Marc <b>Puig</b>"), "Marc <b>Puig</b>"},
+        {QStringLiteral("Ŀ·l ĳ ﬁ Straẞe"), "L\xb7\xb7l ij fi StraSSe"},
+        {QStringLiteral("Αλέξης Иван"), "?????? ????"},
+        {QStringLiteral("Rene\u0301 \u0301"), "Ren\xe9 "}, // a separate accent joins its letter
+        {QString(QChar(0x0085)) + QChar(0), "??"},
+    };
+    for (const auto &name : names)
+        EXPECT_EQ(reports::toWindows1252(name.text).toHex(' ').toStdString(),
+                  name.bytes.toHex(' ').toStdString())
+            << name.text.toStdString();
+}
+
+// Guards the runs under other locales: a locale the machine lacks falls back
+// to C without a word, and the run would prove nothing.
+TEST(AnswersExport, RunsUnderTheLocaleItWasGiven)
+{
+    const QByteArray wanted = qgetenv("TAVEX_TEST_LOCALE");
+    if (wanted.isEmpty())
+        GTEST_SKIP() << "run without a chosen locale";
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), wanted.constData())
+        << "the locale " << wanted.constData()
+        << " is missing on this machine; tools/dev.sh test generates it";
 }
 
 TEST(AnswersExport, FileNameHasTheTeamAndAtLeastFiveDigits)
@@ -83,6 +126,31 @@ TEST(AnswersExport, WritesIntoANewFolderAndReplacesTheOldFile)
     EXPECT_EQ(file.readAll(), reports::exportFileBytes(entries));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"DVI-00007.xp"})
         << "no temporary left";
+}
+
+// The file names a child and holds their answers: its user's only, as is
+// its folder, whatever the umask; a folder left open by an earlier version
+// is closed.
+TEST(AnswersExport, FileAndFolderAreTheirUsersOnly)
+{
+    TempDir temp;
+    const mode_t oldMask = ::umask(022);
+    const QString fresh = temp.path("dades/Exportació");
+    const QString old = temp.path("vella/Exportació");
+    ASSERT_TRUE(QDir().mkpath(old));
+    ::chmod(QFile::encodeName(old).constData(), 0755);
+    const AnswersExport entries{"DVI", "Anna", "2012", 7, 14, {}};
+    for (const QString &folder : {fresh, old}) {
+        SCOPED_TRACE(folder.toStdString());
+        const reports::ExportOutcome outcome = reports::writeAnswersExport(folder, entries);
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(outcome.path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+    }
+    ::umask(oldMask);
 }
 
 TEST(AnswersExport, AFolderOrFileThatCannotBeWrittenIsTold)

@@ -272,4 +272,59 @@ TEST(AnswersSheet, GridsOfTheirScalesWithShortStringsLeftBlank)
     EXPECT_EQ(hvpAnswers, QStringLiteral("012301230123012") + QString(6, u' '));
 }
 
+// A heading wider than the page is cut with "…" at the printable edge, on
+// the answers sheet and on the results page; one that fits is left whole.
+// A name stored with a line break prints on one line.
+TEST(PrintedHeadings, AreCutAtThePrintableEdgeNeverRunOffThePaper)
+{
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *what;
+        QString name;
+        QString printed; // what the line starts with; cut when it ends with "…"
+        bool cut;
+    } names[] = {
+        {"fifty wide capitals", QString(50, u'W'), QString(30, u'W'), true},
+        {"fifty wide accented capitals", QString(50, QChar(0x0174)), QString(30, QChar(0x0174)),
+         true},
+        {"a short name", QStringLiteral("Núria Puig"), QStringLiteral("Núria Puig"), false},
+        {"a pasted line break", QStringLiteral("Anna\nRoca"), QStringLiteral("AnnaRoca"), false},
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.what);
+        CaseEntries entries;
+        entries.name = n.name;
+        entries.eap = QStringLiteral("DVI");
+        entries.birthYear = QStringLiteral("2012");
+        RecordingSurface sheet(PageW, PageH);
+        reports::drawAnswersSheet(sheet, entries);
+        reports::ResultsReport report = sampleReport();
+        report.heading.nom = n.name;
+        RecordingSurface results(PageW, PageH);
+        reports::drawResultsPage(results, report, reports::PerfilColumns::design(), PaperW);
+
+        for (const auto &[page, prefix] :
+             {std::pair{&sheet, QString()}, std::pair{&results, QStringLiteral("Nom: ")}}) {
+            const QList<DrawOp> texts = page->ops(DrawOp::Kind::Text);
+            const auto line = std::find_if(texts.begin(), texts.end(), [&](const DrawOp &op) {
+                return op.text.startsWith(prefix + n.printed.left(4));
+            });
+            ASSERT_NE(line, texts.end());
+            EXPECT_LE(line->x2, PageW) << line->text.toStdString();
+            EXPECT_TRUE(line->text.startsWith(prefix + n.printed)) << line->text.toStdString();
+            EXPECT_EQ(line->text.endsWith(ellipsis), n.cut) << line->text.toStdString();
+            EXPECT_FALSE(line->text.contains(u'\n'));
+            if (n.cut) {
+                // Cut at the edge, not before: one more letter would not fit.
+                RecordingSurface measure;
+                measure.Font = line->font;
+                const QString longer = line->text.chopped(1) + n.name.at(0) + ellipsis;
+                EXPECT_GT(line->x1 + measure.TextWidth(longer), PageW);
+            } else {
+                EXPECT_EQ(line->text, prefix + n.printed);
+            }
+        }
+    }
+}
+
 } // namespace

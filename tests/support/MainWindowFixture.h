@@ -28,14 +28,15 @@ protected:
         Principal::ExportaRespostes, Principal::ImprimeixRespostes};
 
     // The main window with the case procedures attached, as the program builds
-    // it. Tests print into PDF files, never on a real printer.
+    // it. Tests print into PDF files, never on a real printer: the printer
+    // setting is "pdf" unless a test sets it before building.
     void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)
     {
         listExport.reset();
         controller.reset();
         window.reset();
         tavex::WiredWindow wired =
-            tavex::buildMainWindow(state, std::move(currentYear), QStringLiteral("pdf"));
+            tavex::buildMainWindow(state, std::move(currentYear), printerSetting);
         window = std::move(wired.window);
         controller = std::move(wired.cases);
         listExport = std::move(wired.listExport);
@@ -91,6 +92,7 @@ protected:
     }
 
     tavex::PubSub state;
+    QString printerSetting = QStringLiteral("pdf");
     std::unique_ptr<tavex::Principal> window;
     std::unique_ptr<tavex::CaseController> controller; // goes before the window
     std::unique_ptr<tavex::ListExportController> listExport;

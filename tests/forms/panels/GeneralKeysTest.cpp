@@ -217,3 +217,30 @@ TEST_F(GeneralKeys, ALeftPressReleasedOutsideStillClearsTheGroup)
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(-20, -20));
     EXPECT_FALSE(pressed->isChecked());
 }
+
+// The name box keeps a name as it can be stored: control characters typed
+// or pasted never get in, and it stops at fifty characters, with the caret
+// after what went in.
+TEST_F(GeneralKeys, NameBoxRefusesControlCharactersAndStopsAtFifty)
+{
+    QLineEdit *name = general->T1();
+    name->setFocus();
+    QTest::keyClicks(name, "Pere");
+    for (const QChar c : {QChar(0), QChar(0x1B), QChar(0x0B), QChar(0x202E)})
+        typeChar(name, c);
+    EXPECT_EQ(name->text(), "Pere");
+
+    QApplication::clipboard()->setText("\tRoca\r\nVila\x01");
+    name->setCursorPosition(2);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), "PeRocaVilare");
+    EXPECT_EQ(name->cursorPosition(), 10);
+
+    name->clear();
+    QTest::keyClicks(name, QString(52, u'a'));
+    EXPECT_EQ(name->text(), QString(50, u'a'));
+    QApplication::clipboard()->setText(QString(60, u'b'));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QString(50, u'b'));
+}

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tavex::drawing;
 
@@ -69,7 +71,10 @@ TEST(Printer, FilledBoxAndTextLandWhereTheTwipsSay)
     EXPECT_TRUE(outcome.printed);
     EXPECT_TRUE(outcome.toPdf);
     EXPECT_EQ(QFileInfo(outcome.destination).absolutePath(), QDir(folder).absolutePath());
-    EXPECT_TRUE(QFileInfo(outcome.destination).fileName().startsWith("TAVEX "));
+    EXPECT_TRUE(QFileInfo(outcome.destination)
+                    .fileName()
+                    .contains(QRegularExpression("^TAVEX-[0-9]{8}-[0-9]{6}\\.pdf$")))
+        << outcome.destination.toStdString();
     ASSERT_EQ(pdfsIn(folder).size(), 1);
     EXPECT_FALSE(printer.documentOpen());
     EXPECT_EQ(printer.CurrentY, 0);
@@ -157,4 +162,68 @@ TEST(Printer, FailuresAreReportedNotThrown)
         EXPECT_EQ(outcome.error, "No hi ha cap impressora anomenada «Impressora que no existeix».");
         EXPECT_TRUE(pdfsIn(tmp.path()).isEmpty());
     }
+}
+
+// A document named by the caller, its footer on each of its pages in grey
+// inside the bottom margin, the file and its folder its user's only.
+TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
+{
+    TempDir tmp;
+    const mode_t oldMask = ::umask(022);
+    const QString folder = tmp.path("dades/Impressions");
+    Printer printer({folder, QStringLiteral("pdf")});
+    printer.setDocumentName("B07-00012-respostes");
+    printer.setFooter({QStringLiteral("Cas B07-00012 · Pere Roca"), 2});
+    printer.Font = {"Arial", 12, true};
+    printer.ForeColor = RGB(255, 0, 0);
+    printer.Print("primera");
+    printer.NewPage();
+    EXPECT_EQ(printer.Font, (FontSpec{"Arial", 12, true})) << "the footer leaves the font alone";
+    EXPECT_EQ(printer.ForeColor, RGB(255, 0, 0));
+    printer.Print("segona");
+    const PrintOutcome outcome = printer.EndDoc();
+    ::umask(oldMask);
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_TRUE(QFileInfo(outcome.destination)
+                    .fileName()
+                    .contains(QRegularExpression("^B07-00012-respostes-[0-9]{8}-[0-9]{6}\\.pdf$")))
+        << outcome.destination.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(outcome.destination).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        QProcess text;
+        text.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page),
+                                 outcome.destination, "-"});
+        text.waitForFinished(20000);
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(words.contains(QStringLiteral("pàgina %1 de 2").arg(page)))
+            << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("Cas B07-00012 · Pere Roca")));
+        EXPECT_TRUE(words.contains(page == 1 ? "primera" : "segona"));
+    }
+    // Grey ink in the bottom margin, below the printable area; none above
+    // the page's last 240 twips there.
+    const QString prefix = tmp.path("pagina");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "100", "-png", "-f", "1", "-l", "1",
+                                             "-singlefile", outcome.destination, prefix}),
+              0);
+    const QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    const double scale = 100.0 / 1440;
+    const int marginTop = int((16840 - Printer::MarginTwips) * scale) + 1;
+    int grey = 0;
+    for (int y = marginTop; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c != QColor(Qt::white)) {
+                EXPECT_LT(std::abs(c.red() - c.green()) + std::abs(c.green() - c.blue()), 30)
+                    << "grey, not coloured, at " << x << "," << y;
+                ++grey;
+            }
+        }
+    EXPECT_GT(grey, 20);
 }
