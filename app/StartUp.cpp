@@ -63,6 +63,18 @@ QString damagedAtStart(const AppPaths &paths, const QString &file, const QString
     return engineErrorText(text, fault);
 }
 
+// The copy a missing case database would be restored from: the
+// application-folder copy, else the newest dated copy; empty when the case
+// database is there or no copy is.
+QString copyToRestoreFrom(const AppPaths &paths)
+{
+    if (QFileInfo::exists(paths.caseDatabase()))
+        return {};
+    if (QFileInfo::exists(paths.appCaseDatabase()))
+        return paths.appCaseDatabase();
+    return newestBackup(paths);
+}
+
 } // namespace
 
 Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey)
@@ -85,7 +97,29 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
     // opened and been checked: a start that fails leaves both folders as it
     // found them.
     const QDateTime now = QDateTime::currentDateTime();
-    const RestoredFiles restored = restoreDataFiles(paths, engineCopyCheck(casePassword), now);
+    // A missing case database comes back from a copy checked with its key:
+    // when the configured key does not fit the copy, the key is asked for
+    // here, once, and then opens the restored file too.
+    QString caseKey = casePassword;
+    if (const QString copy = copyToRestoreFrom(paths); !copy.isEmpty() && askKey) {
+        try {
+            const KeyedOpen keyed = openWithKey(casePassword, askKey, [&](const QString &key) {
+                db::Database::open(copy, {.exclusive = false, .readOnly = true, .key = key})
+                    ->close();
+                caseKey = key;
+            });
+            if (keyed.outcome == KeyedOpen::Cancelled) {
+                Report cancelled{title(), {}};
+                cancelled.cancelled = true;
+                return cancelled;
+            }
+            if (keyed.outcome == KeyedOpen::WrongEveryTry)
+                return {title(), wrongKeyText(copy)};
+        } catch (const db::DbError &) {
+            // Any other fault of the copy is the restore's own to tell.
+        }
+    }
+    const RestoredFiles restored = restoreDataFiles(paths, engineCopyCheck(caseKey), now);
     if (!restored.fault.isEmpty()) {
         undoRestore(paths, restored);
         return {title(), restored.fault + QStringLiteral("\nEl programa es tancarà.")};
@@ -103,7 +137,7 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
         // The end checks the file on a fresh connection: it needs the key
         // that opened it, kept only as long as the session.
-        const KeyedOpen keyed = openWithKey(casePassword, askKey, [&](const QString &key) {
+        const KeyedOpen keyed = openWithKey(caseKey, askKey, [&](const QString &key) {
             state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
             sessionKey = key;
         });

@@ -119,10 +119,10 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const PanelSize panel = panelOn1920x1080();
 
-    const ResultatsInput results{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
+    const DadesResultats results{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
                                  puntuacions(),
                                  centilsPerEdat()};
-    const GraficsInput graph{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
+    const DadesGrafics graph{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
                              1,
                              171.0,
                              distribucio(150, 30),

@@ -228,7 +228,7 @@ TwipsBox graficsPlotBox(const Surface &surface, const TwipsBox &area, double lin
     return plot;
 }
 
-void DibuixaGrafics(Surface &surface, const GraficsInput &input, const GraficsLayout &layout)
+void DibuixaGrafics(Surface &surface, const DadesGrafics &input, const GraficsLayout &layout)
 {
     printCaseHeading(surface, input.heading);
     {

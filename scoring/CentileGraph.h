@@ -72,7 +72,7 @@ struct GraficsLayout {
 // labels on the left and the x labels under it, in whole twips.
 TwipsBox graficsPlotBox(const drawing::Surface &surface, const TwipsBox &area, double lineHeight);
 
-struct GraficsInput {
+struct DadesGrafics {
     CaseHeading heading;
     int escala = 0;                // scale index 1..7
     std::optional<double> directa; // the case's direct score on it
@@ -85,7 +85,7 @@ struct GraficsInput {
 // each graph, the own-age graph and the population graph. Without a scale
 // (escala outside 1..7) only the heading is drawn. Leaves the font, the
 // ForeColor (white) and DrawWidth 1 as the panel expects them.
-void DibuixaGrafics(drawing::Surface &surface, const GraficsInput &input,
+void DibuixaGrafics(drawing::Surface &surface, const DadesGrafics &input,
                     const GraficsLayout &layout);
 
 } // namespace tavex::scoring

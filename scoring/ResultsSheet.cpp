@@ -161,7 +161,7 @@ void prepareResultatsSurface(Surface &surface, double fontSize)
     surface.DrawWidth = 1;
 }
 
-ZonesEscala DibuixaResultats(Surface &surface, const ResultatsInput &input)
+ZonesEscala DibuixaResultats(Surface &surface, const DadesResultats &input)
 {
     ZonesEscala zones{};
     surface.Cls();

@@ -59,7 +59,7 @@ struct ZonaEscala {
 // Per scale index 1..7 (0 unused).
 using ZonesEscala = std::array<ZonaEscala, norms::ScaleCount + 1>;
 
-struct ResultatsInput {
+struct DadesResultats {
     CaseHeading heading;
     Puntuacions puntuacions;
     CentilsPerEdat centilsPerEdat{};
@@ -68,7 +68,7 @@ struct ResultatsInput {
 
 // Clears the surface and draws the whole sheet; returns the name boxes.
 // Leaves the font, ForeColor and DrawWidth as they were found (1).
-ZonesEscala DibuixaResultats(drawing::Surface &surface, const ResultatsInput &input);
+ZonesEscala DibuixaResultats(drawing::Surface &surface, const DadesResultats &input);
 
 // The scale (1..7) whose name box holds the point, edges included and
 // widened by `tolerance` twips on every side (a screen pixel, so that a

@@ -120,7 +120,7 @@ void Grafics::activate()
     const scoring::OpenCaseView open = m_case ? m_case() : scoring::OpenCaseView{};
     const bool known = m_escala >= 1 && m_escala <= norms::ScaleCount;
     const auto s = std::size_t(known ? m_escala : 0);
-    scoring::GraficsInput input;
+    scoring::DadesGrafics input;
     input.escala = m_escala;
     m_directa.reset();
     if (const scoring::CaseResult *result = open.result) {

@@ -29,7 +29,7 @@ void Resultats::activate()
     // Drawn from the scoring made when the case was opened; nothing is
     // scored here.
     const scoring::OpenCaseView open = m_case ? m_case() : scoring::OpenCaseView{};
-    scoring::ResultatsInput input;
+    scoring::DadesResultats input;
     if (const scoring::CaseResult *result = open.result) {
         input.heading = result->heading;
         input.notices = scoring::headingNotices(*result, open.unsavedEdits);

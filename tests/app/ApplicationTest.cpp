@@ -149,7 +149,7 @@ TEST(Application, EverythingItWritesIsItsUsersOnly)
     {
         MessageBoxRecorder boxes;
         Aplicacio aplicacio;
-        ASSERT_TRUE(aplicacio.start(paths, QStringLiteral("pdf")));
+        ASSERT_TRUE(aplicacio.start(paths, QStringLiteral("pdf"), teamKey));
         Principal &window = *aplicacio.window();
         window.runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
         window.show();

@@ -483,7 +483,7 @@ TEST_F(ReportsCommands, NamesReachTheFileThePageAndTheMessageAsTyped)
         {QStringLiteral("Laia ") + emoji, QStringLiteral("Laia ") + emoji, "Laia ?"},
         {QStringLiteral("Pere O'Neill d’Urgell"), QStringLiteral("Pere O'Neill d’Urgell"),
          "Pere O'Neill d\x92Urgell"},
-        {QStringLiteral("Anna\r\nRoca\t"), QStringLiteral("AnnaRoca"), "AnnaRoca"},
+        {QStringLiteral("Anna\r\nRoca\t"), QStringLiteral("Anna Roca"), "Anna Roca"},
         {QStringLiteral("Marc <b>Puig</b>"), QStringLiteral("Marc <b>Puig</b>"),
          "Marc <b>Puig</b>"},
     };
@@ -543,7 +543,7 @@ TEST_F(ReportsCommands, AStoredNameWithControlsIsCleanedWhereverItGoes)
 {
     database->execute(QStringLiteral("UPDATE Alumne SET Inicials=? WHERE [Referència]=?"),
                       {QStringLiteral("Jan\nVila\u202E<br>Puig") + QString(60, u'x'), reference});
-    const QString kept = QStringLiteral("JanVila<br>Puig") + QString(35, u'x');
+    const QString kept = QStringLiteral("Jan Vila<br>Puig") + QString(34, u'x');
     pressCommand(*window, Principal::Cancella);
     openCaseFromList(reference);
     EXPECT_EQ(window->llistats().LV1()->currentIndex().siblingAtColumn(1).data().toString(), kept);
@@ -750,7 +750,7 @@ TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
     pressCommand(*window, Principal::ImprimeixResultats);
     const QStringList files = printedFiles();
     ASSERT_EQ(files.size(), 2);
-    const QString results = files[0].endsWith(" (2).pdf") ? files[1] : files[0];
+    const QString results = files[0].contains("-resultats-") ? files[0] : files[1];
     const QString first = pdfText(results, 1);
     EXPECT_TRUE(first.contains(notice)) << first.toStdString();
     EXPECT_TRUE(first.contains(QRegularExpression(QString::fromUtf8("Motores\\s+—\\s+—\\s+—"))))

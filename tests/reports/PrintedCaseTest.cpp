@@ -16,7 +16,7 @@ TEST(PrintedCase, FooterNamesTheCaseThePupilAndTheDay)
         {{"DVI", 123456, "Marc <b>Puig</b>"},
          "Cas DVI-123456 · Marc <b>Puig</b> · imprès el 07/03/2026"},
         // A name stored by another program: cleaned as a save cleans it.
-        {{"B07", 3, "Anna\r\nRoca\t"}, "Cas B07-00003 · AnnaRoca · imprès el 07/03/2026"},
+        {{"B07", 3, "Anna\r\nRoca\t"}, "Cas B07-00003 · Anna Roca · imprès el 07/03/2026"},
         {{"B07", 3, ""}, "Cas B07-00003 · imprès el 07/03/2026"},
         {{"../x", 1, "Laia"}, "Cas .._x-00001 · Laia · imprès el 07/03/2026"},
     };

@@ -288,7 +288,7 @@ TEST(PrintedHeadings, AreCutAtThePrintableEdgeNeverRunOffThePaper)
         {"fifty wide accented capitals", QString(50, QChar(0x0174)), QString(30, QChar(0x0174)),
          true},
         {"a short name", QStringLiteral("Núria Puig"), QStringLiteral("Núria Puig"), false},
-        {"a pasted line break", QStringLiteral("Anna\nRoca"), QStringLiteral("AnnaRoca"), false},
+        {"a pasted line break", QStringLiteral("Anna\nRoca"), QStringLiteral("Anna Roca"), false},
     };
     for (const auto &n : names) {
         SCOPED_TRACE(n.what);

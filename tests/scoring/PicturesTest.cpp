@@ -61,7 +61,7 @@ const Drawing resultsSheet = [](Surface &s) {
                          sampleCentilsPerEdat()});
 };
 
-GraficsInput graphInput()
+DadesGrafics graphInput()
 {
     std::vector<int> rises(55, 1);
     rises[10] = 20;

@@ -26,13 +26,13 @@ QList<DrawOp> barLines(std::optional<double> centil, int escala = 1, double th =
     return s.ops();
 }
 
-ZonesEscala drawSheet(RecordingSurface &s, const ResultatsInput &input)
+ZonesEscala drawSheet(RecordingSurface &s, const DadesResultats &input)
 {
     prepareResultatsSurface(s);
     return DibuixaResultats(s, input);
 }
 
-ResultatsInput sampleInput()
+DadesResultats sampleInput()
 {
     return {{QStringLiteral("Anna Puig"), 19, QStringLiteral("2007")},
             samplePuntuacions(),
@@ -260,10 +260,10 @@ TEST(ResultsSheet, NameBoxesAndTheClickRule)
         int before; // scale chosen before the click
         int opens;
     };
-    for (const Click c : {Click{double(hm.left), double(hm.top), 0, 2},     // corner counts
+    for (const Click c : {Click{double(hm.left), double(hm.top), 0, 2},   // corner counts
                           Click{double(hm.right), hm.bottom - 2.0, 5, 2}, // so does the right edge
-                          Click{hm.left - 0.5, double(hm.top), 0, 0}, // outside, nothing chosen
-                          Click{hm.left - 0.5, double(hm.top), 5, 5}, // outside: the last one
+                          Click{hm.left - 0.5, double(hm.top), 0, 0},     // outside, nothing chosen
+                          Click{hm.left - 0.5, double(hm.top), 5, 5},     // outside: the last one
                           Click{double(zones[7].left + 10), zones[7].bottom + 0.5, 3, 3}}) {
         EXPECT_EQ(escalaPerObrir(zones, c.x, c.y, c.before), c.opens) << c.x << "," << c.y;
     }

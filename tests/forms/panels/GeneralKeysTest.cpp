@@ -233,8 +233,9 @@ TEST_F(GeneralKeys, NameBoxRefusesControlCharactersAndStopsAtFifty)
     QApplication::clipboard()->setText("\tRoca\r\nVila\x01");
     name->setCursorPosition(2);
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(name->text(), "PeRocaVilare");
-    EXPECT_EQ(name->cursorPosition(), 10);
+    // A tab or line break stands for a space between words, as when saving.
+    EXPECT_EQ(name->text(), "Pe Roca Vilare");
+    EXPECT_EQ(name->cursorPosition(), 12);
 
     name->clear();
     QTest::keyClicks(name, QString(52, u'a'));
