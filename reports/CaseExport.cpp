@@ -8,20 +8,17 @@
 #include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "shell/PrivateFiles.h"
+#include "shell/TemporarySibling.h"
 #include "shell/database/Connection.h"
 #include "shell/database/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace tavex::reports {
 
@@ -29,11 +26,11 @@ namespace tavex::reports {
 // The scoring, asked in one place: the one scoring of a case that the
 // results panels and the printed results read.
 ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<int> edatCas,
-                             db::Database &barems)
+                             scoring::NormReader &barems)
 {
     scoring::CaseHeading stored;
     stored.edatCas = edatCas;
-    const scoring::CaseResult result = scoring::scoreCase(stored, answers, &barems);
+    const scoring::CaseResult result = scoring::scoreCase(stored, answers, barems);
     if (result.normsFailure)
         throw *result.normsFailure; // not a file with every figure missing
 
@@ -247,8 +244,8 @@ Cell numberCell(const QVariant &value)
 }
 
 // The row of the case the statement stands on.
-std::vector<Cell> caseRow(const Statement &row, db::Database &barems, const QByteArray &secret,
-                          bool pseudonyms)
+std::vector<Cell> caseRow(const Statement &row, scoring::NormReader &barems,
+                          const QByteArray &secret, bool pseudonyms)
 {
     std::vector<Cell> cells;
     cells.reserve(240);
@@ -310,51 +307,6 @@ std::vector<Cell> caseRow(const Statement &row, db::Database &barems, const QByt
     return cells;
 }
 
-// The file the export is written into, next to its target; removed unless
-// it was put in the target's place.
-class TemporaryOutput {
-public:
-    explicit TemporaryOutput(const QString &target)
-    {
-        const QFileInfo info(target);
-        QTemporaryFile reserve(info.absolutePath() + u'/' + info.fileName()
-                               + QStringLiteral(".XXXXXX.tmp"));
-        reserve.setAutoRemove(false);
-        // QTemporaryFile creates it readable and writable by its owner only.
-        if (!reserve.open())
-            throw ExportError(
-                QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
-                    .arg(QDir::toNativeSeparators(info.absolutePath()), reserve.errorString()));
-        m_path = reserve.fileName();
-    }
-    ~TemporaryOutput()
-    {
-        if (!m_kept)
-            QFile::remove(m_path);
-    }
-    const QString &path() const { return m_path; }
-
-    // Puts the finished file in the place of `target` in one step, once it is on the disk.
-    void replace(const QString &target)
-    {
-        const QByteArray from = QFile::encodeName(m_path);
-        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-        if (!synced || std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
-            throw ExportError(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
-                                  .arg(QDir::toNativeSeparators(target),
-                                       QString::fromLocal8Bit(std::strerror(errno))));
-        m_kept = true;
-    }
-
-private:
-    QString m_path;
-    bool m_kept = false;
-};
-
 constexpr qint64 ProgressStep = 50;
 
 } // namespace
@@ -379,18 +331,24 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
     else
         total = casos.scalar(QStringLiteral("SELECT count(*) FROM Alumne")).toLongLong();
 
-    TemporaryOutput output(target);
+    TemporarySibling output(target);
+    if (QString why; !output.create(&why))
+        throw ExportError(
+            QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
+                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), why));
     std::unique_ptr<SheetWriter> writer =
         options.format == ExportFormat::Csv
             ? csvWriter(output.path(), columns)
             : xlsxWriter(output.path(), columns, legendNotes(options, illustrativeNorms(barems)));
+    // The norms each case needs are read once for the whole export.
+    scoring::NormReader norms(barems);
 
     qint64 done = 0;
     const auto tell = [&]() { return !progress || progress(done, total); };
     if (!tell())
         return ExportResult::Cancelled;
     const auto writeCase = [&](const Statement &row) {
-        writer->writeRow(caseRow(row, barems, secret, options.pseudonyms));
+        writer->writeRow(caseRow(row, norms, secret, options.pseudonyms));
         ++done;
         return done % ProgressStep != 0 || tell();
     };
@@ -420,7 +378,9 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
         return ExportResult::Cancelled;
     writer->finish();
     writer.reset();
-    output.replace(target);
+    if (QString why; !output.putInPlace(PrivateFileMode, &why))
+        throw ExportError(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
+                              .arg(QDir::toNativeSeparators(target), why));
     return ExportResult::Written;
 }
 

@@ -90,7 +90,7 @@ struct ExportFigures {
 // case: the scoring the results panels and the printed results read.
 // Throws db::DbError when the norms cannot be read.
 ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<int> edatCas,
-                             db::Database &barems);
+                             scoring::NormReader &barems);
 
 // Whether `barems` holds illustrative norms (marked by their generator), as
 // the results panels tell it.

@@ -60,7 +60,9 @@ QString unsavedNotice()
     return QStringLiteral("Hi ha canvis sense desar: es mostren els resultats del cas desat.");
 }
 
-CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems)
+namespace {
+
+CaseResult scoreWith(const CaseHeading &stored, const ItemAnswers &answers, NormReader *barems)
 {
     CaseResult result;
     result.heading = stored;
@@ -73,15 +75,15 @@ CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::
     if (!barems)
         return result; // no norms to score against: only the direct scores
     try {
-        result.baremsIllustratius = norms::hasIllustrativeMark(*barems);
+        result.baremsIllustratius = barems->illustrative();
         const int edatCas = *stored.edatCas;
         result.puntuacions = CalculaPuntuacions(answers, edatCas, *barems);
         result.centilsPerEdat = centilsPerEdat(result.puntuacions, *barems);
         result.prediccions = prediccions(answers, edatCas, *barems);
         const int edat = norms::edatBarem(edatCas);
         for (int s = 1; s <= norms::ScaleCount; ++s) {
-            result.edat[std::size_t(s)] = distribucio(*barems, s, edat);
-            result.poblacio[std::size_t(s)] = distribucio(*barems, s, norms::PopulationAge);
+            result.edat[std::size_t(s)] = barems->distribucio(s, edat);
+            result.poblacio[std::size_t(s)] = barems->distribucio(s, norms::PopulationAge);
         }
     } catch (const db::DbError &error) {
         CaseResult partial;
@@ -93,6 +95,21 @@ CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::
         return partial;
     }
     return result;
+}
+
+} // namespace
+
+CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems)
+{
+    if (!barems)
+        return scoreWith(stored, answers, nullptr);
+    NormReader reader(*barems);
+    return scoreWith(stored, answers, &reader);
+}
+
+CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, NormReader &barems)
+{
+    return scoreWith(stored, answers, &barems);
 }
 
 std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)

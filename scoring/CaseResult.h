@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scoring/CaseHeading.h"
+#include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
 #include "shell/database/DbError.h"
 
@@ -59,6 +60,9 @@ struct CaseResult {
 // direct scores are known). A case with no age has no figure at all. Never throws: a norms database that cannot be
 // read leaves its figures empty and says why in normsFailure.
 CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems);
+// The same with the norms read through `barems`, which remembers what it
+// read: scoring many cases against one reader asks the file each thing once.
+CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, NormReader &barems);
 
 // How the results panels learn about the open case: its one scoring (null
 // while no case is open) and whether the forms hold unsaved edits.

@@ -2,6 +2,7 @@
 
 #include "scoring/CaseAnswers.h"
 #include "scoring/FigureText.h"
+#include "scoring/NormReader.h"
 #include "scoring/norms/NormTables.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
@@ -29,11 +30,11 @@ std::optional<float> reference(const QVariant &value)
 
 // Empty when an item the prediction needs (its coefficient is not 0) is
 // unanswered: nothing can be predicted then.
-std::optional<float> predictionIndex(const db::Recordset &row, const ItemAnswers &answers)
+std::optional<float> predictionIndex(const PredictorValues &row, const ItemAnswers &answers)
 {
-    float index = single(row.field(norms::predictors::Constant));
+    float index = row.constant;
     for (int item = 1; item <= norms::ItemCount; ++item) {
-        const float coefficient = single(row.field(norms::predictors::itemOrdinal(item)));
+        const float coefficient = row.coefficients[std::size_t(item - 1)];
         const std::optional<int> &answer = answers[std::size_t(item - 1)];
         if (!answer) {
             if (coefficient != 0.0f)
@@ -57,35 +58,59 @@ bool isPositive(float index, float refPositiva, float errorPrediccio)
     return false;
 }
 
-Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems)
+PredictorsAtAge readPredictors(db::Database &barems, int edat)
+{
+    PredictorsAtAge byType{};
+    // All five types of the age at once; their values are read by column order.
+    const auto rows =
+        barems.openQuery(QStringLiteral("SELECT * FROM Predictors WHERE Edat = ?"), {edat});
+    if (rows->fieldCount() < norms::predictors::ColumnCount)
+        return byType; // not a Predictors table this program can read
+    for (; !rows->eof(); rows->moveNext()) {
+        const int type =
+            norms::typeIndexOf(rows->field(QStringLiteral("Tipus")).toString().toStdString());
+        if (type == 0 || byType[std::size_t(type)])
+            continue; // the first row of a type counts
+        PredictorValues values;
+        values.constant = single(rows->field(norms::predictors::Constant));
+        for (int item = 1; item <= norms::ItemCount; ++item)
+            values.coefficients[std::size_t(item - 1)] =
+                single(rows->field(norms::predictors::itemOrdinal(item)));
+        values.refPositiva = reference(rows->field(norms::predictors::RefPositiva));
+        values.refNegativa = reference(rows->field(norms::predictors::RefNegativa));
+        values.errorPrediccio = reference(rows->field(norms::predictors::ErrorPrediccio));
+        byType[std::size_t(type)] = values;
+    }
+    return byType;
+}
+
+Prediccions prediccions(const ItemAnswers &answers, int edatCas, NormReader &barems)
 {
     Prediccions predictions{};
     // Every item may enter a prediction: one that is no answer leaves none.
     if (!itemsForaDeRang(answers).empty())
         return predictions;
-    const int edat = norms::edatBarem(edatCas);
-    // All five types of the age at once; their values are read by column order.
-    const auto rows =
-        barems.openQuery(QStringLiteral("SELECT * FROM Predictors WHERE Edat = ?"), {edat});
-    if (rows->fieldCount() < norms::predictors::ColumnCount)
-        return predictions; // not a Predictors table this program can read
-    std::array<bool, norms::TypeCount + 1> seen{};
-    for (; !rows->eof(); rows->moveNext()) {
-        const int type =
-            norms::typeIndexOf(rows->field(QStringLiteral("Tipus")).toString().toStdString());
-        if (type == 0 || seen[std::size_t(type)])
-            continue; // the first row of a type counts
-        seen[std::size_t(type)] = true;
+    const PredictorsAtAge &rows = barems.predictorsAt(norms::edatBarem(edatCas));
+    for (int type = 1; type <= norms::TypeCount; ++type) {
+        const std::optional<PredictorValues> &row = rows[std::size_t(type)];
+        if (!row)
+            continue;
         Prediccio &p = predictions[std::size_t(type)];
-        p.index = predictionIndex(*rows, answers);
+        p.index = predictionIndex(*row, answers);
         p.sense = p.index ? SensePrediccio::Cap : SensePrediccio::Respostes;
-        p.refPositiva = reference(rows->field(norms::predictors::RefPositiva));
-        p.refNegativa = reference(rows->field(norms::predictors::RefNegativa));
-        p.errorPrediccio = reference(rows->field(norms::predictors::ErrorPrediccio));
+        p.refPositiva = row->refPositiva;
+        p.refNegativa = row->refNegativa;
+        p.errorPrediccio = row->errorPrediccio;
         p.positiu = p.index && p.refPositiva && p.errorPrediccio
                     && isPositive(*p.index, *p.refPositiva, *p.errorPrediccio);
     }
     return predictions;
+}
+
+Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems)
+{
+    NormReader reader(barems);
+    return prediccions(answers, edatCas, reader);
 }
 
 std::optional<float> barFactor(const Prediccio &prediction)

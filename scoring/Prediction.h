@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
 
 #include <QLocale>
@@ -22,7 +23,13 @@ namespace tavex::scoring {
 // threshold, or both positive and the index is above it; otherwise negative.
 // A type without its Predictors row has every value empty. `positiu` is
 // only meaningful with an index.
+Prediccions prediccions(const ItemAnswers &answers, int edatCas, NormReader &barems);
 Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems);
+
+// The Predictors rows of norm age `edat`, as the prediction reads them:
+// Null or text coefficients read as 0, references that are no number as
+// empty.
+PredictorsAtAge readPredictors(db::Database &barems, int edat);
 
 // Whether the prediction is positive, by the rule above.
 bool isPositive(float index, float refPositiva, float errorPrediccio);

@@ -1,6 +1,6 @@
 #include "scoring/ScaleScoring.h"
 
-#include "scoring/NormLookups.h"
+#include "scoring/NormReader.h"
 #include "scoring/WholeNumbers.h"
 
 #include <climits>
@@ -52,7 +52,7 @@ std::array<std::optional<double>, norms::ScaleCount + 1> directScores(const Item
     return directa;
 }
 
-Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems)
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, NormReader &barems)
 {
     Puntuacions scores;
     scores.directa = directScores(answers);
@@ -62,11 +62,11 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Data
     for (int scale = TOTAL; scale <= PCG; ++scale)
         if (const auto &d = scores.directa[std::size_t(scale)])
             keys.push_back({edat, scale, int(*d)});
-    const auto centiles = lookUpCentiles(barems, keys);
+    const auto centiles = barems.centiles(keys);
     for (std::size_t i = 0; i < keys.size(); ++i)
         scores.centil[std::size_t(keys[i].scale)] = centiles[i];
 
-    const auto gauss = gaussAt(barems, edat);
+    const auto &gauss = barems.gaussAt(edat);
     for (int scale = TOTAL; scale <= PCG; ++scale) {
         const GaussValues &row = gauss[std::size_t(scale)];
         const auto &d = scores.directa[std::size_t(scale)];
@@ -76,7 +76,7 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Data
     return scores;
 }
 
-CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems)
+CentilsPerEdat centilsPerEdat(const Puntuacions &scores, NormReader &barems)
 {
     // Column 0 is the population; column a - 2 the norm age a.
     const auto column = [](int edat) { return edat == norms::PopulationAge ? 0 : edat - 2; };
@@ -85,13 +85,25 @@ CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems)
         for (int scale = TOTAL; scale <= AgeChartScales; ++scale)
             if (const auto &d = scores.directa[std::size_t(scale)])
                 keys.push_back({edat, scale, int(*d)});
-    const auto centiles = lookUpCentiles(barems, keys);
+    const auto centiles = barems.centiles(keys);
 
     CentilsPerEdat table{};
     for (std::size_t i = 0; i < keys.size(); ++i)
         table[std::size_t(keys[i].scale)][std::size_t(column(keys[i].edat))] =
             wholeCentile(centiles[i]);
     return table;
+}
+
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems)
+{
+    NormReader reader(barems);
+    return CalculaPuntuacions(answers, edatCas, reader);
+}
+
+CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems)
+{
+    NormReader reader(barems);
+    return centilsPerEdat(scores, reader);
 }
 
 } // namespace tavex::scoring

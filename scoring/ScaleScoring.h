@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
 
 namespace tavex::db {
@@ -22,12 +23,14 @@ std::array<std::optional<double>, norms::ScaleCount + 1> directScores(const Item
 // centile of that row. A figure whose norm row is missing, or whose
 // deviation is not greater than 0, is empty; a scale without a direct score
 // has no figure.
+Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, NormReader &barems);
 Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Database &barems);
 
 // The centile of each of the direct scores of TOTAL, HM, HS, HVP and HVC in
 // `scores` at every norm age 3..16 and in the population, rounded to a whole
 // number (a half to the even neighbour); the same rules for scores beyond
 // the rows and missing rows. A scale without a direct score has none.
+CentilsPerEdat centilsPerEdat(const Puntuacions &scores, NormReader &barems);
 CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems);
 
 } // namespace tavex::scoring

@@ -1,16 +1,13 @@
 #include "scoring/norms/NormsDatabase.h"
 
+#include "shell/TemporarySibling.h"
 #include "shell/database/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <tuple>
@@ -39,55 +36,6 @@ QString insertInto(const QString &table, const QStringList &columns)
     return "INSERT INTO " + quoted(table) + " (" + names.join(", ") + ") VALUES ("
            + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
 }
-
-// The temporary file the new database is written into; removed unless kept.
-class TemporaryTarget {
-public:
-    explicit TemporaryTarget(const QString &target)
-    {
-        const QFileInfo info(target);
-        const QString folder = info.absolutePath();
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error(QStringLiteral("No es pot crear la carpeta %1.")
-                                         .arg(QDir::toNativeSeparators(folder))
-                                         .toStdString());
-        QTemporaryFile reserve(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            throw std::runtime_error(
-                QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
-                    .arg(QDir::toNativeSeparators(folder), reserve.errorString())
-                    .toStdString());
-        m_path = reserve.fileName();
-    }
-    ~TemporaryTarget()
-    {
-        if (m_kept)
-            return;
-        QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
-    }
-    const QString &path() const { return m_path; }
-
-    // Puts the finished file in the place of `target` in one step.
-    void replace(const QString &target)
-    {
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                          | QFile::ReadOther);
-        if (std::rename(QFile::encodeName(m_path).constData(),
-                        QFile::encodeName(target).constData())
-            != 0)
-            throw std::runtime_error(QStringLiteral("No es pot posar el fitxer nou a %1: %2.")
-                                         .arg(QDir::toNativeSeparators(target),
-                                              QString::fromLocal8Bit(std::strerror(errno)))
-                                         .toStdString());
-        m_kept = true;
-    }
-
-private:
-    QString m_path;
-    bool m_kept = false;
-};
 
 void insertCentils(db::Database &database, std::vector<CentilRow> rows)
 {
@@ -152,7 +100,16 @@ QStringList normsSchema()
 
 void writeNormsDatabase(const NormTables &tables, const QString &target)
 {
-    TemporaryTarget temporary(target);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("No es pot crear la carpeta %1.")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
+    TemporarySibling temporary(target);
+    if (QString why; !temporary.create(&why))
+        throw std::runtime_error(QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
+                                     .arg(QDir::toNativeSeparators(folder), why)
+                                     .toStdString());
     {
         db::OpenOptions options;
         options.exclusive = false;
@@ -172,7 +129,13 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         transaction.commit();
         database->close();
     }
-    temporary.replace(target);
+    // The norms hold no case data: readable by every user of the machine.
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (QString why; !temporary.putInPlace(readable, &why))
+        throw std::runtime_error(QStringLiteral("No es pot posar el fitxer nou a %1: %2.")
+                                     .arg(QDir::toNativeSeparators(target), why)
+                                     .toStdString());
 }
 
 QString illustrativeMarkText()

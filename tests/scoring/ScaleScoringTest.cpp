@@ -3,6 +3,7 @@
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "scoring/CaseAnswers.h"
+#include "scoring/CaseResult.h"
 #include "scoring/NormLookups.h"
 #include "scoring/ScaleScoring.h"
 #include "shell/database/Recordset.h"
@@ -300,5 +301,45 @@ TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
         }
         const CentilsPerEdat byAge = centilsPerEdat(scores, **barems);
         EXPECT_EQ(byAge[TOTAL][0].has_value(), scores.directa[TOTAL].has_value());
+    }
+}
+
+TEST(NormReader, OneReaderScoresManyCasesExactlyAsEachScoredAlone)
+{
+    // Damaged at age 8 so that what is missing is remembered as missing.
+    NormsFile norms(fixtureWithout(
+        [](const norms::CentilRow &r) {
+            return r.edat == 8 && ((r.escala == "HM" && r.directa == 5) || r.escala == "PCF");
+        },
+        [](const norms::GaussRow &r) { return r.edat == 8 && r.escala == "HS"; }));
+    const struct {
+        int age;
+        ItemAnswers items;
+    } cases[] = {
+        {8, answers("311", "2", "1", "1", "3")}, {16, answers("1", "", "", "", "")},
+        {8, answers("1", "2", "", "", "")},      {20, answers("1", "", "", "", "")},
+        {3, answers("", "", "", "", "")},        {8, answers("311", "2", "1", "1", "3")},
+        {2, answers("3", "", "", "", "")},       {16, answers("333", "2", "1", "1", "55")},
+    };
+    NormReader shared(*norms);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.age);
+        const CaseHeading heading{QStringLiteral("Cas"), c.age, QStringLiteral("2010")};
+        const CaseResult alone = scoreCase(heading, c.items, norms.database.get());
+        const CaseResult together = scoreCase(heading, c.items, shared);
+        EXPECT_EQ(together.puntuacions.directa, alone.puntuacions.directa);
+        EXPECT_EQ(together.puntuacions.centil, alone.puntuacions.centil);
+        EXPECT_EQ(together.puntuacions.z, alone.puntuacions.z);
+        EXPECT_EQ(together.centilsPerEdat, alone.centilsPerEdat);
+        for (int t = 1; t <= norms::TypeCount; ++t) {
+            EXPECT_EQ(together.prediccions[t].index, alone.prediccions[t].index) << t;
+            EXPECT_EQ(together.prediccions[t].positiu, alone.prediccions[t].positiu) << t;
+        }
+        for (int s = 1; s <= norms::ScaleCount; ++s) {
+            EXPECT_EQ(together.edat[s].increments, alone.edat[s].increments) << s;
+            EXPECT_EQ(together.edat[s].mitjana, alone.edat[s].mitjana) << s;
+            EXPECT_EQ(together.poblacio[s].desvia, alone.poblacio[s].desvia) << s;
+        }
+        EXPECT_EQ(together.baremsIllustratius, alone.baremsIllustratius);
     }
 }
