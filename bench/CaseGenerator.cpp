@@ -6,7 +6,9 @@
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace tavex::bench {
 namespace {
@@ -76,6 +78,18 @@ void generateCases(const QString &path, const QString &key, int count, quint64 s
         list->update();
     }
     transaction.commit();
+}
+
+std::unique_ptr<db::Database> openNormsCopy(const QString &shipped, const QString &folder)
+{
+    if (!QFile::exists(shipped)) {
+        std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n",
+                     qPrintable(shipped));
+        return nullptr;
+    }
+    const QString copy = folder + QStringLiteral("/Barems.mdb");
+    QFile::copy(shipped, copy);
+    return db::Database::open(copy);
 }
 
 } // namespace tavex::bench

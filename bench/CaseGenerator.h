@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace tavex::db {
+class Database;
+}
+
 namespace tavex::bench {
 
 // Fills the case database at `path` (made if missing) with `count` realistic
@@ -9,5 +15,10 @@ namespace tavex::bench {
 // ages 3 to 20, filled resources and answer strings with some blanks.
 // Deterministic for a given seed.
 void generateCases(const QString &path, const QString &key, int count, quint64 seed = 7);
+
+// A copy of the norms at `shipped` in `folder`, opened exclusively as the
+// program opens its norms; null, after saying so on stderr, when the norms
+// have not been built.
+std::unique_ptr<db::Database> openNormsCopy(const QString &shipped, const QString &folder);
 
 } // namespace tavex::bench

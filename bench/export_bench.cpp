@@ -51,15 +51,11 @@ int main(int argc, char **argv)
     if (counts.empty())
         counts = {1000, 100000};
 
-    const QString shipped = QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb");
-    if (!QFile::exists(shipped)) {
-        std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n",
-                     qPrintable(shipped));
-        return 1;
-    }
     QTemporaryDir temp;
-    QFile::copy(shipped, temp.filePath("Barems.mdb"));
-    auto barems = db::Database::open(temp.filePath("Barems.mdb"));
+    const auto barems =
+        bench::openNormsCopy(QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb"), temp.path());
+    if (!barems)
+        return 1;
 
     std::printf("%-8s %-6s %-12s %10s %12s %14s %10s\n", "cases", "format", "names", "seconds",
                 "ms per case", "peak RSS (MB)", "file (MB)");

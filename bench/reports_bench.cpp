@@ -56,8 +56,10 @@ int main(int argc, char **argv)
     const QString casesPath = temp.filePath("TAVEX-Kelmar.mdb");
     bench::generateCases(casesPath, "TOLK", runs);
     auto cases = db::Database::open(casesPath, {.key = "TOLK"});
-    QFile::copy(QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb"), temp.filePath("Barems.mdb"));
-    auto barems = db::Database::open(temp.filePath("Barems.mdb"));
+    const auto barems =
+        bench::openNormsCopy(QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb"), temp.path());
+    if (!barems)
+        return 1;
     const drawing::PrintTarget pdfFolder{temp.filePath("Impressions"), QStringLiteral("pdf")};
 
     std::vector<double> answersMs, resultsMs, scoringMs;

@@ -68,16 +68,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 201;
 
-    const QString shipped = QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb");
-    if (!QFile::exists(shipped)) {
-        std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n",
-                     qPrintable(shipped));
-        return 1;
-    }
-    // A copy, opened exclusively as the program opens its norms.
     QTemporaryDir temp;
-    QFile::copy(shipped, temp.filePath("Barems.mdb"));
-    auto barems = db::Database::open(temp.filePath("Barems.mdb"));
+    const auto barems =
+        bench::openNormsCopy(QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb"), temp.path());
+    if (!barems)
+        return 1;
     const std::vector<StoredCase> cases = realisticCases(temp.path(), 50);
 
     const double scores = medianMs(runs, cases, [&](const StoredCase &c) {
