@@ -50,6 +50,15 @@ namespace {
 // severity 1 (PCG 1). Item 2 and item 93 answered make VIS positive.
 const std::array<QString, 5> StoredAnswers{"333333333333333333", "", "1 1", "", "5 5            1"};
 
+QString pdfText(const QString &pdf, int page)
+{
+    QProcess p;
+    p.start("pdftotext",
+            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 class ReportsCommands : public CaseWindowFixture {
 protected:
     void SetUp() override
@@ -98,18 +107,24 @@ protected:
 
     Escales &answers() { return window->escales(); }
 
+    // Prints the open case's results as a user does and reads the text of
+    // the results document's first page; the printed files are removed.
+    QString printResultsFirstPage()
+    {
+        shown.clear();
+        pressCommand(*window, Principal::ImprimeixResultats);
+        const QStringList files = printedFiles();
+        EXPECT_EQ(files.size(), 2);
+        const QStringList results = files.filter("-resultats-");
+        const QString text = results.isEmpty() ? QString() : pdfText(results.front(), 1);
+        for (const QString &file : files)
+            QFile::remove(file);
+        return text;
+    }
+
     scoringtest::NormsFile norms;
     qint64 reference = 0;
 };
-
-QString pdfText(const QString &pdf, int page)
-{
-    QProcess p;
-    p.start("pdftotext",
-            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 int pdfPages(const QString &pdf)
 {
@@ -747,12 +762,7 @@ TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
         EXPECT_TRUE(description.contains(QString::fromUtf8(line))) << line << "\n"
                                                                    << description.toStdString();
 
-    shown.clear();
-    pressCommand(*window, Principal::ImprimeixResultats);
-    const QStringList files = printedFiles();
-    ASSERT_EQ(files.size(), 2);
-    const QString results = files[0].contains("-resultats-") ? files[0] : files[1];
-    const QString first = pdfText(results, 1);
+    const QString first = printResultsFirstPage();
     EXPECT_TRUE(first.contains(notice)) << first.toStdString();
     EXPECT_TRUE(first.contains(QRegularExpression(QString::fromUtf8("Motores\\s+—\\s+—\\s+—"))))
         << first.toStdString();
@@ -785,17 +795,10 @@ TEST_F(ReportsCommands, AStoredAgeThatIsNoAgeGivesNoFigureAndSaysSo)
         EXPECT_EQ(window->perfil().Text1(0)->text(), QString::fromUtf8("—"));
         EXPECT_TRUE(window->perfil().accessibleDescription().contains(notice));
 
-        shown.clear();
-        pressCommand(*window, Principal::ImprimeixResultats);
-        const QStringList files = printedFiles();
-        ASSERT_EQ(files.size(), 2);
-        const QString results = files[0].contains("-resultats-") ? files[0] : files[1];
-        const QString first = pdfText(results, 1);
+        const QString first = printResultsFirstPage();
         EXPECT_TRUE(first.contains(notice)) << first.toStdString();
         EXPECT_TRUE(first.contains(QString::fromUtf8("Edat d'avaluació: —")))
             << first.toStdString();
         EXPECT_FALSE(first.contains("POSITIU")) << "no prediction is made";
-        for (const QString &file : files)
-            QFile::remove(file);
     }
 }
