@@ -81,15 +81,17 @@ QString CaseController::ageQuestion(int storedAge, int newAge)
 int CaseController::ageYear(const CaseEntries &entries)
 {
     const int current = m_currentYear();
-    if (!m_stored)
+    // A case stored with no valid age is given one from its birth year.
+    if (!m_stored || !m_stored->age)
         return current;
     // The year of the assessment, as stored: a corrected birth year keeps it.
-    const int assessed = m_stored->birthYear + m_stored->age;
+    const int assessed = m_stored->birthYear + *m_stored->age;
     if (assessed == current)
         return current;
     const int newAge = int(current - leadingNumber(entries.birthYear));
-    const MessageBox::Button answer = MessageBox::question(
-        m_dialogParent, QStringLiteral("Desa"), ageQuestion(m_stored->age, newAge), MessageBox::No);
+    const MessageBox::Button answer =
+        MessageBox::question(m_dialogParent, QStringLiteral("Desa"),
+                             ageQuestion(*m_stored->age, newAge), MessageBox::No);
     return answer == MessageBox::Yes ? current : assessed;
 }
 

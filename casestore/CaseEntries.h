@@ -48,7 +48,7 @@ struct LoadedCase {
     bool diningRoom = false;     // GC04
     std::array<int, 19> descriptive{};
     std::array<QString, AnswerRowCount> answers; // rebuilt, a blank for each empty item
-    int age = 0;                                 // Edat, whole years
+    std::optional<int> age; // Edat, whole years; none when the stored value is no age
 };
 
 } // namespace tavex

@@ -5,6 +5,7 @@
 #include "shell/NumberText.h"
 #include "shell/database/Recordset.h"
 
+#include <cmath>
 #include <limits>
 
 namespace tavex {
@@ -26,6 +27,31 @@ int highestTicked(const std::array<bool, 4> &boxes)
 qint64 storedNumber(const QVariant &value)
 {
     return value.isNull() ? 0 : qRound64(value.toDouble());
+}
+
+std::optional<int> storedWholeWithin(const QVariant &value, int largest)
+{
+    double number = 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qint64 whole = value.toLongLong();
+        if (whole < 0 || whole > largest)
+            return std::nullopt;
+        return int(whole);
+    }
+    case QMetaType::Double: number = value.toDouble(); break;
+    default: return std::nullopt; // Null, text, blobs: not a number
+    }
+    if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > largest)
+        return std::nullopt;
+    return int(number);
+}
+
+std::optional<int> storedAge(const QVariant &value)
+{
+    constexpr int OldestAge = 120;
+    return storedWholeWithin(value, OldestAge);
 }
 
 void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
@@ -87,7 +113,7 @@ LoadedCase readCase(const db::Recordset &row)
         }
         loaded.answers[k] = answers;
     }
-    loaded.age = int(storedNumber(row.field(Edat)));
+    loaded.age = storedAge(row.field(Edat));
     return loaded;
 }
 

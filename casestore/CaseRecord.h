@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace tavex {
 
@@ -15,13 +16,21 @@ class Recordset;
 // A stored number as a whole number; Null reads as 0.
 qint64 storedNumber(const QVariant &value);
 
+// A stored value as a whole number from 0 to `largest`; empty when it is
+// Null, text, a blob, not whole, not finite or outside that range. Nothing
+// is rounded: 2.5 is no answer and no age.
+std::optional<int> storedWholeWithin(const QVariant &value, int largest);
+
+// A stored age in whole years, 0 to 120; empty when it is no such age.
+std::optional<int> storedAge(const QVariant &value);
+
 // Writes every column of a case into the row begun on `row` with addNew()
 // or edit(); the caller stores it with update(). `Edat` is `currentYear`
 // minus the birth year. The answer strings must have passed checkAnswers().
 void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear);
 
-// Reads the current row of `row` back. A Null outside the answers reads as
-// an empty text or 0.
+// Reads the current row of `row` back. A Null outside the answers and the
+// age reads as an empty text or 0; an age that is no age reads as none.
 LoadedCase readCase(const db::Recordset &row);
 
 } // namespace tavex

@@ -1,9 +1,11 @@
 #include "reports/CaseExport.h"
 
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseRecord.h"
 #include "forms/CodeLists.h"
 #include "reports/Pseudonyms.h"
 #include "reports/SheetWriter.h"
+#include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "shell/database/Connection.h"
@@ -26,7 +28,8 @@ namespace tavex::reports {
 // ---------------------------------------------------------------------------
 // The scoring, asked in one place: the one scoring of a case that the
 // results panels and the printed results read.
-ExportFigures scoreForExport(const scoring::ItemAnswers &answers, int edatCas, db::Database &barems)
+ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<int> edatCas,
+                             db::Database &barems)
 {
     scoring::CaseHeading stored;
     stored.edatCas = edatCas;
@@ -259,7 +262,7 @@ std::vector<Cell> caseRow(const Statement &row, db::Database &barems, const QByt
         cells.push_back(Cell::of(row.value(alumne::Inicials).toString()));
     }
     cells.push_back(numberCell(row.value(alumne::AnyNaix)));
-    const std::optional<qint64> edat = wholeValue(row.value(alumne::Edat));
+    const std::optional<int> edat = storedAge(row.value(alumne::Edat));
     cells.push_back(edat ? Cell::of(double(*edat)) : Cell::empty());
 
     for (const CodeColumn &code : codeColumns()) {
@@ -272,14 +275,18 @@ std::vector<Cell> caseRow(const Statement &row, db::Database &barems, const QByt
 
     scoring::ItemAnswers answers{};
     for (int item = 1; item <= norms::ItemCount; ++item) {
-        const auto answer = wholeValue(row.value(alumne::itemColumn(item)));
-        if (answer)
-            answers[std::size_t(item - 1)] = int(*answer);
-        cells.push_back(answer ? Cell::of(double(*answer)) : Cell::empty());
+        const QVariant stored = row.value(alumne::itemColumn(item));
+        const std::optional<int> answer = scoring::storedAnswer(stored, item);
+        answers[std::size_t(item - 1)] = answer;
+        if (!answer)
+            cells.push_back(Cell::empty());
+        else if (*answer == scoring::NoAnswer)
+            cells.push_back(Cell::of(stored.toString())); // kept as stored, to be seen and mended
+        else
+            cells.push_back(Cell::of(double(*answer)));
     }
 
-    const int edatCas = edat ? int(std::clamp<qint64>(*edat, -1000, 1000)) : 0;
-    const ExportFigures figures = scoreForExport(answers, edatCas, barems);
+    const ExportFigures figures = scoreForExport(answers, edat, barems);
     for (std::size_t s = 1; s <= std::size_t(norms::ScaleCount); ++s) {
         cells.push_back(Cell::of(figures.directa[s]));
         cells.push_back(Cell::of(figures.centil[s]));

@@ -89,7 +89,7 @@ struct ExportFigures {
 // The one place the export asks the program's scoring for the figures of a
 // case: the scoring the results panels and the printed results read.
 // Throws db::DbError when the norms cannot be read.
-ExportFigures scoreForExport(const scoring::ItemAnswers &answers, int edatCas,
+ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<int> edatCas,
                              db::Database &barems);
 
 // Whether `barems` holds illustrative norms (marked by their generator), as

@@ -1,33 +1,13 @@
 #include "scoring/CaseAnswers.h"
 
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseRecord.h"
 #include "shell/database/Recordset.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace tavex::scoring {
 namespace {
-
-// A stored value as a whole number within [0, largest]; empty otherwise.
-std::optional<int> wholeWithin(const QVariant &value, int largest)
-{
-    double number = 0;
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const qint64 whole = value.toLongLong();
-        if (whole < 0 || whole > largest)
-            return std::nullopt;
-        return int(whole);
-    }
-    case QMetaType::Double: number = value.toDouble(); break;
-    default: return std::nullopt; // text, blobs: not a number
-    }
-    if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > largest)
-        return std::nullopt;
-    return int(number);
-}
 
 int largestAnswer(int item)
 {
@@ -36,14 +16,19 @@ int largestAnswer(int item)
 
 } // namespace
 
+std::optional<int> storedAnswer(const QVariant &value, int item)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return storedWholeWithin(value, largestAnswer(item)).value_or(NoAnswer);
+}
+
 ItemAnswers readItemAnswers(const db::Recordset &caseRow)
 {
     ItemAnswers answers;
     for (int item = 1; item <= norms::ItemCount; ++item) {
-        const QVariant value = caseRow.field(alumne::itemColumn(item));
-        if (!value.isNull())
-            answers[std::size_t(item - 1)] =
-                wholeWithin(value, largestAnswer(item)).value_or(NoAnswer);
+        answers[std::size_t(item - 1)] =
+            storedAnswer(caseRow.field(alumne::itemColumn(item)), item);
     }
     return answers;
 }
@@ -64,11 +49,6 @@ QString avisForaDeRang(const std::vector<int> &items)
         numbers << QString::number(item);
     return QStringLiteral("El cas té respostes fora de rang: ítems %1.")
         .arg(numbers.join(QStringLiteral(", ")));
-}
-
-std::optional<int> storedAge(const QVariant &value)
-{
-    return value.isNull() ? std::nullopt : wholeWithin(value, 120);
 }
 
 QString avisSenseEdat()

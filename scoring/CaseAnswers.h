@@ -18,17 +18,17 @@ namespace tavex::scoring {
 // items, 0 to 5 for problem behaviour) is NoAnswer.
 ItemAnswers readItemAnswers(const db::Recordset &caseRow);
 
+// The stored value of item `item` (1..93) as an answer: none for Null,
+// NoAnswer for a value that is not a whole number in the item's range.
+std::optional<int> storedAnswer(const QVariant &value, int item);
+
 // The items holding NoAnswer, in order.
 std::vector<int> itemsForaDeRang(const ItemAnswers &answers);
 
 // "El cas té respostes fora de rang: ítems k, …" for `items` (not empty).
 QString avisForaDeRang(const std::vector<int> &items);
 
-// A stored age in whole years, 0 to 120; empty when the value is Null, not a
-// number, not whole or outside that range.
-std::optional<int> storedAge(const QVariant &value);
-
-// What the sheet says of a case whose stored age is no age.
+// What the results say of a case whose stored age is no age.
 QString avisSenseEdat();
 
 } // namespace tavex::scoring

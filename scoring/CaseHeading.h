@@ -3,15 +3,16 @@
 #include "shell/drawing/Surface.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace tavex::scoring {
 
 // Who the results are about: the case as stored when it was scored.
 struct CaseHeading {
-    QString nom;          // the name or reference
-    int edatCas = 0;      // the stored age, not the norm age
-    QString anyNaixement; // the birth year
+    QString nom;                // the name or reference
+    std::optional<int> edatCas; // the stored age, not the norm age; none when no age
+    QString anyNaixement;       // the birth year
 };
 
 // A line that heads the results to say something the figures alone do not.

@@ -66,16 +66,19 @@ CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::
     result.heading = stored;
     result.answers = answers;
     result.blancs = countBlanks(answers);
+    if (!stored.edatCas)
+        return result; // no age to score at: no figure at all, and the notice says why
     // The direct scores need only the answers: a damaged norms file still shows them.
     result.puntuacions.directa = directScores(answers);
     if (!barems)
         return result; // no norms to score against: only the direct scores
     try {
         result.baremsIllustratius = norms::hasIllustrativeMark(*barems);
-        result.puntuacions = CalculaPuntuacions(answers, stored.edatCas, *barems);
+        const int edatCas = *stored.edatCas;
+        result.puntuacions = CalculaPuntuacions(answers, edatCas, *barems);
         result.centilsPerEdat = centilsPerEdat(result.puntuacions, *barems);
-        result.prediccions = prediccions(answers, stored.edatCas, *barems);
-        const int edat = norms::edatBarem(stored.edatCas);
+        result.prediccions = prediccions(answers, edatCas, *barems);
+        const int edat = norms::edatBarem(edatCas);
         for (int s = 1; s <= norms::ScaleCount; ++s) {
             result.edat[std::size_t(s)] = distribucio(*barems, s, edat);
             result.poblacio[std::size_t(s)] = distribucio(*barems, s, norms::PopulationAge);
@@ -95,6 +98,8 @@ CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::
 std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)
 {
     std::vector<Notice> notices;
+    if (!result.heading.edatCas)
+        notices.push_back({avisSenseEdat(), true});
     if (result.baremsIllustratius)
         notices.push_back({illustrativeNotice(), true});
     if (unsavedEdits)

@@ -56,7 +56,7 @@ struct CaseResult {
 
 // Scores the case `stored` (as stored: its age is the assessment age) with
 // its stored `answers` against `barems` (null: none open, and only the
-// direct scores are known). Never throws: a norms database that cannot be
+// direct scores are known). A case with no age has no figure at all. Never throws: a norms database that cannot be
 // read leaves its figures empty and says why in normsFailure.
 CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems);
 
@@ -67,8 +67,8 @@ struct OpenCaseView {
     bool unsavedEdits = false;
 };
 
-// The notices every results panel shows: illustrative norms (a warning),
-// then unsaved edits.
+// The notices every results panel shows: a stored age that is no age and
+// illustrative norms (warnings), then unsaved edits.
 std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits);
 
 // The heading notices of the results sheet and the printed results page in

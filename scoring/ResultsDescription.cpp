@@ -24,9 +24,11 @@ QString headingNameLine(const CaseHeading &heading)
 
 QString headingAgeLine(const CaseHeading &heading)
 {
-    return QStringLiteral("Edat d'avaluació: ") + QString::number(heading.edatCas)
-           + QStringLiteral(" anys (any de naixement: ") + heading.anyNaixement
-           + QStringLiteral(")");
+    const QString age = heading.edatCas
+                            ? QString::number(*heading.edatCas) + QStringLiteral(" anys")
+                            : missingFigure();
+    return QStringLiteral("Edat d'avaluació: ") + age + QStringLiteral(" (any de naixement: ")
+           + heading.anyNaixement + QStringLiteral(")");
 }
 
 QString descripcioResultats(const CaseHeading &heading, const std::vector<Notice> &notices,

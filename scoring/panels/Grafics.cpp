@@ -143,7 +143,9 @@ void Grafics::activate()
             QStringLiteral("%1: Punt. directa %2; Punt. CENTIL %3; Punt. Z %4; edat dels barems %5")
                 .arg(norms::scaleCaption(m_escala), scoring::scoreCellText(p, 0, m_escala),
                      scoring::scoreCellText(p, 1, m_escala), scoring::scoreCellText(p, 2, m_escala))
-                .arg(norms::edatBarem(open.result->heading.edatCas));
+                .arg(open.result->heading.edatCas
+                         ? QString::number(norms::edatBarem(*open.result->heading.edatCas))
+                         : scoring::missingFigure());
         if (m_directa && scoring::isBeyondScale(scoring::graficsScale(m_escala), *m_directa))
             text += QStringLiteral("; ") + scoring::beyondScaleText(*m_directa);
         for (const scoring::Notice &notice : input.notices)

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <cmath>
 
 namespace tavex::drawing {
@@ -27,7 +28,9 @@ struct Printer::Destination {
 
 struct Printer::Job {
     PrintOutcome outcome;
-    std::unique_ptr<QFile> file;
+    // A new time-stamped file (QFile) or a named one written beside its
+    // target and put in its place only when whole (QSaveFile).
+    std::unique_ptr<QFileDevice> file;
     std::unique_ptr<QPaintDevice> device;
 };
 
@@ -38,6 +41,24 @@ QPageLayout pdfLayout()
     const double margin = Printer::MarginTwips / 20; // points
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                        QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+}
+
+// Ends the PDF file of a document: kept when `whole` and written to the
+// disk, else removed (a named file keeps what it held before). Returns
+// whether the file was kept.
+bool closePdfFile(QFileDevice &file, bool whole)
+{
+    if (auto *saved = qobject_cast<QSaveFile *>(&file)) {
+        if (whole)
+            return saved->commit();
+        saved->cancelWriting();
+        return false;
+    }
+    file.close();
+    const bool kept = whole && file.error() == QFileDevice::NoError;
+    if (!kept)
+        QFile::remove(file.fileName());
+    return kept;
 }
 
 QString timeStampedName(const QString &documentName, const QDateTime &when, int attempt)
@@ -252,19 +273,20 @@ void Printer::startPdf(Job &job)
                      why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
         return;
     }
-    auto file = std::make_unique<QFile>();
+    std::unique_ptr<QFileDevice> device;
     if (named) {
-        file->setFileName(m_pdfFile);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate, PrivateFileMode)
-            || !file->setPermissions(PrivateFileMode)) {
+        // A file the user named keeps its old contents until the new ones are whole.
+        auto file = std::make_unique<QSaveFile>(m_pdfFile);
+        if (!file->open(QIODevice::WriteOnly) || !file->setPermissions(PrivateFileMode)) {
             job.outcome.ok = false;
-            job.outcome.destination = file->fileName();
-            job.outcome.error =
-                QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
-                    .arg(QDir::toNativeSeparators(file->fileName()), file->errorString());
+            job.outcome.destination = m_pdfFile;
+            job.outcome.error = QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
+                                    .arg(QDir::toNativeSeparators(m_pdfFile), file->errorString());
             return;
         }
+        device = std::move(file);
     } else {
+        auto file = std::make_unique<QFile>();
         const QDateTime now = QDateTime::currentDateTime();
         for (int attempt = 1;; ++attempt) {
             file->setFileName(QDir(folder).filePath(timeStampedName(m_documentName, now, attempt)));
@@ -279,15 +301,16 @@ void Printer::startPdf(Job &job)
                 return;
             }
         }
+        device = std::move(file);
     }
-    job.outcome.destination = file->fileName();
-    auto writer = std::make_unique<QPdfWriter>(file.get());
+    job.outcome.destination = named ? m_pdfFile : device->fileName();
+    auto writer = std::make_unique<QPdfWriter>(device.get());
     writer->setPageLayout(destination().layout);
     writer->setResolution(resolutionFor(PrintQuality));
     writer->setCreator(QStringLiteral("TAVEX Anàlisi"));
     writer->setTitle(m_documentName);
     const double twipsPerPixel = 1440.0 / writer->resolution();
-    job.file = std::move(file);
+    job.file = std::move(device);
     job.device = std::move(writer);
     setDevice(job.device.get(), twipsPerPixel);
 }
@@ -378,14 +401,11 @@ PrintOutcome Printer::EndDoc()
                                 : QStringLiteral("La impressora «%1» no ha acceptat el document.")
                                       .arg(outcome.destination);
         }
-        if (m_job->file) {
-            m_job->file->close();
-            if (outcome.ok && m_job->file->error() != QFileDevice::NoError) {
-                outcome.ok = false;
-                outcome.error = QStringLiteral("No s'ha pogut escriure el fitxer «%1»: %2")
-                                    .arg(QDir::toNativeSeparators(outcome.destination),
-                                         m_job->file->errorString());
-            }
+        if (m_job->file && !closePdfFile(*m_job->file, outcome.ok) && outcome.ok) {
+            outcome.ok = false;
+            outcome.error =
+                QStringLiteral("No s'ha pogut escriure el fitxer «%1»: %2")
+                    .arg(QDir::toNativeSeparators(outcome.destination), m_job->file->errorString());
         }
         m_job.reset();
     }

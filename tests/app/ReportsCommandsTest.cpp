@@ -11,6 +11,7 @@
 #include "reports/printing/PrintJobs.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/ScoringFixture.h"
+#include "scoring/panels/Perfil.h"
 #include "scoring/panels/Resultats.h"
 #include "shell/drawing/RecordingSurface.h"
 #include "shell/gui/PrintDialog.h"
@@ -756,4 +757,45 @@ TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
     EXPECT_TRUE(first.contains(QRegularExpression(QString::fromUtf8("Motores\\s+—\\s+—\\s+—"))))
         << first.toStdString();
     EXPECT_FALSE(first.contains("POSITIU")) << "no prediction is made";
+}
+
+TEST_F(ReportsCommands, AStoredAgeThatIsNoAgeGivesNoFigureAndSaysSo)
+{
+    const QString notice =
+        QStringLiteral("L'edat del cas no és vàlida: no se'n calcula cap puntuació.");
+    const QVariant ages[] = {QVariant(), QStringLiteral("deu"), 200, -1, 10.5};
+    for (const QVariant &age : ages) {
+        SCOPED_TRACE(age.toString().toStdString());
+        database->execute(QStringLiteral("UPDATE Alumne SET Edat = ? WHERE \"Referència\" = ?"),
+                          {age, reference});
+        pressCommand(*window, Principal::Cancella);
+        openCaseFromList(reference);
+
+        window->showTab(Principal::TabResultats);
+        const QString description = window->resultats().accessibleDescription();
+        EXPECT_TRUE(description.contains(notice)) << description.toStdString();
+        EXPECT_TRUE(
+            description.contains(QString::fromUtf8("Edat d'avaluació: — (any de naixement")))
+            << description.toStdString();
+        EXPECT_FALSE(description.contains(" 0 anys"));
+        EXPECT_TRUE(description.contains(
+            QString::fromUtf8("TOTAL TAVEX: Punt. directa —; Punt. CENTIL —; Punt. Z —")))
+            << description.toStdString();
+        window->showTab(Principal::TabPerfil);
+        EXPECT_EQ(window->perfil().Text1(0)->text(), QString::fromUtf8("—"));
+        EXPECT_TRUE(window->perfil().accessibleDescription().contains(notice));
+
+        shown.clear();
+        pressCommand(*window, Principal::ImprimeixResultats);
+        const QStringList files = printedFiles();
+        ASSERT_EQ(files.size(), 2);
+        const QString results = files[0].contains("-resultats-") ? files[0] : files[1];
+        const QString first = pdfText(results, 1);
+        EXPECT_TRUE(first.contains(notice)) << first.toStdString();
+        EXPECT_TRUE(first.contains(QString::fromUtf8("Edat d'avaluació: —")))
+            << first.toStdString();
+        EXPECT_FALSE(first.contains("POSITIU")) << "no prediction is made";
+        for (const QString &file : files)
+            QFile::remove(file);
+    }
 }

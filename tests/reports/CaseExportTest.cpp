@@ -213,6 +213,34 @@ TEST(CaseExport, AFigureTheNormsCannotGiveIsAnEmptyCell)
     }
 }
 
+TEST(CaseExport, StoredValuesThatAreNoAnswerOrNoAgeGiveNoFigure)
+{
+    // Case 1: item 5 holds 9 and item 93 text; case 2: the age is text.
+    CaseFile cases({fullCase(), fullCase()});
+    const QStringList columns = alumne::columnNames();
+    cases.database->execute(
+        QStringLiteral("UPDATE Alumne SET \"%1\" = 9, \"%2\" = 'x' WHERE \"Referència\" = 1")
+            .arg(columns[alumne::itemColumn(5)], columns[alumne::itemColumn(93)]));
+    cases.database->execute(
+        QStringLiteral("UPDATE Alumne SET Edat = 'setze' WHERE \"Referència\" = 2"));
+    NormsFile barems(scoringtest::fixtureNorms());
+    for (ExportFormat format : BothFormats) {
+        SCOPED_TRACE(formatName(format));
+        const Exported file =
+            exportAndRead(cases, *barems, cases.temp.path("m"), {.format = format});
+        EXPECT_EQ(file.cell(0, "HM 5"), "9"); // kept as stored, to be mended
+        EXPECT_EQ(file.cell(0, "PC 16"), "x");
+        for (const char *column :
+             {"HM PD", "HM Centil", "TOTAL PD", "PCG PD", "INT Índex", "INT Pronòstic"})
+            EXPECT_EQ(file.cell(0, QString::fromUtf8(column)), "") << column;
+        EXPECT_EQ(file.cell(0, "HS PD"), "38");
+
+        EXPECT_EQ(file.cell(1, "Edat"), "");
+        for (const char *column : {"HM PD", "HS Centil", "TOTAL Z", "HM centil 16", "INT Índex"})
+            EXPECT_EQ(file.cell(1, QString::fromUtf8(column)), "") << column;
+    }
+}
+
 TEST(CaseExport, NamesWithQuotesCommasLineBreaksAndOtherScriptsReadBackIntact)
 {
     const QStringList names{

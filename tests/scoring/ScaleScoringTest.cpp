@@ -302,25 +302,3 @@ TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
         EXPECT_EQ(byAge[TOTAL][0].has_value(), scores.directa[TOTAL].has_value());
     }
 }
-
-TEST(CaseAnswers, AStoredAgeIsAWholeNumberOfYearsFrom0To120)
-{
-    struct Case {
-        QVariant stored;
-        std::optional<int> age;
-    } cases[] = {
-        {QVariant(), std::nullopt},
-        {QStringLiteral("deu"), std::nullopt},
-        {QStringLiteral("10"), std::nullopt},
-        {10.5, std::nullopt},
-        {-1, std::nullopt},
-        {121, std::nullopt},
-        {qint64(1) << 40, std::nullopt},
-        {0, 0},
-        {10, 10},
-        {10.0, 10},
-        {120, 120},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(storedAge(c.stored), c.age) << c.stored.toString().toStdString();
-}

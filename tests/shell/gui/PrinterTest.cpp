@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tavex::drawing;
@@ -161,6 +163,80 @@ TEST(Printer, FailuresAreReportedNotThrown)
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.error, "No hi ha cap impressora anomenada «Impressora que no existeix».");
         EXPECT_TRUE(pdfsIn(tmp.path()).isEmpty());
+    }
+}
+
+// A disk that fills while the document is written, as the file size limit
+// makes it look to this process.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// Enough pages of text that the PDF outgrows a few kilobytes.
+void drawLongDocument(Printer &printer)
+{
+    for (int page = 0; page < 20; ++page) {
+        if (page > 0)
+            printer.NewPage();
+        for (int line = 0; line < 40; ++line)
+            printer.Print(QStringLiteral("Línia %1 de la pàgina %2: text que omple el disc")
+                              .arg(line)
+                              .arg(page));
+    }
+}
+
+TEST(Printer, APrintThatFailsOnAFullDiskLeavesNoPartialFile)
+{
+    TempDir tmp;
+    {
+        Printer printer({tmp.path("Impressions"), QStringLiteral("pdf")});
+        drawLongDocument(printer);
+        PrintOutcome outcome;
+        {
+            FullDisk full(4096);
+            outcome = printer.EndDoc();
+        }
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.error.startsWith("No s'ha pogut escriure el fitxer"))
+            << outcome.error.toStdString();
+        EXPECT_TRUE(pdfsIn(tmp.path("Impressions")).isEmpty());
+    }
+    {
+        // A file the user named keeps what it held.
+        tmp.write("informe.pdf", "the earlier report");
+        const QString named = tmp.path("informe.pdf");
+        Printer printer({tmp.path("Impressions"), QStringLiteral("pdf")});
+        printer.setPdfFile(named);
+        drawLongDocument(printer);
+        PrintOutcome outcome;
+        {
+            FullDisk full(4096);
+            outcome = printer.EndDoc();
+        }
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(tmp.read("informe.pdf"), "the earlier report");
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"informe.pdf"});
+        // With room on the disk the same document replaces it.
+        drawLongDocument(printer);
+        ASSERT_TRUE(printer.EndDoc().ok);
+        EXPECT_TRUE(tmp.read("informe.pdf").startsWith("%PDF"));
     }
 }
 
