@@ -9,7 +9,7 @@
 
 namespace tavex {
 
-Aplicacio::Aplicacio() = default;
+Aplicacio::Aplicacio(KeyStore *keys) : m_keys(keys) {}
 
 Aplicacio::~Aplicacio()
 {
@@ -23,8 +23,11 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
     m_state.paths = paths;
     bool defaultKey = false;
     const Report report = startUp(
-        m_state, caseKey, [](bool wrongBefore) { return KeyDialog::ask(nullptr, wrongBefore); },
-        &defaultKey);
+        m_state, caseKey,
+        [](bool wrongBefore, bool offerRemember) {
+            return KeyDialog::ask(nullptr, wrongBefore, offerRemember);
+        },
+        &defaultKey, m_keys);
     if (!report.ok()) {
         if (!report.text.isEmpty())
             MessageBox::critical(nullptr, report.title, report.text);

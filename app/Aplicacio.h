@@ -9,7 +9,9 @@ namespace tavex {
 // The program from start-up to shutdown: the shared state and the main window.
 class Aplicacio {
 public:
-    Aplicacio();
+    // `keys`, when given, is where the user may have the case database key
+    // remembered (see KeyStore); it must outlive the start.
+    explicit Aplicacio(KeyStore *keys = nullptr);
     ~Aplicacio();
 
     // Prepares the data, opens the databases and builds the main window,
@@ -28,6 +30,7 @@ public:
 private:
     void unload();
 
+    KeyStore *m_keys;
     PubSub m_state;
     WiredWindow m_wired;
 };

@@ -51,7 +51,7 @@ StartCheck::StartCheck()
         say(stderr, QStringLiteral("Es demana «%1» i no es pot donar aquí: doneu-la a "
                                    "TAVEX_DB_PASSWORD.")
                         .arg(dialog.prompt));
-        return std::optional<QString>();
+        return std::optional<GivenKey>();
     });
 }
 

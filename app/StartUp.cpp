@@ -6,6 +6,7 @@
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
 #include "shell/InstalledData.h"
+#include "shell/KeyStore.h"
 #include "shell/database/QuickCheck.h"
 #include "shell/gui/EngineError.h"
 
@@ -77,9 +78,11 @@ QString copyToRestoreFrom(const AppPaths &paths)
 
 } // namespace
 
-Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey)
+Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey,
+               KeyStore *keys)
 {
     const AppPaths &paths = state.paths;
+    const RememberedKey remembered{keys, keys ? keyStoreEntry(paths.caseDatabase()) : QString()};
     std::optional<db::DbError> held;
     if (heldByAnotherInstance(paths, &held)) {
         return {title(),
@@ -103,11 +106,14 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
     QString caseKey = casePassword;
     if (const QString copy = copyToRestoreFrom(paths); !copy.isEmpty() && askKey) {
         try {
-            const KeyedOpen keyed = openWithKey(casePassword, askKey, [&](const QString &key) {
-                db::Database::open(copy, {.exclusive = false, .readOnly = true, .key = key})
-                    ->close();
-                caseKey = key;
-            });
+            const KeyedOpen keyed = openWithKey(
+                casePassword, askKey,
+                [&](const QString &key) {
+                    db::Database::open(copy, {.exclusive = false, .readOnly = true, .key = key})
+                        ->close();
+                    caseKey = key;
+                },
+                remembered);
             if (keyed.outcome == KeyedOpen::Cancelled) {
                 Report cancelled{title(), {}};
                 cancelled.cancelled = true;
@@ -137,10 +143,14 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
         // The end checks the file on a fresh connection: it needs the key
         // that opened it, kept only as long as the session.
-        const KeyedOpen keyed = openWithKey(caseKey, askKey, [&](const QString &key) {
-            state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
-            sessionKey = key;
-        });
+        const KeyedOpen keyed = openWithKey(
+            caseKey, askKey,
+            [&](const QString &key) {
+                state.BDCasos =
+                    &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
+                sessionKey = key;
+            },
+            remembered);
         if (keyed.outcome != KeyedOpen::Opened) {
             if (keyed.outcome == KeyedOpen::Cancelled) {
                 Report cancelled = refuse({});

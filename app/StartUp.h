@@ -29,8 +29,10 @@ struct Report {
 // given) is asked for the key (see openWithKey); giving up or a last wrong
 // key also fails the start, leaving the files as they were. `defaultKey`
 // tells whether the case database opened with the public default key.
+// `keys`, when given, is where the key may be remembered between starts,
+// under the entry of the case database.
 Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey = {},
-               bool *defaultKey = nullptr);
+               bool *defaultKey = nullptr, KeyStore *keys = nullptr);
 
 // Shutdown: closes both databases, checks each file on disk against what the
 // session knew of it, then copies each sound file into the application folder and keeps a dated copy of the

@@ -3,6 +3,7 @@
 #include "app/StartCheck.h"
 #include "app/Translation.h"
 #include "app/Version.h"
+#include "shell/DesktopKeyStore.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -47,8 +48,10 @@ int main(int argc, char **argv)
     if (check)
         checkRun.emplace();
 
-    // The settings are read here, once, and handed down.
-    tavex::Aplicacio aplicacio;
+    // The settings are read here, once, and handed down. A check run has no
+    // person to unlock the desktop's key store: it does without.
+    tavex::DesktopKeyStore desktopKeys;
+    tavex::Aplicacio aplicacio(check ? nullptr : &desktopKeys);
     // The key dialog may be the only window before the main one: closing it
     // must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

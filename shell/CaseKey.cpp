@@ -1,5 +1,6 @@
 #include "shell/CaseKey.h"
 
+#include "shell/KeyStore.h"
 #include "shell/database/DbError.h"
 
 #include <QDir>
@@ -29,8 +30,29 @@ void wipeSecret(QByteArray &secret)
     secret = QByteArray();
 }
 
+namespace {
+
+// True when `open` takes `key`, false when the key does not fit; any other
+// engine error goes to the caller. The key is wiped either way.
+bool opensWith(QString &key, const std::function<void(const QString &key)> &open)
+{
+    try {
+        open(key);
+    } catch (const db::DbError &error) {
+        wipeSecret(key);
+        if (error.code() != SQLITE_NOTADB)
+            throw;
+        return false;
+    }
+    wipeSecret(key);
+    return true;
+}
+
+} // namespace
+
 KeyedOpen openWithKey(const QString &configured, const KeyAsker &ask,
-                      const std::function<void(const QString &key)> &open)
+                      const std::function<void(const QString &key)> &open,
+                      const RememberedKey &remembered)
 {
     try {
         open(configured);
@@ -40,20 +62,35 @@ KeyedOpen openWithKey(const QString &configured, const KeyAsker &ask,
         if (!ask || error.code() != SQLITE_NOTADB)
             throw;
     }
-    for (int tries = 0; tries < KeyTries; ++tries) {
-        std::optional<QString> key = ask(tries > 0);
-        if (!key)
-            return {KeyedOpen::Cancelled};
-        try {
-            open(*key);
-            const bool isDefault = *key == defaultCaseKey();
-            wipeSecret(*key);
-            return {KeyedOpen::Opened, isDefault};
-        } catch (const db::DbError &error) {
-            wipeSecret(*key);
-            if (error.code() != SQLITE_NOTADB)
-                throw;
+    KeyStore *store = remembered.store;
+    if (store) {
+        if (std::optional<QString> kept = store->read(remembered.entry)) {
+            const bool isDefault = *kept == defaultCaseKey();
+            // The configured key has just failed: the same key kept is stale.
+            const bool tried = *kept == configured;
+            if (!tried && opensWith(*kept, open))
+                return {KeyedOpen::Opened, isDefault};
+            wipeSecret(*kept);
+            store->remove(remembered.entry);
         }
+    }
+    const bool offerRemember = store && store->available();
+    for (int tries = 0; tries < KeyTries; ++tries) {
+        std::optional<GivenKey> given = ask(tries > 0, offerRemember);
+        if (!given)
+            return {KeyedOpen::Cancelled};
+        QString &key = given->key;
+        const bool isDefault = key == defaultCaseKey();
+        const bool remember = offerRemember && given->remember;
+        // Kept for the store only once it has opened the file.
+        QString toKeep = remember ? key : QString();
+        if (opensWith(key, open)) {
+            if (remember)
+                store->write(remembered.entry, toKeep);
+            wipeSecret(toKeep);
+            return {KeyedOpen::Opened, isDefault};
+        }
+        wipeSecret(toKeep);
     }
     return {KeyedOpen::WrongEveryTry};
 }

@@ -16,9 +16,25 @@ const QString &defaultCaseKey();
 void wipeSecret(QString &secret);
 void wipeSecret(QByteArray &secret);
 
+class KeyStore;
+
+// A key the user gave, and whether it is to be remembered on this computer.
+struct GivenKey {
+    QString key;
+    bool remember = false;
+};
+
 // Asks the user for the case database key; `wrongBefore` is true when the
-// last key given did not fit. Nothing means the user gave up.
-using KeyAsker = std::function<std::optional<QString>(bool wrongBefore)>;
+// last key given did not fit, `offerRemember` when the key can be remembered
+// (a key store is there). Nothing means the user gave up.
+using KeyAsker = std::function<std::optional<GivenKey>(bool wrongBefore, bool offerRemember)>;
+
+// Where a key given once may be remembered: the store, and the entry of the
+// case database at hand (see keyStoreEntry).
+struct RememberedKey {
+    KeyStore *store = nullptr;
+    QString entry;
+};
 
 // How many keys the user may give before the program gives up.
 inline constexpr int KeyTries = 3;
@@ -29,12 +45,16 @@ struct KeyedOpen {
     bool defaultKey = false; // opened with defaultCaseKey()
 };
 
-// Runs `open` with `configured`. While the engine answers that the key does
-// not fit the file, asks `ask` for another one, up to KeyTries times; every
-// key asked for is wiped after its try. Without `ask`, or on any other engine
-// error, the error (db::DbError) goes to the caller.
+// Runs `open` with `configured`. When the engine answers that the key does
+// not fit the file, tries the key remembered in `remembered.store` (one that
+// does not fit either is forgotten), then asks `ask` for another one, up to
+// KeyTries times. A key the user asked to remember is stored once it has
+// opened the file, never before. Every key read or asked for is wiped after
+// its try. Without `ask`, or on any other engine error, the error
+// (db::DbError) goes to the caller.
 KeyedOpen openWithKey(const QString &configured, const KeyAsker &ask,
-                      const std::function<void(const QString &key)> &open);
+                      const std::function<void(const QString &key)> &open,
+                      const RememberedKey &remembered = {});
 
 // What the user is told after the last wrong key.
 QString wrongKeyText(const QString &caseDatabase);

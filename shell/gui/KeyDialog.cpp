@@ -1,5 +1,6 @@
 #include "shell/gui/KeyDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +34,15 @@ const QString &wrongText()
     return text;
 }
 
+const QString &rememberText()
+{
+    static const QString text = QStringLiteral("Recorda la clau en aquest ordinador");
+    return text;
+}
+
 } // namespace
 
-KeyDialog::KeyDialog(bool wrongBefore, QWidget *parent) : QDialog(parent)
+KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(titleText());
     setModal(true);
@@ -55,6 +62,10 @@ KeyDialog::KeyDialog(bool wrongBefore, QWidget *parent) : QDialog(parent)
     m_key->setDragEnabled(false);
     m_key->setAccessibleName(promptText());
     prompt->setBuddy(m_key);
+    if (offerRemember) {
+        m_remember = new QCheckBox(rememberText(), this);
+        m_remember->setAccessibleName(rememberText());
+    }
 
     auto *buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("D'acord"), QDialogButtonBox::AcceptRole);
@@ -70,6 +81,8 @@ KeyDialog::KeyDialog(bool wrongBefore, QWidget *parent) : QDialog(parent)
     layout->addWidget(m_error);
     layout->addWidget(prompt);
     layout->addWidget(m_key);
+    if (m_remember)
+        layout->addWidget(m_remember);
     layout->addWidget(buttons);
     m_key->setFocus();
 }
@@ -86,14 +99,21 @@ QString KeyDialog::takeKey()
     return key;
 }
 
-std::optional<QString> KeyDialog::ask(QWidget *parent, bool wrongBefore)
+std::optional<GivenKey> KeyDialog::ask(QWidget *parent, bool wrongBefore, bool offerRemember)
 {
-    if (answerer())
-        return answerer()(Shown{titleText(), promptText(), wrongBefore ? wrongText() : QString()});
-    KeyDialog dialog(wrongBefore, parent);
+    if (answerer()) {
+        std::optional<GivenKey> given =
+            answerer()(Shown{titleText(), promptText(), wrongBefore ? wrongText() : QString(),
+                             offerRemember ? rememberText() : QString()});
+        if (given)
+            given->remember = given->remember && offerRemember;
+        return given;
+    }
+    KeyDialog dialog(wrongBefore, offerRemember, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.takeKey();
+    const bool remember = dialog.rememberBox() && dialog.rememberBox()->isChecked();
+    return GivenKey{dialog.takeKey(), remember};
 }
 
 void KeyDialog::setAnswerer(Answerer handler)

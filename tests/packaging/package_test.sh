@@ -22,7 +22,7 @@ echo "$(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in fonts-liberation qt6-translations-l10n libqt6widgets6 libsqlcipher0 libc6; do
+for dep in fonts-liberation qt6-translations-l10n libqt6widgets6 libsqlcipher0 libqt6keychain1 libc6; do
   grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done
 

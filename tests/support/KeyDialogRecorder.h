@@ -7,20 +7,23 @@
 
 // Answers the key dialog instead of a person, with the given keys in turn;
 // a null QString() is "Cancel·la", and once the keys run out every dialog is
-// cancelled. Keeps what each dialog showed; the keys themselves are never
-// kept or printed.
+// cancelled. With `tickRemember`, "Recorda la clau en aquest ordinador" is
+// ticked wherever the dialog shows it. Keeps what each dialog showed; the
+// keys themselves are never kept or printed.
 class KeyDialogRecorder {
 public:
-    explicit KeyDialogRecorder(QStringList typed = {}) : m_typed(std::move(typed))
+    explicit KeyDialogRecorder(QStringList typed = {}, bool tickRemember = false)
+        : m_typed(std::move(typed))
     {
-        tavex::KeyDialog::setAnswerer([this](const tavex::KeyDialog::Shown &dialog) {
+        tavex::KeyDialog::setAnswerer([this, tickRemember](const tavex::KeyDialog::Shown &dialog) {
             shown.push_back(dialog);
             if (m_typed.isEmpty() || m_typed.first().isNull()) {
                 if (!m_typed.isEmpty())
                     m_typed.removeFirst();
-                return std::optional<QString>();
+                return std::optional<tavex::GivenKey>();
             }
-            return std::optional<QString>(m_typed.takeFirst());
+            const bool tick = tickRemember && !dialog.remember.isEmpty();
+            return std::optional<tavex::GivenKey>({m_typed.takeFirst(), tick});
         });
     }
     ~KeyDialogRecorder() { tavex::KeyDialog::setAnswerer({}); }

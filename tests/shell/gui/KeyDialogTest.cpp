@@ -1,6 +1,7 @@
 #include "shell/gui/KeyDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,25 +67,26 @@ TEST(KeyDialog, OkGivesTheKeyTypedAndCancelGivesNothing)
         type(dialog.keyBox(), key);
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     });
-    std::optional<QString> typed = KeyDialog::ask(nullptr, false);
+    std::optional<GivenKey> typed = KeyDialog::ask(nullptr, false, false);
     ASSERT_TRUE(typed.has_value());
-    EXPECT_TRUE(*typed == key) << "the key typed comes back as typed";
+    EXPECT_TRUE(typed->key == key) << "the key typed comes back as typed";
+    EXPECT_FALSE(typed->remember);
 
     whenAsked([](KeyDialog &dialog) {
         type(dialog.keyBox(), key);
         QTest::keyClick(dialog.keyBox(), Qt::Key_Return);
     });
-    typed = KeyDialog::ask(nullptr, true);
-    EXPECT_TRUE(typed && *typed == key) << "Enter is D'acord";
+    typed = KeyDialog::ask(nullptr, true, false);
+    EXPECT_TRUE(typed && typed->key == key) << "Enter is D'acord";
 
     whenAsked([](KeyDialog &dialog) {
         type(dialog.keyBox(), key);
         QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     });
-    EXPECT_FALSE(KeyDialog::ask(nullptr, false).has_value());
+    EXPECT_FALSE(KeyDialog::ask(nullptr, false, false).has_value());
 
     whenAsked([](KeyDialog &dialog) { QTest::keyClick(dialog.keyBox(), Qt::Key_Escape); });
-    EXPECT_FALSE(KeyDialog::ask(nullptr, false).has_value()) << "Escape is Cancel·la";
+    EXPECT_FALSE(KeyDialog::ask(nullptr, false, false).has_value()) << "Escape is Cancel·la";
 }
 
 TEST(KeyDialog, TakingTheKeyEmptiesTheBox)
@@ -93,4 +95,55 @@ TEST(KeyDialog, TakingTheKeyEmptiesTheBox)
     type(dialog.keyBox(), key);
     EXPECT_TRUE(dialog.takeKey() == key);
     EXPECT_TRUE(dialog.keyBox()->text().isEmpty());
+}
+
+TEST(KeyDialog, TheBoxToRememberTheKeyIsShownOnlyWhereOffered)
+{
+    for (const bool offered : {false, true}) {
+        KeyDialog dialog(false, offered);
+        dialog.show();
+        QStringList boxes;
+        for (const QCheckBox *box : dialog.findChildren<QCheckBox *>())
+            if (box->isVisible())
+                boxes << box->text();
+        if (!offered) {
+            EXPECT_TRUE(boxes.isEmpty()) << "no box where no key store runs";
+            continue;
+        }
+        ASSERT_EQ(boxes, QStringList{"Recorda la clau en aquest ordinador"});
+        const QCheckBox *box = dialog.rememberBox();
+        EXPECT_EQ(box->accessibleName(), box->text());
+        EXPECT_FALSE(box->isChecked()) << "remembering is the user's choice";
+        EXPECT_EQ(dialog.keyBox()->nextInFocusChain(), box) << "Tab goes from the key to the box";
+    }
+}
+
+TEST(KeyDialog, TickingTheBoxAsksForTheKeyToBeRemembered)
+{
+    struct Case {
+        const char *name;
+        bool tick;
+    } cases[] = {{"ticked with Space", true}, {"left alone", false}};
+    for (const Case &c : cases) {
+        whenAsked([tick = c.tick](KeyDialog &dialog) {
+            type(dialog.keyBox(), key);
+            if (tick) {
+                dialog.rememberBox()->setFocus();
+                QTest::keyClick(dialog.rememberBox(), Qt::Key_Space);
+            }
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        });
+        const std::optional<GivenKey> given = KeyDialog::ask(nullptr, false, true);
+        ASSERT_TRUE(given.has_value()) << c.name;
+        EXPECT_TRUE(given->key == key) << c.name;
+        EXPECT_EQ(given->remember, c.tick) << c.name;
+    }
+
+    whenAsked([](KeyDialog &dialog) {
+        type(dialog.keyBox(), key);
+        QTest::mouseClick(dialog.rememberBox(), Qt::LeftButton);
+        ASSERT_TRUE(dialog.rememberBox()->isChecked()) << "a click ticks it";
+        QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(KeyDialog::ask(nullptr, false, true).has_value()) << "Cancel·la gives nothing";
 }
