@@ -57,8 +57,9 @@ struct CaseResult {
 
 // Scores the case `stored` (as stored: its age is the assessment age) with
 // its stored `answers` against `barems` (null: none open, and only the
-// direct scores are known). A case with no age has no figure at all. Never throws: a norms database that cannot be
-// read leaves its figures empty and says why in normsFailure.
+// direct scores are known). A case with no age has no figure at all. Never
+// throws: a norms database that cannot be read leaves its figures empty and
+// says why in normsFailure.
 CaseResult scoreCase(const CaseHeading &stored, const ItemAnswers &answers, db::Database *barems);
 // The same with the norms read through `barems`, which remembers what it
 // read: scoring many cases against one reader asks the file each thing once.

@@ -5,6 +5,19 @@
 #include "scoring/norms/NormsDatabase.h"
 
 namespace tavex::scoring {
+namespace {
+
+// What `map` holds under `key`, read with `read` the first time it is asked.
+template <typename Map, typename Key, typename Read>
+const typename Map::mapped_type &remembered(Map &map, const Key &key, Read read)
+{
+    auto found = map.find(key);
+    if (found == map.end())
+        found = map.emplace(key, read()).first;
+    return found->second;
+}
+
+} // namespace
 
 std::vector<std::optional<double>> NormReader::centiles(const std::vector<CentileKey> &keys)
 {
@@ -27,27 +40,18 @@ std::vector<std::optional<double>> NormReader::centiles(const std::vector<Centil
 
 const std::array<GaussValues, norms::ScaleCount + 1> &NormReader::gaussAt(int edat)
 {
-    auto found = m_gauss.find(edat);
-    if (found == m_gauss.end())
-        found = m_gauss.emplace(edat, scoring::gaussAt(m_barems, edat)).first;
-    return found->second;
+    return remembered(m_gauss, edat, [&] { return scoring::gaussAt(m_barems, edat); });
 }
 
 const Distribucio &NormReader::distribucio(int scaleIndex, int age)
 {
-    const std::pair key{scaleIndex, age};
-    auto found = m_distributions.find(key);
-    if (found == m_distributions.end())
-        found = m_distributions.emplace(key, scoring::distribucio(m_barems, scaleIndex, age)).first;
-    return found->second;
+    return remembered(m_distributions, std::pair{scaleIndex, age},
+                      [&] { return scoring::distribucio(m_barems, scaleIndex, age); });
 }
 
 const PredictorsAtAge &NormReader::predictorsAt(int edat)
 {
-    auto found = m_predictors.find(edat);
-    if (found == m_predictors.end())
-        found = m_predictors.emplace(edat, readPredictors(m_barems, edat)).first;
-    return found->second;
+    return remembered(m_predictors, edat, [&] { return readPredictors(m_barems, edat); });
 }
 
 bool NormReader::illustrative()
