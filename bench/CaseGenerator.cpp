@@ -80,16 +80,21 @@ void generateCases(const QString &path, const QString &key, int count, quint64 s
     transaction.commit();
 }
 
-std::unique_ptr<db::Database> openNormsCopy(const QString &shipped, const QString &folder)
+QString copyNorms(const QString &shipped, const QString &folder)
 {
-    if (!QFile::exists(shipped)) {
+    const QString copy = folder + QStringLiteral("/Barems.mdb");
+    if (!QFile::exists(shipped) || !QFile::copy(shipped, copy)) {
         std::fprintf(stderr, "No hi ha %s: construïu primer el target norms_database.\n",
                      qPrintable(shipped));
-        return nullptr;
+        return QString();
     }
-    const QString copy = folder + QStringLiteral("/Barems.mdb");
-    QFile::copy(shipped, copy);
-    return db::Database::open(copy);
+    return copy;
+}
+
+std::unique_ptr<db::Database> openNormsCopy(const QString &shipped, const QString &folder)
+{
+    const QString copy = copyNorms(shipped, folder);
+    return copy.isEmpty() ? nullptr : db::Database::open(copy);
 }
 
 } // namespace tavex::bench

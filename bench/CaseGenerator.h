@@ -16,6 +16,10 @@ namespace tavex::bench {
 // Deterministic for a given seed.
 void generateCases(const QString &path, const QString &key, int count, quint64 seed = 7);
 
+// A copy of the norms at `shipped` as `folder`/Barems.mdb; empty, after
+// saying so on stderr, when the norms have not been built.
+QString copyNorms(const QString &shipped, const QString &folder);
+
 // A copy of the norms at `shipped` in `folder`, opened exclusively as the
 // program opens its norms; null, after saying so on stderr, when the norms
 // have not been built.

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -54,12 +53,9 @@ int main(int argc, char **argv)
     const QString key = tavex::caseDatabasePassword();
 
     QTemporaryDir temp;
-    const QString norms = temp.filePath("Barems.mdb");
-    if (QProcess::execute(TAVEX_BIN_DIR "/tavex-barems", {TAVEX_SOURCE_DIR "/data/norms", norms})
-        != 0) {
-        std::fprintf(stderr, "could not build the norms database\n");
+    const QString norms = tavex::bench::copyNorms(TAVEX_BIN_DIR "/Barems.mdb", temp.path());
+    if (norms.isEmpty())
         return 1;
-    }
 
     for (const int count : {1000, 100000}) {
         const tavex::AppPaths paths{temp.filePath(QString("dades%1").arg(count)),

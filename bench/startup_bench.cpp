@@ -5,6 +5,7 @@
 //   bench_startup [runs]
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
 
@@ -93,12 +94,9 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
 
     QTemporaryDir temp;
-    const QString norms = temp.filePath("Barems.mdb");
-    if (QProcess::execute(TAVEX_BIN_DIR "/tavex-barems", {TAVEX_SOURCE_DIR "/data/norms", norms})
-        != 0) {
-        std::fprintf(stderr, "could not build the norms database\n");
+    const QString norms = tavex::bench::copyNorms(TAVEX_BIN_DIR "/Barems.mdb", temp.path());
+    if (norms.isEmpty())
         return 1;
-    }
     const QString cases = temp.filePath("TAVEX-Kelmar.mdb");
     tavex::createCaseDatabase(cases, tavex::caseDatabasePassword());
 
