@@ -4,6 +4,7 @@
 #include "app/Translation.h"
 #include "app/Version.h"
 #include "shell/DesktopKeyStore.h"
+#include "shell/CNumbers.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     // No display name: on X11 Qt would append it to every window title,
     // message boxes included, and their titles are exactly their own text.
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));

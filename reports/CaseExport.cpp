@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -309,6 +310,30 @@ std::vector<Cell> caseRow(const Statement &row, scoring::NormReader &barems,
 
 constexpr qint64 ProgressStep = 50;
 
+// A pseudonymised export lists its cases in pseudonym order: in case-number
+// or list order a row's place would tell which case it is. The chosen cases
+// (every case when none are chosen) that are still stored.
+std::vector<qint64> inPseudonymOrder(db::Database &casos, const QByteArray &secret,
+                                     const std::optional<std::vector<qint64>> &chosen)
+{
+    std::optional<QSet<qint64>> wanted;
+    if (chosen)
+        wanted.emplace(chosen->begin(), chosen->end());
+    std::vector<std::pair<QString, qint64>> rows;
+    Statement row(casos, "SELECT \"EAP\", \"Referència\" FROM Alumne");
+    while (row.step()) {
+        const qint64 referencia = row.value(1).toLongLong();
+        if (!wanted || wanted->contains(referencia))
+            rows.emplace_back(pseudonym(secret, row.value(0).toString(), referencia), referencia);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<qint64> order;
+    order.reserve(rows.size());
+    for (const auto &[name, referencia] : rows)
+        order.push_back(referencia);
+    return order;
+}
+
 } // namespace
 
 QStringList exportColumnNames(bool pseudonyms)
@@ -324,22 +349,26 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
 {
     const QByteArray secret = options.pseudonyms ? ensurePseudonymSecret(casos) : QByteArray();
     const std::vector<SheetColumn> columns = exportColumns(options.pseudonyms);
+    const std::optional<std::vector<qint64>> references =
+        options.pseudonyms ? inPseudonymOrder(casos, secret, options.references)
+                           : options.references;
 
     qint64 total = 0;
-    if (options.references)
-        total = qint64(options.references->size());
+    if (references)
+        total = qint64(references->size());
     else
         total = casos.scalar(QStringLiteral("SELECT count(*) FROM Alumne")).toLongLong();
 
-    TemporarySibling output(target);
+    TemporarySibling output(target, TemporarySibling::Naming::UnnamedWherePossible);
     if (QString why; !output.create(&why))
         throw ExportError(
             QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), why));
     std::unique_ptr<SheetWriter> writer =
         options.format == ExportFormat::Csv
-            ? csvWriter(output.path(), columns)
-            : xlsxWriter(output.path(), columns, legendNotes(options, illustrativeNorms(barems)));
+            ? csvWriter(output.path(), target, columns)
+            : xlsxWriter(output.path(), target, columns,
+                         legendNotes(options, illustrativeNorms(barems)));
     // The norms each case needs are read once for the whole export.
     scoring::NormReader norms(barems);
 
@@ -353,11 +382,11 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
         return done % ProgressStep != 0 || tell();
     };
 
-    if (options.references) {
+    if (references) {
         Statement row(casos, "SELECT * FROM Alumne WHERE \"Referència\" = ?");
         if (row.columnCount() < alumne::ColumnCount)
             throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
-        for (const qint64 referencia : *options.references) {
+        for (const qint64 referencia : *references) {
             row.bindKey(referencia);
             if (!row.step()) {
                 --total; // deleted since the list was made

@@ -1,12 +1,18 @@
 #include "reports/SheetWriter.h"
 
 #include "reports/CaseExport.h"
+#include "shell/CNumbers.h"
+#include "shell/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <charconv>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace tavex::reports {
@@ -19,24 +25,39 @@ template <typename T> QByteArray shortestText(T v)
     return QByteArray(buffer, int(result.ptr - buffer));
 }
 
-[[noreturn]] void failWriting(const QString &path, const QString &why)
+[[noreturn]] void failWriting(const QString &target, int code)
 {
-    throw ExportError(QStringLiteral("No s'ha pogut escriure el fitxer %1: %2")
-                          .arg(QDir::toNativeSeparators(path), why));
+    throw ExportError(fileWriteFailureText(target, code));
 }
 
+[[noreturn]] void failWriting(const QString &target, const QString &why)
+{
+    throw ExportError(QStringLiteral("No s'ha pogut escriure el fitxer %1: %2.")
+                          .arg(QDir::toNativeSeparators(target), why));
+}
+
+// Written through the descriptor itself, so that a failure tells its cause
+// (a full disk) rather than a generic one.
 class CsvWriter : public SheetWriter {
 public:
-    CsvWriter(const QString &path, const std::vector<SheetColumn> &columns) : m_file(path)
+    CsvWriter(const QString &path, const QString &target, const std::vector<SheetColumn> &columns)
+        : m_target(target)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            failWriting(path, m_file.errorString());
-        m_line.reserve(4096);
-        m_line = QByteArray("\xEF\xBB\xBF");
+        m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (m_fd < 0)
+            failWriting(m_target, errno);
+        m_buffer.reserve(BufferSize + 4096);
+        m_buffer = QByteArray("\xEF\xBB\xBF");
         std::vector<Cell> header;
         for (const SheetColumn &column : columns)
             header.push_back(Cell::of(column.name));
         writeRow(header);
+    }
+
+    ~CsvWriter() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
 
     void writeRow(const std::vector<Cell> &cells) override
@@ -44,62 +65,108 @@ public:
         bool first = true;
         for (const Cell &cell : cells) {
             if (!first)
-                m_line += ',';
+                m_buffer += ',';
             first = false;
             if (cell.kind == Cell::Kind::Number)
-                m_line += cell.text;
+                m_buffer += cell.text;
             else if (cell.kind == Cell::Kind::Text)
                 appendField(cell.text);
         }
-        m_line += "\r\n";
-        if (m_file.write(m_line) != m_line.size())
-            failWriting(m_file.fileName(), m_file.errorString());
-        m_line.clear();
+        m_buffer += "\r\n";
+        if (m_buffer.size() >= BufferSize)
+            flush();
     }
 
     void finish() override
     {
-        if (!m_file.flush())
-            failWriting(m_file.fileName(), m_file.errorString());
-        m_file.close();
+        flush();
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            failWriting(m_target, errno);
     }
 
 private:
+    static constexpr qsizetype BufferSize = 1 << 16;
+
+    void flush()
+    {
+        const char *data = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, data, std::size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                failWriting(m_target, written < 0 ? errno : ENOSPC);
+            data += written;
+            left -= qsizetype(written);
+        }
+        m_buffer.clear();
+    }
+
     void appendField(const QByteArray &text)
     {
         QByteArray field = text;
-        if (!field.isEmpty() && QByteArray("=+-@").contains(field.front()))
+        // Formula starts, and a tab or return some readers skip before one.
+        if (!field.isEmpty() && QByteArray("=+-@\t\r").contains(field.front()))
             field.prepend('\'');
         const bool quoted = field.contains(',') || field.contains('"') || field.contains('\n')
                             || field.contains('\r');
         if (!quoted) {
-            m_line += field;
+            m_buffer += field;
             return;
         }
-        m_line += '"';
-        m_line += field.replace("\"", "\"\"");
-        m_line += '"';
+        m_buffer += '"';
+        m_buffer += field.replace("\"", "\"\"");
+        m_buffer += '"';
     }
 
-    QFile m_file;
-    QByteArray m_line;
+    QString m_target;
+    int m_fd = -1;
+    QByteArray m_buffer;
 };
 
-QString xlsxErrorText(lxw_error error)
+// The library's failures in Catalan; one that came from the system (a full
+// disk) by its cause.
+[[noreturn]] void failXlsx(const QString &target, lxw_error error, int systemError)
 {
-    return QString::fromUtf8(lxw_strerror(error));
+    if (systemError != 0)
+        failWriting(target, systemError);
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: failWriting(target, ENOMEM);
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        failWriting(target, QStringLiteral("no s'ha pogut crear el llibre de càlcul"));
+    case LXW_ERROR_CREATING_TMPFILE:
+        failWriting(target, QStringLiteral("no s'ha pogut crear un fitxer de treball"));
+    default:
+        failWriting(target, QStringLiteral("el llibre de càlcul no s'ha pogut completar (error "
+                                           "%1 de la biblioteca d'XLSX)")
+                                .arg(int(error)));
+    }
+}
+
+// A cause the library does not pass on: a disk with no room left.
+int diskFullIn(const QString &folder)
+{
+    struct statvfs space {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0)
+        return ENOSPC;
+    return 0;
 }
 
 class XlsxWriter : public SheetWriter {
 public:
-    XlsxWriter(const QString &path, const std::vector<SheetColumn> &columns,
+    XlsxWriter(const QString &path, const QString &target, const std::vector<SheetColumn> &columns,
                const QStringList &legendNotes)
-        : m_path(path), m_columnCount(columns.size())
+        : m_path(target), m_columnCount(columns.size())
     {
+        // The library writes numbers with printf: every call runs under C numbers.
+        const CNumbers numbers;
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         // Its scratch files go next to the target, never into a shared folder.
-        m_tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
+        m_tmpdir = QFile::encodeName(QFileInfo(target).absolutePath());
         options.tmpdir = m_tmpdir.data();
         m_path8 = QFile::encodeName(path);
         m_workbook = workbook_new_opt(m_path8.constData(), &options);
@@ -152,12 +219,15 @@ public:
     ~XlsxWriter() override
     {
         // Not finished: the workbook is dropped (its scratch files go with it).
-        if (m_workbook)
+        if (m_workbook) {
+            const CNumbers numbers;
             workbook_close(m_workbook);
+        }
     }
 
     void writeRow(const std::vector<Cell> &cells) override
     {
+        const CNumbers numbers;
         for (std::size_t c = 0; c < cells.size() && c < m_columnCount; ++c) {
             const Cell &cell = cells[c];
             if (cell.kind == Cell::Kind::Number)
@@ -171,17 +241,22 @@ public:
 
     void finish() override
     {
+        const CNumbers numbers;
         lxw_workbook *workbook = m_workbook;
         m_workbook = nullptr;
-        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
-            failWriting(m_path, xlsxErrorText(error));
+        errno = 0;
+        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
+            const int systemError = errno;
+            failXlsx(m_path, error,
+                     systemError ? systemError : diskFullIn(QFileInfo(m_path).absolutePath()));
+        }
     }
 
 private:
     void check(lxw_error error) const
     {
         if (error != LXW_NO_ERROR)
-            failWriting(m_path, xlsxErrorText(error));
+            failXlsx(m_path, error, diskFullIn(QFileInfo(m_path).absolutePath()));
     }
 
     QString m_path;
@@ -211,16 +286,17 @@ Cell Cell::ofSingle(float v)
     return {Kind::Number, value, text};
 }
 
-std::unique_ptr<SheetWriter> csvWriter(const QString &path, const std::vector<SheetColumn> &columns)
+std::unique_ptr<SheetWriter> csvWriter(const QString &path, const QString &target,
+                                       const std::vector<SheetColumn> &columns)
 {
-    return std::make_unique<CsvWriter>(path, columns);
+    return std::make_unique<CsvWriter>(path, target, columns);
 }
 
-std::unique_ptr<SheetWriter> xlsxWriter(const QString &path,
+std::unique_ptr<SheetWriter> xlsxWriter(const QString &path, const QString &target,
                                         const std::vector<SheetColumn> &columns,
                                         const QStringList &legendNotes)
 {
-    return std::make_unique<XlsxWriter>(path, columns, legendNotes);
+    return std::make_unique<XlsxWriter>(path, target, columns, legendNotes);
 }
 
 QString casesSheetName()

@@ -52,15 +52,18 @@ public:
 // RFC 4180: UTF-8 with a byte-order mark, fields separated by commas, rows
 // ended by CR LF, a field holding a comma, a quote or a line break quoted
 // (quotes doubled). The header row comes first. A text that a spreadsheet
-// would take for a formula (starting with =, +, -, @) gets a leading "'".
-std::unique_ptr<SheetWriter> csvWriter(const QString &path,
+// would take for a formula (starting with =, +, -, @, a tab or a carriage
+// return) gets a leading "'".
+// `path` is where the file is written (a temporary file), `target` the
+// file the user named, for messages.
+std::unique_ptr<SheetWriter> csvWriter(const QString &path, const QString &target,
                                        const std::vector<SheetColumn> &columns);
 
 // An XLSX workbook in constant-memory mode: sheet "Casos" with the header
 // row frozen and the column widths set, numbers as numbers; and sheet
 // "Llegenda" with one row per column (name and meaning) followed by
 // `legendNotes`, one line each.
-std::unique_ptr<SheetWriter> xlsxWriter(const QString &path,
+std::unique_ptr<SheetWriter> xlsxWriter(const QString &path, const QString &target,
                                         const std::vector<SheetColumn> &columns,
                                         const QStringList &legendNotes);
 

@@ -1,7 +1,10 @@
 #include "shell/DataFiles.h"
 
 #include "shell/Backups.h"
+#include "shell/Leftovers.h"
 #include "shell/PrivateFiles.h"
+#include "shell/SystemErrorText.h"
+#include "shell/TemporarySibling.h"
 
 #include <algorithm>
 
@@ -19,15 +22,10 @@
 namespace tavex {
 namespace {
 
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 bool fail(QString *error, const QString &file, int code)
 {
     if (error)
-        *error = file + QStringLiteral(": ") + systemText(code);
+        *error = file + QStringLiteral(": ") + systemErrorText(code);
     return false;
 }
 
@@ -140,34 +138,6 @@ void discard(const QString &inData, const QString &inApp)
 {
     if (QFileInfo(inData).isFile())
         QFile::remove(inApp);
-}
-
-// True when `pid` is this process or a running TAVEX program (whose
-// executable names begin with "tavex"). A process of that number that cannot
-// be told apart counts as ours.
-bool tavexIsRunning(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    if (pid == ::getpid())
-        return true;
-    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
-        return false;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return true;
-    return comm.readAll().startsWith("tavex");
-}
-
-// Removes `folder`'s files named `<one of names>.tmp-<pid>` whose process is gone.
-void removeLeftovers(const QString &folder, const QRegularExpression &names)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        const QRegularExpressionMatch match = names.match(entry);
-        if (match.hasMatch() && !tavexIsRunning(match.captured(1).toLongLong()))
-            QFile::remove(QDir(folder).filePath(entry));
-    }
 }
 
 } // namespace
@@ -316,6 +286,10 @@ void removeLeftoverCopies(const AppPaths &paths)
     removeLeftovers(paths.dataFolder, databases);
     removeLeftovers(backupFolder(paths),
                     QRegularExpression(u'^' + backupNamePattern() + pidSuffix));
+    // An export or a norms database cut short.
+    removeDeadTemporaries(paths.dataFolder);
+    removeDeadTemporaries(paths.exportFolder());
+    removeDeadTemporaries(paths.printFolder());
 }
 
 QString writeShutdownCopies(const AppPaths &paths)

@@ -6,6 +6,7 @@
 #include "shell/database/KeyPragma.h"
 #include "shell/database/QuickCheck.h"
 #include "shell/database/Recordset.h"
+#include "shell/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ QString native(const QString &path)
 
 QString systemText(const QString &file, int code)
 {
-    return native(file) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+    return native(file) + QStringLiteral(": ") + systemErrorText(code);
 }
 
 const QString &unchanged()

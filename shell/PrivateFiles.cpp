@@ -1,4 +1,5 @@
 #include "shell/PrivateFiles.h"
+#include "shell/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ bool makePrivateFolder(const QString &folder, QString *error)
         const QByteArray name = QFile::encodeName(level);
         if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
             if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
+                *error = systemErrorText(errno);
             return false;
         }
     }
@@ -35,12 +36,12 @@ bool makePrivateFolder(const QString &folder, QString *error)
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = systemErrorText(errno);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+            *error = systemErrorText(ENOTDIR);
         return false;
     }
     // mkdir's mode passes through the umask; a folder made earlier may be

@@ -1,21 +1,76 @@
 #include "shell/TemporarySibling.h"
 
+#include "shell/Leftovers.h"
+#include "shell/SystemErrorText.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavex {
+namespace {
 
-TemporarySibling::TemporarySibling(const QString &target) : m_target(target) {}
+// "<name>.tmp-<pid>-XXXXXX": the process number tells a dead writer's file.
+const QRegularExpression &temporaryNames()
+{
+    static const QRegularExpression names(
+        QStringLiteral("^.+\\.tmp-([0-9]{1,10})-[A-Za-z0-9]{6}(-journal)?$"));
+    return names;
+}
+
+QString randomSuffix()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]);
+    return suffix;
+}
+
+QString temporaryName(const QString &target)
+{
+    return target + QStringLiteral(".tmp-%1-").arg(::getpid()) + randomSuffix();
+}
+
+bool failed(QString *error, int code)
+{
+    if (error)
+        *error = systemErrorText(code ? code : EIO);
+    return false;
+}
+
+// Makes the rename into `folder` durable.
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+TemporarySibling::TemporarySibling(const QString &target, Naming naming)
+    : m_target(target), m_naming(naming)
+{
+}
 
 TemporarySibling::~TemporarySibling()
 {
+    if (m_fd >= 0) {
+        ::close(m_fd); // an unnamed file not put in place simply goes
+        return;
+    }
     if (m_placed || m_path.isEmpty())
         return;
     QFile::remove(m_path);
@@ -24,43 +79,85 @@ TemporarySibling::~TemporarySibling()
 
 bool TemporarySibling::create(QString *error)
 {
-    const QFileInfo info(m_target);
-    // QTemporaryFile makes it readable and writable by its owner only.
-    QTemporaryFile reserve(info.absolutePath() + u'/' + info.fileName()
-                           + QStringLiteral(".XXXXXX.tmp"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-        if (error)
-            *error = reserve.errorString();
-        return false;
+    const QString folder = QFileInfo(m_target).absolutePath();
+    removeDeadTemporaries(folder);
+    if (m_naming == Naming::UnnamedWherePossible) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+            return true;
+        }
+        // Not every file system has unnamed files: fall back to a name.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return failed(error, errno);
     }
-    m_path = reserve.fileName();
-    return true;
+    return createNamed(error);
+}
+
+bool TemporarySibling::createNamed(QString *error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporaryName(m_target);
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            ::close(fd);
+            m_path = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return failed(error, errno);
+    }
+    return failed(error, EEXIST);
 }
 
 bool TemporarySibling::putInPlace(QFileDevice::Permissions mode, QString *error)
 {
-    const QByteArray from = QFile::encodeName(m_path);
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    bool done = fd >= 0 && ::fsync(fd) == 0;
-    int why = done ? 0 : errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (done && !QFile::setPermissions(m_path, mode)) {
-        done = false;
-        why = errno;
-    }
-    if (done && std::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
-        done = false;
-        why = errno;
-    }
-    if (!done) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(why ? why : EIO));
-        return false;
+    const QByteArray target = QFile::encodeName(m_target);
+    if (m_fd >= 0) {
+        if (::fsync(m_fd) != 0 || !QFile::setPermissions(m_path, mode))
+            return failed(error, errno);
+        // Linked in under a temporary name, then renamed over the target:
+        // only a whole file ever has a name.
+        for (int attempt = 0;; ++attempt) {
+            const QString name = temporaryName(m_target);
+            const QByteArray named = QFile::encodeName(name);
+            if (::linkat(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
+                         named.constData(), AT_SYMLINK_FOLLOW)
+                == 0) {
+                if (std::rename(named.constData(), target.constData()) != 0) {
+                    const int why = errno;
+                    ::unlink(named.constData());
+                    return failed(error, why);
+                }
+                break;
+            }
+            if (errno != EEXIST || attempt == 100)
+                return failed(error, errno);
+        }
+    } else {
+        const QByteArray from = QFile::encodeName(m_path);
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int why = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            return failed(error, why);
+        if (!QFile::setPermissions(m_path, mode)
+            || std::rename(from.constData(), target.constData()) != 0)
+            return failed(error, errno);
     }
     m_placed = true;
+    syncFolder(QFileInfo(m_target).absolutePath());
     return true;
+}
+
+void removeDeadTemporaries(const QString &folder)
+{
+    removeLeftovers(folder, temporaryNames());
 }
 
 } // namespace tavex

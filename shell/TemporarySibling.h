@@ -5,31 +5,49 @@
 
 namespace tavex {
 
-// A new file written under a temporary name in the folder of its target
-// ("<name>.XXXXXX.tmp" beside it, its user's only while it is written) and
-// put in the target's place in one step once it is whole, so that a failure
-// or a cancel leaves the target as it was. The temporary file, and a
-// journal the engine may have left beside it, are removed unless the file
-// was put in place.
+// A new file written beside its target and put in the target's place in one
+// step once it is whole, so that a failure or a cancel leaves the target as
+// it was. It is its user's only while it is written.
+//
+// Where the folder's file system allows it (Unnamed), the file has no name
+// at all until it is complete: a program killed mid-write leaves nothing
+// behind. Elsewhere (a USB stick's FAT, some network folders, and any file
+// an engine must open by name, which adds its journal beside it) it is
+// named "<name>.tmp-<pid>-XXXXXX" and removed, with such a journal, unless
+// it was put in place; the leftovers of a killed program are removed by
+// removeDeadTemporaries().
 class TemporarySibling {
 public:
-    explicit TemporarySibling(const QString &target);
+    enum class Naming { Named, UnnamedWherePossible };
+
+    explicit TemporarySibling(const QString &target, Naming naming = Naming::Named);
     ~TemporarySibling();
     TemporarySibling(const TemporarySibling &) = delete;
     TemporarySibling &operator=(const TemporarySibling &) = delete;
 
-    // Makes the temporary file; false with the system's text in `error`.
+    // Makes the temporary file; false with the reason (Catalan) in `error`.
     bool create(QString *error);
+    // A path through which a writer opens the file (for an unnamed file, the
+    // path of this process's descriptor).
     const QString &path() const { return m_path; }
+    bool unnamed() const { return m_fd >= 0; }
 
-    // Flushes the file to the disk, gives it `mode` and renames it over the
-    // target; false with the system's text in `error`, the target untouched.
+    // Flushes the file to the disk, gives it `mode` and puts it over the
+    // target; false with the reason (Catalan) in `error`, the target untouched.
     bool putInPlace(QFileDevice::Permissions mode, QString *error);
 
 private:
+    bool createNamed(QString *error);
+
     QString m_target;
+    Naming m_naming;
     QString m_path;
+    int m_fd = -1; // the unnamed file
     bool m_placed = false;
 };
+
+// Removes from `folder` the temporary files of TemporarySibling's naming
+// whose program is no longer running. Nothing else is touched.
+void removeDeadTemporaries(const QString &folder);
 
 } // namespace tavex

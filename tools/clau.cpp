@@ -6,6 +6,7 @@
 #include "shell/AppPaths.h"
 #include "shell/CaseKey.h"
 #include "shell/KeyChange.h"
+#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -112,6 +113,8 @@ int main(int argc, char **argv)
     std::signal(SIGHUP, onInterrupt);
 
     QCoreApplication app(argc, argv);
+
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(u'-'))) {
         say(stderr, QStringLiteral("Ús: tavex-clau [<fitxer de la base de dades de casos>]\n"

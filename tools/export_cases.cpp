@@ -7,6 +7,7 @@
 #include "reports/Pseudonyms.h"
 #include "shell/AppPaths.h"
 #include "shell/database/Database.h"
+#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,6 +63,7 @@ std::unique_ptr<db::Database> openForReading(const QString &path, const QString 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     QStringList args = app.arguments().mid(1);
     std::optional<reports::ExportFormat> format;
     bool pseudonyms = false;

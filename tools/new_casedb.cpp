@@ -3,6 +3,7 @@
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
 #include "shell/database/DbError.h"
+#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
     if (args.size() != 2) {
         std::fprintf(stderr, "Ús: tavex-new-casedb <fitxer>\n");

@@ -5,6 +5,7 @@
 // program is not replaced.
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ void say(FILE *stream, const QString &text)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         say(stderr, QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i "

@@ -3,6 +3,7 @@
 //   tavex-norms-generate <carpeta de sortida> [--seed N]
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
+#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ int usage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
     std::uint64_t seed = tavex::norms::DefaultNormsSeed;
     QString folder;

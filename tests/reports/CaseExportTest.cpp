@@ -7,6 +7,7 @@
 
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
+#include "reports/SheetWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,19 +270,36 @@ TEST(CaseExport, NamesWithQuotesCommasLineBreaksAndOtherScriptsReadBackIntact)
 
 TEST(CaseExport, ATextASpreadsheetWouldTakeForAFormulaStaysText)
 {
-    CaseFile cases({emptyCase(), emptyCase()});
-    cases.rename(1, "=HYPERLINK(\"http://x\")");
-    cases.rename(2, "-2+3");
+    // Each name, and what a spreadsheet reading the CSV must be given.
+    const struct {
+        const char *name;
+        const char *csv;
+    } names[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"-2+3", "'-2+3"},
+        {"+34 600", "'+34 600"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1+2", "'\t=1+2"}, // a leading tab or return is skipped by some readers
+        {"\r=1+2", "'\r=1+2"},
+        {"Anna-Maria", "Anna-Maria"},
+    };
+    std::vector<CaseEntries> entries(std::size(names), emptyCase());
+    CaseFile cases(entries);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cases.rename(int(i) + 1, QString::fromUtf8(names[i].name));
     NormsFile barems;
     const Exported csv =
         exportAndRead(cases, *barems, cases.temp.path("f.csv"), {.format = ExportFormat::Csv});
-    EXPECT_EQ(csv.cell(0, "Nom"), "'=HYPERLINK(\"http://x\")");
-    EXPECT_EQ(csv.cell(1, "Nom"), "'-2+3");
-    EXPECT_EQ(csv.cell(1, "HM Z"), "-2.5"); // numbers keep their sign
     const Exported xlsx =
         exportAndRead(cases, *barems, cases.temp.path("f.xlsx"), {.format = ExportFormat::Xlsx});
-    EXPECT_EQ(xlsx.cell(0, "Nom"), "=HYPERLINK(\"http://x\")"); // a string cell, never a formula
-    EXPECT_FALSE(xlsx.isNumber(0, "Nom"));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i].name);
+        EXPECT_EQ(csv.cell(int(i), "Nom"), QString::fromUtf8(names[i].csv));
+        // A string cell, never a formula.
+        EXPECT_EQ(xlsx.cell(int(i), "Nom"), QString::fromUtf8(names[i].name));
+        EXPECT_FALSE(xlsx.isNumber(int(i), "Nom"));
+    }
+    EXPECT_EQ(csv.cell(1, "HM Z"), "-2.5"); // numbers keep their sign
 }
 
 TEST(CaseExport, PseudonymsAreStableAcrossRunsDifferAcrossKeysAndNameNobody)
@@ -322,7 +340,54 @@ TEST(CaseExport, PseudonymsAreStableAcrossRunsDifferAcrossKeysAndNameNobody)
     const Exported xlsx = exportAndRead(cases, *barems, cases.temp.path("p.xlsx"),
                                         {.format = ExportFormat::Xlsx, .pseudonyms = true});
     EXPECT_EQ(xlsx.cell(1, "Referència"), first.cell(1, "Referència"));
-    EXPECT_EQ(pseudonym(readPseudonymSecret(*cases), "DVI", 2), first.cell(1, "Referència"));
+    QStringList pseudonyms;
+    for (int row = 0; row < 3; ++row)
+        pseudonyms << first.cell(row, "Referència");
+    EXPECT_TRUE(pseudonyms.contains(pseudonym(readPseudonymSecret(*cases), "DVI", 2)));
+}
+
+// In case-number or list order a row's place would tell which case it is:
+// the case numbers are in every PDF's name.
+TEST(CaseExport, APseudonymisedExportListsItsRowsInPseudonymOrder)
+{
+    std::vector<CaseEntries> entries;
+    for (int i = 0; i < 12; ++i) {
+        CaseEntries c = emptyCase();
+        c.birthYear = QString::number(2000 + i); // tells the rows apart
+        entries.push_back(c);
+    }
+    CaseFile cases(entries);
+    NormsFile barems;
+    const std::vector<qint64> listOrder{7, 2, 11, 1, 5};
+    for (ExportFormat format : BothFormats) {
+        for (const bool wholeDatabase : {true, false}) {
+            SCOPED_TRACE(formatName(format));
+            SCOPED_TRACE(wholeDatabase ? "every case" : "a list");
+            CaseExportOptions options{.format = format, .pseudonyms = true};
+            if (!wholeDatabase)
+                options.references = listOrder;
+            const Exported file = exportAndRead(
+                cases, *barems, cases.temp.path(format == ExportFormat::Csv ? "o.csv" : "o.xlsx"),
+                options);
+            const QByteArray secret = readPseudonymSecret(*cases);
+            ASSERT_EQ(file.cases(), wholeDatabase ? 12 : 5);
+            QStringList shown, wanted;
+            for (int row = 0; row < file.cases(); ++row) {
+                shown << file.cell(row, "Referència");
+                // Each row still carries its own case.
+                const qint64 referencia = file.cell(row, "AnyNaix").toLongLong() - 1999;
+                EXPECT_EQ(file.cell(row, "Referència"), pseudonym(secret, "T12", referencia));
+            }
+            if (wholeDatabase)
+                for (qint64 r = 1; r <= 12; ++r)
+                    wanted << pseudonym(secret, "T12", r);
+            else
+                for (const qint64 r : listOrder)
+                    wanted << pseudonym(secret, "T12", r);
+            wanted.sort();
+            EXPECT_EQ(shown, wanted);
+        }
+    }
 }
 
 TEST(CaseExport, ACancelledOrFailedExportLeavesNoFileAndTheOldOneAsItWas)
@@ -416,5 +481,73 @@ TEST(CaseExport, TheLegendSaysWhatEachColumnMeansAndNamesIllustrativeNorms)
         const QString all = notes.join('\n');
         EXPECT_TRUE(all.contains("Barems utilitzats: /dades/Barems.mdb"));
         EXPECT_EQ(all.contains("BAREMS IL·LUSTRATIUS"), illustrative);
+    }
+}
+
+// Every number a reader parses in the workbook, under whatever locale the
+// test runs in (it runs again under C, C.UTF-8 and ca_ES.UTF-8): a decimal
+// comma makes a spreadsheet read a centile of 89.8 as 89.
+TEST(CaseExport, EveryNumberInTheWorkbookIsWrittenWithADecimalPoint)
+{
+    CaseFile cases({fullCase(), blanksCase(), emptyCase()});
+    NormsFile barems;
+    const QString target = cases.temp.path("nombres.xlsx");
+    exportCases(*cases, *barems, target, {.format = ExportFormat::Xlsx});
+    const QMap<QString, QByteArray> entries = zipEntries(readBytes(target));
+    ASSERT_TRUE(entries.contains("xl/worksheets/sheet1.xml"));
+
+    static const QRegularExpression number(R"re(^-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$)re");
+    static const QRegularExpression values(R"re(<v>([^<]*)</v>)re");
+    static const QRegularExpression attributes(
+        R"re(\b(width|defaultRowHeight|ySplit|xSplit|min|max|r)="([^"]*)")re");
+    int numbers = 0, fractions = 0;
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+        if (!entry.key().startsWith("xl/worksheets/"))
+            continue;
+        SCOPED_TRACE(entry.key().toStdString());
+        const QString xml = QString::fromUtf8(entry.value());
+        for (auto match = values.globalMatch(xml); match.hasNext();) {
+            const QString v = match.next().captured(1);
+            EXPECT_TRUE(number.match(v).hasMatch()) << v.toStdString();
+            ++numbers;
+            fractions += v.contains('.');
+        }
+        for (auto match = attributes.globalMatch(xml); match.hasNext();) {
+            const auto m = match.next();
+            if (m.captured(1) == "r" && !m.captured(2).front().isDigit())
+                continue; // a cell reference such as "B2"
+            EXPECT_TRUE(number.match(m.captured(2)).hasMatch())
+                << m.captured(1).toStdString() << "=" << m.captured(2).toStdString();
+        }
+    }
+    // The fixture has figures with decimals (Z of 4.75, -2.25): they were seen.
+    EXPECT_GT(numbers, 100);
+    EXPECT_GT(fractions, 0);
+    // And read back as the same values.
+    const Exported file = readBack(target, ExportFormat::Xlsx);
+    EXPECT_EQ(file.cell(0, "HS Z"), "4.75");
+    EXPECT_EQ(file.cell(2, "TOTAL Z"), "-2.25");
+}
+
+// A disk that fills up mid-export (/dev/full answers every write so) is
+// said plainly, naming the file the user chose, in both formats.
+TEST(CaseExport, AFullDiskIsSaidPlainly)
+{
+    const std::vector<SheetColumn> columns{{"EAP", "Equip.", 6}, {"Nom", "Nom.", 30}};
+    for (ExportFormat format : BothFormats) {
+        SCOPED_TRACE(formatName(format));
+        const QString target = QStringLiteral("/mitjà/casos.") + (format == ExportFormat::Csv ? "csv" : "xlsx");
+        try {
+            std::unique_ptr<SheetWriter> writer = format == ExportFormat::Csv
+                                                      ? csvWriter("/dev/full", target, columns)
+                                                      : xlsxWriter("/dev/full", target, columns, {});
+            for (int row = 0; row < 5000; ++row)
+                writer->writeRow({Cell::of(QStringLiteral("B07")), Cell::of(QStringLiteral("Nom"))});
+            writer->finish();
+            ADD_FAILURE() << "no error";
+        } catch (const ExportError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("No hi ha prou espai al disc per escriure %1.").arg(target));
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/DataFiles.h"
+#include "shell/SystemErrorText.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
@@ -143,7 +144,7 @@ TEST(DataFiles, AFailedCopyLeavesTheOldCopyWholeAndSaysWhy)
     temp.write("programa", "x");
     const QString error = writeShutdownCopies(pathsIn(temp));
     EXPECT_TRUE(error.contains("TAVEX-Kelmar.mdb")) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(strerror(ENOTDIR)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(systemErrorText(ENOTDIR))) << error.toStdString(); // in Catalan
     EXPECT_EQ(temp.read("dades/TAVEX-Kelmar.mdb"), "new");
 
     // A missing source never replaces a good copy with an empty one.

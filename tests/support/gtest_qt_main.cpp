@@ -14,11 +14,26 @@ using TestApplication = QApplication;
 #endif
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
+    // A run under a chosen locale (TAVEX_TEST_LOCALE) proves nothing when the
+    // machine lacks that locale: the C library falls back to C without a word.
+    if (const QByteArray wanted = qgetenv("TAVEX_TEST_LOCALE"); !wanted.isEmpty()) {
+        const char *got = std::setlocale(LC_CTYPE, nullptr);
+        if (!got || wanted != got) {
+            std::fprintf(stderr,
+                         "The locale %s is missing on this machine (got %s); "
+                         "tools/dev.sh test generates it.\n",
+                         wanted.constData(), got ? got : "none");
+            return 1;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,109 @@
+// A file written beside its target: nothing readable while it is written
+// or after a writer was killed, and only a whole file under the target's name.
+
+#include "shell/TemporarySibling.h"
+#include "shell/PrivateFiles.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tavex;
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void writeThrough(const TemporarySibling &file, const QByteArray &bytes)
+{
+    QFile out(file.path());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        << out.errorString().toStdString();
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST(TemporarySibling, OnlyAWholeFileEverHasAName)
+{
+    const struct {
+        const char *what;
+        TemporarySibling::Naming naming;
+    } namings[] = {{"unnamed where possible", TemporarySibling::Naming::UnnamedWherePossible},
+                   {"named", TemporarySibling::Naming::Named}};
+    for (const auto &n : namings) {
+        SCOPED_TRACE(n.what);
+        for (const bool oldFile : {false, true}) {
+            SCOPED_TRACE(oldFile ? "over an old file" : "a new file");
+            TempDir temp;
+            const QString target = temp.path("casos.csv");
+            if (oldFile)
+                temp.write("casos.csv", "old");
+            const QStringList before = entries(temp.path());
+            {
+                TemporarySibling file(target, n.naming);
+                QString why;
+                ASSERT_TRUE(file.create(&why)) << why.toStdString();
+                writeThrough(file, "half a file");
+                if (n.naming == TemporarySibling::Naming::UnnamedWherePossible) {
+                    // This machine's file system has unnamed files: while it
+                    // is written, a killed writer would leave nothing.
+                    EXPECT_TRUE(file.unnamed());
+                    EXPECT_EQ(entries(temp.path()), before);
+                }
+                // Given up (a cancel, an error): the folder as it was.
+            }
+            EXPECT_EQ(entries(temp.path()), before);
+            if (oldFile) {
+                EXPECT_EQ(temp.read("casos.csv"), "old");
+            }
+
+            TemporarySibling file(target, n.naming);
+            QString why;
+            ASSERT_TRUE(file.create(&why)) << why.toStdString();
+            writeThrough(file, "the whole file");
+            ASSERT_TRUE(file.putInPlace(PrivateFileMode, &why)) << why.toStdString();
+            EXPECT_EQ(entries(temp.path()), QStringList{"casos.csv"});
+            EXPECT_EQ(temp.read("casos.csv"), "the whole file");
+            EXPECT_EQ(QFile::permissions(target) & 0x7077, PrivateFileMode); // owner only
+        }
+    }
+}
+
+TEST(TemporarySibling, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
+{
+    TempDir temp;
+    // Above the largest process number Linux gives: never a running program.
+    const QString dead = QStringLiteral("casos.csv.tmp-4194399-Ab12Cd");
+    const QString deadJournal = QStringLiteral("Barems.mdb.tmp-4194399-Xy34Zw-journal");
+    const QString live = QStringLiteral("casos.csv.tmp-%1-Ab12Cd").arg(::getpid());
+    const QStringList kept{"casos.csv.tmp", "casos.csv.tmp-12", "nota.txt", live};
+    for (const QString &name : kept + QStringList{dead, deadJournal})
+        temp.write(name, "x");
+
+    TemporarySibling file(temp.path("altres.csv"), TemporarySibling::Naming::Named);
+    QString why;
+    ASSERT_TRUE(file.create(&why)) << why.toStdString();
+    QStringList left = entries(temp.path());
+    left.removeOne(QFileInfo(file.path()).fileName());
+    QStringList wanted = kept;
+    wanted.sort();
+    EXPECT_EQ(left, wanted);
+}
+
+TEST(TemporarySibling, AFolderThatCannotTakeTheFileIsToldInCatalan)
+{
+    TempDir temp;
+    TemporarySibling file(temp.path("no/hi/és.csv"),
+                          TemporarySibling::Naming::UnnamedWherePossible);
+    QString why;
+    EXPECT_FALSE(file.create(&why));
+    EXPECT_EQ(why, "el fitxer o la carpeta no existeix");
+}
