@@ -33,7 +33,7 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
             MessageBox::critical(nullptr, report.title, report.text);
         return false;
     }
-    m_wired = buildMainWindow(m_state, CaseController::systemYear, printer);
+    m_wired = buildMainWindow(m_state, CaseController::systemClock, printer);
     m_wired.window->setUnloadHandler([this] { unload(); });
     if (!report.notice.isEmpty())
         MessageBox::information(nullptr, report.noticeTitle, report.notice);

@@ -4,6 +4,7 @@
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
+#include "casestore/SaveDate.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
@@ -30,15 +31,15 @@ db::DbError noCaseOpen()
 } // namespace
 
 CaseController::CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive,
-                               Escales &answers, QWidget *dialogParent, Clock currentYear)
+                               Escales &answers, QWidget *dialogParent, Clock now)
     : m_state(state), m_general(general), m_descriptive(descriptive), m_answers(answers),
-      m_dialogParent(dialogParent), m_currentYear(std::move(currentYear)), m_baseline(entries())
+      m_dialogParent(dialogParent), m_now(std::move(now)), m_baseline(entries())
 {
 }
 
-int CaseController::systemYear()
+QDateTime CaseController::systemClock()
 {
-    return QDate::currentDate().year();
+    return QDateTime::currentDateTime();
 }
 
 CaseEntries CaseController::entries() const
@@ -78,9 +79,18 @@ QString CaseController::ageQuestion(int storedAge, int newAge)
         .arg(newAge);
 }
 
-int CaseController::ageYear(const CaseEntries &entries)
+QString CaseController::deleteQuestion(const LoadedCase &stored)
 {
-    const int current = m_currentYear();
+    const QString saved = stored.savedAt
+                              ? QStringLiteral(" (desat el %1)").arg(savedDateText(stored.savedAt))
+                              : QString();
+    return QStringLiteral("Voleu esborrar definitivament el cas %1 de %2%3? Aquesta acció no es "
+                          "pot desfer.")
+        .arg(caseLabel(stored.eap, stored.referencia), stored.name, saved);
+}
+
+int CaseController::ageYear(const CaseEntries &entries, int current)
+{
     // A case stored with no valid age is given one from its birth year.
     if (!m_stored || !m_stored->age)
         return current;
@@ -106,7 +116,9 @@ bool CaseController::save(Target target)
         target == Target::NewRow ? m_state.LlistaCasos.get() : m_state.CasActual.get();
     // A new case is assessed now; an edited one keeps its assessment age
     // unless the user chooses to update it.
-    const int year = target == Target::NewRow || !row ? m_currentYear() : ageYear(entries);
+    const QDateTime now = m_now();
+    const int year =
+        target == Target::NewRow || !row ? now.date().year() : ageYear(entries, now.date().year());
     try {
         if (!row)
             throw noCaseOpen();
@@ -114,7 +126,7 @@ bool CaseController::save(Target target)
             row->addNew();
         else
             row->edit();
-        writeCase(*row, entries, year);
+        writeCase(*row, entries, year, now);
         row->update();
         if (target == Target::CurrentRow) {
             const LoadedCase stored = readCase(*row);
@@ -133,7 +145,7 @@ bool CaseController::save(Target target)
         return false;
     }
     if (m_saved)
-        m_saved(QStringLiteral("%1-%2").arg(entries.eap).arg(row->lastModified()));
+        m_saved(caseLabel(entries.eap, row->lastModified()));
     return true;
 }
 
@@ -163,6 +175,8 @@ void CaseController::scoreStoredCase(const LoadedCase &stored)
     m_stored = stored;
     scoring::CaseHeading heading;
     heading.nom = stored.name;
+    heading.cas = caseLabel(stored.eap, stored.referencia);
+    heading.desat = stored.savedAt;
     heading.edatCas = stored.age;
     heading.anyNaixement = QString::number(stored.birthYear);
     scoring::ItemAnswers answers{};
@@ -216,10 +230,7 @@ bool CaseController::EsborraCas()
     if (!cas)
         return false; // no case has been opened: nothing to delete
     try {
-        const QString nom = storedName(cas->field(QStringLiteral("Inicials")).toString());
-        const QString question = QStringLiteral("Voleu esborrar definitivament el cas de %1? "
-                                                "Aquesta acció no es pot desfer.")
-                                     .arg(nom);
+        const QString question = deleteQuestion(readCase(*cas));
         if (MessageBox::question(m_dialogParent, deleteTitle(), question, MessageBox::No)
             != MessageBox::Yes)
             return false;

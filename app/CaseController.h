@@ -3,6 +3,7 @@
 #include "casestore/CaseEntries.h"
 #include "scoring/CaseResult.h"
 
+#include <QDateTime>
 #include <functional>
 #include <optional>
 
@@ -20,12 +21,13 @@ class Escales;
 // load, clear and delete procedures that the main window's commands run.
 class CaseController {
 public:
-    // Gives the calendar year at the moment of saving.
-    using Clock = std::function<int()>;
+    // Gives the moment of saving: stored with the case, and its calendar
+    // year makes the assessment age.
+    using Clock = std::function<QDateTime()>;
 
     // `dialogParent` owns the message boxes (the main window).
     CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
-                   QWidget *dialogParent, Clock currentYear = systemYear);
+                   QWidget *dialogParent, Clock now = systemClock);
 
     // Adds the case on the panels as a new row (through LlistaCasos). False
     // when it was refused or failed, with the reason told.
@@ -62,8 +64,12 @@ public:
     // The question asked when saving an edited case would change its
     // assessment age only because the calendar year moved on.
     static QString ageQuestion(int storedAge, int newAge);
+    // The question asked before deleting a stored case: its name, its number
+    // and the date of its last save, so that two assessments of one pupil
+    // are told apart.
+    static QString deleteQuestion(const LoadedCase &stored);
 
-    static int systemYear();
+    static QDateTime systemClock();
 
     // Told after every save that stored the case, with the case as the
     // list names it: team code, hyphen, reference ("B07-12").
@@ -75,7 +81,7 @@ private:
     bool save(Target target);
     // The year the age of an edited case is counted from: the current one,
     // or, when the user keeps the assessment age, the year it was assessed.
-    int ageYear(const CaseEntries &entries);
+    int ageYear(const CaseEntries &entries, int current);
     // Scores the current row of CasActual, as stored.
     void scoreStoredCase(const LoadedCase &stored);
 
@@ -84,7 +90,7 @@ private:
     Descriptius &m_descriptive;
     Escales &m_answers;
     QWidget *m_dialogParent;
-    Clock m_currentYear;
+    Clock m_now;
     SavedHandler m_saved;
     // The panels as last loaded or cleared.
     CaseEntries m_baseline;

@@ -5,7 +5,7 @@
 
 namespace tavex {
 
-WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
+WiredWindow buildMainWindow(PubSub &state, CaseController::Clock now,
                             const QString &printer)
 {
     WiredWindow wired;
@@ -13,7 +13,7 @@ WiredWindow buildMainWindow(PubSub &state, CaseController::Clock currentYear,
     Principal &window = *wired.window;
     wired.cases =
         std::make_unique<CaseController>(state, window.dGenerals(), window.descriptius(),
-                                         window.escales(), &window, std::move(currentYear));
+                                         window.escales(), &window, std::move(now));
     CaseController &cases = *wired.cases;
     CaseProcedures &procedures = window.procedures();
     procedures.DesaCasNou = [&cases] { return cases.DesaCasNou(); };

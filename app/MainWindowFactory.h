@@ -23,7 +23,7 @@ struct WiredWindow {
 // `printer` is the printer setting the program read at start: "" for the
 // default printer, "pdf", or a printer's name (see drawing::PrintTarget).
 WiredWindow buildMainWindow(PubSub &state,
-                            CaseController::Clock currentYear = CaseController::systemYear,
+                            CaseController::Clock now = CaseController::systemClock,
                             const QString &printer = {});
 
 } // namespace tavex

@@ -179,8 +179,7 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
                               .arg(QDir::toNativeSeparators(paths.normsDatabase()), missing));
         }
         opening = paths.caseDatabase();
-        for (const QString &sql : alumne::indexStatements())
-            state.BDCasos->execute(sql);
+        upgradeAlumne(*state.BDCasos);
         state.LlistaCasos = state.BDCasos->openRecordset(QStringLiteral("Alumne"));
         opening = paths.normsDatabase();
     } catch (const db::DbError &error) {

@@ -74,7 +74,7 @@ void generateCases(const QString &path, const QString &key, int count, quint64 s
             c.answers[k] = answers;
         }
         list->addNew();
-        writeCase(*list, c, 2026);
+        writeCase(*list, c, 2026, QDateTime(QDate(2026, 1 + n % 12, 1 + n % 28), QTime(10, 0)));
         list->update();
     }
     transaction.commit();

@@ -2,6 +2,7 @@
 
 #include "caselist/NameOrder.h"
 #include "casestore/CaseName.h"
+#include "casestore/SaveDate.h"
 #include "shell/database/Recordset.h"
 
 #include <cmath>
@@ -21,6 +22,8 @@ const ColumnSpec columns[CaseListModel::ColumnCount] = {
     {"Alumne", "Alumne/a", "Inicials", 5},
     {"Any", "Any Naix.", "AnyNaix", 2},
     {"Refe", "Referència", "Referència", 1},
+    // Two assessments of one pupil differ here.
+    {"Desat", "Desat", "DataDesat", 1},
 };
 
 } // namespace
@@ -52,7 +55,7 @@ std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
         // To the end and back, so that the count is the whole count.
         list.moveLast();
         list.moveFirst();
-        // Every row's four fields in one pass, in the list's order.
+        // Every row's fields in one pass, in the list's order.
         QStringList fields;
         for (const ColumnSpec &column : columns)
             fields << QString::fromUtf8(column.field);
@@ -64,6 +67,7 @@ std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
                 row[size_t(c)] = record[size_t(c)].toString();
             // A name from an earlier version or another program, as a save keeps it.
             row[size_t(Alumne)] = storedName(row[size_t(Alumne)]);
+            row[size_t(Desat)] = savedDateText(savedMoment(record[size_t(Desat)]));
         }
     }
     return rows;

@@ -16,21 +16,22 @@ namespace tavex::caselist {
 class CaseListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { EAP = 0, Alumne, Any, Refe };
-    static constexpr int ColumnCount = 4;
+    enum Column { EAP = 0, Alumne, Any, Refe, Desat };
+    static constexpr int ColumnCount = 5;
     using Row = std::array<QString, ColumnCount>;
 
-    // The column's key ("EAP", "Alumne", "Any", "Refe") and header text.
+    // The column's key ("EAP", "Alumne", "Any", "Refe", "Desat") and header text.
     static QString columnKey(int column);
     static QString headerText(int column);
-    // Column widths for a list `listWidth` wide: 1, 5, 2 and 1 tenths of it,
-    // rounded to whole units.
+    // Column widths for a list `listWidth` wide: 1, 5, 2, 1 and 1 tenths of
+    // it, rounded to whole units.
     static std::array<int, ColumnCount> columnWidths(int listWidth);
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // Replaces the rows with every record of `list`, in its order, read from
-    // the fields EAP, Inicials, AnyNaix and Referència. If reading fails the
+    // the fields EAP, Inicials, AnyNaix, Referència and DataDesat (shown as
+    // the date of the last save, "—" before it was kept). If reading fails the
     // rows stay as they were and the engine's error goes to the caller.
     void fill(db::Recordset &list);
     // The same for a list in order "Alfa", with the names within each team

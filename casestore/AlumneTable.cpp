@@ -2,6 +2,7 @@
 
 #include "shell/PrivateFiles.h"
 #include "shell/database/Database.h"
+#include "shell/database/DbError.h"
 
 #include <QFile>
 
@@ -59,7 +60,8 @@ const QStringList &columnNames()
                 n << QStringLiteral("%1%2")
                          .arg(QLatin1String(scale.prefix))
                          .arg(k, 2, 10, QLatin1Char('0'));
-        n << "Edat";
+        n << "Edat"
+          << "DataDesat";
         Q_ASSERT(n.size() == ColumnCount);
         return n;
     }();
@@ -74,8 +76,9 @@ QStringList createStatements()
     columns << QStringLiteral("\"Referència\" INTEGER PRIMARY KEY AUTOINCREMENT");
     columns << QStringLiteral("\"EAP\" TEXT(10)");
     columns << QStringLiteral("\"Inicials\" TEXT(50)");
-    for (int i = AnyNaix; i < ColumnCount; ++i)
+    for (int i = AnyNaix; i < DataDesat; ++i)
         columns << QStringLiteral("\"%1\" INTEGER").arg(names[i]);
+    columns << QStringLiteral("\"DataDesat\" TEXT(19)");
     return QStringList{
                "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
            }
@@ -84,17 +87,38 @@ QStringList createStatements()
 
 QStringList indexStatements()
 {
-    // The case list's two orders; each index also holds the four columns
-    // the list shows, so a list is read from the index alone.
+    // The case list's two orders; each index also holds the five columns
+    // the list shows, so a list is read from the index alone. The indexes of
+    // earlier versions lacked the date of the last save.
     return {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneOrdreAlfa\" ON \"Alumne\" "
-                       "(\"EAP\", \"AnyNaix\", \"Inicials\", \"Referència\")"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneOrdreNum\" ON \"Alumne\" "
-                       "(\"Referència\", \"EAP\", \"AnyNaix\", \"Inicials\")"),
+        QStringLiteral("DROP INDEX IF EXISTS \"AlumneOrdreAlfa\""),
+        QStringLiteral("DROP INDEX IF EXISTS \"AlumneOrdreNum\""),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneLlistaAlfa\" ON \"Alumne\" "
+                       "(\"EAP\", \"AnyNaix\", \"Inicials\", \"Referència\", \"DataDesat\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneLlistaNum\" ON \"Alumne\" "
+                       "(\"Referència\", \"EAP\", \"AnyNaix\", \"Inicials\", \"DataDesat\")"),
     };
 }
 
 } // namespace alumne
+
+void upgradeAlumne(db::Database &database)
+{
+    db::Database::Transaction transaction(database);
+    bool hasDate = true;
+    try {
+        // Unquoted: the engine takes an unknown quoted name for a text.
+        database.execute(QStringLiteral("SELECT DataDesat FROM Alumne LIMIT 0"));
+    } catch (const db::DbError &) {
+        hasDate = false; // a file from before the column
+    }
+    if (!hasDate)
+        database.execute(
+            QStringLiteral("ALTER TABLE \"Alumne\" ADD COLUMN \"DataDesat\" TEXT(19)"));
+    for (const QString &statement : alumne::indexStatements())
+        database.execute(statement);
+    transaction.commit();
+}
 
 void createCaseDatabase(const QString &path, const QString &key)
 {

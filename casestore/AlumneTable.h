@@ -5,8 +5,10 @@
 
 namespace tavex {
 
-// Table Alumne: one row per case, 137 columns whose order is part of the
-// format (columns are read by ordinal as well as by name).
+// Table Alumne: one row per case, 138 columns whose order is part of the
+// format (columns are read by ordinal as well as by name). The last,
+// DataDesat, came after the others: a file made before it has 137 until the
+// program opens it (upgradeAlumne), and a case saved before it has Null.
 namespace alumne {
 
 constexpr int Referencia = 0;
@@ -25,7 +27,10 @@ constexpr int FirstDescriptive = 24; // 19 columns
 constexpr int FirstItem = 43;        // item k (1..93) at 42 + k
 constexpr int ItemCount = 93;
 constexpr int Edat = 136;
-constexpr int ColumnCount = 137;
+constexpr int DataDesat = 137; // the moment of the last save (casestore/SaveDate.h)
+constexpr int ColumnCount = 138;
+// What every file of table Alumne has, from before DataDesat.
+constexpr int ColumnsBeforeDataDesat = 137;
 
 constexpr int itemColumn(int item)
 {
@@ -40,6 +45,15 @@ QStringList createStatements();
 QStringList indexStatements();
 
 } // namespace alumne
+
+namespace db {
+class Database;
+}
+
+// Brings a case database made by an earlier version up to this one: adds
+// the column DataDesat when it lacks it (its cases keep it empty) and the
+// indexes. Run at every opening for writing, in one transaction.
+void upgradeAlumne(db::Database &database);
 
 // Writes a new, empty, encrypted case database at `path`. The file must not exist.
 void createCaseDatabase(const QString &path, const QString &key);

@@ -2,8 +2,10 @@
 
 #include "casestore/AnswerRows.h"
 
+#include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace tavex {
 
@@ -35,6 +37,7 @@ struct CaseEntries {
 
 // A stored case, as the loader puts it back on the panels.
 struct LoadedCase {
+    qint64 referencia = 0; // the case number
     QString eap;
     QString name;
     int birthYear = 0;
@@ -49,6 +52,7 @@ struct LoadedCase {
     std::array<int, 19> descriptive{};
     std::array<QString, AnswerRowCount> answers; // rebuilt, a blank for each empty item
     std::optional<int> age; // Edat, whole years; none when the stored value is no age
+    std::optional<QDateTime> savedAt; // DataDesat; none for a case saved before it existed
 };
 
 } // namespace tavex

@@ -1,5 +1,7 @@
 #include "casestore/CaseRecord.h"
 
+#include "casestore/SaveDate.h"
+
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
 #include "shell/NumberText.h"
@@ -54,7 +56,8 @@ std::optional<int> storedAge(const QVariant &value)
     return storedWholeWithin(value, OldestAge);
 }
 
-void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
+void writeCase(db::Recordset &row, const CaseEntries &entries, int ageYear,
+               const QDateTime &savedAt)
 {
     using namespace alumne;
     row.setField(EAP, entries.eap);
@@ -81,7 +84,9 @@ void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear)
             row.setField(scale.firstColumn + j, c == u' ' ? QVariant() : QVariant(c.digitValue()));
         }
     }
-    row.setField(Edat, qint64(currentYear) - birthYear);
+    row.setField(Edat, qint64(ageYear) - birthYear);
+    if (savedAt.isValid())
+        row.setField(DataDesat, storedSaveMoment(savedAt));
 }
 
 LoadedCase readCase(const db::Recordset &row)
@@ -89,6 +94,7 @@ LoadedCase readCase(const db::Recordset &row)
     using namespace alumne;
     LoadedCase loaded;
     // Files of earlier versions or other programs may hold what a save drops.
+    loaded.referencia = storedNumber(row.field(Referencia));
     loaded.name = storedName(row.field(Inicials).toString());
     loaded.eap = row.field(EAP).toString();
     loaded.birthYear = int(storedNumber(row.field(AnyNaix)));
@@ -114,6 +120,8 @@ LoadedCase readCase(const db::Recordset &row)
         loaded.answers[k] = answers;
     }
     loaded.age = storedAge(row.field(Edat));
+    if (row.fieldCount() > DataDesat)
+        loaded.savedAt = savedMoment(row.field(DataDesat));
     return loaded;
 }
 

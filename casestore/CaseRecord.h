@@ -25,9 +25,12 @@ std::optional<int> storedWholeWithin(const QVariant &value, int largest);
 std::optional<int> storedAge(const QVariant &value);
 
 // Writes every column of a case into the row begun on `row` with addNew()
-// or edit(); the caller stores it with update(). `Edat` is `currentYear`
-// minus the birth year. The answer strings must have passed checkAnswers().
-void writeCase(db::Recordset &row, const CaseEntries &entries, int currentYear);
+// or edit(); the caller stores it with update(). `Edat` is `ageYear` (the
+// year of the assessment) minus the birth year; `DataDesat` is `savedAt`,
+// or stays empty when that is null. The answer strings must have passed
+// checkAnswers().
+void writeCase(db::Recordset &row, const CaseEntries &entries, int ageYear,
+               const QDateTime &savedAt);
 
 // Reads the current row of `row` back. A Null outside the answers and the
 // age reads as an empty text or 0; an age that is no age reads as none.

@@ -152,4 +152,32 @@ bool resourceKeyAccepted(const QString &text, char16_t c)
     return text.size() != 3;
 }
 
+const QStringList &internalResourceCaptions()
+{
+    static const QStringList captions{
+        QStringLiteral("Mestre de suport"),
+        QStringLiteral("Mestre d'educació especial"),
+        QStringLiteral("Educador"),
+        QStringLiteral("Auxiliar d'EE / monitor"),
+        QStringLiteral("Mestre d'audició i lleng. / Logopeda"),
+        QStringLiteral("Mestre de pedagogia terapèutica"),
+        QStringLiteral("Professor de psicologia i pedagogia"),
+        QStringLiteral("Fisioterapeuta"),
+        QStringLiteral("ATS"),
+    };
+    return captions;
+}
+
+const QStringList &externalResourceCaptions()
+{
+    static const QStringList captions{
+        QStringLiteral("CREDA / Logopeda"),
+        QStringLiteral("Fisioterapeuta"),
+        QStringLiteral("Mestre itin. prog. Deficient Visual"),
+        QStringLiteral("Mestre del prog. de Compensatòria"),
+        QStringLiteral("Altres"),
+    };
+    return captions;
+}
+
 } // namespace tavex::codes

@@ -24,6 +24,12 @@ inline constexpr int YoungestAge = 3;
 inline constexpr int OldestAge = 100;
 QStringList birthYears(int currentYear);
 
+// The captions beside the resource boxes of the general data panel: the
+// nine internal ones (Text2, stored in Alumne's columns 6 to 14), then the
+// five external ones (Text3, columns 15 to 19).
+const QStringList &internalResourceCaptions();
+const QStringList &externalResourceCaptions();
+
 // One list of the descriptive data panel with the caption beside it.
 struct DescriptiveList {
     QString caption;

@@ -2,6 +2,7 @@
 
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
+#include "casestore/SaveDate.h"
 #include "forms/CodeLists.h"
 #include "reports/Pseudonyms.h"
 #include "reports/SheetWriter.h"
@@ -77,6 +78,32 @@ struct CodeColumn {
     QStringList items;
 };
 
+// The fourteen resource columns: named by the caption beside their box,
+// with the block it is in, since two captions occur in both blocks.
+struct ResourceColumn {
+    int ordinal;
+    QString name;
+    QString caption;
+    bool external;
+};
+
+const std::vector<ResourceColumn> &resourceColumns()
+{
+    static const std::vector<ResourceColumn> columns = [] {
+        std::vector<ResourceColumn> c;
+        const QStringList &internal = codes::internalResourceCaptions();
+        for (int i = 0; i < internal.size(); ++i)
+            c.push_back({alumne::FirstInternalResource + i,
+                         QStringLiteral("Intern: ") + internal[i], internal[i], false});
+        const QStringList &external = codes::externalResourceCaptions();
+        for (int i = 0; i < external.size(); ++i)
+            c.push_back({alumne::FirstExternalResource + i,
+                         QStringLiteral("Extern: ") + external[i], external[i], true});
+        return c;
+    }();
+    return columns;
+}
+
 const std::vector<CodeColumn> &codeColumns()
 {
     static const std::vector<CodeColumn> columns = [] {
@@ -115,9 +142,37 @@ std::vector<SheetColumn> exportColumns(bool pseudonyms)
         c.push_back({"Nom", QStringLiteral("Nom o referència de l'alumne/a."), 30});
     c.push_back({"AnyNaix", QStringLiteral("Any de naixement."), 9});
     c.push_back({"Edat", QStringLiteral("Edat d'avaluació desada, en anys."), 6});
-    for (const CodeColumn &code : codeColumns())
+    c.push_back({"DataDesat",
+                 QStringLiteral("Data i hora de l'últim desament del cas; buida per als casos "
+                                "desats abans que el programa la guardés."),
+                 17});
+    const std::vector<CodeColumn> &codes = codeColumns();
+    // The schooling type and the typology, then the resources and the case
+    // management, in the order of table Alumne, then the descriptive codes.
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        const CodeColumn &code = codes[k];
         c.push_back({alumne::columnNames()[code.ordinal],
                      code.caption + QStringLiteral(": el text de la llista."), 24});
+        if (code.ordinal != alumne::TCas)
+            continue;
+        for (const ResourceColumn &resource : resourceColumns())
+            c.push_back(
+                {resource.name,
+                 QStringLiteral("Recurs %1 %2, en minuts per setmana.")
+                     .arg(resource.external ? QStringLiteral("extern") : QStringLiteral("intern"),
+                          resource.caption),
+                 12});
+        c.push_back({"GC01",
+                     QStringLiteral("Mòduls d'atenció del psicopedagog de l'equip: 1 a 4; 0 "
+                                    "quan no se n'ha marcat cap."),
+                     6});
+        c.push_back({"GC02",
+                     QStringLiteral("Mòduls d'atenció del treballador social de l'equip: 1 a "
+                                    "4; 0 quan no se n'ha marcat cap."),
+                     6});
+        c.push_back({"GC03", QStringLiteral("Ajut de transport: sí o no."), 6});
+        c.push_back({"GC04", QStringLiteral("Ajut de menjador: sí o no."), 6});
+    }
     for (const AnswerBlock &block : AnswerBlocks)
         for (int k = 1; k <= block.items; ++k) {
             const bool problems = QByteArrayView(block.code) == "PC";
@@ -262,6 +317,10 @@ std::vector<Cell> caseRow(const Statement &row, scoring::NormReader &barems,
     cells.push_back(numberCell(row.value(alumne::AnyNaix)));
     const std::optional<int> edat = storedAge(row.value(alumne::Edat));
     cells.push_back(edat ? Cell::of(double(*edat)) : Cell::empty());
+    // A file from before the date was kept has no such column.
+    cells.push_back(row.columnCount() > alumne::DataDesat
+                        ? Cell::of(savedMoment(row.value(alumne::DataDesat)))
+                        : Cell::empty());
 
     for (const CodeColumn &code : codeColumns()) {
         const auto index = wholeValue(row.value(code.ordinal));
@@ -269,6 +328,17 @@ std::vector<Cell> caseRow(const Statement &row, scoring::NormReader &barems,
             cells.push_back(Cell::of(code.items[qsizetype(*index)]));
         else
             cells.push_back(index ? Cell::of(double(*index)) : Cell::empty());
+        if (code.ordinal != alumne::TCas)
+            continue;
+        for (const ResourceColumn &resource : resourceColumns())
+            cells.push_back(numberCell(row.value(resource.ordinal)));
+        cells.push_back(numberCell(row.value(alumne::GC01)));
+        cells.push_back(numberCell(row.value(alumne::GC02)));
+        for (const int flag : {alumne::GC03, alumne::GC04}) {
+            const auto yes = wholeValue(row.value(flag));
+            cells.push_back(yes ? Cell::of(*yes != 0 ? QStringLiteral("sí") : QStringLiteral("no"))
+                                : Cell::empty());
+        }
     }
 
     scoring::ItemAnswers answers{};
@@ -384,7 +454,7 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
 
     if (references) {
         Statement row(casos, "SELECT * FROM Alumne WHERE \"Referència\" = ?");
-        if (row.columnCount() < alumne::ColumnCount)
+        if (row.columnCount() < alumne::ColumnsBeforeDataDesat)
             throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
         for (const qint64 referencia : *references) {
             row.bindKey(referencia);
@@ -397,7 +467,7 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
         }
     } else {
         Statement row(casos, "SELECT * FROM Alumne ORDER BY \"Referència\"");
-        if (row.columnCount() < alumne::ColumnCount)
+        if (row.columnCount() < alumne::ColumnsBeforeDataDesat)
             throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
         while (row.step())
             if (!writeCase(row))

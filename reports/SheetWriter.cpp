@@ -67,7 +67,7 @@ public:
             if (!first)
                 m_buffer += ',';
             first = false;
-            if (cell.kind == Cell::Kind::Number)
+            if (cell.kind == Cell::Kind::Number || cell.kind == Cell::Kind::Moment)
                 m_buffer += cell.text;
             else if (cell.kind == Cell::Kind::Text)
                 appendField(cell.text);
@@ -188,6 +188,10 @@ public:
         if (!m_cases || !m_legend || !bold)
             failWriting(m_path, QStringLiteral("no s'ha pogut començar el llibre de càlcul."));
         format_set_bold(bold);
+        m_momentFormat = workbook_add_format(m_workbook);
+        if (!m_momentFormat)
+            failWriting(m_path, QStringLiteral("no s'ha pogut començar el llibre de càlcul."));
+        format_set_num_format(m_momentFormat, "dd/mm/yyyy hh:mm");
 
         worksheet_freeze_panes(m_cases, 1, 0);
         for (std::size_t c = 0; c < columns.size(); ++c)
@@ -232,6 +236,8 @@ public:
             const Cell &cell = cells[c];
             if (cell.kind == Cell::Kind::Number)
                 check(worksheet_write_number(m_cases, m_row, lxw_col_t(c), cell.number, nullptr));
+            else if (cell.kind == Cell::Kind::Moment)
+                writeMoment(c, cell.moment);
             else if (cell.kind == Cell::Kind::Text && !cell.text.isEmpty())
                 check(worksheet_write_string(m_cases, m_row, lxw_col_t(c), cell.text.constData(),
                                              nullptr));
@@ -253,6 +259,18 @@ public:
     }
 
 private:
+    void writeMoment(std::size_t column, const QDateTime &moment)
+    {
+        lxw_datetime value{};
+        value.year = moment.date().year();
+        value.month = moment.date().month();
+        value.day = moment.date().day();
+        value.hour = moment.time().hour();
+        value.min = moment.time().minute();
+        value.sec = moment.time().second();
+        check(worksheet_write_datetime(m_cases, m_row, lxw_col_t(column), &value, m_momentFormat));
+    }
+
     void check(lxw_error error) const
     {
         if (error != LXW_NO_ERROR)
@@ -266,6 +284,7 @@ private:
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_cases = nullptr;
     lxw_worksheet *m_legend = nullptr;
+    lxw_format *m_momentFormat = nullptr;
     lxw_row_t m_row = 0;
 };
 
@@ -274,6 +293,14 @@ private:
 Cell Cell::of(double v)
 {
     return {Kind::Number, v, shortestText(v)};
+}
+
+Cell Cell::of(const std::optional<QDateTime> &v)
+{
+    if (!v || !v->isValid())
+        return empty();
+    Cell cell{Kind::Moment, 0, v->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(), *v};
+    return cell;
 }
 
 Cell Cell::ofSingle(float v)

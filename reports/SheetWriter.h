@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +15,16 @@
 
 namespace tavex::reports {
 
-// One cell: empty, a number, or a text.
+// One cell: empty, a number, a text, or a date and time.
 struct Cell {
-    enum class Kind { Empty, Number, Text };
+    enum class Kind { Empty, Number, Text, Moment };
     Kind kind = Kind::Empty;
     double number = 0;
-    // UTF-8: the text, or for a number the shortest decimal text that reads
-    // back as the same value ("." as separator).
+    // UTF-8: the text, for a number the shortest decimal text that reads
+    // back as the same value ("." as separator), for a moment its ISO 8601
+    // text ("2026-12-13 09:41:05").
     QByteArray text;
+    QDateTime moment;
 
     static Cell empty() { return {}; }
     static Cell of(double v);
@@ -30,6 +33,9 @@ struct Cell {
     static Cell ofSingle(float v);
     static Cell of(const QString &t) { return {Kind::Text, 0, t.toUtf8()}; }
     static Cell of(const std::optional<double> &v) { return v ? of(*v) : empty(); }
+    // A spreadsheet's date and time in XLSX; ISO text in CSV, which
+    // spreadsheets read as a date.
+    static Cell of(const std::optional<QDateTime> &v);
 };
 
 // One column of the table: its header text, what it means (for the legend)

@@ -138,11 +138,6 @@ QString plainNumberText(float v)
     return plainText(d);
 }
 
-QString missingFigure()
-{
-    return QStringLiteral("—");
-}
-
 QString scoreCellText(const Puntuacions &puntuacions, int column, int escala)
 {
     const auto index = std::size_t(escala);

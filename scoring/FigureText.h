@@ -1,13 +1,15 @@
 #pragma once
 
+#include "shell/NumberText.h"
+
 #include "scoring/ScoreTypes.h"
 
 #include <QString>
 
 namespace tavex::scoring {
 
-// How a figure that cannot be given is written, on screen and on paper.
-QString missingFigure();
+// How a figure that cannot be given is written (shell/NumberText.h).
+using tavex::missingFigure;
 
 // How a figure is written in the results tables, the profile and the
 // printouts: rounded to three decimals (ties to the even digit), "." as the

@@ -1,6 +1,7 @@
 #include "scoring/ResultsDescription.h"
 
 #include "casestore/CaseName.h"
+#include "casestore/SaveDate.h"
 
 #include "scoring/FigureText.h"
 #include "scoring/ResultsSheet.h"
@@ -19,7 +20,12 @@ QString centileOrMissing(const std::optional<int> &c)
 
 QString headingNameLine(const CaseHeading &heading)
 {
-    return QStringLiteral("Nom: ") + storedName(heading.nom);
+    QString line = QStringLiteral("Nom: ") + storedName(heading.nom);
+    // Two assessments of one pupil are told apart by their number and date.
+    if (!heading.cas.isEmpty())
+        line += QStringLiteral("   (cas %1, desat el %2)")
+                    .arg(heading.cas, savedDateText(heading.desat));
+    return line;
 }
 
 QString headingAgeLine(const CaseHeading &heading)

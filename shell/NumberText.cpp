@@ -17,4 +17,9 @@ qint64 leadingNumber(const QString &text)
     return value;
 }
 
+QString missingFigure()
+{
+    return QStringLiteral("—");
+}
+
 } // namespace tavex

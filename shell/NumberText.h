@@ -11,4 +11,8 @@ namespace tavex {
 // read this one way.
 qint64 leadingNumber(const QString &text);
 
+// How a figure, a date or any value that cannot be given is written, on
+// screen and on paper: never a 0 that could be read as one.
+QString missingFigure();
+
 } // namespace tavex

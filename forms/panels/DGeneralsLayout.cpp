@@ -116,25 +116,9 @@ struct Resource {
     const char *caption;
 };
 
-const Resource internalResources[DGenerals::InternalCount] = {
-    {3, "Mestre de suport"},
-    {4, "Mestre d'educació especial"},
-    {5, "Educador"},
-    {6, "Auxiliar d'EE / monitor"},
-    {7, "Mestre d'audició i lleng. / Logopeda"},
-    {8, "Mestre de pedagogia terapèutica"},
-    {9, "Professor de psicologia i pedagogia"},
-    {10, "Fisioterapeuta"},
-    {11, "ATS"},
-};
-
-const Resource externalResources[DGenerals::ExternalCount] = {
-    {12, "CREDA / Logopeda"},
-    {13, "Fisioterapeuta"},
-    {14, "Mestre itin. prog. Deficient Visual"},
-    {15, "Mestre del prog. de Compensatòria"},
-    {16, "Altres"},
-};
+// The Label1 indexes of the resource captions (codes::resourceCaptions()).
+constexpr int FirstInternalLabel = 3;
+constexpr int FirstExternalLabel = 12;
 
 // The letters beside each group, top to bottom, with their Label1 indexes.
 const Resource internalLetters[7] = {{18, "I"}, {19, "N"}, {20, "T"}, {21, "E"},
@@ -296,14 +280,13 @@ void DGenerals::buildResources()
     letters(internalLetters, InternalTop, groupHeight(InternalCount));
     letters(externalLetters, ExternalTop, groupHeight(ExternalCount));
 
-    auto row = [&](const Resource &r, const char *boxArray, int index, double groupTop,
-                   const QString &group) {
+    auto row = [&](int label, const QString &caption, const char *boxArray, int index,
+                   double groupTop, const QString &group) {
         const double top = groupTop + GroupPadding + index * ResourcePitch
                            + (ResourcePitch - ResourceBoxHeight) / 2;
-        const QString caption = QString::fromUtf8(r.caption);
         design().bind(
             makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this),
-            indexed("Label1", r.label), ResourceCaptionLeft, top, ResourceCaptionWidth,
+            indexed("Label1", label), ResourceCaptionLeft, top, ResourceCaptionWidth,
             ResourceBoxHeight, CaptionFont);
         auto *box = new ResourceBox(this);
         paintEntry(box);
@@ -314,12 +297,14 @@ void DGenerals::buildResources()
         box->installEventFilter(this);
         return box;
     };
+    const QStringList &internalCaptions = codes::internalResourceCaptions();
+    const QStringList &externalCaptions = codes::externalResourceCaptions();
     for (int i = 0; i < InternalCount; ++i)
-        m_internal[std::size_t(i)] =
-            row(internalResources[i], "Text2", i, InternalTop, internalGroup);
+        m_internal[std::size_t(i)] = row(FirstInternalLabel + i, internalCaptions[i], "Text2", i,
+                                         InternalTop, internalGroup);
     for (int i = 0; i < ExternalCount; ++i)
-        m_external[std::size_t(i)] =
-            row(externalResources[i], "Text3", i, ExternalTop, externalGroup);
+        m_external[std::size_t(i)] = row(FirstExternalLabel + i, externalCaptions[i], "Text3", i,
+                                         ExternalTop, externalGroup);
 }
 
 void DGenerals::buildCaseManagement()

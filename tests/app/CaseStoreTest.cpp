@@ -1,4 +1,6 @@
 // The save, load and clear procedures on the real panels and a real case database.
+#include "caselist/CaseListModel.h"
+#include "caselist/panels/Llistats.h"
 #include "casestore/CaseEntries.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
@@ -8,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -202,3 +205,36 @@ TEST_F(CaseStoreTest, CancelClearsEveryPanel)
 }
 
 } // namespace
+
+// Two assessments of one pupil: each save stores its moment, and the list
+// tells the rows apart by number and date; a re-save moves the date on.
+TEST_F(CaseStoreTest, EachSaveStoresItsMomentAndTheListShowsIt)
+{
+    for (const QDateTime &when : {QDateTime(QDate(2026, 3, 2), QTime(10, 15)),
+                                  QDateTime(QDate(2026, 11, 23), QTime(9, 41, 5))}) {
+        savedOn = when;
+        pressCommand(*window, Principal::IntrodueixCasNou);
+        fillCase(QStringLiteral("Pau Soler"), sampleAnswers);
+        pressCommand(*window, Principal::Desa);
+        ASSERT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
+              "2026-03-02T10:15:00");
+
+    pressCommand(*window, Principal::VeuLlista);
+    const QAbstractItemModel *rows = window->llistats().LV1()->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    QStringList dates;
+    for (int r = 0; r < 2; ++r)
+        dates << rows->index(r, caselist::CaseListModel::Refe).data().toString() + " "
+                     + rows->index(r, caselist::CaseListModel::Desat).data().toString();
+    dates.sort();
+    EXPECT_EQ(dates, (QStringList{"1 02/03/2026", "2 23/11/2026"}));
+
+    // Saved again later: the date of the last save.
+    openCaseFromList(1);
+    savedOn = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+    pressCommand(*window, Principal::Desa);
+    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
+              "2026-12-01T08:00:00");
+}

@@ -47,6 +47,7 @@ protected:
                 table->setField(QStringLiteral("EAP"), QStringLiteral("B03"));
                 table->setField(QStringLiteral("Inicials"), QString::fromUtf8(name));
                 table->setField(QStringLiteral("AnyNaix"), 2012);
+                table->setField(QStringLiteral("DataDesat"), QStringLiteral("2026-11-23T09:41:05"));
                 table->update();
             }
         } else {
@@ -82,8 +83,10 @@ TEST_F(DeleteCase, NoKeepsTheCaseAndTheEditMode)
 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, MessageBox::Question);
-    EXPECT_EQ(shown[0].text, "Voleu esborrar definitivament el cas de Pere Roca? "
-                             "Aquesta acció no es pot desfer.");
+    // The case's number and the date of its last save tell two assessments
+    // of one pupil apart.
+    EXPECT_EQ(shown[0].text, "Voleu esborrar definitivament el cas B03-1 de Pere Roca (desat el "
+                             "23/11/2026)? Aquesta acció no es pot desfer.");
     EXPECT_EQ(caseCount(), 2);
     EXPECT_EQ(visibleCommands(), editCommands);
     EXPECT_EQ(window->modeMarker(), "EDITAR");

@@ -45,7 +45,7 @@ protected:
         db::Database::Transaction transaction(*database);
         for (const CaseEntries &entries : cases) {
             state.LlistaCasos->addNew();
-            writeCase(*state.LlistaCasos, entries, exporttest::SaveYear);
+            writeCase(*state.LlistaCasos, entries, exporttest::SaveYear, exporttest::SavedAt);
             state.LlistaCasos->update();
         }
         transaction.commit();

@@ -72,7 +72,7 @@ inline QString soundCases(const QString &path)
         auto database = tavex::db::Database::open(path, {.exclusive = false, .key = "TOLK"});
         return database->scalar("PRAGMA integrity_check").toString() + u' '
                + database->scalar("SELECT count(*) FROM Alumne NOT INDEXED").toString() + u'/'
-               + database->scalar("SELECT count(*) FROM Alumne INDEXED BY AlumneOrdreNum")
+               + database->scalar("SELECT count(*) FROM Alumne INDEXED BY AlumneLlistaNum")
                      .toString();
     } catch (const tavex::db::DbError &error) {
         return error.engineText();

@@ -86,7 +86,7 @@ protected:
         entries.birthYear = QStringLiteral("2010"); // 16 in 2026
         entries.answers = strings;
         state.LlistaCasos->addNew();
-        writeCase(*state.LlistaCasos, entries, currentYear);
+        writeCase(*state.LlistaCasos, entries, currentYear, QDateTime());
         state.LlistaCasos->update();
         return database->scalar(QStringLiteral("SELECT max([Referència]) FROM Alumne"))
             .toLongLong();
@@ -570,8 +570,10 @@ TEST_F(ReportsCommands, AStoredNameWithControlsIsCleanedWhereverItGoes)
     shown.clear();
     pressCommand(*window, Principal::EsborraCas); // answered "No"
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Voleu esborrar definitivament el cas de %1? Aquesta "
-                                            "acció no es pot desfer.")
+    // Stored without a date, as by an earlier version: none is named.
+    EXPECT_EQ(shown[0].text, QStringLiteral("Voleu esborrar definitivament el cas B07-%1 de %2? "
+                                            "Aquesta acció no es pot desfer.")
+                                 .arg(reference)
                                  .arg(kept));
 }
 

@@ -20,21 +20,21 @@ TEST(CaseListQueries, TheThreeQueriesAndTheOrderSwitch)
     EXPECT_EQ(toggledOrder(""), "Alfa") << "anything but Alfa goes back to Alfa";
 }
 
-TEST(CaseListQueries, ColumnsTakeOneFiveTwoAndOneTenthsOfTheList)
+TEST(CaseListQueries, ColumnsTakeOneFiveTwoOneAndOneTenthsOfTheList)
 {
     const struct {
         int width;
-        std::array<int, 4> widths;
+        std::array<int, 5> widths;
     } cases[] = {
-        {1000, {100, 500, 200, 100}},
-        {605, {61, 303, 121, 61}}, // halves round up
-        {0, {0, 0, 0, 0}},
+        {1000, {100, 500, 200, 100, 100}},
+        {605, {61, 303, 121, 61, 61}}, // halves round up
+        {0, {0, 0, 0, 0, 0}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CaseListModel::columnWidths(c.width), c.widths) << c.width;
 
-    const char *keys[] = {"EAP", "Alumne", "Any", "Refe"};
-    const char *headers[] = {"EAP", "Alumne/a", "Any Naix.", "Referència"};
+    const char *keys[] = {"EAP", "Alumne", "Any", "Refe", "Desat"};
+    const char *headers[] = {"EAP", "Alumne/a", "Any Naix.", "Referència", "Desat"};
     for (int c = 0; c < CaseListModel::ColumnCount; ++c) {
         EXPECT_EQ(CaseListModel::columnKey(c), QString::fromUtf8(keys[c]));
         EXPECT_EQ(CaseListModel::headerText(c), QString::fromUtf8(headers[c]));

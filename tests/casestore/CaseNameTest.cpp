@@ -74,7 +74,7 @@ TEST(CaseName, IsStoredAsCleanedAndReadBackIntact)
     entries.name = as(49) + emoji + QStringLiteral("\tXYZ");
     auto list = database->openRecordset("Alumne");
     list->addNew();
-    writeCase(*list, entries, 2026);
+    writeCase(*list, entries, 2026, QDateTime());
     list->update();
     auto row =
         database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {list->lastModified()});

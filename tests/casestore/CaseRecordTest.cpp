@@ -1,5 +1,6 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/SaveDate.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 #include "support/TempDir.h"
@@ -47,7 +48,7 @@ struct CaseDatabase {
     {
         auto list = database->openRecordset("Alumne");
         list->addNew();
-        writeCase(*list, entries, year);
+        writeCase(*list, entries, year, QDateTime());
         list->update();
         return database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?",
                                    {list->lastModified()});
@@ -150,7 +151,7 @@ TEST(CaseRecord, StoresTheCodingsOfTheCaseRecord)
 
     // Saving again a year later raises the age by one.
     row->edit();
-    writeCase(*row, entries, 2027);
+    writeCase(*row, entries, 2027, QDateTime());
     row->update();
     EXPECT_EQ(row->field("Edat").toInt(), 17);
 }
@@ -175,4 +176,81 @@ TEST(CaseRecord, AStoredAgeIsAWholeNumberOfYearsFrom0To120)
     };
     for (const Case &c : cases)
         EXPECT_EQ(storedAge(c.stored), c.age) << c.stored.toString().toStdString();
+}
+
+// The moment of a save: stored as ISO text, read back; a case saved before
+// the date was kept, or holding anything else there, has none.
+TEST(CaseRecord, TheMomentOfASaveIsStoredAndReadBack)
+{
+    TempDir temp;
+    createCaseDatabase(temp.path("c.mdb"), "k");
+    auto database = db::Database::open(temp.path("c.mdb"), {.key = "k"});
+    auto list = database->openRecordset("Alumne");
+    CaseEntries entries;
+    entries.eap = "B07";
+    entries.name = "Pau";
+    entries.birthYear = "2014";
+    const QDateTime moment(QDate(2026, 11, 23), QTime(9, 41, 5));
+    list->addNew();
+    writeCase(*list, entries, 2026, moment);
+    list->update();
+    list->addNew();
+    writeCase(*list, entries, 2026, QDateTime());
+    list->update();
+    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
+              "2026-11-23T09:41:05");
+    EXPECT_TRUE(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=2").isNull());
+
+    const struct {
+        QVariant stored;
+        std::optional<QDateTime> read;
+        const char *shown;
+    } cases[] = {
+        {QStringLiteral("2026-11-23T09:41:05"), moment, "23/11/2026"},
+        {QVariant(), std::nullopt, "—"},
+        {QStringLiteral("ahir"), std::nullopt, "—"},
+        {QStringLiteral("2026-13-40T09:41:05"), std::nullopt, "—"},
+        {QVariant(20261123), std::nullopt, "—"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(savedMoment(c.stored), c.read);
+        EXPECT_EQ(savedDateText(savedMoment(c.stored)), QString::fromUtf8(c.shown));
+    }
+    auto row = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=1");
+    EXPECT_EQ(readCase(*row).savedAt, moment);
+    EXPECT_EQ(readCase(*row).referencia, 1);
+}
+
+// A case database of an earlier version, without the column: opened by the
+// program it gains the column, its cases keep no date, and the list's
+// indexes are remade with it. Doing it again changes nothing.
+TEST(CaseRecord, AnEarlierCaseDatabaseGainsTheSaveDate)
+{
+    TempDir temp;
+    auto database = db::Database::open(temp.path("antiga.mdb"), {.key = "k", .create = true});
+    QString create = alumne::createStatements().front();
+    create.replace(QStringLiteral(",\n  \"DataDesat\" TEXT(19)"), QString());
+    ASSERT_FALSE(create.contains("DataDesat"));
+    database->execute(create);
+    database->execute("CREATE INDEX \"AlumneOrdreNum\" ON \"Alumne\" "
+                      "(\"Referència\", \"EAP\", \"AnyNaix\", \"Inicials\")");
+    database->execute(
+        "INSERT INTO Alumne (EAP, Inicials, AnyNaix, Edat) VALUES ('B07', 'Pau', 2014, 12)");
+
+    for (int run = 0; run < 2; ++run) {
+        upgradeAlumne(*database);
+        auto row = database->openQuery("SELECT * FROM Alumne");
+        EXPECT_EQ(row->fieldCount(), alumne::ColumnCount);
+        EXPECT_EQ(row->fieldName(alumne::DataDesat), "DataDesat");
+        const LoadedCase stored = readCase(*row);
+        EXPECT_EQ(stored.name, "Pau");
+        EXPECT_EQ(stored.age, 12);
+        EXPECT_FALSE(stored.savedAt);
+        EXPECT_EQ(database
+                      ->scalar("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
+                               "WHERE type = 'index' AND tbl_name = 'Alumne' ORDER BY name)")
+                      .toString(),
+                  "AlumneLlistaAlfa,AlumneLlistaNum");
+    }
 }

@@ -17,6 +17,8 @@ namespace exporttest {
 using namespace tavex;
 
 inline constexpr int SaveYear = 2026;
+// The moment of every save of the fixture, in SaveYear.
+inline const QDateTime SavedAt{QDate(SaveYear, 3, 9), QTime(11, 5, 30)};
 inline const QString Key = QStringLiteral("TOLK");
 
 // Every item answered: HM all 1, HS all 2, HVP all 0, HVC all 3, PC
@@ -34,6 +36,12 @@ inline CaseEntries fullCase()
     c.descriptive[5] = 2;
     c.descriptive[6] = 1;
     c.descriptive[18] = 4;
+    // 60 minutes of a support teacher, 30 of an external physiotherapist,
+    // three attention modules of the psycho-pedagogue, transport aid.
+    c.internalResources[0] = "60";
+    c.externalResources[1] = "30";
+    c.psychologistModules[2] = true;
+    c.transport[0] = true;
     c.answers = {QString(18, u'1'), QString(19, u'2'), QString(21, u'0'), QString(19, u'3'),
                  "1010101010101010"};
     return c;
@@ -74,7 +82,7 @@ struct CaseFile {
         auto list = database->openRecordset("Alumne");
         for (const CaseEntries &entries : cases) {
             list->addNew();
-            writeCase(*list, entries, SaveYear);
+            writeCase(*list, entries, SaveYear, SavedAt);
             list->update();
         }
     }

@@ -75,18 +75,27 @@ constexpr ExportFormat BothFormats[] = {ExportFormat::Csv, ExportFormat::Xlsx};
 TEST(CaseExport, ColumnsAreNamedAsAUserReadsThem)
 {
     const QStringList named = exportColumnNames(false);
-    EXPECT_EQ(named.mid(0, 8), (QStringList{"EAP", "Referència", "Nom", "AnyNaix", "Edat", "TEscol",
-                                            "TCas", "DescGenere"}));
-    EXPECT_EQ(named[25], "DescAjutsMoure");
-    EXPECT_EQ(named[26], "HM 1");
-    EXPECT_EQ(named.mid(26 + 92, 4), (QStringList{"PC 16", "TOTAL PD", "TOTAL Centil", "TOTAL Z"}));
+    EXPECT_EQ(named.mid(0, 9),
+              (QStringList{"EAP", "Referència", "Nom", "AnyNaix", "Edat", "DataDesat", "TEscol",
+                           "TCas", "Intern: Mestre de suport"}));
+    // Every stored column of the case: the resources by the caption beside
+    // their box (a caption in both blocks told apart), then case management.
+    EXPECT_EQ(named.mid(15, 12),
+              (QStringList{"Intern: Fisioterapeuta", "Intern: ATS", "Extern: CREDA / Logopeda",
+                           "Extern: Fisioterapeuta", "Extern: Mestre itin. prog. Deficient Visual",
+                           "Extern: Mestre del prog. de Compensatòria", "Extern: Altres", "GC01",
+                           "GC02", "GC03", "GC04", "DescGenere"}));
+    EXPECT_EQ(named[44], "DescAjutsMoure");
+    EXPECT_EQ(named[45], "HM 1");
+    EXPECT_EQ(named.mid(45 + 92, 4), (QStringList{"PC 16", "TOTAL PD", "TOTAL Centil", "TOTAL Z"}));
     for (const char *name : {"HVP 21", "PCG Z", "TOTAL centil 3", "HVC centil 16",
                              "HVC centil població", "PC sense resposta", "ALT Pronòstic"})
         EXPECT_TRUE(named.contains(QString::fromUtf8(name))) << name;
     EXPECT_FALSE(named.contains("PCF centil 3")); // centiles by age: TOTAL to HVC only
     EXPECT_EQ(named.back(), "ALT Pronòstic");
-    // 5 + 21 codes + 93 answers + 21 scores + 75 centiles by age + 5 blanks + 10 predictions.
-    EXPECT_EQ(named.size(), 230);
+    // 6 + 21 codes + 14 resources + 4 case management + 93 answers + 21
+    // scores + 75 centiles by age + 5 blanks + 10 predictions.
+    EXPECT_EQ(named.size(), 249);
     EXPECT_EQ(QSet<QString>(named.begin(), named.end()).size(), named.size());
 
     QStringList pseudonymised = named;
@@ -110,6 +119,13 @@ TEST(CaseExport, BothFormatsHoldTheFiguresWorkedOutByHand)
         {0, "Nom", "Full"},
         {0, "AnyNaix", "2010"},
         {0, "Edat", "16"},
+        {0, "Intern: Mestre de suport", "60"},
+        {0, "Intern: Educador", "0"}, // an empty box is stored as 0
+        {0, "Extern: Fisioterapeuta", "30"},
+        {0, "GC01", "3"},
+        {0, "GC02", "0"},
+        {0, "GC03", "sí"},
+        {0, "GC04", "no"},
         {0, "TEscol", "5 Centre d'educació especial"},
         {0, "TCas", "03 Dèficit visual"},
         {0, "DescGenere", "2 Femení"},
@@ -183,9 +199,12 @@ TEST(CaseExport, BothFormatsHoldTheFiguresWorkedOutByHand)
         if (format == ExportFormat::Xlsx) {
             EXPECT_TRUE(file.isNumber(0, "TOTAL Z"));
             EXPECT_TRUE(file.isNumber(0, "AnyNaix"));
+            EXPECT_TRUE(file.isNumber(0, "Intern: Mestre de suport"));
+            EXPECT_TRUE(file.isNumber(0, "DataDesat")); // a spreadsheet date
             EXPECT_FALSE(file.isNumber(0, "Nom"));
             EXPECT_FALSE(file.isNumber(0, "MOT Pronòstic"));
         } else {
+            EXPECT_EQ(file.cell(0, "DataDesat"), "2026-03-09 11:05:30");
             EXPECT_TRUE(readBytes(target).startsWith("\xEF\xBB\xBF"
                                                      "EAP,Refer"));
             EXPECT_TRUE(readBytes(target).contains("\r\n"));
@@ -536,13 +555,15 @@ TEST(CaseExport, AFullDiskIsSaidPlainly)
     const std::vector<SheetColumn> columns{{"EAP", "Equip.", 6}, {"Nom", "Nom.", 30}};
     for (ExportFormat format : BothFormats) {
         SCOPED_TRACE(formatName(format));
-        const QString target = QStringLiteral("/mitjà/casos.") + (format == ExportFormat::Csv ? "csv" : "xlsx");
+        const QString target =
+            QStringLiteral("/mitjà/casos.") + (format == ExportFormat::Csv ? "csv" : "xlsx");
         try {
-            std::unique_ptr<SheetWriter> writer = format == ExportFormat::Csv
-                                                      ? csvWriter("/dev/full", target, columns)
-                                                      : xlsxWriter("/dev/full", target, columns, {});
+            std::unique_ptr<SheetWriter> writer =
+                format == ExportFormat::Csv ? csvWriter("/dev/full", target, columns)
+                                            : xlsxWriter("/dev/full", target, columns, {});
             for (int row = 0; row < 5000; ++row)
-                writer->writeRow({Cell::of(QStringLiteral("B07")), Cell::of(QStringLiteral("Nom"))});
+                writer->writeRow(
+                    {Cell::of(QStringLiteral("B07")), Cell::of(QStringLiteral("Nom"))});
             writer->finish();
             ADD_FAILURE() << "no error";
         } catch (const ExportError &error) {

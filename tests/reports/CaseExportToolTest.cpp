@@ -61,7 +61,7 @@ TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
     ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
     EXPECT_EQ(named.out.toStdString(), ("S'ha escrit " + csv + ".\n").toStdString());
     EXPECT_TRUE(named.err.contains("S'han exportat 3 de 3 casos")) << named.err.toStdString();
-    const SheetRows rows = readCsv(csv);
+    SheetRows rows = readCsv(csv);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], reports::exportColumnNames(false));
     EXPECT_EQ(rows[1][2], "Full");
@@ -71,7 +71,18 @@ TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
     ASSERT_EQ(run({xlsx}).exitCode, 0);
     QFile workbook(xlsx);
     ASSERT_TRUE(workbook.open(QIODevice::ReadOnly));
-    EXPECT_EQ(readXlsxSheet(workbook.readAll(), "Casos").rows, rows);
+    SheetRows sheet = readXlsxSheet(workbook.readAll(), "Casos").rows;
+    // The date of the last save: ISO text in CSV, a spreadsheet date in XLSX.
+    const qsizetype date = rows[0].indexOf("DataDesat");
+    ASSERT_GE(date, 0);
+    EXPECT_EQ(rows[1][date], "2026-03-09 11:05:30");
+    const double serial =
+        double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 9))) + (11 * 3600 + 5 * 60 + 30) / 86400.0;
+    EXPECT_NEAR(sheet[1][date].toDouble(), serial, 1e-6);
+    for (SheetRows *file : {&sheet, &rows})
+        for (QStringList &row : *file)
+            row.removeAt(date);
+    EXPECT_EQ(sheet, rows);
 }
 
 TEST_F(CaseExportTool, PseudonymsNameNobodyAndStayTheSameNextTime)

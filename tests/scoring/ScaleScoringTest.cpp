@@ -64,7 +64,7 @@ TEST(CaseAnswers, ReadsEveryItemColumnWithNullAsUnanswered)
                        "5              4"};
     auto list = database->openRecordset("Alumne");
     list->addNew();
-    writeCase(*list, entries, 2026);
+    writeCase(*list, entries, 2026, QDateTime());
     list->update();
     auto row = database->openQuery("SELECT * FROM Alumne");
 

@@ -24,7 +24,7 @@ protected:
         path = temp.path("casos.mdb");
         tavex::createCaseDatabase(path, "k");
         openDatabase(false);
-        buildWindow([this] { return currentYear; });
+        buildWindow([this] { return QDateTime(QDate(currentYear, savedOn.date().month(), savedOn.date().day()), savedOn.time()); });
         showAtDesignSize();
         QApplication::setActiveWindow(window.get());
     }
@@ -71,6 +71,8 @@ protected:
 
     // The calendar year the case procedures see; set it in the constructor.
     int currentYear = 2026;
+    // The day and time of a save, in `currentYear`.
+    QDateTime savedOn{QDate(2026, 11, 23), QTime(9, 41, 5)};
 
     TempDir temp;
     QString path;

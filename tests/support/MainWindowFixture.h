@@ -30,13 +30,13 @@ protected:
     // The main window with the case procedures attached, as the program builds
     // it. Tests print into PDF files, never on a real printer: the printer
     // setting is "pdf" unless a test sets it before building.
-    void buildWindow(tavex::CaseController::Clock currentYear = tavex::CaseController::systemYear)
+    void buildWindow(tavex::CaseController::Clock now = tavex::CaseController::systemClock)
     {
         listExport.reset();
         controller.reset();
         window.reset();
         tavex::WiredWindow wired =
-            tavex::buildMainWindow(state, std::move(currentYear), printerSetting);
+            tavex::buildMainWindow(state, std::move(now), printerSetting);
         window = std::move(wired.window);
         controller = std::move(wired.cases);
         listExport = std::move(wired.listExport);

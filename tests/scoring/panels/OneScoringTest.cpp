@@ -65,7 +65,9 @@ protected:
         entries.birthYear = QString::number(birthYear);
         entries.answers = answers;
         state.LlistaCasos->addNew();
-        writeCase(*state.LlistaCasos, entries, birthYear + age);
+        // Saved on 14 May of the year of the assessment.
+        writeCase(*state.LlistaCasos, entries, birthYear + age,
+                  QDateTime(QDate(birthYear + age, 5, 14), QTime(12, 30)));
         state.LlistaCasos->update();
         const qint64 reference =
             database->scalar(QStringLiteral("SELECT max([Referència]) FROM Alumne")).toLongLong();
@@ -284,9 +286,14 @@ TEST_F(OneScoringTest, ScreenAndPaperGiveTheSameFiguresAndOpeningScoresOnce)
 TEST_F(OneScoringTest, HeadingShowsTheStoredCaseAndSaysWhenTheFormsHoldEdits)
 {
     useNorms(false);
-    storeAndOpen(QStringLiteral("Pau Soler"), 2012, 14, {"1", "", "", "", ""});
+    const qint64 reference =
+        storeAndOpen(QStringLiteral("Pau Soler"), 2012, 14, {"1", "", "", "", ""});
+    // The case's number and the date of its last save tell two assessments
+    // of one pupil apart, on screen and on paper.
+    const QString heading =
+        QStringLiteral("Nom: Pau Soler   (cas B07-%1, desat el 14/05/2026)").arg(reference);
     QStringList sheet = sheetLines();
-    EXPECT_EQ(sheet.at(0), QStringLiteral("Nom: Pau Soler"));
+    EXPECT_EQ(sheet.at(0), heading);
     EXPECT_FALSE(sheet.contains(Unsaved));
 
     // A name typed but not saved: the sheet keeps the stored one and says so.
@@ -295,7 +302,7 @@ TEST_F(OneScoringTest, HeadingShowsTheStoredCaseAndSaysWhenTheFormsHoldEdits)
     name->setFocus();
     QTest::keyClicks(name, "x");
     sheet = sheetLines();
-    EXPECT_EQ(sheet.at(0), QStringLiteral("Nom: Pau Soler"));
+    EXPECT_EQ(sheet.at(0), heading);
     EXPECT_EQ(sheet.at(1), QStringLiteral("Edat d'avaluació: 14 anys (any de naixement: 2012)"));
     EXPECT_TRUE(sheet.contains(Unsaved));
     EXPECT_TRUE(graphDescription(norms::scale::HM).contains(Unsaved));
@@ -303,7 +310,7 @@ TEST_F(OneScoringTest, HeadingShowsTheStoredCaseAndSaysWhenTheFormsHoldEdits)
     EXPECT_TRUE(window->perfil().accessibleDescription().contains(Unsaved));
     // Paper prints the stored case, and has nothing to say about the forms.
     const auto [page1, page2] = paperTexts();
-    EXPECT_EQ(page1.at(0), QStringLiteral("Nom: Pau Soler"));
+    EXPECT_EQ(page1.at(0), heading);
     EXPECT_FALSE(page1.contains(Unsaved));
 }
 

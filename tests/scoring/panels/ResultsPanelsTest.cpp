@@ -127,7 +127,7 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     // any other), mean = scale index + 16, deviation 4; centiles by age:
     // direct + age / 2 (halves to even), population direct.
     const QString expected = QString::fromUtf8(
-        "Nom: Laia Serra\n"
+        "Nom: Laia Serra   (cas B01-7, desat el —)\n" // stored by an earlier version: no date
         "Edat d'avaluació: 16 anys (any de naixement: 2010)\n"
         "Atenció: 56 ítems sense resposta (HM 0, HS 0, HVP 21, HVC 19, PC 16); compten com a 0.\n"
         "TOTAL TAVEX: Punt. directa 55; Punt. CENTIL 63; Punt. Z 9.500\n"

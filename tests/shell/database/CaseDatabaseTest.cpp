@@ -39,7 +39,7 @@ TEST(CaseDatabase, AlumneHasItsColumnsInOrder)
     createCaseDatabase(temp.path("c.mdb"), "k");
     auto database = db::Database::open(temp.path("c.mdb"), {.key = "k"});
     auto rs = database->openQuery("SELECT * FROM Alumne");
-    ASSERT_EQ(rs->fieldCount(), 137);
+    ASSERT_EQ(rs->fieldCount(), 138);
     const QStringList named{"Referència", "EAP", "Inicials", "AnyNaix", "TEscol", "TCas"};
     for (int i = 0; i < named.size(); ++i)
         EXPECT_EQ(rs->fieldName(i), named[i]);
