@@ -205,10 +205,12 @@ QString today()
     return QDate::currentDate().toString("dd/MM/yyyy");
 }
 
-// A recording of the printable area of the paper the PDFs are made on.
+// A recording of the area the documents are drawn on: the printable area
+// of the paper the PDFs are made on, above the footer.
 drawing::RecordingSurface paperRecording()
 {
     drawing::Printer printer({QDir::tempPath(), QStringLiteral("pdf")});
+    printer.setFooter({QStringLiteral("peu"), 1});
     return drawing::RecordingSurface(printer.ScaleWidth(), printer.ScaleHeight());
 }
 
@@ -430,8 +432,9 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
     EXPECT_TRUE(colourNear(page2, pixelOf(marker->x1 + 30, marker->y1 + 100), Qt::white, 0, 10));
 }
 
-// Every page of the three documents says whose it is, in a grey footer in
-// the bottom margin; each file is named by the case and what it holds, and
+// Every page of the three documents says whose it is, in a grey footer at
+// the bottom of the printable area, and keeps its ink a quarter inch from
+// the paper's edges; each file is named by the case and what it holds, and
 // is its user's only.
 TEST_F(ReportsCommands, EveryPrintedPageSaysWhoseItIs)
 {
@@ -460,13 +463,16 @@ TEST_F(ReportsCommands, EveryPrintedPageSaysWhoseItIs)
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("pàgina 1 de 1")));
 
-        // Grey ink in the margin under the printable area, and only grey.
+        // No ink within a quarter inch of the paper's edges, where a
+        // printer may not reach; the footer in the band at the bottom of
+        // the printable area, grey, with nothing else drawn there.
         const QImage page =
             pdfPage(file, temp.path("footer")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(page.isNull());
-        const int marginTop = int((16840 - drawing::Printer::MarginTwips) * Dpi / 1440) + 1;
+        EXPECT_EQ(inkNearTheEdges(page, int(Dpi), 360), 0);
+        const double bandTop = 16840 - 360 - drawing::Printer::FooterBandTwips;
         int grey = 0, other = 0;
-        for (int y = marginTop; y < page.height(); ++y)
+        for (int y = int(bandTop * Dpi / 1440) + 1; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x) {
                 const QColor c = page.pixelColor(x, y);
                 if (c == QColor(Qt::white))
