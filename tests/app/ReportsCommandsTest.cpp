@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -723,6 +724,94 @@ TEST_F(PrintDialogCommands, PrintingFromTheRealDialogWritesEachDocument)
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, MessageBox::Information);
+}
+
+// What a user meets printing through the real dialogs: the preview's print
+// button, then the system's print dialog accepted with its own button,
+// which first checks that the file offered can be written.
+struct ThroughTheDialogs {
+    bool printDialogSeen = false;
+    // What the print dialog refused with, if it did.
+    QStringList refusals;
+};
+
+ThroughTheDialogs printThroughTheRealDialogs(Principal &window, int command)
+{
+    ThroughTheDialogs seen;
+    withModal([&] { pressCommand(window, command); },
+              [&](QWidget *preview) {
+                  QAction *print = nullptr;
+                  for (QAction *action : preview->findChildren<QAction *>())
+                      if (action->text() == QStringLiteral("Print"))
+                          print = action;
+                  if (!print) {
+                      ADD_FAILURE() << "the preview has no print button";
+                      preview->close();
+                      return;
+                  }
+                  QTimer::singleShot(0, preview, [print] { print->trigger(); });
+                  auto *next = new QTimer(preview);
+                  next->setInterval(20);
+                  QObject::connect(next, &QTimer::timeout, preview, [&seen, preview] {
+                      QWidget *top = QApplication::activeModalWidget();
+                      if (!top || top == preview)
+                          return;
+                      if (auto *refusal = qobject_cast<QMessageBox *>(top)) {
+                          // The dialog's own warning: told, then everything closed.
+                          seen.refusals << refusal->text();
+                          QTimer::singleShot(0, refusal, [refusal] { refusal->reject(); });
+                          return;
+                      }
+                      auto *dialog = qobject_cast<QDialog *>(top);
+                      if (!dialog)
+                          return;
+                      if (!seen.refusals.isEmpty() || seen.printDialogSeen) {
+                          QTimer::singleShot(0, dialog, [dialog, preview] {
+                              dialog->reject();
+                              preview->close();
+                          });
+                          return;
+                      }
+                      seen.printDialogSeen = true;
+                      auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                      QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+                      if (!ok) {
+                          ADD_FAILURE() << "the print dialog has no OK button";
+                          dialog->reject();
+                          return;
+                      }
+                      QTimer::singleShot(0, ok, [ok] { ok->click(); });
+                  });
+                  next->start();
+              });
+    return seen;
+}
+
+// A new user with no printer: the print dialog offers a PDF file in the
+// print folder, which the program makes (its user's only) before offering
+// it, so that the first print works for both print commands.
+TEST_F(PrintDialogCommands, TheFirstPrintOfANewUserWorks)
+{
+    const struct {
+        int command;
+        const char *document;
+    } commands[] = {{Principal::ImprimeixRespostes, "-respostes-"},
+                    {Principal::ImprimeixResultats, "-resultats-"}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.document);
+        QDir(dataPath("Impressions")).removeRecursively();
+        shown.clear();
+        const mode_t oldMask = ::umask(022);
+        const ThroughTheDialogs seen = printThroughTheRealDialogs(*window, c.command);
+        ::umask(oldMask);
+        EXPECT_TRUE(seen.printDialogSeen);
+        EXPECT_TRUE(seen.refusals.isEmpty()) << seen.refusals.join("\n").toStdString();
+        const QStringList files = printedFiles();
+        EXPECT_EQ(files.filter(c.document).size(), 1) << files.join(", ").toStdString();
+        EXPECT_EQ(modeOf(dataPath("Impressions")), 0700u);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].icon, MessageBox::Information);
+    }
 }
 
 TEST(PrintJobs, TheOtherDocumentsOfAChosenFileAreNamedAfterIt)
