@@ -449,6 +449,12 @@ void Principal::hideVisiblePanels()
             p->hide();
 }
 
+void Principal::forgetPanelFocus()
+{
+    for (Panel *p : m_panels)
+        p->forgetFocus();
+}
+
 void Principal::run(const std::function<void()> &procedure)
 {
     if (procedure)
@@ -485,6 +491,7 @@ void Principal::introdueixCasNou()
     setCommandVisible(Cancella, true);
     setCommandVisible(Desa, true);
     setModeMarker(mode::casNou());
+    forgetPanelFocus();
     showTab(TabDGenerals);
 }
 
@@ -506,6 +513,8 @@ void Principal::cancella()
     for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
         setCommandVisible(c, true);
     hideVisiblePanels();
+    // After the panels are hidden: hiding moves the focus among them.
+    forgetPanelFocus();
 }
 
 void Principal::desa()
@@ -542,6 +551,7 @@ void Principal::editaCas()
          {Cancella, Desa, EsborraCas, ImprimeixResultats, ExportaRespostes, ImprimeixRespostes})
         setCommandVisible(c, true);
     setModeMarker(mode::editar());
+    forgetPanelFocus();
     showTab(TabDGenerals);
 }
 
