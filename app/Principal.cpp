@@ -242,7 +242,10 @@ void Principal::buildShortcuts()
     };
     add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         [this] { stepTab(+1); });
-    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+    // Ctrl+Shift+Tab comes as Tab with Shift held from X11, as Backtab
+    // from elsewhere.
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
         [this] { stepTab(-1); });
     for (const CommandKey &k : commandKeys) {
