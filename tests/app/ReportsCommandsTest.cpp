@@ -814,6 +814,25 @@ TEST_F(PrintDialogCommands, TheFirstPrintOfANewUserWorks)
     }
 }
 
+// A print folder that cannot be made is told before any dialog opens: the
+// dialog would offer a file there that it then refuses.
+TEST_F(PrintDialogCommands, APrintFolderThatCannotBeMadeIsToldBeforeTheDialog)
+{
+    temp.write("dades/Impressions", "not a folder");
+    int asked = 0;
+    PrintDialog::setAnswerer([&](QPrinter &, const PrintDialog::Preview &) {
+        ++asked;
+        return true;
+    });
+    pressCommand(*window, Principal::ImprimeixRespostes);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Critical);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("No s'ha pogut crear la carpeta")))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(visibleCommands(), editCommands);
+}
+
 TEST(PrintJobs, TheOtherDocumentsOfAChosenFileAreNamedAfterIt)
 {
     const std::vector<reports::PrintDocument> documents{{"resultats", {}}, {"grafics", {}}};
