@@ -10,24 +10,31 @@
 namespace tavex {
 namespace {
 
-// The box's own palette while it flashes, kept on the box itself.
-constexpr char UsualPalette[] = "tavexUsualPalette";
+// While a box flashes: the palette of its own to give back (none when it
+// took its parent's).
+constexpr char Flashing[] = "tavexRefusedKeyFlashing";
+constexpr char OwnPalette[] = "tavexRefusedKeyOwnPalette";
 
 void flash(QWidget *box)
 {
-    if (!box->property(UsualPalette).isValid())
-        box->setProperty(UsualPalette, QVariant::fromValue(box->palette()));
+    if (!box->property(Flashing).toBool()) {
+        box->setProperty(Flashing, true);
+        box->setProperty(OwnPalette, box->testAttribute(Qt::WA_SetPalette)
+                                         ? QVariant::fromValue(box->palette())
+                                         : QVariant());
+    }
     QPalette lit = box->palette();
     lit.setColor(QPalette::Base, RefusedKey::flashColour());
     box->setPalette(lit);
-    // A second refusal while lit lights it again; the first timer's end
-    // then finds the box already back or lit anew, and puts it back.
+    // A second refusal while lit lights it again; whichever timer ends
+    // first puts the box back.
     QTimer::singleShot(RefusedKey::FlashMs, box, [box] {
-        const QVariant usual = box->property(UsualPalette);
-        if (!usual.isValid())
+        if (!box->property(Flashing).toBool())
             return;
-        box->setPalette(usual.value<QPalette>());
-        box->setProperty(UsualPalette, QVariant());
+        const QVariant own = box->property(OwnPalette);
+        box->setPalette(own.isValid() ? own.value<QPalette>() : QPalette());
+        box->setProperty(Flashing, QVariant());
+        box->setProperty(OwnPalette, QVariant());
     });
 }
 
