@@ -30,7 +30,6 @@ HelpWindow::HelpWindow(const AppPaths &paths, QWidget *owner) : QWidget(owner, Q
 
     m_close = new QPushButton(QStringLiteral("Tanca"), this);
     m_close->setAccessibleName(QStringLiteral("Tanca"));
-    m_close->setAutoDefault(true);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     // Esc closes the window, also from the text, which would keep the key.
     m_text->installEventFilter(this);

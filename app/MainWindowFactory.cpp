@@ -2,12 +2,15 @@
 
 #include "app/ReportsController.h"
 #include "caselist/panels/Llistats.h"
+#include "shell/gui/widgets/ReturnPressesButtons.h"
 
 namespace tavex {
 
 WiredWindow buildMainWindow(PubSub &state, CaseController::Clock now,
                             const QString &printer)
 {
+    // Return presses the focused button in every window of the program.
+    installReturnPressesButtons();
     WiredWindow wired;
     wired.window = std::make_unique<Principal>(state);
     Principal &window = *wired.window;

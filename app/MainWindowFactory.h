@@ -22,6 +22,8 @@ struct WiredWindow {
 
 // `printer` is the printer setting the program read at start: "" for the
 // default printer, "pdf", or a printer's name (see drawing::PrintTarget).
+// Also makes Return press the focused button everywhere (see
+// ReturnPressesButtons.h).
 WiredWindow buildMainWindow(PubSub &state,
                             CaseController::Clock now = CaseController::systemClock,
                             const QString &printer = {});

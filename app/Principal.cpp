@@ -242,7 +242,10 @@ void Principal::buildShortcuts()
     };
     add({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         [this] { stepTab(+1); });
-    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+    // Ctrl+Shift+Tab comes as Tab with Shift held from X11, as Backtab
+    // from elsewhere.
+    add({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
         [this] { stepTab(-1); });
     for (const CommandKey &k : commandKeys) {
@@ -449,6 +452,12 @@ void Principal::hideVisiblePanels()
             p->hide();
 }
 
+void Principal::forgetPanelFocus()
+{
+    for (Panel *p : m_panels)
+        p->forgetFocus();
+}
+
 void Principal::run(const std::function<void()> &procedure)
 {
     if (procedure)
@@ -485,6 +494,7 @@ void Principal::introdueixCasNou()
     setCommandVisible(Cancella, true);
     setCommandVisible(Desa, true);
     setModeMarker(mode::casNou());
+    forgetPanelFocus();
     showTab(TabDGenerals);
 }
 
@@ -506,6 +516,8 @@ void Principal::cancella()
     for (int c : {IntrodueixCasNou, CercaCas, VeuLlista})
         setCommandVisible(c, true);
     hideVisiblePanels();
+    // After the panels are hidden: hiding moves the focus among them.
+    forgetPanelFocus();
 }
 
 void Principal::desa()
@@ -542,6 +554,7 @@ void Principal::editaCas()
          {Cancella, Desa, EsborraCas, ImprimeixResultats, ExportaRespostes, ImprimeixRespostes})
         setCommandVisible(c, true);
     setModeMarker(mode::editar());
+    forgetPanelFocus();
     showTab(TabDGenerals);
 }
 

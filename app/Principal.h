@@ -170,6 +170,10 @@ private:
     // Back to no tab chosen: every face in the tab colour.
     void clearTabFaces();
     void hideVisiblePanels();
+    // A case begins (new, cleared or opened): each panel, when it first
+    // shows for it, takes the focus on its first control, not where the
+    // case before left it.
+    void forgetPanelFocus();
     bool confirmClose();
     bool hasUnsavedEntries() const;
 

@@ -1,6 +1,8 @@
 #include "forms/panels/AnswerBox.h"
 
 #include "forms/AnswerEntryRules.h"
+#include "shell/gui/widgets/RefusedKey.h"
+#include "shell/gui/widgets/TypedText.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -8,28 +10,6 @@
 #include <QMouseEvent>
 
 namespace tavex {
-
-namespace {
-
-// A key bound to one of the line's own commands (paste, copy, undo, select
-// all...) types nothing, whatever text the event carries.
-bool isStandardShortcut(const QKeyEvent *event)
-{
-    for (int k = QKeySequence::HelpContents; k <= QKeySequence::Cancel; ++k)
-        if (event->matches(QKeySequence::StandardKey(k)))
-            return true;
-    return false;
-}
-
-// The text the key would type into the line: printable text not taken by a
-// shortcut. Control characters and movements type nothing and always pass.
-bool typesText(const QKeyEvent *event)
-{
-    const QString text = event->text();
-    return !text.isEmpty() && text.at(0).isPrint() && !isStandardShortcut(event);
-}
-
-} // namespace
 
 AnswerBox::AnswerBox(int row, QWidget *parent) : QLineEdit(parent), m_row(row) {}
 
@@ -59,10 +39,11 @@ void AnswerBox::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // Refused characters are dropped silently.
+    // Refused characters are dropped, with the sign of a refused key.
     if (!kept.isEmpty())
         insert(kept);
     event->accept();
+    RefusedKey::tell(this);
 }
 
 void AnswerBox::inputMethodEvent(QInputMethodEvent *event)
@@ -78,6 +59,7 @@ void AnswerBox::inputMethodEvent(QInputMethodEvent *event)
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);
     event->accept();
+    RefusedKey::tell(this);
 }
 
 void AnswerBox::mouseReleaseEvent(QMouseEvent *event)

@@ -5,7 +5,8 @@
 namespace tavex {
 
 // The answer line of one scale. It drops typed characters the row does not
-// accept (pasted and dropped text goes in unchanged), and tells the panel
+// accept, with the sign of a refused key (pasted and dropped text goes in
+// unchanged), and tells the panel
 // about a key before the key moves the caret and about a click after the
 // click has placed it.
 class AnswerBox : public QLineEdit {

@@ -1,10 +1,13 @@
 #include "forms/panels/DGenerals.h"
 
 #include "casestore/CaseEntries.h"
+#include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "forms/panels/PushCheckBox.h"
 #include "forms/panels/ResourceBox.h"
 #include "shell/ModeMarker.h"
+#include "shell/gui/widgets/RefusedKey.h"
+#include "shell/gui/widgets/TypedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,18 @@ namespace tavex {
 namespace {
 
 const QColor Background(0, 0, 128); // dark blue
+
+// Whether the name rule drops what `press` types into `box`: a character
+// past the stored length, or one a name does not keep.
+bool nameRefuses(const QLineEdit &box, const QKeyEvent &press)
+{
+    if (box.isReadOnly() || !typesText(&press))
+        return false;
+    QString after = box.text();
+    const int at = box.hasSelectedText() ? box.selectionStart() : box.cursorPosition();
+    after.replace(at, box.selectedText().size(), press.text());
+    return storedName(after) != after;
+}
 
 } // namespace
 
@@ -105,7 +120,10 @@ bool DGenerals::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return Panel::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto *press = static_cast<QKeyEvent *>(event);
+    if (watched == m_name && nameRefuses(*m_name, *press))
+        RefusedKey::tell(m_name); // the box's validator then drops it
+    const int key = press->key();
     bool forward = false;
     switch (key) {
     case Qt::Key_Return:

@@ -228,7 +228,6 @@ void DGenerals::buildSearchControls()
         auto *b = new QPushButton(caption, this);
         b->setFont(arial());
         b->setAccessibleName(caption);
-        b->setAutoDefault(true); // Return on the focused button presses it
         design().bind(b, name, left, SearchButtonTop, SearchButtonWidth, SearchButtonHeight,
                       SearchButtonFont);
         return b;

@@ -1,6 +1,7 @@
 #include "forms/panels/ResourceBox.h"
 
 #include "forms/CodeLists.h"
+#include "shell/gui/widgets/RefusedKey.h"
 
 #include <QKeyEvent>
 
@@ -21,7 +22,8 @@ void ResourceBox::keyPressEvent(QKeyEvent *event)
     if (event->key() != Qt::Key_Delete && !shortcut) {
         for (const QChar c : event->text()) {
             if (!codes::resourceKeyAccepted(text(), c.unicode())) {
-                event->accept(); // dropped without a word
+                event->accept(); // dropped, with the sign of a refused key
+                RefusedKey::tell(this);
                 return;
             }
         }

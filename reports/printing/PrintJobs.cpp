@@ -81,14 +81,27 @@ std::vector<drawing::PrintOutcome> printDocuments(QWidget *dialogParent,
         return printForced(target, who, documents, footer);
 
     // The default printer preselected; without one, a PDF file in the
-    // print folder, named as the forced PDFs are.
+    // print folder, named as the forced PDFs are. The dialog refuses a file
+    // it cannot write, so the folder is made before it is offered (and
+    // taken away again, still empty, when the user cancels).
     QPrinter chosen(QPrinter::HighResolution);
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    const QString printFolder = QDir::cleanPath(target.pdfFolder);
+    bool madeFolder = false;
     if (defaultPrinter.isNull()) {
+        madeFolder = !QFileInfo::exists(printFolder);
+        drawing::PrintOutcome failed;
+        if (!drawing::Printer::makePdfFolder(printFolder, &failed.error)) {
+            failed.ok = false;
+            failed.printed = true;
+            failed.toPdf = true;
+            failed.destination = printFolder;
+            return {failed};
+        }
         chosen.setOutputFormat(QPrinter::PdfFormat);
         const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        chosen.setOutputFileName(QDir(QDir::cleanPath(target.pdfFolder))
+        chosen.setOutputFileName(QDir(printFolder)
                                      .filePath(printedDocumentName(who, documents.front().name)
                                                + u'-' + stamp + QStringLiteral(".pdf")));
     } else {
@@ -109,8 +122,11 @@ std::vector<drawing::PrintOutcome> printDocuments(QWidget *dialogParent,
         }
         printer.EndDoc();
     };
-    if (!PrintDialog::exec(dialogParent, chosen, preview))
+    if (!PrintDialog::exec(dialogParent, chosen, preview)) {
+        if (madeFolder)
+            QDir().rmdir(printFolder); // only when nothing went into it
         return {};
+    }
 
     std::vector<drawing::PrintOutcome> outcomes;
     const bool toPdf = chosen.outputFormat() == QPrinter::PdfFormat;

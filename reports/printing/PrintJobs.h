@@ -13,10 +13,11 @@ class QWidget;
 // The printed documents and where they go. Unless the printer setting
 // forces a destination, a print command opens the print dialog with a
 // preview of its pages, the default printer preselected or, without one, a
-// PDF file in the print folder; each document then goes as its own job (or
-// PDF file). With the setting ("pdf" or a printer's name) the documents go
-// straight to PDF files in the print folder or to the printer named, with no
-// dialog. Every page carries a footer that says whose it is.
+// PDF file in the print folder (made before the dialog opens); each
+// document then goes as its own job (or PDF file). With the setting ("pdf"
+// or a printer's name) the documents go straight to PDF files in the print
+// folder or to the printer named, with no dialog. Every page carries a
+// footer that says whose it is.
 
 namespace tavex::reports {
 

@@ -39,6 +39,11 @@ void Panel::bringToFront()
         takeFocus();
 }
 
+void Panel::forgetFocus()
+{
+    m_lastFocus = nullptr;
+}
+
 void Panel::takeFocus()
 {
     QWidget *target = m_lastFocus;

@@ -46,6 +46,9 @@ public:
     // comes along: to the control that had it last, else to the first in
     // the panel's tab order, so that nothing typed lands on a covered panel.
     void bringToFront();
+    // Forgets which control had the focus: the next bringToFront puts it on
+    // the first control in the tab order, as for a panel never shown.
+    void forgetFocus();
 
     // The controls in twips and the panel's own size before the layout pass.
     DesignBinding &design() { return m_design; }

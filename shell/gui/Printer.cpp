@@ -132,6 +132,18 @@ QPageLayout Printer::paperLayoutOn(QPrinter &printer)
     return layout;
 }
 
+bool Printer::makePdfFolder(const QString &folder, QString *error)
+{
+    QString why;
+    if (makePrivateFolder(folder, &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("No s'ha pogut crear la carpeta «%1»%2")
+                     .arg(QDir::toNativeSeparators(folder),
+                          why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
+    return false;
+}
+
 void Printer::setDocumentName(const QString &name)
 {
     m_documentName = name;
@@ -214,9 +226,14 @@ double Printer::ScaleWidth() const
     return layout().paintRect(QPageLayout::Point).width() * 20;
 }
 
-double Printer::ScaleHeight() const
+double Printer::printableHeight() const
 {
     return layout().paintRect(QPageLayout::Point).height() * 20;
+}
+
+double Printer::ScaleHeight() const
+{
+    return printableHeight() - (m_footer.text.isEmpty() ? 0 : FooterBandTwips);
 }
 
 double Printer::Width() const
@@ -257,20 +274,18 @@ void Printer::startPdf(Job &job)
     const bool named = destination().kind == Destination::Kind::PdfFile;
     const QString folder =
         named ? QFileInfo(m_pdfFile).absolutePath() : QDir::cleanPath(m_target.pdfFolder);
-    QString why;
     // The print folder, and any folder made here, is its user's only; a
     // folder of their own that the user picked in the print dialog stays as
     // it is.
     const bool ours = !named || !QFileInfo::exists(folder)
                       || folder == QDir(QDir::cleanPath(m_target.pdfFolder)).absolutePath();
-    const bool ready = ours ? makePrivateFolder(folder, &why) : QFileInfo(folder).isDir();
+    QString error = QStringLiteral("No s'ha pogut crear la carpeta «%1».")
+                        .arg(QDir::toNativeSeparators(folder));
+    const bool ready = ours ? makePdfFolder(folder, &error) : QFileInfo(folder).isDir();
     if (!ready) {
         job.outcome.ok = false;
         job.outcome.destination = folder;
-        job.outcome.error =
-            QStringLiteral("No s'ha pogut crear la carpeta «%1»%2")
-                .arg(QDir::toNativeSeparators(folder),
-                     why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
+        job.outcome.error = error;
         return;
     }
     std::unique_ptr<QFileDevice> device;
@@ -348,11 +363,8 @@ void Printer::drawFooter()
     const FontSpec savedFont = Font;
     Font = FontSpec{QStringLiteral("Arial"), FooterPoints, false};
     ForeColor = FooterColour;
-    const double line = TextHeight();
-    // Centred in the bottom margin, or just under the printable area when
-    // the margin is narrower than a line.
-    const double bottomMargin = layout().margins(QPageLayout::Point).bottom() * 20;
-    const double y = ScaleHeight() + std::max(0.0, (bottomMargin - line) / 2);
+    // On the last line of the printable area, below the drawing.
+    const double y = printableHeight() - TextHeight();
     const QString page = QStringLiteral("pàgina %1 de %2").arg(m_page).arg(m_footer.pages);
     const double pageWidth = TextWidth(page);
     CurrentX = 0;

@@ -32,7 +32,8 @@ struct PrintOutcome {
 };
 
 // The printer: A4 paper, origin at the top left corner of the printable
-// area. The first drawing call starts a document; EndDoc sends everything
+// area, which ScaleWidth and ScaleHeight measure: in PDF the page less a
+// quarter inch on every side; on a printer, its own (never less). The first drawing call starts a document; EndDoc sends everything
 // drawn since then as one job, and the next drawing call starts another.
 //
 // Each document goes to the system's default printer when there is one;
@@ -47,8 +48,9 @@ struct PrintOutcome {
 // failure.
 //
 // A footer set with setFooter is drawn at the end of every page, in grey
-// Arial 8 points inside the bottom margin: the given text on the left,
-// "pàgina i de n" on the right.
+// Arial 8 points at the bottom of the printable area: the given text on the
+// left, "pàgina i de n" on the right. Its band is not the drawing's:
+// ScaleHeight then stops above it.
 //
 // Shadings and dotted curves go into the document as one shape each (see
 // RunShapes.h), which keeps PDF files small.
@@ -61,15 +63,16 @@ public:
     // A document in progress is sent, as if EndDoc had been called.
     ~Printer() override;
 
-    // The unprintable edge kept on every side of the page, on paper and in PDF.
-    static constexpr double MarginTwips = 240;
+    // The edge kept free on every side of the page, on paper and in PDF: a
+    // quarter inch, which every printer reaches.
+    static constexpr double MarginTwips = 360;
     // A4 portrait with MarginTwips on every side.
     static QPageLayout paperLayout();
     // The same on `printer`'s paper, the margins widened to what the printer
     // can reach.
     static QPageLayout paperLayoutOn(QPrinter &printer);
 
-    // Printable area, twips.
+    // Printable area, twips, less the footer's band when there is a footer.
     double ScaleWidth() const override;
     double ScaleHeight() const override;
     // Physical page size, twips.
@@ -96,6 +99,13 @@ public:
     // The footer's grey.
     static constexpr ColorValue FooterColour = RGB(128, 128, 128);
     static constexpr double FooterPoints = 8;
+    // The band at the bottom of the printable area that holds the footer:
+    // its line and a gap above it.
+    static constexpr double FooterBandTwips = 360;
+
+    // Makes `folder` for PDF files, its user's only. On failure, false with
+    // what to tell the user in `error`.
+    static bool makePdfFolder(const QString &folder, QString *error);
 
     // Ends the page (its footer drawn) and starts the next one of the same
     // document.
@@ -127,6 +137,8 @@ private:
 
     const Destination &destination() const;
     QPageLayout layout() const;
+    // The printable area's height, the footer's band included.
+    double printableHeight() const;
     // Starts a document when none is in progress; false when it could not
     // start (the failure is kept for EndDoc).
     bool ensureDocument();

@@ -1,5 +1,6 @@
 // A whole case by keyboard only: keys go to whatever has the focus on the
 // real window, as a user's keystrokes do.
+#include "app/HelpWindow.h"
 #include "casestore/CaseRecord.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
@@ -14,6 +15,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <functional>
+#include <optional>
 
 using tavex::MessageBox;
 using tavex::Principal;
@@ -174,6 +179,11 @@ TEST_F(Keyboard, ACaseOpensFromTheListWithReturnAndCtrlTabReachesResultats)
         {Qt::Key_PageUp, Qt::ControlModifier, Principal::TabDGenerals},
         {Qt::Key_PageUp, Qt::ControlModifier, Principal::TabPerfil},
         {Qt::Key_PageUp, Qt::ControlModifier, Principal::TabResultats},
+        // Ctrl+Shift+Tab as X11 reports it: Tab with Shift held.
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, Principal::TabEscales},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, Principal::TabDescriptius},
+        {Qt::Key_Tab, Qt::ControlModifier, Principal::TabEscales},
+        {Qt::Key_Tab, Qt::ControlModifier, Principal::TabResultats},
     };
     for (const auto &step : steps) {
         press(step.key, step.modifiers);
@@ -267,6 +277,87 @@ TEST_F(Keyboard, CommandKeysWorkOnlyWhereTheCommandIsOffered)
     for (const auto &k : keys)
         EXPECT_EQ(window->command(k.command)->accessibleDescription(),
                   QStringLiteral("Drecera de teclat: %1").arg(QLatin1String(k.keys)));
+}
+
+// Return and Enter press whatever button has the focus: in the command
+// column, on the panels and in the program's other windows. A text box and
+// a toggling box keep their own Return.
+TEST_F(Keyboard, ReturnAndEnterPressTheFocusedButtonEverywhere)
+{
+    saveCase("Anna");
+    openCaseFromList(1);
+    pressCommand(*window, Principal::Cancella);
+    listExport->dialogs().askTarget = [](QWidget *, const QString &) {
+        return std::optional<tavex::ListExportController::Target>();
+    };
+    const auto backToStart = [&] {
+        if (window->helpWindow())
+            window->helpWindow()->close();
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        if (window->command(Principal::Cancella)->isVisible() || window->modeMarker() == "CERCAR")
+            press(Qt::Key_Escape);
+    };
+    const struct {
+        const char *what;
+        std::function<QAbstractButton *()> reach; // shows the button from the start state
+    } buttons[] = {
+        {"the command Introdueix un cas nou",
+         [&] { return window->command(Principal::IntrodueixCasNou); }},
+        {"Exporta la llista… of the case list",
+         [&] {
+             press(Qt::Key_L, Qt::ControlModifier);
+             return window->llistats().exportButton();
+         }},
+        {"Cancel·lar of the search",
+         [&] {
+             press(Qt::Key_F, Qt::ControlModifier);
+             return window->dGenerals().Command2();
+         }},
+        {"Tancar of the centile graph",
+         [&] {
+             openCaseFromList(1);
+             window->showTab(Principal::TabResultats);
+             emit window->resultats().graphRequested(1);
+             return window->grafics().C1();
+         }},
+        {"Tanca of the help window",
+         [&] {
+             press(Qt::Key_F1);
+             return window->helpWindow()->closeButton();
+         }},
+    };
+    for (const auto &b : buttons) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(QStringLiteral("%1, key %2").arg(b.what).arg(int(key)).toStdString());
+            backToStart();
+            QAbstractButton *button = b.reach();
+            ASSERT_TRUE(button->isVisible());
+            button->activateWindow();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == button; }, 2000));
+            QSignalSpy pressed(button, &QAbstractButton::clicked);
+            press(key);
+            EXPECT_EQ(pressed.count(), 1);
+        }
+    }
+    backToStart();
+
+    // The name box: Return moves on to the birth year. A case-management
+    // box: Return neither ticks it nor leaves it (Space ticks it).
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    tavex::DGenerals &general = window->dGenerals();
+    general.T1()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), general.Combo1(tavex::DGenerals::BirthYearList));
+    general.Check1(0)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(general.Check1(0)->isChecked());
+    EXPECT_EQ(focused(), general.Check1(0));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(general.Check1(0)->isChecked());
 }
 
 TEST_F(Keyboard, TabNeverVisitsAPanelThatIsCovered)

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -205,10 +206,12 @@ QString today()
     return QDate::currentDate().toString("dd/MM/yyyy");
 }
 
-// A recording of the printable area of the paper the PDFs are made on.
+// A recording of the area the documents are drawn on: the printable area
+// of the paper the PDFs are made on, above the footer.
 drawing::RecordingSurface paperRecording()
 {
     drawing::Printer printer({QDir::tempPath(), QStringLiteral("pdf")});
+    printer.setFooter({QStringLiteral("peu"), 1});
     return drawing::RecordingSurface(printer.ScaleWidth(), printer.ScaleHeight());
 }
 
@@ -430,8 +433,9 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
     EXPECT_TRUE(colourNear(page2, pixelOf(marker->x1 + 30, marker->y1 + 100), Qt::white, 0, 10));
 }
 
-// Every page of the three documents says whose it is, in a grey footer in
-// the bottom margin; each file is named by the case and what it holds, and
+// Every page of the three documents says whose it is, in a grey footer at
+// the bottom of the printable area, and keeps its ink a quarter inch from
+// the paper's edges; each file is named by the case and what it holds, and
 // is its user's only.
 TEST_F(ReportsCommands, EveryPrintedPageSaysWhoseItIs)
 {
@@ -460,13 +464,16 @@ TEST_F(ReportsCommands, EveryPrintedPageSaysWhoseItIs)
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("pàgina 1 de 1")));
 
-        // Grey ink in the margin under the printable area, and only grey.
+        // No ink within a quarter inch of the paper's edges, where a
+        // printer may not reach; the footer in the band at the bottom of
+        // the printable area, grey, with nothing else drawn there.
         const QImage page =
             pdfPage(file, temp.path("footer")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(page.isNull());
-        const int marginTop = int((16840 - drawing::Printer::MarginTwips) * Dpi / 1440) + 1;
+        EXPECT_EQ(inkNearTheEdges(page, int(Dpi), 360), 0);
+        const double bandTop = 16840 - 360 - drawing::Printer::FooterBandTwips;
         int grey = 0, other = 0;
-        for (int y = marginTop; y < page.height(); ++y)
+        for (int y = int(bandTop * Dpi / 1440) + 1; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x) {
                 const QColor c = page.pixelColor(x, y);
                 if (c == QColor(Qt::white))
@@ -719,6 +726,113 @@ TEST_F(PrintDialogCommands, PrintingFromTheRealDialogWritesEachDocument)
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, MessageBox::Information);
+}
+
+// What a user meets printing through the real dialogs: the preview's print
+// button, then the system's print dialog accepted with its own button,
+// which first checks that the file offered can be written.
+struct ThroughTheDialogs {
+    bool printDialogSeen = false;
+    // What the print dialog refused with, if it did.
+    QStringList refusals;
+};
+
+ThroughTheDialogs printThroughTheRealDialogs(Principal &window, int command)
+{
+    ThroughTheDialogs seen;
+    withModal([&] { pressCommand(window, command); },
+              [&](QWidget *preview) {
+                  QAction *print = nullptr;
+                  for (QAction *action : preview->findChildren<QAction *>())
+                      if (action->text() == QStringLiteral("Print"))
+                          print = action;
+                  if (!print) {
+                      ADD_FAILURE() << "the preview has no print button";
+                      preview->close();
+                      return;
+                  }
+                  QTimer::singleShot(0, preview, [print] { print->trigger(); });
+                  auto *next = new QTimer(preview);
+                  next->setInterval(20);
+                  QObject::connect(next, &QTimer::timeout, preview, [&seen, preview] {
+                      QWidget *top = QApplication::activeModalWidget();
+                      if (!top || top == preview)
+                          return;
+                      if (auto *refusal = qobject_cast<QMessageBox *>(top)) {
+                          // The dialog's own warning: told, then everything closed.
+                          seen.refusals << refusal->text();
+                          QTimer::singleShot(0, refusal, [refusal] { refusal->reject(); });
+                          return;
+                      }
+                      auto *dialog = qobject_cast<QDialog *>(top);
+                      if (!dialog)
+                          return;
+                      if (!seen.refusals.isEmpty() || seen.printDialogSeen) {
+                          QTimer::singleShot(0, dialog, [dialog, preview] {
+                              dialog->reject();
+                              preview->close();
+                          });
+                          return;
+                      }
+                      seen.printDialogSeen = true;
+                      auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                      QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+                      if (!ok) {
+                          ADD_FAILURE() << "the print dialog has no OK button";
+                          dialog->reject();
+                          return;
+                      }
+                      QTimer::singleShot(0, ok, [ok] { ok->click(); });
+                  });
+                  next->start();
+              });
+    return seen;
+}
+
+// A new user with no printer: the print dialog offers a PDF file in the
+// print folder, which the program makes (its user's only) before offering
+// it, so that the first print works for both print commands.
+TEST_F(PrintDialogCommands, TheFirstPrintOfANewUserWorks)
+{
+    const struct {
+        int command;
+        const char *document;
+    } commands[] = {{Principal::ImprimeixRespostes, "-respostes-"},
+                    {Principal::ImprimeixResultats, "-resultats-"}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.document);
+        QDir(dataPath("Impressions")).removeRecursively();
+        shown.clear();
+        const mode_t oldMask = ::umask(022);
+        const ThroughTheDialogs seen = printThroughTheRealDialogs(*window, c.command);
+        ::umask(oldMask);
+        EXPECT_TRUE(seen.printDialogSeen);
+        EXPECT_TRUE(seen.refusals.isEmpty()) << seen.refusals.join("\n").toStdString();
+        const QStringList files = printedFiles();
+        EXPECT_EQ(files.filter(c.document).size(), 1) << files.join(", ").toStdString();
+        EXPECT_EQ(modeOf(dataPath("Impressions")), 0700u);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].icon, MessageBox::Information);
+    }
+}
+
+// A print folder that cannot be made is told before any dialog opens: the
+// dialog would offer a file there that it then refuses.
+TEST_F(PrintDialogCommands, APrintFolderThatCannotBeMadeIsToldBeforeTheDialog)
+{
+    temp.write("dades/Impressions", "not a folder");
+    int asked = 0;
+    PrintDialog::setAnswerer([&](QPrinter &, const PrintDialog::Preview &) {
+        ++asked;
+        return true;
+    });
+    pressCommand(*window, Principal::ImprimeixRespostes);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Critical);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("No s'ha pogut crear la carpeta")))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(visibleCommands(), editCommands);
 }
 
 TEST(PrintJobs, TheOtherDocumentsOfAChosenFileAreNamedAfterIt)

@@ -18,9 +18,10 @@ using drawing::RecordingSurface;
 
 namespace {
 
-// The printable area of A4 inside the printer's margins, and the page.
-constexpr double PageW = 11420;
-constexpr double PageH = 16360;
+// What the documents are drawn on: the printable area of A4, a quarter
+// inch in from each edge, above the footer's band; and the paper's width.
+constexpr double PageW = 11900 - 2 * 360;
+constexpr double PageH = 16840 - 2 * 360 - 360;
 constexpr double PaperW = 11900;
 
 double textHeight(double size, bool bold = false)

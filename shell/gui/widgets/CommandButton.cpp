@@ -1,7 +1,5 @@
 #include "shell/gui/widgets/CommandButton.h"
 
-#include "shell/gui/widgets/PlainKey.h"
-
 namespace tavex {
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
@@ -20,17 +18,6 @@ void CommandButton::setShortcutText(const QString &keys)
 {
     setAccessibleDescription(QStringLiteral("Drecera de teclat: %1").arg(keys));
     setToolTip(QStringLiteral("%1 (%2)").arg(text(), keys));
-}
-
-void CommandButton::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !event->isAutoRepeat() && isPlainKey(event)) {
-        event->accept();
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
 }
 
 } // namespace tavex

@@ -5,8 +5,8 @@
 namespace tavex {
 
 // A command button of the program's look: a flat green face (RGB 0, 255, 0)
-// with the caption in Arial. With the focus on it, Return and Enter press it
-// as Space does.
+// with the caption in Arial. With the focus on it, Space presses it, and so
+// do Return and Enter (see ReturnPressesButtons.h).
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
@@ -16,9 +16,6 @@ public:
     // users read it ("Ctrl+S"): told in its tooltip and to assistive
     // technology.
     void setShortcutText(const QString &keys);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace tavex

@@ -1,6 +1,7 @@
 // The printer writing PDF: pages are rasterised with pdftoppm at 100 dpi and
 // the pixels checked where the twips say (origin at the printable area's top
-// left corner, MarginTwips in from the paper's edge).
+// left corner, MarginTwips in from the paper's edge; on a printer's device,
+// its own margins).
 #include "shell/gui/Printer.h"
 #include "support/PdfPages.h"
 #include "support/TempDir.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
@@ -50,6 +53,12 @@ TEST(Printer, A4WithAPrintableAreaInsideTheMargins)
     EXPECT_EQ(printer.ScaleWidth(), 11900 - 2 * Printer::MarginTwips);
     EXPECT_EQ(printer.ScaleHeight(), 16840 - 2 * Printer::MarginTwips);
     EXPECT_FALSE(printer.documentOpen());
+    // A quarter inch, which every printer reaches.
+    EXPECT_EQ(Printer::MarginTwips, 1440 / 4);
+    // A footer takes its band off the bottom of the printable area.
+    printer.setFooter({QStringLiteral("peu"), 1});
+    EXPECT_EQ(printer.ScaleWidth(), 11900 - 2 * Printer::MarginTwips);
+    EXPECT_EQ(printer.ScaleHeight(), 16840 - 2 * Printer::MarginTwips - Printer::FooterBandTwips);
 }
 
 TEST(Printer, FilledBoxAndTextLandWhereTheTwipsSay)
@@ -241,7 +250,8 @@ TEST(Printer, APrintThatFailsOnAFullDiskLeavesNoPartialFile)
 }
 
 // A document named by the caller, its footer on each of its pages in grey
-// inside the bottom margin, the file and its folder its user's only.
+// at the bottom of the printable area, the file and its folder its user's
+// only.
 TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
 {
     TempDir tmp;
@@ -282,17 +292,14 @@ TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
         EXPECT_TRUE(words.contains(QStringLiteral("Cas B07-00012 · Pere Roca")));
         EXPECT_TRUE(words.contains(page == 1 ? "primera" : "segona"));
     }
-    // Grey ink in the bottom margin, below the printable area; none above
-    // the page's last 240 twips there.
-    const QString prefix = tmp.path("pagina");
-    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "100", "-png", "-f", "1", "-l", "1",
-                                             "-singlefile", outcome.destination, prefix}),
-              0);
-    const QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    // No ink within a quarter inch of the edges; the footer grey, in the
+    // band at the bottom of the printable area.
+    const QImage page = rasterise(outcome.destination, tmp.path());
+    EXPECT_EQ(inkNearTheEdges(page, 100, 360), 0);
     const double scale = 100.0 / 1440;
-    const int marginTop = int((16840 - Printer::MarginTwips) * scale) + 1;
+    const int bandTop = int((16840 - 360 - Printer::FooterBandTwips) * scale) + 1;
     int grey = 0;
-    for (int y = marginTop; y < page.height(); ++y)
+    for (int y = bandTop; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
             if (c != QColor(Qt::white)) {
@@ -302,4 +309,36 @@ TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
             }
         }
     EXPECT_GT(grey, 20);
+}
+
+// On a printer (here a QPrinter set up with a printer's own margins, as the
+// print dialog hands it over) the origin and the size are those of its
+// printable area, and the footer stays inside it.
+TEST(Printer, OnAPrintersDeviceItsOwnPrintableArea)
+{
+    TempDir tmp;
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(tmp.path("impressora.pdf"));
+    const double margin = 720; // half an inch, twips
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(margin / 20, margin / 20, margin / 20, margin / 20),
+                                     QPageLayout::Point));
+    Printer printer(device);
+    printer.setFooter({QStringLiteral("Cas B07-00012 · Pere Roca"), 1});
+    EXPECT_EQ(printer.ScaleWidth(), 11900 - 2 * margin);
+    EXPECT_EQ(printer.ScaleHeight(), 16840 - 2 * margin - Printer::FooterBandTwips);
+    // A black square at the origin.
+    printer.Line(0, 0, 1440, 1440, Black, LineMode::FilledBox);
+    ASSERT_TRUE(printer.EndDoc().ok);
+
+    const QImage page = rasterise(tmp.path("impressora.pdf"), tmp.path());
+    const double scale = 100.0 / 1440;
+    const auto pixel = [&](double x, double y) {
+        return page.pixelColor(int(x * scale), int(y * scale));
+    };
+    EXPECT_EQ(pixel(margin + 40, margin + 40), QColor(Qt::black));
+    EXPECT_EQ(pixel(margin - 40, margin + 40), QColor(Qt::white));
+    EXPECT_EQ(pixel(margin + 40, margin - 40), QColor(Qt::white));
+    EXPECT_EQ(inkNearTheEdges(page, 100, margin), 0);
 }
