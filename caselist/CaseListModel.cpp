@@ -19,7 +19,9 @@ struct ColumnSpec {
 
 const ColumnSpec columns[CaseListModel::ColumnCount] = {
     {"EAP", "EAP", "EAP", 1},
-    {"Alumne", "Alumne/a", "Inicials", 5},
+    // A tenth less than before the date had its column, so that the five
+    // still leave room for the frame and the scroll bar.
+    {"Alumne", "Alumne/a", "Inicials", 4},
     {"Any", "Any Naix.", "AnyNaix", 2},
     {"Refe", "Referència", "Referència", 1},
     // Two assessments of one pupil differ here.

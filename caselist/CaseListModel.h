@@ -23,7 +23,7 @@ public:
     // The column's key ("EAP", "Alumne", "Any", "Refe", "Desat") and header text.
     static QString columnKey(int column);
     static QString headerText(int column);
-    // Column widths for a list `listWidth` wide: 1, 5, 2, 1 and 1 tenths of
+    // Column widths for a list `listWidth` wide: 1, 4, 2, 1 and 1 tenths of
     // it, rounded to whole units.
     static std::array<int, ColumnCount> columnWidths(int listWidth);
 

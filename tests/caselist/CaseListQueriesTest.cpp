@@ -20,14 +20,14 @@ TEST(CaseListQueries, TheThreeQueriesAndTheOrderSwitch)
     EXPECT_EQ(toggledOrder(""), "Alfa") << "anything but Alfa goes back to Alfa";
 }
 
-TEST(CaseListQueries, ColumnsTakeOneFiveTwoOneAndOneTenthsOfTheList)
+TEST(CaseListQueries, ColumnsTakeOneFourTwoOneAndOneTenthsOfTheList)
 {
     const struct {
         int width;
         std::array<int, 5> widths;
     } cases[] = {
-        {1000, {100, 500, 200, 100, 100}},
-        {605, {61, 303, 121, 61, 61}}, // halves round up
+        {1000, {100, 400, 200, 100, 100}},
+        {605, {61, 242, 121, 61, 61}}, // halves round up
         {0, {0, 0, 0, 0, 0}},
     };
     for (const auto &c : cases)
