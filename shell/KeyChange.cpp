@@ -2,6 +2,7 @@
 
 #include "shell/Backups.h"
 #include "shell/DataFiles.h"
+#include "shell/HeldDataFiles.h"
 #include "shell/database/Database.h"
 #include "shell/database/KeyPragma.h"
 #include "shell/database/QuickCheck.h"
@@ -143,13 +144,6 @@ bool isBusy(const db::DbError &error)
     return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
 }
 
-QString heldText(const QString &file)
-{
-    return QStringLiteral("La base de dades %1 està en ús: tanqueu TAVEX Anàlisi i torneu-ho "
-                          "a provar.")
-        .arg(native(file));
-}
-
 // Temporary files of this run, removed unless they were renamed into place.
 struct Scratch {
     QStringList files;
@@ -202,6 +196,11 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     if (!QFileInfo(file).isFile())
         return refused(QStringLiteral("No existeix el fitxer %1.").arg(native(file)));
 
+    // Not while the program runs: it holds the databases of its data folder.
+    for (const QString &beside : {file, paths.caseDatabase()})
+        if (const QString held = heldDataFile(beside); !held.isEmpty())
+            return refused(heldDataFileText(held));
+
     const QFileInfo target(file);
     const bool dataFolderCase =
         target.canonicalFilePath() == QFileInfo(paths.caseDatabase()).canonicalFilePath();
@@ -223,7 +222,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
         database->close();
     } catch (const db::DbError &error) {
         if (isBusy(error))
-            return refused(heldText(file));
+            return refused(heldDataFileText(file));
         if (error.code() == SQLITE_NOTADB)
             return refused(QStringLiteral("La clau actual no és correcta."));
         return refused(engineErrorText(
@@ -283,7 +282,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     try {
         lock = db::Database::open(file, {.key = oldKey});
     } catch (const db::DbError &failure) {
-        return refused(isBusy(failure) ? heldText(file) : failure.engineText());
+        return refused(isBusy(failure) ? heldDataFileText(file) : failure.engineText());
     }
     QByteArray onDisk;
     struct stat opened {

@@ -15,7 +15,8 @@ struct KeyChangeResult {
 
 // Gives the case database `file` the key `newKey` in place of `oldKey`,
 // without ever leaving a half-done file:
-// 1. refuses while the program holds the file, or when `oldKey` does not fit;
+// 1. refuses while the program holds the file or the databases of the data
+//    folder of `paths` or of the file's folder, or when `oldKey` does not fit;
 // 2. when `file` is the data folder's case database, keeps a dated backup of
 //    it (still under the old key) and checks it is byte for byte the file;
 // 3. rekeys a copy next to the file and checks that it opens with the new key

@@ -2,6 +2,7 @@
 // after a normal end of the program it is the user's copy of their cases.
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
+#include "shell/HeldDataFiles.h"
 #include "shell/database/DbError.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = args[1];
+    if (const QString held = tavex::heldDataFile(path); !held.isEmpty()) {
+        std::fprintf(stderr, "%s No s'ha creat res.\n",
+                     tavex::heldDataFileText(held).toUtf8().constData());
+        return 1;
+    }
     if (QFileInfo::exists(path))
         return 0;
     try {
