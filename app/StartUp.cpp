@@ -255,6 +255,8 @@ Report shutDown(PubSub &state)
     const ClosingView view = viewBeforeClosing(state);
     state.closeDatabases();
     const ClosingHealth health = checkAfterClosing(state.paths, state.files, view);
+    // The key was kept only for the check on disk.
+    wipeSecret(state.files.caseKey);
     const QString text = writeClosingCopies(state.paths, health, QDateTime::currentDateTime());
     if (text.isEmpty())
         return {};

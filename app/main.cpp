@@ -5,6 +5,7 @@
 #include "app/Translation.h"
 #include "app/Version.h"
 #include "shell/DesktopKeyStore.h"
+#include "shell/ProcessHardening.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +14,8 @@
 
 int main(int argc, char **argv)
 {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     // Answered before any window system is needed: no display may be there.
     const tavex::CommandLine line = tavex::readCommandLine(argc, argv);
     switch (line.action) {

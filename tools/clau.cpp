@@ -6,6 +6,7 @@
 #include "shell/AppPaths.h"
 #include "shell/CaseKey.h"
 #include "shell/KeyChange.h"
+#include "shell/ProcessHardening.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,6 +66,8 @@ std::optional<QString> askHidden(const char *prompt)
         ::tcsetattr(terminalFd, TCSANOW, &quiet);
     }
     QByteArray line;
+    // Never outgrown by a key someone types, so no part of it is left behind.
+    line.reserve(4096);
     bool ended = true;
     char c;
     for (;;) {
@@ -104,6 +107,8 @@ std::optional<QString> keyFrom(const char *variable, const char *prompt)
 
 int main(int argc, char **argv)
 {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     // A file-size limit makes a write fail, as a full disk does, instead of
     // ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -3,6 +3,7 @@
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
 #include "shell/HeldDataFiles.h"
+#include "shell/ProcessHardening.h"
 #include "shell/database/DbError.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 
 int main(int argc, char **argv)
 {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace tavex;
 
@@ -99,5 +100,69 @@ TEST(CommandLine, ACheckFailsOnAMessageButNotOnANotice)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.err))) << run.err.toStdString();
         EXPECT_EQ(run.out.contains("Estat inicial: "), c.exitCode == 0) << run.out.toStdString();
+    }
+}
+
+namespace {
+
+// True when the core-file limit of the running process `pid` reads 0, as
+// /proc shows it to anyone who looks; nothing when it cannot be read.
+std::optional<bool> noCoreFile(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : limits.readAll().split('\n'))
+        if (line.startsWith("Max core file size"))
+            return line.simplified() == "Max core file size 0 0 bytes";
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
+{
+    TempDir temp;
+    const AppPaths paths{temp.path("dades"), temp.path("programa")};
+    QDir().mkpath(paths.dataFolder);
+    QDir().mkpath(paths.appFolder);
+    createCaseDatabase(paths.caseDatabase(), "TOLK");
+    makeNorms(paths.normsDatabase());
+    struct Program {
+        const char *name;
+        QStringList arguments;
+    } programs[] = {
+        {"tavex", {"--check", "-platform", "offscreen"}},
+        {"tavex-exporta", {temp.path("casos.csv")}},
+        {"tavex-new-casedb", {temp.path("nova.mdb")}},
+        {"tavex-clau", {}},
+    };
+    for (const Program &program : programs) {
+        SCOPED_TRACE(program.name);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
+        environment.insert("TAVEX_APP_DIR", paths.appFolder);
+        environment.insert("TAVEX_DB_PASSWORD", "TOLK");
+        environment.insert("TAVEX_NEW_DB_PASSWORD", "una clau nova");
+        process.setProcessEnvironment(environment);
+        // A process that would leave a core file, until the program says otherwise.
+        process.setChildProcessModifier([] {
+            const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_CORE, &core);
+        });
+        process.start(QStringLiteral(TAVEX_BIN_DIR "/") + program.name, program.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        bool seen = false;
+        std::optional<bool> last;
+        // From the moment main() has run, until the program ends.
+        while (!seen && process.state() == QProcess::Running) {
+            if ((last = noCoreFile(process.processId())))
+                seen = *last;
+            process.waitForFinished(1);
+        }
+        process.waitForFinished(60000);
+        EXPECT_TRUE(seen) << "no core-file limit of 0 seen while it ran";
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 }
