@@ -323,7 +323,80 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     if (hasAppCopy)
         text += QStringLiteral("\nCòpia de la carpeta del programa, amb la clau nova: %1.")
                     .arg(native(appCopy));
-    return {true, text};
+    return {true, text, backup};
+}
+
+bool opensWithKey(const QString &file, const QString &key)
+{
+    try {
+        db::Database::open(file, {.exclusive = false, .readOnly = true, .key = key})->close();
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+QStringList copiesUnderKey(const AppPaths &paths, const QString &key, const QDateTime &now)
+{
+    QStringList copies;
+    if (QFileInfo(paths.appCaseDatabase()).isFile() && opensWithKey(paths.appCaseDatabase(), key))
+        copies << paths.appCaseDatabase();
+    for (const DatedCopy &copy : datedCopies(paths, now))
+        if (opensWithKey(copy.path, key))
+            copies << copy.path;
+    return copies;
+}
+
+QString copiesLeftText(const QStringList &copies)
+{
+    if (copies.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("Aquestes còpies encara s'obren amb la clau anterior:")};
+    for (const QString &copy : copies)
+        lines << QStringLiteral("  ") + native(copy);
+    lines << QStringLiteral("«tavex-clau --copies» els dona la clau nova a totes, menys a la "
+                            "còpia de seguretat més nova, que conserva l'anterior per si de cas. "
+                            "O esborreu-les: qualsevol que conegui la clau anterior les pot "
+                            "llegir.");
+    return lines.join(u'\n');
+}
+
+KeyChangeResult changeCopiesKey(const AppPaths &paths, const QString &oldKey, const QString &newKey,
+                                const QString &keep, const QDateTime &now)
+{
+    const QStringList copies = copiesUnderKey(paths, oldKey, now);
+    QString kept = keep;
+    if (kept.isEmpty())
+        for (const QString &copy : copies)
+            if (copy != paths.appCaseDatabase()) {
+                kept = copy;
+                break;
+            }
+    QStringList changed, failed;
+    for (const QString &copy : copies) {
+        if (QFileInfo(copy) == QFileInfo(kept))
+            continue;
+        const KeyChangeResult result = changeCaseKey(copy, paths, oldKey, newKey, now);
+        if (result.ok)
+            changed << QStringLiteral("  ") + native(copy);
+        else
+            failed << QStringLiteral("  %1: %2").arg(native(copy), result.text);
+    }
+    QStringList lines;
+    if (!changed.isEmpty())
+        lines << QStringLiteral("Còpies que ara tenen la clau nova:") << changed;
+    else if (failed.isEmpty())
+        lines << QStringLiteral("No hi ha cap més còpia amb la clau anterior.");
+    if (!failed.isEmpty())
+        lines << QStringLiteral("No s'ha pogut canviar la clau d'aquestes còpies, que són com "
+                                "abans:")
+              << failed;
+    if (!kept.isEmpty())
+        lines << QStringLiteral("Es conserva amb la clau anterior, per si la nova es perdés, la "
+                                "còpia %1. Esborreu-la quan la clau nova funcioni: qualsevol que "
+                                "conegui la clau anterior la pot llegir.")
+                     .arg(native(kept));
+    return {failed.isEmpty(), lines.join(u'\n'), {}};
 }
 
 } // namespace tavex
