@@ -36,7 +36,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
         const QFileInfo file(path);
         if (file.isFile() && file.size() == 0)
             throw DbError(SQLITE_EMPTY,
-                          QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades.")
+                          QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades")
                               .arg(QDir::toNativeSeparators(path)));
     }
     sqlite3 *handle = nullptr;
