@@ -5,7 +5,9 @@
 namespace tavex::db {
 
 // What lies at a path where a database file is expected, told from the file
-// system and the file's first bytes only (no engine, no key).
+// system and the file's first bytes only (no engine, no key). Both functions
+// read the file through a descriptor of their own: not for a database this
+// process holds, whose lock closing that descriptor would let go of.
 enum class FileKind {
     Missing,   // nothing there
     NotAFile,  // a folder, pipe, device or socket, a link to one, or a broken link
