@@ -1,19 +1,20 @@
 #include "app/StartUp.h"
 
 #include "casestore/AlumneTable.h"
+#include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsSchemaCheck.h"
 #include "shell/Backups.h"
 #include "shell/ClosingCopies.h"
 #include "shell/DataFiles.h"
 #include "shell/InstalledData.h"
 #include "shell/KeyStore.h"
+#include "shell/database/FileKind.h"
 #include "shell/database/QuickCheck.h"
 #include "shell/gui/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
-#include <sqlite3.h>
 
 namespace tavex {
 namespace {
@@ -24,27 +25,16 @@ const QString &title()
     return text;
 }
 
-// Another instance holds the case database exclusively: even reading its
-// first page fails at once with "database is locked". Without the key the
-// read fails otherwise on a free file, which saves deriving the key twice.
+// Another instance holds the data folder: it holds both databases, and even
+// reading the first page of either fails at once with "database is locked".
 bool heldByAnotherInstance(const AppPaths &paths, std::optional<db::DbError> *held)
 {
-    if (!QFileInfo::exists(paths.caseDatabase()))
-        return false;
-    try {
-        db::Database::open(paths.caseDatabase(), {.exclusive = false, .readOnly = true})->close();
-    } catch (const db::DbError &error) {
-        if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
-            held->emplace(error);
-            return true;
-        }
-    }
-    return false;
+    return db::isDatabaseHeld(paths.caseDatabase(), held)
+           || db::isDatabaseHeld(paths.normsDatabase(), held);
 }
 
-// A data file that fails the engine's check at start: nothing is opened and
-// no copy dropped; the user is told where the last good copy lies.
-QString damagedAtStart(const AppPaths &paths, const QString &file, const QString &fault)
+// Where the last good copies of a data file lie, for the user.
+QStringList lastGoodCopies(const AppPaths &paths, const QString &file)
 {
     const bool cases = file == paths.caseDatabase();
     QStringList good;
@@ -53,6 +43,62 @@ QString damagedAtStart(const AppPaths &paths, const QString &file, const QString
         good << QDir::toNativeSeparators(app);
     if (const QString newest = cases ? newestBackup(paths) : QString(); !newest.isEmpty())
         good << QDir::toNativeSeparators(newest);
+    return good;
+}
+
+// What is wrong with the kind of a data file, before any engine reads it:
+// an empty file, a special file, or for the case database a file that is
+// not encrypted (the norms database, say), which no key would open.
+QString wrongKind(const AppPaths &paths, const QString &file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const bool cases = file == paths.caseDatabase();
+    switch (db::fileKind(file)) {
+    case db::FileKind::Missing:
+    case db::FileKind::Encrypted: return {};
+    case db::FileKind::NotAFile:
+        return QStringLiteral("%1 no és un fitxer normal: és una carpeta, un dispositiu, una "
+                              "canonada o un enllaç a un d'aquests.")
+            .arg(name);
+    case db::FileKind::Empty:
+        return QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades.").arg(name);
+    case db::FileKind::Plain:
+        if (!cases)
+            return {};
+        return norms::isNormsDatabaseFile(file)
+                   ? QStringLiteral("El fitxer %1 és una base de dades de barems, no la de casos.")
+                         .arg(name)
+                   : QStringLiteral("El fitxer %1 no és la base de dades de casos: no és xifrat.")
+                         .arg(name);
+    }
+    return {};
+}
+
+// Both data files are told apart by kind before the key is asked: a file of
+// the wrong kind stops the start, changing nothing.
+QString wrongKindAtStart(const AppPaths &paths)
+{
+    for (const QString &file : {paths.caseDatabase(), paths.normsDatabase()}) {
+        const QString fault = wrongKind(paths, file);
+        if (fault.isEmpty())
+            continue;
+        const QStringList good = lastGoodCopies(paths, file);
+        QString text = fault + QStringLiteral("\nNo s'ha modificat cap fitxer.");
+        if (!good.isEmpty())
+            text += QStringLiteral(" Traieu-lo de la carpeta de dades i el programa hi "
+                                   "restaurarà la còpia més nova en obrir-se (la darrera "
+                                   "còpia bona és a %1).")
+                        .arg(good.join(QStringLiteral(" i a ")));
+        return text + QStringLiteral("\nEl programa es tancarà.");
+    }
+    return {};
+}
+
+// A data file that fails the engine's check at start: nothing is opened and
+// no copy dropped; the user is told where the last good copy lies.
+QString damagedAtStart(const AppPaths &paths, const QString &file, const QString &fault)
+{
+    const QStringList good = lastGoodCopies(paths, file);
     QString text = QStringLiteral("La base de dades %1 està malmesa: el motor de dades hi ha "
                                   "trobat errors en comprovar-la en obrir el programa.\n")
                        .arg(QDir::toNativeSeparators(file));
@@ -83,6 +129,9 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
 {
     const AppPaths &paths = state.paths;
     const RememberedKey remembered{keys, keys ? keyStoreEntry(paths.caseDatabase()) : QString()};
+    // Told first: a pipe would leave the check below waiting for ever.
+    if (const QString text = wrongKindAtStart(paths); !text.isEmpty())
+        return {title(), text};
     std::optional<db::DbError> held;
     if (heldByAnotherInstance(paths, &held)) {
         return {title(),
@@ -138,6 +187,7 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
 
     QString opening = paths.caseDatabase();
     QString sessionKey;
+    QByteArray normsDigest;
     try {
         state.EspaiPrincipal =
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
@@ -167,6 +217,10 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
             !found.sound())
             return refuse(damagedAtStart(paths, paths.caseDatabase(), found.fault));
         opening = paths.normsDatabase();
+        // Read before the engine holds the file: closing a descriptor of
+        // our own on it afterwards would let go of the engine's lock, and
+        // the norms tool could then replace the file under the program.
+        normsDigest = fileDigest(paths.normsDatabase());
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
         if (const db::FileCheck found = db::checkOpenedFile(*state.BDBarems); !found.sound())
             return refuse(damagedAtStart(paths, paths.normsDatabase(), found.fault));
@@ -188,7 +242,7 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
                                           .arg(QDir::toNativeSeparators(opening)),
                                       error));
     }
-    state.files = {sessionKey, fileDigest(paths.normsDatabase())};
+    state.files = {sessionKey, normsDigest};
     discardApplicationCopies(paths);
     return {{}, {}, restored.notice.isEmpty() ? QString() : title(), restored.notice};
 }
@@ -200,6 +254,8 @@ Report shutDown(PubSub &state)
     const ClosingView view = viewBeforeClosing(state);
     state.closeDatabases();
     const ClosingHealth health = checkAfterClosing(state.paths, state.files, view);
+    // The key was kept only for the check on disk.
+    wipeSecret(state.files.caseKey);
     const QString text = writeClosingCopies(state.paths, health, QDateTime::currentDateTime());
     if (text.isEmpty())
         return {};

@@ -1,39 +1,47 @@
 #include "app/Aplicacio.h"
+#include "app/CommandLine.h"
 #include "app/Principal.h"
 #include "app/StartCheck.h"
 #include "app/Translation.h"
 #include "app/Version.h"
 #include "shell/DesktopKeyStore.h"
 #include "shell/CNumbers.h"
+#include "shell/ProcessHardening.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
-#include <cstring>
 #include <optional>
-
-namespace {
-
-bool hasOption(int argc, char **argv, const char *option)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], option) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    // Answered before any window system is needed.
-    if (hasOption(argc, argv, "--version")) {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
+    // Answered before any window system is needed: no display may be there.
+    const tavex::CommandLine line = tavex::readCommandLine(argc, argv);
+    switch (line.action) {
+    case tavex::CommandLine::Help: std::fputs(tavex::usageText(), stdout); return 0;
+    case tavex::CommandLine::Version:
         std::printf("TAVEX Anàlisi %s\n", tavex::ProgramVersion);
         return 0;
+    case tavex::CommandLine::Wrong:
+        std::fprintf(stderr,
+                     "tavex: no s'entén «%s».\nFeu servir «tavex --help» per veure les "
+                     "opcions.\n",
+                     line.wrong.c_str());
+        return tavex::WrongUsageStatus;
+    case tavex::CommandLine::Run:
+    case tavex::CommandLine::Check: break;
     }
-    const bool check = hasOption(argc, argv, "--check");
+    const bool check = line.action == tavex::CommandLine::Check;
     if (check && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (tavex::noDisplay(line)) {
+        std::fputs("tavex: no hi ha cap pantalla on obrir la finestra (DISPLAY i "
+                   "WAYLAND_DISPLAY són buides).\n",
+                   stderr);
+        return 1;
+    }
 
     QApplication app(argc, argv);
 

@@ -4,7 +4,6 @@
 #include "shell/database/DbError.h"
 
 #include <QDir>
-#include <algorithm>
 #include <sqlite3.h>
 
 namespace tavex {
@@ -13,21 +12,6 @@ const QString &defaultCaseKey()
 {
     static const QString key = QStringLiteral("TOLK");
     return key;
-}
-
-void wipeSecret(QString &secret)
-{
-    // A shared or static text belongs to someone else too: only let go of it.
-    if (!secret.isEmpty() && secret.isDetached())
-        std::fill(secret.begin(), secret.end(), QChar(u'\0'));
-    secret = QString();
-}
-
-void wipeSecret(QByteArray &secret)
-{
-    if (!secret.isEmpty() && secret.isDetached())
-        std::fill(secret.begin(), secret.end(), '\0');
-    secret = QByteArray();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ProcessHardening.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -10,11 +12,6 @@ namespace tavex {
 // The key every copy of the program knows ("TOLK"): a case database under it
 // is readable by anyone who finds the file, so the program warns about it.
 const QString &defaultCaseKey();
-
-// Overwrites the characters of `secret` when no other string shares them,
-// then empties it. Keys are wiped this way as soon as they have been used.
-void wipeSecret(QString &secret);
-void wipeSecret(QByteArray &secret);
 
 class KeyStore;
 

@@ -2,6 +2,7 @@
 
 #include "shell/Backups.h"
 #include "shell/DataFiles.h"
+#include "shell/HeldDataFiles.h"
 #include "shell/database/Database.h"
 #include "shell/database/KeyPragma.h"
 #include "shell/database/QuickCheck.h"
@@ -144,13 +145,6 @@ bool isBusy(const db::DbError &error)
     return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
 }
 
-QString heldText(const QString &file)
-{
-    return QStringLiteral("La base de dades %1 està en ús: tanqueu TAVEX Anàlisi i torneu-ho "
-                          "a provar.")
-        .arg(native(file));
-}
-
 // Temporary files of this run, removed unless they were renamed into place.
 struct Scratch {
     QStringList files;
@@ -203,6 +197,11 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     if (!QFileInfo(file).isFile())
         return refused(QStringLiteral("No existeix el fitxer %1.").arg(native(file)));
 
+    // Not while the program runs: it holds the databases of its data folder.
+    for (const QString &beside : {file, paths.caseDatabase()})
+        if (const QString held = heldDataFile(beside); !held.isEmpty())
+            return refused(heldDataFileText(held));
+
     const QFileInfo target(file);
     const bool dataFolderCase =
         target.canonicalFilePath() == QFileInfo(paths.caseDatabase()).canonicalFilePath();
@@ -224,7 +223,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
         database->close();
     } catch (const db::DbError &error) {
         if (isBusy(error))
-            return refused(heldText(file));
+            return refused(heldDataFileText(file));
         if (error.code() == SQLITE_NOTADB)
             return refused(QStringLiteral("La clau actual no és correcta."));
         return refused(engineErrorText(
@@ -284,7 +283,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     try {
         lock = db::Database::open(file, {.key = oldKey});
     } catch (const db::DbError &failure) {
-        return refused(isBusy(failure) ? heldText(file) : failure.engineText());
+        return refused(isBusy(failure) ? heldDataFileText(file) : failure.engineText());
     }
     QByteArray onDisk;
     struct stat opened {
@@ -325,7 +324,80 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     if (hasAppCopy)
         text += QStringLiteral("\nCòpia de la carpeta del programa, amb la clau nova: %1.")
                     .arg(native(appCopy));
-    return {true, text};
+    return {true, text, backup};
+}
+
+bool opensWithKey(const QString &file, const QString &key)
+{
+    try {
+        db::Database::open(file, {.exclusive = false, .readOnly = true, .key = key})->close();
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+QStringList copiesUnderKey(const AppPaths &paths, const QString &key, const QDateTime &now)
+{
+    QStringList copies;
+    if (QFileInfo(paths.appCaseDatabase()).isFile() && opensWithKey(paths.appCaseDatabase(), key))
+        copies << paths.appCaseDatabase();
+    for (const DatedCopy &copy : datedCopies(paths, now))
+        if (opensWithKey(copy.path, key))
+            copies << copy.path;
+    return copies;
+}
+
+QString copiesLeftText(const QStringList &copies)
+{
+    if (copies.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("Aquestes còpies encara s'obren amb la clau anterior:")};
+    for (const QString &copy : copies)
+        lines << QStringLiteral("  ") + native(copy);
+    lines << QStringLiteral("«tavex-clau --copies» els dona la clau nova a totes, menys a la "
+                            "còpia de seguretat més nova, que conserva l'anterior per si de cas. "
+                            "O esborreu-les: qualsevol que conegui la clau anterior les pot "
+                            "llegir.");
+    return lines.join(u'\n');
+}
+
+KeyChangeResult changeCopiesKey(const AppPaths &paths, const QString &oldKey, const QString &newKey,
+                                const QString &keep, const QDateTime &now)
+{
+    const QStringList copies = copiesUnderKey(paths, oldKey, now);
+    QString kept = keep;
+    if (kept.isEmpty())
+        for (const QString &copy : copies)
+            if (copy != paths.appCaseDatabase()) {
+                kept = copy;
+                break;
+            }
+    QStringList changed, failed;
+    for (const QString &copy : copies) {
+        if (QFileInfo(copy) == QFileInfo(kept))
+            continue;
+        const KeyChangeResult result = changeCaseKey(copy, paths, oldKey, newKey, now);
+        if (result.ok)
+            changed << QStringLiteral("  ") + native(copy);
+        else
+            failed << QStringLiteral("  %1: %2").arg(native(copy), result.text);
+    }
+    QStringList lines;
+    if (!changed.isEmpty())
+        lines << QStringLiteral("Còpies que ara tenen la clau nova:") << changed;
+    else if (failed.isEmpty())
+        lines << QStringLiteral("No hi ha cap més còpia amb la clau anterior.");
+    if (!failed.isEmpty())
+        lines << QStringLiteral("No s'ha pogut canviar la clau d'aquestes còpies, que són com "
+                                "abans:")
+              << failed;
+    if (!kept.isEmpty())
+        lines << QStringLiteral("Es conserva amb la clau anterior, per si la nova es perdés, la "
+                                "còpia %1. Esborreu-la quan la clau nova funcioni: qualsevol que "
+                                "conegui la clau anterior la pot llegir.")
+                     .arg(native(kept));
+    return {failed.isEmpty(), lines.join(u'\n'), {}};
 }
 
 } // namespace tavex

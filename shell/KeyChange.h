@@ -11,11 +11,13 @@ namespace tavex {
 struct KeyChangeResult {
     bool ok = false;
     QString text;
+    QString backup; // the dated copy made under the old key, when one was
 };
 
 // Gives the case database `file` the key `newKey` in place of `oldKey`,
 // without ever leaving a half-done file:
-// 1. refuses while the program holds the file, or when `oldKey` does not fit;
+// 1. refuses while the program holds the file or the databases of the data
+//    folder of `paths` or of the file's folder, or when `oldKey` does not fit;
 // 2. when `file` is the data folder's case database, keeps a dated backup of
 //    it (still under the old key) and checks it is byte for byte the file;
 // 3. rekeys a copy next to the file and checks that it opens with the new key
@@ -28,5 +30,26 @@ struct KeyChangeResult {
 // temporary files carry the names the program's start-up clears away.
 KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const QString &oldKey,
                               const QString &newKey, const QDateTime &now);
+
+// The copies of the data folder's case database that still open with
+// `key`: the application-folder copy, then the dated copies, newest first.
+QStringList copiesUnderKey(const AppPaths &paths, const QString &key, const QDateTime &now);
+
+// What the user is told about `copies` still under the old key once the
+// data folder's case database has the new one.
+QString copiesLeftText(const QStringList &copies);
+
+// Gives the copies of the data folder's case database that still open with
+// `oldKey` the key `newKey`, each as changeCaseKey() changes a file given by
+// name: a new file beside it, checked to open with the new key only and to
+// hold every row, renamed over it; a copy that fails stays as it was. One
+// dated copy keeps the old key, in case the new one is lost: `keep` when
+// given (the one just made), else the newest under the old key. Fails when
+// any copy could not be changed, saying which.
+KeyChangeResult changeCopiesKey(const AppPaths &paths, const QString &oldKey, const QString &newKey,
+                                const QString &keep, const QDateTime &now);
+
+// True when the case database `file` opens with `key`.
+bool opensWithKey(const QString &file, const QString &key);
 
 } // namespace tavex

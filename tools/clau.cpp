@@ -1,15 +1,18 @@
-// tavex-clau [<case database file>]: changes the key of a case database.
-// Default file: the data folder's case database. The current key and the new
-// one come from TAVEX_DB_PASSWORD and TAVEX_NEW_DB_PASSWORD when set (for
-// scripts); otherwise they are asked on the terminal, without echo, the new
-// one twice. No key is ever written out.
+// tavex-clau [--copies | <case database file>]: changes the key of a case
+// database. Default file: the data folder's case database; with --copies,
+// also every copy of it still under the old key but the newest dated one.
+// The current key and the new one come from TAVEX_DB_PASSWORD and
+// TAVEX_NEW_DB_PASSWORD when set (for scripts); otherwise they are asked on
+// the terminal, without echo, the new one twice. No key is ever written out.
 #include "shell/AppPaths.h"
 #include "shell/CaseKey.h"
 #include "shell/KeyChange.h"
 #include "shell/CNumbers.h"
+#include "shell/ProcessHardening.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -66,6 +69,8 @@ std::optional<QString> askHidden(const char *prompt)
         ::tcsetattr(terminalFd, TCSANOW, &quiet);
     }
     QByteArray line;
+    // Never outgrown by a key someone types, so no part of it is left behind.
+    line.reserve(4096);
     bool ended = true;
     char c;
     for (;;) {
@@ -101,10 +106,31 @@ std::optional<QString> keyFrom(const char *variable, const char *prompt)
     return askHidden(prompt);
 }
 
+// The data folder's database, unless an earlier run gave it the new key
+// already, then every copy still under the old key but one.
+tavex::KeyChangeResult changeWithCopies(const tavex::AppPaths &paths, const QString &oldKey,
+                                        const QString &newKey, const QDateTime &now)
+{
+    tavex::KeyChangeResult database =
+        tavex::changeCaseKey(paths.caseDatabase(), paths, oldKey, newKey, now);
+    if (!database.ok) {
+        if (!tavex::opensWithKey(paths.caseDatabase(), newKey)
+            || tavex::opensWithKey(paths.caseDatabase(), oldKey))
+            return database;
+        database.text = QStringLiteral("La base de dades %1 ja té la clau nova.")
+                            .arg(QDir::toNativeSeparators(paths.caseDatabase()));
+    }
+    const tavex::KeyChangeResult copies =
+        tavex::changeCopiesKey(paths, oldKey, newKey, database.backup, now);
+    return {copies.ok, database.text + u'\n' + copies.text, database.backup};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     // A file-size limit makes a write fail, as a full disk does, instead of
     // ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -115,11 +141,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
 
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    const QStringList args = app.arguments();
-    if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(u'-'))) {
-        say(stderr, QStringLiteral("Ús: tavex-clau [<fitxer de la base de dades de casos>]\n"
+    QStringList args = app.arguments().mid(1);
+    // --copies: the data folder's database and every copy still under the old key.
+    const bool copies = args.removeAll(QStringLiteral("--copies")) > 0;
+    if (args.size() > 1 || (args.size() == 1 && (args[0].startsWith(u'-') || copies))) {
+        say(stderr, QStringLiteral("Ús: tavex-clau [--copies | <fitxer de la base de dades de "
+                                   "casos>]\n"
                                    "Canvia la clau de la base de dades de casos (per defecte, la "
                                    "de la carpeta de dades).\n"
+                                   "  --copies  també la de cada còpia que encara té la clau "
+                                   "anterior, menys la còpia de seguretat més nova d'aquestes, "
+                                   "que la conserva per si de cas.\n"
                                    "Les claus es demanen al terminal, o es prenen de "
                                    "TAVEX_DB_PASSWORD (l'actual) i TAVEX_NEW_DB_PASSWORD (la "
                                    "nova)."));
@@ -127,7 +159,7 @@ int main(int argc, char **argv)
     }
     const tavex::AppPaths paths = tavex::AppPaths::fromEnvironment();
     const QString file =
-        args.size() == 2 ? QFileInfo(args[1]).absoluteFilePath() : paths.caseDatabase();
+        args.size() == 1 ? QFileInfo(args[0]).absoluteFilePath() : paths.caseDatabase();
     if (!QFileInfo(file).isFile()) {
         say(stderr, QStringLiteral("No existeix el fitxer %1.").arg(file));
         return 1;
@@ -161,11 +193,19 @@ int main(int argc, char **argv)
     if (refusal.isEmpty() && *newKey == tavex::defaultCaseKey())
         refusal = QStringLiteral("La clau nova no pot ser la clau per defecte, que tothom coneix.");
 
+    const QDateTime now = QDateTime::currentDateTime();
     tavex::KeyChangeResult result;
-    if (refusal.isEmpty())
-        result = tavex::changeCaseKey(file, paths, *oldKey, *newKey, QDateTime::currentDateTime());
+    if (!refusal.isEmpty())
+        result = {false, refusal + QStringLiteral("\nNo s'ha canviat res."), {}};
+    else if (copies)
+        result = changeWithCopies(paths, *oldKey, *newKey, now);
     else
-        result = {false, refusal + QStringLiteral("\nNo s'ha canviat res.")};
+        result = tavex::changeCaseKey(file, paths, *oldKey, *newKey, now);
+    // The copies still under the old key are named, so that none is forgotten.
+    if (result.ok && !copies && file == paths.caseDatabase())
+        if (const QString left = tavex::copiesLeftText(tavex::copiesUnderKey(paths, *oldKey, now));
+            !left.isEmpty())
+            result.text += u'\n' + left;
     tavex::wipeSecret(*oldKey);
     tavex::wipeSecret(*newKey);
     say(result.ok ? stdout : stderr, result.text);

@@ -6,6 +6,7 @@
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
 #include "shell/AppPaths.h"
+#include "shell/ProcessHardening.h"
 #include "shell/database/Database.h"
 #include "shell/CNumbers.h"
 
@@ -62,6 +63,8 @@ std::unique_ptr<db::Database> openForReading(const QString &path, const QString 
 
 int main(int argc, char **argv)
 {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     QStringList args = app.arguments().mid(1);

@@ -2,6 +2,8 @@
 // after a normal end of the program it is the user's copy of their cases.
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
+#include "shell/HeldDataFiles.h"
+#include "shell/ProcessHardening.h"
 #include "shell/database/DbError.h"
 #include "shell/CNumbers.h"
 
@@ -11,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    // Holds the case database key: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
@@ -19,6 +23,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = args[1];
+    if (const QString held = tavex::heldDataFile(path); !held.isEmpty()) {
+        std::fprintf(stderr, "%s No s'ha creat res.\n",
+                     tavex::heldDataFileText(held).toUtf8().constData());
+        return 1;
+    }
     if (QFileInfo::exists(path))
         return 0;
     try {

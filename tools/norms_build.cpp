@@ -1,14 +1,16 @@
 // Builds the norms database from the three CSV files of a folder:
 //   tavex-barems <carpeta-csv> <Barems.mdb de sortida>
 // Every rule is checked first; a file that breaks one is named with its line
-// and the rule, and nothing is written. A database held open by the running
-// program is not replaced.
+// and the rule, and nothing is written. Only a new file or a norms database
+// is written, and not while the running program holds the folder's databases.
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "shell/CNumbers.h"
+#include "shell/HeldDataFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -42,16 +44,24 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    if (tavex::norms::isDatabaseHeld(target)) {
-        say(stderr,
-            QStringLiteral("El fitxer %1 està obert per un altre programa (potser TAVEX Anàlisi). "
-                           "Tanqueu-lo i torneu-ho a provar; no s'ha canviat res.")
-                .arg(QDir::toNativeSeparators(target)));
+    // Only a new file or a norms database is written, never while the
+    // program holds the folder's databases.
+    QString refusal;
+    if (const QString held = tavex::heldDataFile(target); !held.isEmpty())
+        refusal = tavex::heldDataFileText(held);
+    else
+        refusal = tavex::norms::normsTargetFault(target);
+    if (!refusal.isEmpty()) {
+        say(stderr, refusal);
+        say(stderr, QStringLiteral("No s'ha escrit cap base de dades."));
         return 1;
     }
+    // A link to a norms database stays a link: the file it names is replaced.
+    const QFileInfo given(target);
+    const QString written = given.isSymLink() ? given.canonicalFilePath() : target;
 
     try {
-        tavex::norms::writeNormsDatabase(tables, target);
+        tavex::norms::writeNormsDatabase(tables, written);
     } catch (const std::exception &error) {
         say(stderr,
             QStringLiteral("No s'ha pogut escriure %1: %2")

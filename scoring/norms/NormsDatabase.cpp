@@ -2,13 +2,13 @@
 
 #include "shell/TemporarySibling.h"
 #include "shell/database/Database.h"
+#include "shell/database/FileKind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sqlite3.h>
 #include <stdexcept>
 #include <tuple>
 
@@ -152,18 +152,51 @@ bool hasIllustrativeMark(db::Database &database)
            > 0;
 }
 
-bool isDatabaseHeld(const QString &path)
+bool isNormsDatabaseFile(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    if (db::fileKind(path) != db::FileKind::Plain)
         return false;
-    try {
-        db::OpenOptions options;
-        options.exclusive = true;
-        db::Database::open(path, options)->close();
-    } catch (const db::DbError &error) {
-        return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
-    }
+    const QStringList tables = db::plainTableNames(path);
+    if (tables.contains(QStringLiteral("Alumne")))
+        return false;
+    // One table of ours is enough: an incomplete norms database is what a
+    // team most needs to replace.
+    for (const QString &table :
+         {QStringLiteral("Centils"), QStringLiteral("Gauss"), QStringLiteral("Predictors")})
+        if (tables.contains(table))
+            return true;
     return false;
+}
+
+QString normsTargetFault(const QString &target)
+{
+    const QString file = QDir::toNativeSeparators(target);
+    switch (db::fileKind(target)) {
+    case db::FileKind::Missing: return {};
+    case db::FileKind::NotAFile:
+        return QStringLiteral("%1 no és un fitxer normal (és una carpeta, un dispositiu, una "
+                              "canonada o un enllaç a un d'aquests): no s'hi poden escriure "
+                              "barems.")
+            .arg(file);
+    case db::FileKind::Empty:
+        return QStringLiteral("El fitxer %1 és buit: no és cap base de dades de barems i no se "
+                              "sap de què és. Esborreu-lo primer si hi voleu escriure els barems.")
+            .arg(file);
+    case db::FileKind::Plain:
+        if (isNormsDatabaseFile(target))
+            return {};
+        if (db::plainTableNames(target).contains(QStringLiteral("Alumne")))
+            return QStringLiteral("El fitxer %1 és una base de dades de casos: no s'hi escriuen "
+                                  "barems.")
+                .arg(file);
+        return QStringLiteral("El fitxer %1 és una base de dades, però no de barems: no s'hi "
+                              "escriuen barems.")
+            .arg(file);
+    case db::FileKind::Encrypted: break;
+    }
+    return QStringLiteral("El fitxer %1 no és una base de dades de barems: pot ser la base de "
+                          "dades de casos, que és xifrada, o un altre fitxer. No se substitueix.")
+        .arg(file);
 }
 
 } // namespace tavex::norms

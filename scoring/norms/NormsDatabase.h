@@ -28,8 +28,14 @@ QString illustrativeMarkText();
 // True when the norms in `database` carry the illustrative mark.
 bool hasIllustrativeMark(db::Database &database);
 
-// True when `path` exists and another connection holds it open exclusively,
-// as the running program does with its databases.
-bool isDatabaseHeld(const QString &path);
+// True when `path` is an unencrypted database with the tables of a norms
+// database and no case table.
+bool isNormsDatabaseFile(const QString &path);
+
+// Why the norms tool must not write `target`, in a Catalan sentence that
+// names it; empty when it may: nothing is there yet, or a norms database is.
+// A case database, a special file (folder, pipe, device, or a link to one),
+// an empty file and any file not recognised are never replaced.
+QString normsTargetFault(const QString &target);
 
 } // namespace tavex::norms

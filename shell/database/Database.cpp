@@ -31,11 +31,12 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
 {
     // The engine takes an empty file for a new database and would write its
     // first page into it; a file we are asked to open must already be one.
+    // Not the code of a wrong key: no key would open it, so none is asked.
     if (!options.create) {
         const QFileInfo file(path);
         if (file.isFile() && file.size() == 0)
-            throw DbError(SQLITE_NOTADB,
-                          QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades.")
+            throw DbError(SQLITE_EMPTY,
+                          QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades")
                               .arg(QDir::toNativeSeparators(path)));
     }
     sqlite3 *handle = nullptr;
@@ -169,6 +170,25 @@ Database &Workspace::openDatabase(const QString &path, const OpenOptions &option
 {
     m_databases.push_back(Database::open(path, options));
     return *m_databases.back();
+}
+
+bool isDatabaseHeld(const QString &path, std::optional<DbError> *held)
+{
+    // Only a regular file can be held; opening a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return false;
+    // The holder's lock stops even a read of the first page, at once. Without
+    // the key a free encrypted file fails otherwise, which saves deriving it.
+    try {
+        Database::open(path, {.exclusive = false, .readOnly = true})->close();
+    } catch (const DbError &error) {
+        if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
+            if (held)
+                held->emplace(error);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Workspace::close()

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -83,5 +84,11 @@ private:
     Workspace() = default;
     std::vector<std::unique_ptr<Database>> m_databases;
 };
+
+// True when another process holds the database file at `path` open
+// exclusively, as the running program holds its databases. `held`, when
+// given, gets the engine's answer. Not for a file this process has open: its
+// check would let go of this process's own lock on the file.
+bool isDatabaseHeld(const QString &path, std::optional<DbError> *held = nullptr);
 
 } // namespace tavex::db

@@ -10,6 +10,9 @@ namespace tavex::db {
 QByteArray keyPragma(const char *pragma, const QString &key)
 {
     QString statement = QStringLiteral("PRAGMA %1 = '").arg(QLatin1String(pragma));
+    // Room for the whole statement at once: a growing string would leave
+    // parts of the key behind in the buffers it outgrew.
+    statement.reserve(statement.size() + 2 * key.size() + 2);
     for (const QChar c : key) {
         statement += c;
         if (c == u'\'')

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavex {
 namespace {
 
@@ -89,14 +91,28 @@ KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent) : QD
 
 KeyDialog::~KeyDialog()
 {
-    m_key->clear();
+    wipeBox();
 }
 
 QString KeyDialog::takeKey()
 {
-    QString key = m_key->text();
-    m_key->clear();
+    const QString typed = m_key->text();
+    QString key(typed.constData(), typed.size()); // a buffer of the caller's own
+    wipeBox();
     return key;
+}
+
+void KeyDialog::wipeBox()
+{
+    // The box's text shares the box's own buffer: overwrite it where it lies
+    // before the box lets go of it. A static text is nobody's key.
+    QString typed = m_key->text();
+    if (!typed.isEmpty() && typed.data_ptr().isMutable()) {
+        auto *chars = const_cast<QChar *>(typed.constData());
+        std::fill(chars, chars + typed.size(), QChar(u'\0'));
+    }
+    typed = QString();
+    m_key->setText(QString());
 }
 
 std::optional<GivenKey> KeyDialog::ask(QWidget *parent, bool wrongBefore, bool offerRemember)

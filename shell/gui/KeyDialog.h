@@ -53,6 +53,9 @@ public:
     static void setAnswerer(Answerer answerer);
 
 private:
+    // Overwrites the key typed, then empties the box.
+    void wipeBox();
+
     QLineEdit *m_key;
     QLabel *m_error;
     QCheckBox *m_remember = nullptr;

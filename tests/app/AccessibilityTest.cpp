@@ -297,11 +297,12 @@ TEST_F(Accessibility, F1ShowsTheManualWithTheVersion)
         << text.left(80).toStdString();
     EXPECT_EQ(QLatin1String(tavex::ProgramVersion), QLatin1String(TAVEX_PROJECT_VERSION));
     // What each tab and command does, what the figures mean, where the
-    // files are and how a backup comes back.
+    // files are, how a backup comes back, and the commands for a terminal.
     for (const char *part :
          {"Llistats", "Perfils i semblances", "EscalesTAVEX", "Desa", "Imprimeix resultats",
           "Puntuació directa", "Centil", "Z", "Índex de predicció", "Pronòstic",
-          "Còpies de seguretat", "Com es recupera una còpia de seguretat", "/dades/TAVEXAnàlisi"})
+          "Còpies de seguretat", "Com es recupera una còpia de seguretat", "/dades/TAVEXAnàlisi",
+          "tavex --check", "tavex-clau --copies"})
         EXPECT_TRUE(text.contains(u8(part))) << part;
 
     // It comes to the front with the keys; Esc closes it and only it.

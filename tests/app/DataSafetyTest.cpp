@@ -62,7 +62,7 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
              QFile::remove(p);
              createCaseDatabase(p, QString());
          },
-         "file is encrypted or is not a database"},
+         "no és la base de dades de casos"},
         {"a folder in place of the case database", "TAVEX-Kelmar.mdb",
          [](const QString &p) {
              QFile::remove(p);

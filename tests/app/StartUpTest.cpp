@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tavex;
 
@@ -105,4 +106,117 @@ TEST(StartUp, ASecondInstanceIsRefusedAndChangesNoFile)
     EXPECT_EQ(treeDigest(temp.path()), before);
     EXPECT_TRUE(temp.exists("programa/TAVEX-Kelmar.mdb"));
     EXPECT_TRUE(shutDown(state).ok());
+}
+
+TEST(StartUp, ADataFileOfTheWrongKindIsToldWithoutAskingForAKey)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const AppPaths &)> arrange;
+        const char *file;
+        const char *says;
+    } cases[] = {
+        {"empty case database", [](const AppPaths &p) { QFile(p.caseDatabase()).resize(0); },
+         "TAVEX-Kelmar.mdb", "és buit"},
+        {"empty norms database", [](const AppPaths &p) { QFile(p.normsDatabase()).resize(0); },
+         "Barems.mdb", "és buit"},
+        {"norms where the cases should be",
+         [](const AppPaths &p) {
+             QFile::remove(p.caseDatabase());
+             QFile::copy(p.normsDatabase(), p.caseDatabase());
+         },
+         "TAVEX-Kelmar.mdb", "és una base de dades de barems, no la de casos"},
+        {"an unencrypted database",
+         [](const AppPaths &p) {
+             QFile::remove(p.caseDatabase());
+             db::Database::open(p.caseDatabase(), {.exclusive = false, .create = true})
+                 ->execute("CREATE TABLE Alumne (x)");
+         },
+         "TAVEX-Kelmar.mdb", "no és la base de dades de casos"},
+        {"a pipe",
+         [](const AppPaths &p) {
+             QFile::remove(p.caseDatabase());
+             ::mkfifo(QFile::encodeName(p.caseDatabase()), 0600);
+         },
+         "TAVEX-Kelmar.mdb", "no és un fitxer normal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Installed t;
+        const AppPaths &paths = t.state.paths;
+        QDir().mkpath(paths.dataFolder);
+        QFile::copy(paths.appCaseDatabase(), paths.caseDatabase());
+        QFile::copy(paths.appNormsDatabase(), paths.normsDatabase());
+        c.arrange(paths);
+        const QByteArray before = treeDigest(t.temp.path());
+        int asked = 0;
+        const Report report = startUp(t.state, "TOLK", [&](bool, bool) {
+            ++asked;
+            return std::optional<GivenKey>(GivenKey{"TOLK"});
+        });
+        EXPECT_FALSE(report.ok());
+        EXPECT_EQ(asked, 0) << "no key opens a file of another kind";
+        EXPECT_TRUE(report.text.contains(QDir(paths.dataFolder).filePath(c.file)))
+            << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(QString::fromUtf8(c.says))) << report.text.toStdString();
+        EXPECT_FALSE(report.text.contains("clau")) << report.text.toStdString();
+        // Where to turn: the copy the start would restore.
+        EXPECT_TRUE(report.text.contains(paths.appFolder)) << report.text.toStdString();
+        EXPECT_EQ(treeDigest(t.temp.path()), before) << "every file as it was";
+        EXPECT_EQ(t.state.BDCasos, nullptr);
+    }
+}
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString err;
+};
+
+ToolRun runTool(const AppPaths &paths, const char *tool, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
+    environment.insert("TAVEX_APP_DIR", paths.appFolder);
+    environment.insert("TAVEX_DB_PASSWORD", "TOLK");
+    environment.insert("TAVEX_NEW_DB_PASSWORD", "una altra clau");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TAVEX_BIN_DIR "/") + tool, arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(StartUp, TheRunningProgramHoldsBothDatabasesAgainstEveryTool)
+{
+    Installed t;
+    const AppPaths &paths = t.state.paths;
+    const QByteArray norms = t.temp.read("programa/Barems.mdb");
+    ASSERT_TRUE(startUp(t.state, "TOLK").ok());
+    struct Tool {
+        const char *name;
+        QStringList arguments;
+        const char *says;
+    } tools[] = {
+        {"tavex-barems", {TAVEX_SOURCE_DIR "/data/norms", paths.normsDatabase()}, "està en ús"},
+        {"tavex-new-casedb", {QDir(paths.dataFolder).filePath("Nova.mdb")}, "està en ús"},
+        {"tavex-clau", {}, "està en ús"},
+        {"tavex-exporta", {t.temp.path("casos.csv")}, "TAVEX Anàlisi té obertes"},
+    };
+    for (const Tool &tool : tools) {
+        SCOPED_TRACE(tool.name);
+        const ToolRun run = runTool(paths, tool.name, tool.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(tool.says))) << run.err.toStdString();
+    }
+    // The end finds the norms it started with, and copies them.
+    const Report end = shutDown(t.state);
+    EXPECT_TRUE(end.ok()) << end.text.toStdString();
+    EXPECT_EQ(t.temp.read("dades/Barems.mdb"), norms);
+    EXPECT_FALSE(t.temp.exists("dades/Nova.mdb"));
+    EXPECT_FALSE(t.temp.exists("casos.csv"));
 }

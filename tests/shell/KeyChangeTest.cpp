@@ -262,3 +262,98 @@ TEST(KeyChangeTool, KilledAtAnyMomentItLeavesAWholeDatabase)
     }
     EXPECT_GT(keptOld, 0) << "no kill came before the end";
 }
+
+namespace {
+
+const QString otherKey = QStringLiteral("una clau d'un altre temps");
+
+// Three older dated copies under the old key, one under another key, as a
+// data folder has them after some normal ends.
+struct WithCopies : Folders {
+    QStringList old;
+    QString other;
+    WithCopies()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int days : {3, 2, 1}) {
+            const QDateTime when = now.addDays(-days);
+            EXPECT_TRUE(writeDatedBackup(paths, when));
+            old.prepend(backupFolder(paths) + u'/' + backupName(when));
+        }
+        other = backupFolder(paths) + u'/' + backupName(now.addDays(-4));
+        createCaseDatabase(other, otherKey);
+    }
+};
+
+} // namespace
+
+TEST(KeyChangeTool, NamesEveryCopyStillUnderTheOldKey)
+{
+    WithCopies f;
+    const ToolRun run = runTool(f.paths, oldKey, newKey);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    expectNoKey(run);
+    const QString backup = newestBackup(f.paths);
+    const QString listed = run.out.mid(run.out.indexOf("encara s'obren amb la clau anterior"));
+    for (const QString &copy : f.old + QStringList{backup})
+        EXPECT_TRUE(listed.contains(copy)) << copy.toStdString() << "\n" << run.out.toStdString();
+    EXPECT_FALSE(listed.contains(f.other)) << "its key is another one";
+    EXPECT_FALSE(listed.contains(f.paths.appCaseDatabase())) << "it has the new key already";
+    EXPECT_TRUE(listed.contains("tavex-clau --copies")) << run.out.toStdString();
+}
+
+TEST(KeyChangeTool, WithCopiesEveryCopyButTheNewestBackupGetsTheNewKey)
+{
+    // In the same run as the database, or in a run after it.
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "after the change" : "with the change");
+        WithCopies f;
+        const QByteArray other = f.temp.read(QDir(f.temp.path()).relativeFilePath(f.other));
+        if (later) {
+            ASSERT_EQ(runTool(f.paths, oldKey, newKey).exitCode, 0);
+        }
+        const ToolRun run = runTool(f.paths, oldKey, newKey, {"--copies"});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+        expectNoKey(run);
+        // The backup made when the database got its new key.
+        const QString kept = newestBackup(f.paths);
+
+        for (const QString &file :
+             f.old + QStringList{f.paths.caseDatabase(), f.paths.appCaseDatabase()}) {
+            EXPECT_EQ(casesUnder(file, newKey), Cases) << file.toStdString();
+            EXPECT_EQ(casesUnder(file, oldKey), -1) << file.toStdString();
+        }
+        // One copy keeps the old key, in case the new one is lost, and the tool says which.
+        EXPECT_EQ(casesUnder(kept, oldKey), Cases);
+        EXPECT_TRUE(run.out.contains("Es conserva amb la clau anterior")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(kept)) << run.out.toStdString();
+        EXPECT_EQ(f.temp.read(QDir(f.temp.path()).relativeFilePath(f.other)), other);
+        QStringList expected{"dades/TAVEX-Kelmar.mdb", "programa/TAVEX-Kelmar.mdb"};
+        for (const QString &copy : f.old + QStringList{kept, f.other})
+            expected << QDir(f.temp.path()).relativeFilePath(copy);
+        expected.sort();
+        EXPECT_EQ(filesUnder(f.temp.path()).join('\n').toStdString(),
+                  expected.join('\n').toStdString())
+            << "no scratch file is left";
+    }
+}
+
+TEST(KeyChangeTool, ACopyThatCannotBeRewrittenStaysAsItWas)
+{
+    WithCopies f;
+    ASSERT_EQ(runTool(f.paths, oldKey, newKey).exitCode, 0);
+    QMap<QString, QByteArray> before;
+    for (const QString &copy : f.old)
+        before[copy] = f.temp.read(QDir(f.temp.path()).relativeFilePath(copy));
+    // A full disk: no new file can be written whole.
+    const ToolRun run =
+        runTool(f.paths, oldKey, newKey, {"--copies"}, rlim_t(before.first().size() / 2));
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("No s'ha pogut canviar la clau d'aquestes còpies"))
+        << run.out.toStdString();
+    expectNoKey(run);
+    for (const QString &copy : f.old)
+        EXPECT_EQ(f.temp.read(QDir(f.temp.path()).relativeFilePath(copy)), before[copy])
+            << copy.toStdString();
+    EXPECT_TRUE(filesUnder(f.temp.path()).filter(".tmp").isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "NormsTestSupport.h"
 #include "support/TempDir.h"
 
+#include "casestore/AlumneTable.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
@@ -10,7 +11,9 @@
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -136,27 +139,129 @@ TEST(NormAge, OlderCasesUseTheSixteenYearNorms)
         EXPECT_EQ(edatBarem(age), normAge) << "age " << age;
 }
 
-TEST(NormsTool, ReplacesAnOldFileButNotOneHeldByTheProgram)
+// What lies at a path, as the tool must leave it when it refuses.
+QString shapeOf(const QString &path)
 {
-    TempDir dir;
-    const QString target = dir.path("Barems.mdb");
-    dir.write("Barems.mdb", "not a database");
-    ToolRun run = runNormsTool(ShippedNorms, target);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(openReadOnly(target)->scalar("SELECT count(*) FROM Gauss").toInt(), 15 * 7);
+    const QFileInfo info(path);
+    QString shape = info.isSymLink() ? "link to " + info.symLinkTarget() + ": " : QString();
+    if (info.isDir())
+        return shape + "folder";
+    if (!info.exists())
+        return shape + "nothing";
+    if (!info.isFile())
+        return shape + "special";
+    QFile file(path);
+    return shape
+           + (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(
+                  QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+                                             : "unreadable");
+}
 
-    const QByteArray before = dir.read("Barems.mdb");
-    {
-        // The running program holds its databases exclusively.
-        auto held = db::Database::open(target);
-        EXPECT_TRUE(isDatabaseHeld(target));
-        run = runNormsTool(ShippedNorms, target);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains("està obert per un altre programa")) << run.err.toStdString();
+int gaussRows(const QString &path)
+{
+    return openReadOnly(path)->scalar("SELECT count(*) FROM Gauss").toInt();
+}
+
+TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
+{
+    TempDir norms;
+    writeNormsDatabase(readNormsCsv(ShippedNorms), norms.path("Barems.mdb"));
+    const auto plainWithTable = [](const QString &path, const char *table) {
+        db::Database::open(path, {.exclusive = false, .create = true})
+            ->execute(QStringLiteral("CREATE TABLE %1 (x)").arg(table));
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const TempDir &, const QString &target)> arrange;
+        const char *says; // empty: written
+    } cases[] = {
+        {"nothing there yet", [](const TempDir &, const QString &) {}, ""},
+        {"a norms database",
+         [&](const TempDir &, const QString &t) { QFile::copy(norms.path("Barems.mdb"), t); }, ""},
+        {"a link to a norms database",
+         [&](const TempDir &d, const QString &t) {
+             QFile::copy(norms.path("Barems.mdb"), d.path("real.mdb"));
+             QFile::link(d.path("real.mdb"), t);
+         },
+         ""},
+        {"the case database",
+         [](const TempDir &, const QString &t) { createCaseDatabase(t, "TOLK"); },
+         "pot ser la base de dades de casos"},
+        {"a text file", [](const TempDir &d, const QString &) { d.write("Barems.mdb", "notes"); },
+         "no és una base de dades de barems"},
+        {"an empty file", [](const TempDir &d, const QString &) { d.write("Barems.mdb", ""); },
+         "és buit"},
+        {"an unencrypted case table",
+         [&](const TempDir &, const QString &t) { plainWithTable(t, "Alumne"); },
+         "és una base de dades de casos"},
+        {"another database", [&](const TempDir &, const QString &t) { plainWithTable(t, "Notes"); },
+         "però no de barems"},
+        {"a pipe", [](const TempDir &, const QString &t) { ::mkfifo(QFile::encodeName(t), 0600); },
+         "no és un fitxer normal"},
+        {"a folder", [](const TempDir &, const QString &t) { QDir().mkpath(t); },
+         "no és un fitxer normal"},
+        {"a link to a pipe",
+         [](const TempDir &d, const QString &t) {
+             ::mkfifo(QFile::encodeName(d.path("pipe")), 0600);
+             QFile::link(d.path("pipe"), t);
+         },
+         "no és un fitxer normal"},
+        {"a broken link",
+         [](const TempDir &d, const QString &t) { QFile::link(d.path("gone"), t); },
+         "no és un fitxer normal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString target = dir.path("Barems.mdb");
+        c.arrange(dir, target);
+        const QString before = shapeOf(target);
+        const QStringList entries =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const ToolRun run = runNormsTool(ShippedNorms, target);
+        if (*c.says == '\0') {
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(gaussRows(target), 15 * 7);
+            EXPECT_EQ(QFileInfo(target).isSymLink(), before.startsWith("link"));
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(target)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("No s'ha escrit cap base de dades."));
+            EXPECT_EQ(shapeOf(target).toStdString(), before.toStdString());
+        }
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            entries.contains("Barems.mdb") ? entries : entries + QStringList{"Barems.mdb"})
+            << "no temporary file is left";
     }
-    EXPECT_EQ(dir.read("Barems.mdb"), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Barems.mdb"});
-    EXPECT_FALSE(isDatabaseHeld(target));
+}
+
+TEST(NormsTool, LeavesAFolderWhoseDatabasesTheProgramHoldsAlone)
+{
+    for (const QString &heldName :
+         {QStringLiteral("Barems.mdb"), QStringLiteral("TAVEX-Kelmar.mdb")}) {
+        SCOPED_TRACE(heldName.toStdString());
+        TempDir dir;
+        const QString target = dir.path("Barems.mdb");
+        ASSERT_EQ(runNormsTool(ShippedNorms, target).exitCode, 0);
+        if (heldName != "Barems.mdb")
+            createCaseDatabase(dir.path(heldName), "TOLK");
+        const QByteArray before = dir.read("Barems.mdb");
+        {
+            // The running program holds both databases of its data folder.
+            auto held = db::Database::open(dir.path(heldName),
+                                           {.key = heldName == "Barems.mdb" ? "" : "TOLK"});
+            const ToolRun run = runNormsTool(ShippedNorms, target);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains("està en ús")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(dir.path(heldName))) << run.err.toStdString();
+        }
+        EXPECT_EQ(dir.read("Barems.mdb"), before);
+        EXPECT_FALSE(db::isDatabaseHeld(target));
+    }
 }
 
 } // namespace

@@ -89,12 +89,24 @@ TEST(KeyDialog, OkGivesTheKeyTypedAndCancelGivesNothing)
     EXPECT_FALSE(KeyDialog::ask(nullptr, false, false).has_value()) << "Escape is Cancel·la";
 }
 
-TEST(KeyDialog, TakingTheKeyEmptiesTheBox)
+TEST(KeyDialog, TheKeyTypedIsOverwrittenInTheBoxOnceTakenOrCancelled)
 {
-    KeyDialog dialog(false);
-    type(dialog.keyBox(), key);
-    EXPECT_TRUE(dialog.takeKey() == key);
-    EXPECT_TRUE(dialog.keyBox()->text().isEmpty());
+    // `seen` shares the box's own buffer, so it shows what is left there.
+    QString seen;
+    {
+        KeyDialog dialog(false);
+        type(dialog.keyBox(), key);
+        seen = dialog.keyBox()->text();
+        EXPECT_TRUE(dialog.takeKey() == key);
+        EXPECT_TRUE(dialog.keyBox()->text().isEmpty());
+        EXPECT_TRUE(seen == QString(key.size(), QChar(u'\0'))) << "the box still holds the key";
+    }
+    {
+        KeyDialog dialog(false);
+        type(dialog.keyBox(), key);
+        seen = dialog.keyBox()->text();
+    }
+    EXPECT_TRUE(seen == QString(key.size(), QChar(u'\0'))) << "a cancelled dialog leaves the key";
 }
 
 TEST(KeyDialog, TheBoxToRememberTheKeyIsShownOnlyWhereOffered)

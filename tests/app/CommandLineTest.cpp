@@ -1,0 +1,168 @@
+// The program started from a terminal, as a user or an installer starts it,
+// with no display unless the case gives one.
+#include "casestore/AlumneTable.h"
+#include "shell/AppPaths.h"
+#include "support/DataFolders.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace tavex;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ProgramRun runProgram(const QStringList &arguments, const QMap<QString, QString> &settings = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(display);
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        environment.insert(it.key(), it.value());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVEX_BIN_DIR "/tavex"), arguments);
+    program.waitForFinished(60000);
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(CommandLine, AnswersHelpVersionAndWrongOptionsWithoutADisplay)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char *out; // what the output starts with
+        const char *err; // what the error output holds; empty: nothing at all
+    } cases[] = {
+        {{"--help"}, 0, "Ús: tavex [--check | --version | --help]", ""},
+        {{"-h"}, 0, "Ús: tavex", ""},
+        {{"--version"}, 0, "TAVEX Anàlisi ", ""},
+        {{"--check", "--help"}, 0, "Ús: tavex", ""},
+        {{"--versio"}, 2, "", "no s'entén «--versio»"},
+        {{"TAVEX-Kelmar.mdb"}, 2, "", "no s'entén «TAVEX-Kelmar.mdb»"},
+        {{"-style"}, 2, "", "no s'entén «-style»"},
+        {{}, 1, "", "no hi ha cap pantalla"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun run = runProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QString out = QString::fromUtf8(c.out);
+        EXPECT_EQ(run.out.left(out.size()).toStdString(), c.out);
+        if (*c.err)
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.err))) << run.err.toStdString();
+        else
+            EXPECT_EQ(run.err.toStdString(), "");
+    }
+}
+
+TEST(CommandLine, ACheckFailsOnAMessageButNotOnANotice)
+{
+    // The default key is a notice: the start goes on past it. An empty case
+    // database stops the start with a message.
+    struct Case {
+        const char *name;
+        bool emptyCases;
+        int exitCode;
+        const char *err;
+    } cases[] = {
+        {"default key", false, 0,
+         "Avís «TAVEX Anàlisi»: La base de dades de casos fa servir la "
+         "clau per defecte"},
+        {"empty case database", true, 1, "és buit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const AppPaths paths{temp.path("dades"), temp.path("programa")};
+        QDir().mkpath(paths.dataFolder);
+        QDir().mkpath(paths.appFolder);
+        createCaseDatabase(paths.caseDatabase(), "TOLK");
+        makeNorms(paths.normsDatabase());
+        if (c.emptyCases)
+            QFile(paths.caseDatabase()).resize(0);
+        // The toolkit's own options pass through to it.
+        const ProgramRun run =
+            runProgram({"--check", "-platform", "offscreen"}, {{"TAVEX_DATA_DIR", paths.dataFolder},
+                                                               {"TAVEX_APP_DIR", paths.appFolder},
+                                                               {"TAVEX_DB_PASSWORD", "TOLK"}});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.err))) << run.err.toStdString();
+        EXPECT_EQ(run.out.contains("Estat inicial: "), c.exitCode == 0) << run.out.toStdString();
+    }
+}
+
+namespace {
+
+// True when the core-file limit of the running process `pid` reads 0, as
+// /proc shows it to anyone who looks; nothing when it cannot be read.
+std::optional<bool> noCoreFile(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : limits.readAll().split('\n'))
+        if (line.startsWith("Max core file size"))
+            return line.simplified() == "Max core file size 0 0 bytes";
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
+{
+    TempDir temp;
+    const AppPaths paths{temp.path("dades"), temp.path("programa")};
+    QDir().mkpath(paths.dataFolder);
+    QDir().mkpath(paths.appFolder);
+    createCaseDatabase(paths.caseDatabase(), "TOLK");
+    makeNorms(paths.normsDatabase());
+    struct Program {
+        const char *name;
+        QStringList arguments;
+    } programs[] = {
+        {"tavex", {"--check", "-platform", "offscreen"}},
+        {"tavex-exporta", {temp.path("casos.csv")}},
+        {"tavex-new-casedb", {temp.path("nova.mdb")}},
+        {"tavex-clau", {}},
+    };
+    for (const Program &program : programs) {
+        SCOPED_TRACE(program.name);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
+        environment.insert("TAVEX_APP_DIR", paths.appFolder);
+        environment.insert("TAVEX_DB_PASSWORD", "TOLK");
+        environment.insert("TAVEX_NEW_DB_PASSWORD", "una clau nova");
+        process.setProcessEnvironment(environment);
+        // A process that would leave a core file, until the program says otherwise.
+        process.setChildProcessModifier([] {
+            const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_CORE, &core);
+        });
+        process.start(QStringLiteral(TAVEX_BIN_DIR "/") + program.name, program.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        bool seen = false;
+        std::optional<bool> last;
+        // From the moment main() has run, until the program ends.
+        while (!seen && process.state() == QProcess::Running) {
+            if ((last = noCoreFile(process.processId())))
+                seen = *last;
+            process.waitForFinished(1);
+        }
+        process.waitForFinished(60000);
+        EXPECT_TRUE(seen) << "no core-file limit of 0 seen while it ran";
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
