@@ -2,6 +2,7 @@
 // with no display unless the case gives one.
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
+#include "support/BuiltProgram.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
@@ -13,26 +14,12 @@ using namespace tavex;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
+// The program with no display of its own, and `settings` added.
 ProgramRun runProgram(const QStringList &arguments, const QMap<QString, QString> &settings = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(display);
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        environment.insert(it.key(), it.value());
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(TAVEX_BIN_DIR "/tavex"), arguments);
-    program.waitForFinished(60000);
-    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromUtf8(program.readAllStandardOutput()),
-            QString::fromUtf8(program.readAllStandardError())};
+    return runBuiltProgram(
+        "tavex", arguments,
+        {.set = settings, .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "support/BuiltProgram.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
@@ -169,24 +170,13 @@ TEST(StartUp, ADataFileOfTheWrongKindIsToldWithoutAskingForAKey)
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString err;
-};
-
-ToolRun runTool(const AppPaths &paths, const char *tool, const QStringList &arguments)
+ProgramRun runTool(const AppPaths &paths, const char *tool, const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
-    environment.insert("TAVEX_APP_DIR", paths.appFolder);
-    environment.insert("TAVEX_DB_PASSWORD", "TOLK");
-    environment.insert("TAVEX_NEW_DB_PASSWORD", "una altra clau");
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TAVEX_BIN_DIR "/") + tool, arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    return runBuiltProgram(QString::fromUtf8(tool), arguments,
+                           {.set = {{"TAVEX_DATA_DIR", paths.dataFolder},
+                                    {"TAVEX_APP_DIR", paths.appFolder},
+                                    {"TAVEX_DB_PASSWORD", "TOLK"},
+                                    {"TAVEX_NEW_DB_PASSWORD", "una altra clau"}}});
 }
 
 } // namespace
@@ -209,7 +199,7 @@ TEST(StartUp, TheRunningProgramHoldsBothDatabasesAgainstEveryTool)
     };
     for (const Tool &tool : tools) {
         SCOPED_TRACE(tool.name);
-        const ToolRun run = runTool(paths, tool.name, tool.arguments);
+        const ProgramRun run = runTool(paths, tool.name, tool.arguments);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(tool.says))) << run.err.toStdString();
     }

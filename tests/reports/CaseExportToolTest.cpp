@@ -2,6 +2,7 @@
 
 #include "CaseExportFixture.h"
 #include "scoring/ScoringFixture.h"
+#include "support/BuiltProgram.h"
 #include "support/SheetReading.h"
 
 #include "reports/CaseExport.h"
@@ -16,12 +17,6 @@ using namespace exporttest;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 class CaseExportTool : public ::testing::Test {
 protected:
     CaseExportTool() : cases({fullCase(), blanksCase(), emptyCase()}, "TAVEX-Kelmar.mdb")
@@ -29,18 +24,11 @@ protected:
         norms::writeNormsDatabase(scoringtest::fixtureNorms(), cases.temp.path("Barems.mdb"));
     }
 
-    ToolRun run(const QStringList &arguments)
+    ProgramRun run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TAVEX_DATA_DIR", cases.temp.path());
-        environment.insert("TAVEX_DB_PASSWORD", Key);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TAVEX_BIN_DIR "/tavex-exporta"), arguments);
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runBuiltProgram(
+            "tavex-exporta", arguments,
+            {.set = {{"TAVEX_DATA_DIR", cases.temp.path()}, {"TAVEX_DB_PASSWORD", Key}}});
     }
 
     SheetRows readCsv(const QString &path)
@@ -57,7 +45,7 @@ protected:
 TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
 {
     const QString csv = cases.temp.path("casos.csv");
-    const ToolRun named = run({"--csv", csv});
+    const ProgramRun named = run({"--csv", csv});
     ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
     EXPECT_EQ(named.out.toStdString(), ("S'ha escrit " + csv + ".\n").toStdString());
     EXPECT_TRUE(named.err.contains("S'han exportat 3 de 3 casos")) << named.err.toStdString();
@@ -87,9 +75,9 @@ TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
 
 TEST_F(CaseExportTool, PseudonymsNameNobodyAndStayTheSameNextTime)
 {
-    const ToolRun first = run({"--pseudonims", "--csv", cases.temp.path("p1.csv")});
+    const ProgramRun first = run({"--pseudonims", "--csv", cases.temp.path("p1.csv")});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-    const ToolRun second = run({"--csv", "--pseudonims", cases.temp.path("p2.csv")});
+    const ProgramRun second = run({"--csv", "--pseudonims", cases.temp.path("p2.csv")});
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     const SheetRows a = readCsv(cases.temp.path("p1.csv")), b = readCsv(cases.temp.path("p2.csv"));
     ASSERT_EQ(a.size(), 4u);
@@ -105,7 +93,7 @@ TEST_F(CaseExportTool, RefusesWhileTheProgramHoldsTheDatabasesAndOnBadArguments)
         // The program holds its databases open exclusively while it runs.
         auto held = db::Database::open(cases.temp.path("TAVEX-Kelmar.mdb"),
                                        {.exclusive = true, .key = Key});
-        const ToolRun refused = run({cases.temp.path("casos.xlsx")});
+        const ProgramRun refused = run({cases.temp.path("casos.xlsx")});
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_TRUE(refused.err.startsWith("TAVEX Anàlisi té obertes les bases de dades"))
             << refused.err.toStdString();
@@ -125,12 +113,12 @@ TEST_F(CaseExportTool, RefusesWhileTheProgramHoldsTheDatabasesAndOnBadArguments)
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.arguments.join(' ').toStdString());
-        const ToolRun r = run(b.arguments);
+        const ProgramRun r = run(b.arguments);
         EXPECT_EQ(r.exitCode, b.exitCode);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
     }
     QFile::remove(cases.temp.path("Barems.mdb"));
-    const ToolRun noNorms = run({cases.temp.path("x.csv")});
+    const ProgramRun noNorms = run({cases.temp.path("x.csv")});
     EXPECT_EQ(noNorms.exitCode, 1);
     EXPECT_TRUE(noNorms.err.startsWith("No s'han pogut obrir les bases de dades"));
 }

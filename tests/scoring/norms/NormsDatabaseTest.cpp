@@ -219,7 +219,7 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
         const QStringList entries =
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        const ToolRun run = runNormsTool(ShippedNorms, target);
+        const ProgramRun run = runNormsTool(ShippedNorms, target);
         if (*c.says == '\0') {
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
             EXPECT_EQ(gaussRows(target), 15 * 7);
@@ -254,7 +254,7 @@ TEST(NormsTool, LeavesAFolderWhoseDatabasesTheProgramHoldsAlone)
             // The running program holds both databases of its data folder.
             auto held = db::Database::open(dir.path(heldName),
                                            {.key = heldName == "Barems.mdb" ? "" : "TOLK"});
-            const ToolRun run = runNormsTool(ShippedNorms, target);
+            const ProgramRun run = runNormsTool(ShippedNorms, target);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.err.contains("està en ús")) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(dir.path(heldName))) << run.err.toStdString();

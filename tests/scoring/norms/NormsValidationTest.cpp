@@ -222,7 +222,7 @@ TEST(NormsValidation, ValidFilesGiveADatabase)
 {
     TempDir dir;
     validFiles().writeTo(dir);
-    const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
+    const ProgramRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(dir.exists("out/Barems.mdb"));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
@@ -239,7 +239,7 @@ TEST(NormsValidation, EachBrokenRuleIsNamedAndNothingIsWritten)
         // A database from an earlier run must survive a bad update untouched.
         dir.write("out/Barems.mdb", "earlier database");
 
-        const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
+        const ProgramRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(broken.expected))
             << "expected: " << broken.expected.toStdString() << "\ngot: " << run.err.toStdString();
@@ -384,7 +384,7 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
         SCOPED_TRACE(c.what);
         TempDir dir;
         c.write(dir);
-        const ToolRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
+        const ProgramRun run = runNormsTool(dir.path("csv"), dir.path("out/Barems.mdb"));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         const QString said = c.exitCode == 0 ? run.out : run.err;
         EXPECT_TRUE(said.contains(c.expected))
