@@ -72,11 +72,7 @@ TEST(CommandLine, ACheckFailsOnAMessageButNotOnANotice)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir temp;
-        const AppPaths paths{temp.path("dades"), temp.path("programa")};
-        QDir().mkpath(paths.dataFolder);
-        QDir().mkpath(paths.appFolder);
-        createCaseDatabase(paths.caseDatabase(), "TOLK");
-        makeNorms(paths.normsDatabase());
+        const AppPaths paths = foldersWithBothDatabases(temp.path());
         if (c.emptyCases)
             QFile(paths.caseDatabase()).resize(0);
         // The toolkit's own options pass through to it.
@@ -110,11 +106,7 @@ std::optional<bool> noCoreFile(qint64 pid)
 TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
 {
     TempDir temp;
-    const AppPaths paths{temp.path("dades"), temp.path("programa")};
-    QDir().mkpath(paths.dataFolder);
-    QDir().mkpath(paths.appFolder);
-    createCaseDatabase(paths.caseDatabase(), "TOLK");
-    makeNorms(paths.normsDatabase());
+    const AppPaths paths = foldersWithBothDatabases(temp.path());
     struct Program {
         const char *name;
         QStringList arguments;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "casestore/AlumneTable.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "shell/AppPaths.h"
 #include "shell/database/Database.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,18 @@
 inline void makeNorms(const QString &path)
 {
     tavex::norms::writeNormsDatabase(tavex::norms::generateIllustrativeNorms(), path);
+}
+
+// A data folder and an application folder under `root`: the data folder
+// with an empty case database under the default key and the norms.
+inline tavex::AppPaths foldersWithBothDatabases(const QString &root)
+{
+    const tavex::AppPaths paths{root + QStringLiteral("/dades"), root + QStringLiteral("/programa")};
+    QDir().mkpath(paths.dataFolder);
+    QDir().mkpath(paths.appFolder);
+    tavex::createCaseDatabase(paths.caseDatabase(), QStringLiteral("TOLK"));
+    makeNorms(paths.normsDatabase());
+    return paths;
 }
 
 // Every file and folder under `folder` with its content, to tell that nothing changed.
