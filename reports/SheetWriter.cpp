@@ -2,6 +2,7 @@
 
 #include "reports/CaseExport.h"
 #include "shell/CNumbers.h"
+#include "shell/PrivateFiles.h"
 #include "shell/SystemErrorText.h"
 
 #include <QDir>
@@ -91,17 +92,8 @@ private:
 
     void flush()
     {
-        const char *data = m_buffer.constData();
-        qsizetype left = m_buffer.size();
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, data, std::size_t(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                failWriting(m_target, written < 0 ? errno : ENOSPC);
-            data += written;
-            left -= qsizetype(written);
-        }
+        if (const int why = writeWhole(m_fd, m_buffer.constData(), m_buffer.size()); why != 0)
+            failWriting(m_target, why);
         m_buffer.clear();
     }
 

@@ -19,8 +19,13 @@ inline constexpr QFileDevice::Permissions PrivateFileMode =
 bool makePrivateFolder(const QString &folder, QString *error = nullptr);
 
 // Writes `bytes` to `path` with mode 0600 through a temporary file in the
-// same folder that replaces the old file only once it is whole. On failure
-// the old file stays and `error` holds the system's text.
+// same folder (TemporarySibling) that replaces the old file only once it is
+// whole. On failure the old file stays and `error` holds the reason, in
+// Catalan.
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Writes all `size` bytes to `fd`, a short write or an interruption going
+// on where it stopped. Returns 0, or the error number that stopped it.
+int writeWhole(int fd, const char *data, qsizetype size);
 
 } // namespace tavex
