@@ -142,10 +142,20 @@ std::vector<SheetColumn> exportColumns(bool pseudonyms)
         c.push_back({"Nom", QStringLiteral("Nom o referència de l'alumne/a."), 30});
     c.push_back({"AnyNaix", QStringLiteral("Any de naixement."), 9});
     c.push_back({"Edat", QStringLiteral("Edat d'avaluació desada, en anys."), 6});
-    c.push_back({"DataDesat",
-                 QStringLiteral("Data i hora de l'últim desament del cas; buida per als casos "
-                                "desats abans que el programa la guardés."),
-                 17});
+    // The exact moment is printed on the case's results: beside a pseudonym
+    // it would tell which case that is. The school year serves the year's
+    // figures as well.
+    if (pseudonyms)
+        c.push_back({"CursDesat",
+                     QStringLiteral("Curs escolar (de setembre a agost) de l'últim desament del "
+                                    "cas; buit per als casos desats abans que el programa en "
+                                    "guardés la data. Amb pseudònims no hi ha la data exacta."),
+                     10});
+    else
+        c.push_back({"DataDesat",
+                     QStringLiteral("Data i hora de l'últim desament del cas; buida per als "
+                                    "casos desats abans que el programa la guardés."),
+                     17});
     const std::vector<CodeColumn> &codes = codeColumns();
     // The schooling type and the typology, then the resources and the case
     // management, in the order of table Alumne, then the descriptive codes.
@@ -284,6 +294,13 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
+// The school year a date falls in, September to August: "2025-2026".
+QString schoolYear(const QDate &date)
+{
+    const int first = date.month() >= 9 ? date.year() : date.year() - 1;
+    return QStringLiteral("%1-%2").arg(first).arg(first + 1);
+}
+
 std::optional<qint64> wholeValue(const QVariant &value)
 {
     if (value.isNull())
@@ -318,9 +335,15 @@ std::vector<Cell> caseRow(const Statement &row, scoring::NormReader &barems,
     const std::optional<int> edat = storedAge(row.value(alumne::Edat));
     cells.push_back(edat ? Cell::of(double(*edat)) : Cell::empty());
     // A file from before the date was kept has no such column.
-    cells.push_back(row.columnCount() > alumne::DataDesat
-                        ? Cell::of(savedMoment(row.value(alumne::DataDesat)))
-                        : Cell::empty());
+    const std::optional<QDateTime> saved = row.columnCount() > alumne::DataDesat
+                                               ? savedMoment(row.value(alumne::DataDesat))
+                                               : std::nullopt;
+    if (!pseudonyms)
+        cells.push_back(Cell::of(saved));
+    else if (saved)
+        cells.push_back(Cell::of(schoolYear(saved->date())));
+    else
+        cells.push_back(Cell::empty());
 
     for (const CodeColumn &code : codeColumns()) {
         const auto index = wholeValue(row.value(code.ordinal));

@@ -100,6 +100,7 @@ TEST(CaseExport, ColumnsAreNamedAsAUserReadsThem)
 
     QStringList pseudonymised = named;
     pseudonymised.removeOne("Nom");
+    pseudonymised.replace(pseudonymised.indexOf("DataDesat"), "CursDesat");
     EXPECT_EQ(exportColumnNames(true), pseudonymised);
 }
 
@@ -354,6 +355,11 @@ TEST(CaseExport, PseudonymsAreStableAcrossRunsDifferAcrossKeysAndNameNobody)
     const QByteArray bytes = readBytes(cases.temp.path("p1.csv"));
     for (const CaseEntries &c : entries)
         EXPECT_FALSE(bytes.contains(c.name.toUtf8())) << c.name.toStdString();
+    // The exact moment of a save is on the case's printed results: beside a
+    // pseudonym only its school year.
+    EXPECT_FALSE(first.header().contains("DataDesat"));
+    EXPECT_FALSE(bytes.contains("2026-03-09"));
+    EXPECT_EQ(first.cell(0, "CursDesat"), "2025-2026");
 
     // The same in XLSX, from the secret already made.
     const Exported xlsx = exportAndRead(cases, *barems, cases.temp.path("p.xlsx"),
