@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CaseProcedures.h"
-#include "scoring/CaseHeadingSource.h"
+#include "results/OpenCaseSource.h"
 #include "shell/gui/DesignBinding.h"
 
 #include <QColor>

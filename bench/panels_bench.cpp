@@ -5,9 +5,9 @@
 // runs.
 //
 //   bench_panels [runs]      default: 21 runs
-#include "scoring/CentileGraph.h"
-#include "scoring/ProfileChart.h"
-#include "scoring/ResultsSheet.h"
+#include "results/CentileGraph.h"
+#include "results/ProfileChart.h"
+#include "results/ResultsSheet.h"
 #include "shell/drawing/PictureSurface.h"
 
 #include <QElapsedTimer>
@@ -20,6 +20,7 @@
 
 using namespace tavex;
 using namespace tavex::scoring;
+using namespace tavex::results;
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "reports/PrintedResults.h"
 
-#include "scoring/CentileGraph.h"
-#include "scoring/FigureText.h"
+#include "results/CentileGraph.h"
+#include "results/FigureText.h"
 #include "scoring/Prediction.h"
-#include "scoring/ProfileChart.h"
-#include "scoring/ResultsCharts.h"
-#include "scoring/ResultsSheet.h"
+#include "results/ProfileChart.h"
+#include "results/ResultsCharts.h"
+#include "results/ResultsSheet.h"
 #include "scoring/WholeNumbers.h"
 #include "shell/drawing/Surface.h"
+#include "results/PredictionText.h"
 
 namespace tavex::reports {
 
@@ -15,7 +16,7 @@ using drawing::ColorValue;
 using drawing::LineMode;
 using drawing::RGB;
 using drawing::Surface;
-using scoring::TwipsBox;
+using results::TwipsBox;
 using scoring::wholeNumber;
 
 namespace {
@@ -63,10 +64,10 @@ void drawScoreTable(Surface &surface, const Page &pg, const scoring::Puntuacions
     surface.Line(pg.x0, pg.y0, pg.x0 + pg.cw0, pg.y0 + pg.ch, Green, LineMode::Box);
     printCentredIn(surface, QStringLiteral("Escales"), pg.x0, pg.cw0, pg.y0 + pg.l / 2);
     const double inset = 0.05 * surface.TextWidth(WidestName);
-    for (const scoring::ResultsRow &r : scoring::ResultsRows) {
+    for (const results::ResultsRow &r : results::ResultsRows) {
         const double y = pg.rowTop(r.row);
         surface.Line(pg.x0, y, pg.x0 + pg.cw0, y + pg.ch, Green, LineMode::Box);
-        const QString name = scoring::nameInTable(r.escala);
+        const QString name = results::nameInTable(r.escala);
         printAt(surface, name, pg.x0 + pg.cw0 - surface.TextWidth(name) - inset, y + pg.l / 2);
     }
 
@@ -81,11 +82,11 @@ void drawScoreTable(Surface &surface, const Page &pg, const scoring::Puntuacions
     for (int j = 0; j < 3; ++j) {
         surface.ForeColor = j == 0 ? drawing::Black : Red;
         const double x = pg.xc + j * pg.cw;
-        for (const scoring::ResultsRow &r : scoring::ResultsRows) {
+        for (const results::ResultsRow &r : results::ResultsRows) {
             const double y = pg.rowTop(r.row);
             surface.Line(x, y, x + pg.cw, y + pg.ch, drawing::Black, LineMode::Box);
             surface.Font.Bold = true;
-            printCentredIn(surface, scoring::scoreCellText(p, j, r.escala), x, pg.cw,
+            printCentredIn(surface, results::scoreCellText(p, j, r.escala), x, pg.cw,
                            pg.y0 + (r.row + 0.5) * pg.l);
             surface.Font.Bold = false;
         }
@@ -100,9 +101,9 @@ void drawCentileBars(Surface &surface, const Page &pg, const scoring::Puntuacion
     chart.top = wholeNumber(pg.y0 + 2.5 * pg.l);
     chart.height = wholeNumber(17 * pg.l);
     chart.width = wholeNumber(pg.w - pg.m - chart.left);
-    scoring::drawCentileAxis(surface, chart, pg.l);
-    for (const scoring::ResultsRow &r : scoring::ResultsRows)
-        scoring::drawCentileBar(surface, chart, scoring::barShadingOf(r.escala, pg.y0, pg.l),
+    results::drawCentileAxis(surface, chart, pg.l);
+    for (const results::ResultsRow &r : results::ResultsRows)
+        results::drawCentileBar(surface, chart, results::barShadingOf(r.escala, pg.y0, pg.l),
                                 p.centil[std::size_t(r.escala)]);
 }
 
@@ -119,16 +120,16 @@ double drawAgeCharts(Surface &surface, const Page &pg, const scoring::CentilsPer
     const double gw = wholeNumber(44 * pg.w / 250);
     const double ty = wholeNumber(surface.CurrentY + 0.5 * pg.l);
     for (int k = 0; k < scoring::AgeChartScales; ++k)
-        printAt(surface, scoring::ageChartTitle(k + 1), pg.m + k * (pg.m + gw), ty);
+        printAt(surface, results::ageChartTitle(k + 1), pg.m + k * (pg.m + gw), ty);
     const double gy = wholeNumber(surface.CurrentY + 0.5 * pg.l);
 
     const auto chartOf = [&](int g) {
         return TwipsBox{wholeNumber(pg.m + (g - 1) * (pg.m + gw)), gy, gw, gw};
     };
     for (int g = 1; g <= scoring::AgeChartScales; ++g)
-        scoring::drawAgeChartFrame(surface, chartOf(g), pg.l);
+        results::drawAgeChartFrame(surface, chartOf(g), pg.l);
     for (int g = 1; g <= scoring::AgeChartScales; ++g)
-        scoring::drawAgeChartCurve(surface, chartOf(g), centils[std::size_t(g)],
+        results::drawAgeChartCurve(surface, chartOf(g), centils[std::size_t(g)],
                                    g == norms::scale::TOTAL ? Green : Orange, Magenta);
     surface.DrawWidth = 1;
     return wholeNumber(gy + gw + 100 + 3.5 * pg.l);
@@ -165,13 +166,13 @@ double drawPredictionTable(Surface &surface, double py, const scoring::Prediccio
         const double yt = ry + (t - 1) * l;
         const scoring::Prediccio &p = prediccions[std::size_t(t)];
         printAt(surface, columns.labels[std::size_t(t + 2)].caption, box(0).left, yt);
-        centred(1, scoring::indexText(p), yt);
+        centred(1, results::indexText(p), yt);
         centred(8,
                 p.errorPrediccio
-                    ? scoring::roundedFigureText(*p.errorPrediccio, 2) + QStringLiteral(" %")
-                    : scoring::missingFigure(),
+                    ? results::roundedFigureText(*p.errorPrediccio, 2) + QStringLiteral(" %")
+                    : missingFigure(),
                 yt);
-        const QString prognosis = scoring::pronosticText(p);
+        const QString prognosis = results::pronosticText(p);
         surface.ForeColor = prognosis == QStringLiteral("POSITIU") ? Red : drawing::Black;
         centred(2, prognosis, yt);
         surface.ForeColor = drawing::Black;
@@ -189,9 +190,9 @@ constexpr std::array<const char *, norms::ScaleCount> GraphTitles{"TOTAL TAVEX",
                                                                   "Gravetat dels Probl. Conducta"};
 
 // The panel's scale with paper's label step: TOTAL is labelled every 20.
-scoring::GraphScale paperScale(int escala)
+results::GraphScale paperScale(int escala)
 {
-    scoring::GraphScale scale = scoring::graficsScale(escala);
+    results::GraphScale scale = results::graficsScale(escala);
     if (escala == norms::scale::TOTAL)
         scale.pasEtiquetes = 20;
     return scale;
@@ -227,7 +228,7 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
     Page pg;
     pg.w = surface.ScaleWidth();
     pg.m = pg.w / 50;
-    const double shift = scoring::printCaseHeading(surface, report.heading,
+    const double shift = results::printCaseHeading(surface, report.heading,
                                                    scoring::headingNotices(report, false), false);
     pg.y0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")) + shift);
 
@@ -246,8 +247,8 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
 
     const double top = ry + 7 * pg.l;
     const TwipsBox profile{1000, top, pageWidth - 2000, surface.ScaleHeight() - top};
-    scoring::drawProfile(surface, profile, report.prediccions,
-                         scoring::profileBarFactors(report.prediccions),
+    results::drawProfile(surface, profile, report.prediccions,
+                         results::profileBarFactors(report.prediccions),
                          /*wholeTwipBarArea=*/false, /*colourBand=*/false);
     surface.ForeColor = drawing::Black;
 }
@@ -270,7 +271,7 @@ void drawCentileGraphPage(Surface &surface, const ResultsReport &report)
     // Illustrative norms are said on a line of their own over the bands.
     double lead = 0;
     if (report.baremsIllustratius) {
-        surface.ForeColor = scoring::NoticeRed;
+        surface.ForeColor = results::NoticeRed;
         surface.Font.Bold = true;
         printAt(surface, scoring::illustrativeNotice(), gl, 0);
         surface.Font.Bold = false;
@@ -291,11 +292,11 @@ void drawCentileGraphPage(Surface &surface, const ResultsReport &report)
         surface.Font.Size = 9;
 
         const double gt = bt + lb;
-        const scoring::GraphScale scale = paperScale(s);
+        const results::GraphScale scale = paperScale(s);
         const std::optional<double> &directa = report.puntuacions.directa[std::size_t(s)];
-        scoring::drawDistributionGraph(surface, TwipsBox{gl, gt, gw, gh}, scale,
+        results::drawDistributionGraph(surface, TwipsBox{gl, gt, gw, gh}, scale,
                                        report.edat[std::size_t(s)], directa, CurveOrange);
-        scoring::drawDistributionGraph(surface, TwipsBox{w / 2 + gl, gt, gw, gh}, scale,
+        results::drawDistributionGraph(surface, TwipsBox{w / 2 + gl, gt, gw, gh}, scale,
                                        report.poblacio[std::size_t(s)], directa, CurveOrange);
     }
     surface.DrawWidth = 1;

@@ -1,7 +1,6 @@
 #include "scoring/Prediction.h"
 
 #include "scoring/CaseAnswers.h"
-#include "scoring/FigureText.h"
 #include "scoring/NormReader.h"
 #include "scoring/norms/NormTables.h"
 #include "shell/database/Database.h"
@@ -122,30 +121,6 @@ std::optional<float> barFactor(const Prediccio &prediction)
     const bool sameSign = (index < 0.0f && positive < 0.0f) || (index > 0.0f && positive > 0.0f);
     const float factor = sameSign ? -index / positive : index / *prediction.refNegativa;
     return std::clamp(factor, -2.0f, 2.0f);
-}
-
-QString pronosticText(const Prediccio &prediccio)
-{
-    if (!prediccio.index || !prediccio.refPositiva || !prediccio.errorPrediccio)
-        return missingFigure();
-    return prediccio.positiu ? QStringLiteral("POSITIU") : QStringLiteral("negatiu");
-}
-
-QString noCalculableText(SensePrediccio sense)
-{
-    switch (sense) {
-    case SensePrediccio::Respostes: return QStringLiteral("no calculable: falten respostes");
-    case SensePrediccio::Barems: return QStringLiteral("no calculable: falten barems");
-    case SensePrediccio::Cap: break;
-    }
-    return QString();
-}
-
-QString errorText(float error, const QLocale &locale)
-{
-    QLocale format(locale);
-    format.setNumberOptions(format.numberOptions() | QLocale::OmitGroupSeparator);
-    return format.toString(double(error), 'g', 7) + QStringLiteral(" %");
 }
 
 } // namespace tavex::scoring

@@ -3,7 +3,6 @@
 #include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
 
-#include <QLocale>
 #include <QString>
 
 namespace tavex::db {
@@ -39,17 +38,5 @@ bool isPositive(float index, float refPositiva, float errorPrediccio);
 // positive side on the left); otherwise index / RefNegativa. Empty, and no
 // bar, when the row is missing or either reference is 0.
 std::optional<float> barFactor(const Prediccio &prediction);
-
-// The prognosis as written on screen and paper: "POSITIU", "negatiu", or
-// the missing figure when there is no index or no reference to judge it by.
-QString pronosticText(const Prediccio &prediccio);
-
-// What a screen reader says for a type without an index: "no calculable:
-// falten respostes" or "no calculable: falten barems"; empty with one.
-QString noCalculableText(SensePrediccio sense);
-
-// The prediction error as the profile shows it: in the number format of
-// `locale`, at most seven significant digits, followed by " %" ("12,5 %").
-QString errorText(float error, const QLocale &locale = QLocale());
 
 } // namespace tavex::scoring

@@ -27,7 +27,7 @@ layer_of() {
     shell/gui/*) echo basegui ;;
     shell/*) echo base ;;
     */panels/* | reports/printing/*) echo panels ;;
-    casestore/* | forms/* | caselist/* | scoring/* | reports/*) echo core ;;
+    casestore/* | forms/* | caselist/* | scoring/* | results/* | reports/*) echo core ;;
     tools/*) echo tools ;;
     tests/* | bench/*) echo tests ;;
     *) echo other ;;

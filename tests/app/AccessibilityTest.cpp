@@ -6,9 +6,9 @@
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
-#include "scoring/panels/Grafics.h"
-#include "scoring/panels/Perfil.h"
-#include "scoring/panels/Resultats.h"
+#include "results/panels/Grafics.h"
+#include "results/panels/Perfil.h"
+#include "results/panels/Resultats.h"
 #include "shell/gui/widgets/TabLabel.h"
 #include "support/CaseWindowFixture.h"
 

@@ -8,10 +8,10 @@
 
 #include "app/ListExportController.h"
 #include "scoring/CaseResult.h"
-#include "scoring/FigureText.h"
-#include "scoring/ResultsDescription.h"
-#include "scoring/panels/Perfil.h"
-#include "scoring/panels/Resultats.h"
+#include "results/FigureText.h"
+#include "results/ResultsDescription.h"
+#include "results/panels/Perfil.h"
+#include "results/panels/Resultats.h"
 #include "shell/gui/widgets/TabLabel.h"
 
 #include <QDir>
@@ -137,7 +137,7 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
         for (std::size_t b = 0; b < 5; ++b)
             exported.blancs.perBlock[b] =
                 cell(QStringLiteral("%1 sense resposta").arg(blocks[b])).toInt();
-        EXPECT_EQ(scoring::descripcioResultats(exported.heading,
+        EXPECT_EQ(results::descripcioResultats(exported.heading,
                                                scoring::headingNotices(exported, false), p, byAge),
                   window->resultats().accessibleDescription());
 
@@ -149,8 +149,8 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
             const QString index = cell(code + " Índex");
             EXPECT_EQ(index.isEmpty(), !onScreen.index) << code.toStdString();
             if (onScreen.index) {
-                EXPECT_EQ(scoring::figureText(index.toDouble(), true),
-                          scoring::figureText(double(*onScreen.index), true));
+                EXPECT_EQ(results::figureText(index.toDouble(), true),
+                          results::figureText(double(*onScreen.index), true));
                 EXPECT_EQ(cell(code + " Pronòstic"), onScreen.positiu ? "POSITIU" : "negatiu");
             } else {
                 EXPECT_EQ(cell(code + " Pronòstic"), "");

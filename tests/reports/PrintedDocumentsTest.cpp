@@ -3,8 +3,8 @@
 // bar.
 #include "reports/AnswersSheet.h"
 #include "reports/PrintedResults.h"
-#include "scoring/FigureText.h"
-#include "scoring/ResultsCharts.h"
+#include "results/FigureText.h"
+#include "results/ResultsCharts.h"
 #include "shell/drawing/RecordingSurface.h"
 
 #include <QStringList>
@@ -102,14 +102,14 @@ TEST(PrintedResults, ScoreTableAndBarsWithMissingFigures)
     for (const char *figure : {"56", "64", "9.750", "9", "-4.750", "-.250", ".500", "12.300", "40"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(figure))) << figure;
     // HS centile, PCG Z, and the whole row of the type without predictors.
-    EXPECT_EQ(texts.count(scoring::missingFigure()), 2 + 3);
+    EXPECT_EQ(texts.count(missingFigure()), 2 + 3);
 
     // Bars: one per scale with a centile above 0; HS (missing) draws none.
     const double y0 = std::nearbyint(5 * textHeight(14));
     const double l = textHeight(9);
     const QList<DrawOp> lines = page.ops(DrawOp::Kind::Line);
     for (int s = 1; s <= norms::ScaleCount; ++s) {
-        const scoring::BarShading shading = scoring::barShadingOf(s, y0, l);
+        const results::BarShading shading = results::barShadingOf(s, y0, l);
         const auto inBar = [&](const DrawOp &op) {
             return op.y1 == op.y2 && op.y1 >= shading.top
                    && op.y1 <= shading.top + 2 * shading.halfHeight && op.colour != drawing::Black

@@ -1,11 +1,13 @@
 #include "ScoringFixture.h"
 
 #include "scoring/Prediction.h"
+#include "results/PredictionText.h"
 
 #include <gtest/gtest.h>
 
 using namespace tavex;
 using namespace tavex::scoring;
+using namespace tavex::results;
 using namespace scoringtest;
 using namespace tavex::norms::type;
 

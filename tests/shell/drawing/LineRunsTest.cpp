@@ -2,7 +2,7 @@
 // the twip-by-twip drawing leaves, and the recording must still see every
 // twip line.
 #include "shell/drawing/LineRuns.h"
-#include "scoring/DrawFixtures.h"
+#include "results/DrawFixtures.h"
 #include "shell/drawing/PictureSurface.h"
 
 #include <gtest/gtest.h>

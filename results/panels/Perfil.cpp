@@ -1,0 +1,216 @@
+#include "results/panels/Perfil.h"
+
+#include "results/FigureText.h"
+#include "scoring/Prediction.h"
+#include "results/ProfileChart.h"
+#include "shell/gui/EngineError.h"
+#include "shell/gui/widgets/Caption.h"
+#include "shell/gui/widgets/LineControl.h"
+#include "shell/gui/widgets/ShapeWidget.h"
+#include "results/PredictionText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <optional>
+
+namespace tavex {
+namespace {
+
+// Controls at design size, twips: a heading row, then one row per type.
+constexpr double HeadingTop = 240;
+constexpr double FirstRowTop = 720;
+constexpr double RowPitch = 360;
+constexpr double RowHeight = 300;
+constexpr double ControlFont = 10.8;
+
+struct Column {
+    const char *heading;
+    int headingLabel; // index in Label1
+    double left;
+    double width;
+};
+constexpr Column columns[] = {
+    {"Tipologia d'excepcionalitat", 0, 240, 2760},
+    {"Índex de predicció", 1, 3120, 2040},
+    {"Pronòstic", 2, 5400, 1320},
+    {"Error de predicció", 8, 6840, 2160},
+};
+enum ColumnIndex { TypeColumn = 0, IndexColumn, PrognosisColumn, ErrorColumn };
+
+// The two green lines framing the table, and the profile's area under it.
+constexpr double LineLeft = 120;
+constexpr double LineRight = 9132;
+constexpr double LineTops[2] = {600, 2520};
+
+const QColor Background(0, 64, 64);
+const QColor HeadingColour(128, 255, 128);
+const QColor IndexBackground(192, 255, 192);
+const QColor LineColour(0, 255, 0);
+
+constexpr double rowTop(int row)
+{
+    return FirstRowTop + row * RowPitch;
+}
+
+QString columnHeading(int column)
+{
+    return QString::fromUtf8(columns[column].heading);
+}
+
+// "<type caption> <column heading>": what a screen reader says for a cell.
+QString cellName(int type, int column)
+{
+    return QStringLiteral("%1 %2").arg(norms::typeCaption(type), columnHeading(column));
+}
+
+void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+
+// A label's text for a screen reader: its name says which cell it is.
+void setCellText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
+}
+
+} // namespace
+
+Perfil::Perfil(QWidget &host, PubSub &shared)
+    : Panel(host, shared, QStringLiteral("Perfil")), m_picture(twips().twipsPerPixelX())
+{
+    setBackgroundColour(Background);
+    keepPicture(m_picture);
+    buildControls();
+}
+
+void Perfil::buildControls()
+{
+    for (const Column &c : columns) {
+        const Qt::Alignment align =
+            c.headingLabel == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+        auto *label = makeCaption(QString::fromUtf8(c.heading), HeadingColour, false, align, this);
+        design().bind(label, indexed("Label1", c.headingLabel), c.left, HeadingTop, c.width,
+                      RowHeight, ControlFont);
+        m_headings[std::size_t(c.headingLabel)] = label;
+    }
+    for (int t = 1; t <= norms::TypeCount; ++t) {
+        const Column &c = columns[TypeColumn];
+        auto *label = makeCaption(norms::typeCaption(t), HeadingColour, false,
+                                  Qt::AlignLeft | Qt::AlignVCenter, this);
+        design().bind(label, indexed("Label1", t + 2), c.left, rowTop(t - 1), c.width, RowHeight,
+                      ControlFont);
+        m_headings[std::size_t(t + 2)] = label;
+    }
+
+    for (int t = 1; t <= norms::TypeCount; ++t) {
+        const std::size_t row = std::size_t(t - 1);
+        const double top = rowTop(t - 1);
+
+        auto *index = new QLineEdit(this);
+        index->setReadOnly(true);
+        // Nothing to type here: the keys go past it.
+        index->setFocusPolicy(Qt::NoFocus);
+        index->setAlignment(Qt::AlignCenter);
+        index->setFont(QFont(QStringLiteral("Arial")));
+        setTextColour(index, QPalette::Base, IndexBackground);
+        setTextColour(index, QPalette::Text, Background);
+        index->setAccessibleName(cellName(t, IndexColumn));
+        design().bind(index, indexed("Text1", t - 1), columns[IndexColumn].left, top,
+                      columns[IndexColumn].width, RowHeight, ControlFont);
+        m_indexes[row] = index;
+
+        auto *prognosis = makeCaption(QString(), Qt::white, false, Qt::AlignCenter, this);
+        prognosis->setAccessibleName(cellName(t, PrognosisColumn));
+        setCellText(prognosis, QStringLiteral("Negatiu"));
+        design().bind(prognosis, indexed("Label2", t - 1), columns[PrognosisColumn].left, top,
+                      columns[PrognosisColumn].width, RowHeight, ControlFont);
+        m_prognoses[row] = prognosis;
+
+        auto *error = makeCaption(QString(), Qt::white, false, Qt::AlignCenter, this);
+        error->setAccessibleName(cellName(t, ErrorColumn));
+        setCellText(error, QStringLiteral("0 %"));
+        design().bind(error, indexed("Label3", t - 1), columns[ErrorColumn].left, top,
+                      columns[ErrorColumn].width, RowHeight, ControlFont);
+        m_errors[row] = error;
+    }
+
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        auto *line = new LineControl(this);
+        line->setColour(LineColour);
+        design().bindLine(line, indexed("Line1", int(i)), LineLeft, LineTops[i], LineRight,
+                          LineTops[i]);
+        m_lines[i] = line;
+    }
+
+    // The profile's area: never shown, only measured.
+    auto *area = new ShapeWidget(ShapeWidget::Rectangle, this);
+    area->setAccessibleName(QStringLiteral("Perfil"));
+    const results::TwipsBox &design0 = results::PerfilDesignArea;
+    design().bind(area, QStringLiteral("Shape1"), design0.left, design0.top, design0.width,
+                  design0.height);
+    area->hide();
+}
+
+results::TwipsBox Perfil::profileArea() const
+{
+    const auto &g = design().geometry(QStringLiteral("Shape1"));
+    return {g.left, g.top, g.width, g.height};
+}
+
+void Perfil::activate()
+{
+    results::preparePerfilSurface(m_picture, results::PerfilFontSize * layoutFactors().rf);
+    m_picture.AutoRedraw = true;
+    m_picture.Cls();
+
+    // Every type without a figure (no case, no answers or no norms for it)
+    // shows "—" and draws no bar.
+    const scoring::OpenCaseView open = m_case ? m_case() : scoring::OpenCaseView{};
+    m_prediccions = open.result ? open.result->prediccions : scoring::Prediccions{};
+    showPrediccions();
+
+    // The notices on a line over the profile, which gives up that much height.
+    results::TwipsBox area = profileArea();
+    const std::vector<scoring::Notice> notices =
+        open.result ? scoring::panelNotices(*open.result, open.unsavedEdits)
+                    : std::vector<scoring::Notice>{};
+    if (!notices.empty()) {
+        const double line = m_picture.TextHeight();
+        results::printNoticeLine(m_picture, notices, area.left, area.top, area.width);
+        area.top += line;
+        area.height -= line;
+    }
+    const results::BarFactors factors = results::profileBarFactors(m_prediccions);
+    results::drawProfile(m_picture, area, m_prediccions, factors);
+    m_picture.AutoRedraw = false;
+    setAccessibleDescription(results::descripcioPerfil(m_prediccions, factors, notices));
+
+    if (open.result && open.result->normsFailure)
+        showEngineError(window(), formName(),
+                        QStringLiteral("No s'han pogut calcular les prediccions del cas."),
+                        *open.result->normsFailure);
+}
+
+void Perfil::showPrediccions()
+{
+    for (int t = 1; t <= norms::TypeCount; ++t) {
+        const scoring::Prediccio &p = m_prediccions[std::size_t(t)];
+        const std::size_t row = std::size_t(t - 1);
+        const QString why = results::noCalculableText(p.sense);
+        m_indexes[row]->setText(results::indexText(p));
+        m_indexes[row]->setAccessibleDescription(p.index ? results::indexText(p) : why);
+        setCellText(m_errors[row], p.errorPrediccio ? results::errorText(*p.errorPrediccio)
+                                                    : missingFigure());
+        const results::PronosticLabel prognosis = results::pronosticLabel(p);
+        setTextColour(m_prognoses[row], QPalette::WindowText, drawing::toQColor(prognosis.colour));
+        m_prognoses[row]->setText(prognosis.text);
+        m_prognoses[row]->setAccessibleDescription(p.index ? prognosis.text : why);
+    }
+}
+
+} // namespace tavex
