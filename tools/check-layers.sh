@@ -178,9 +178,16 @@ else
         -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%P\0')
 fi
 
+# A build folder in the tree (one with a CMakeCache.txt) holds no sources of ours.
+declare -A build_folder=()
+for cache in */CMakeCache.txt */*/CMakeCache.txt; do
+    build_folder[${cache%%/*}]=1
+done
+
 present=()
 for file in "${sources[@]}"; do
     [ -f "$file" ] || continue # deleted, not yet staged
+    [ -n "${build_folder[${file%%/*}]:-}" ] && continue
     present+=("$file")
     layer_of "$file"
     [ "$layer" = other ] && fault "$file" "lies in no layer: give its folder a line in the layer table of README.md and of this check"
@@ -237,9 +244,9 @@ for folder in $(printf '%s\n' "${!folders[@]}" | sort); do
     grep -qsE "^[[:space:]]*add_subdirectory\([[:space:]]*${folder##*/}[[:space:])]" "$parent_list" ||
         fault "$list" "is not added by $parent_list: add_subdirectory(${folder##*/})"
     if [ -n "$library" ]; then
-        for lib in $(grep -oE 'target_sources\([a-z]+' "$list" | sed 's/target_sources(//' | sort -u); do
+        while read -r lib; do
             [ "$lib" = "$library" ] || fault "$list" "adds sources to $lib; the folder's layer is the library $library"
-        done
+        done < <(grep -oE 'target_sources\([a-z]+' "$list" | sed 's/target_sources(//' | sort -u)
     fi
     declare -A listed=()
     while read -ra words; do

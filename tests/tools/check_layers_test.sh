@@ -10,6 +10,12 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+trim() {
+    local text=$1
+    text=${text#"${text%%[![:space:]]*}"}
+    printf '%s' "${text%"${text##*[![:space:]]}"}"
+}
+
 # put <file> <line>...: writes the file with those lines.
 put() {
     local file=$1
@@ -87,6 +93,7 @@ a source its folder does not list | echo "#pragma once" >scoring/norms/Unlisted.
 a header named only in a comment of the list | echo "# Extra.h" >>shell/gui/widgets/CMakeLists.txt && touch shell/gui/widgets/Extra.h | qt | 1 | shell/gui/widgets/Extra.h: is not listed in shell/gui/widgets/CMakeLists.txt
 a folder list its parent does not add | sed -i "/add_subdirectory(norms)/d" scoring/CMakeLists.txt | qt | 1 | scoring/norms/CMakeLists.txt: is not added by scoring/CMakeLists.txt
 a panels folder feeding the core library | sed -i "s/tavexpanels/tavexcore/" results/panels/CMakeLists.txt | qt | 1 | results/panels/CMakeLists.txt: adds sources to tavexcore; the folder'"'"'s layer is the library tavexpanels
+a build folder in the tree | mkdir -p b/app && touch b/CMakeCache.txt b/app/moc_Window.cpp | qt | 0 | Layers kept.
 a source in a folder of no layer | mkdir export && touch export/Sheet.cpp | qt | 1 | export/Sheet.cpp: lies in no layer
 no Qt include folders | : | none | 2 | no Qt include folders given
 a Qt include folder that is not there | : | gone | 2 | the Qt include folder
@@ -97,7 +104,8 @@ a source root that is not this tree | : | elsewhere | 2 | is not the source root
 n=0
 while IFS='|' read -r name plant call want_status want_text; do
     [ -n "$name" ] || continue
-    name=$(echo $name) plant=${plant# } call=$(echo $call) want_status=$(echo $want_status) want_text=${want_text# }
+    name=$(trim "$name") plant=$(trim "$plant") call=$(trim "$call")
+    want_status=$(trim "$want_status") want_text=$(trim "$want_text")
     n=$((n + 1))
     copy=$work/case$n
     cp -a "$tree" "$copy"
