@@ -27,6 +27,7 @@
 # rule and exits 1 if any; exits 2 when its inputs are missing or wrong.
 set -uo pipefail
 shopt -s nullglob
+export LC_ALL=C # the same ranges, order and report under any locale
 
 core_order='casestore < forms, caselist, scoring < results < reports'
 declare -A core_rank=([casestore]=1 [forms]=2 [caselist]=2 [scoring]=2 [results]=3 [reports]=4)
