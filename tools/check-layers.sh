@@ -12,7 +12,9 @@
 # The cores are in an order, lowest first; a core includes only cores before it
 # (those on one step do not include each other), so no circle can form:
 #   casestore  <  forms, caselist, scoring  <  results  <  reports
-# A folder belongs to the layer of the first line it matches, at any depth.
+# A layer holds its folders at any depth: all of app/, shell/, tools/, tests/
+# and bench/ (tests/forms/panels/ is a test); in a core, a panels/ folder and
+# reports/printing/ are panels, any other folder is of that core.
 # An include of a project file, by any spelling, is judged by the file it names:
 # "x.h" is looked for beside the including file, then under the source root;
 # <x/y.h> under the source root. A widget header is any header of Qt's Widgets
