@@ -78,8 +78,8 @@ layer_of() {
     app/*) layer=program ;;
     shell/gui/*) layer=basegui ;;
     shell/*) layer=base ;;
-    */panels/* | reports/printing/*) layer=panels ;;
     tools/*) layer=tools ;;
+    */panels/* | reports/printing/*) layer=panels ;;
     */*)
         core=${1%%/*}
         if [ -n "${core_rank[$core]:-}" ]; then
