@@ -1,5 +1,6 @@
 #include "casestore/AlumneTable.h"
 
+#include "casestore/AnswerRows.h"
 #include "shell/PrivateFiles.h"
 #include "shell/database/Database.h"
 #include "shell/database/DbError.h"
@@ -51,14 +52,10 @@ const QStringList &columnNames()
           << "DescMobilitatBracMa"
           << "DescMobilitat"
           << "DescAjutsMoure";
-        const struct {
-            const char *prefix;
-            int items;
-        } scales[] = {{"HM", 18}, {"HS", 19}, {"HVP", 21}, {"HVC", 19}, {"PC", 16}};
-        for (const auto &scale : scales)
-            for (int k = 1; k <= scale.items; ++k)
+        for (const AnswerRow &row : AnswerRows)
+            for (int k = 1; k <= row.items; ++k)
                 n << QStringLiteral("%1%2")
-                         .arg(QLatin1String(scale.prefix))
+                         .arg(QLatin1String(row.code))
                          .arg(k, 2, 10, QLatin1Char('0'));
         n << "Edat"
           << "DataDesat";

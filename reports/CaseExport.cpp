@@ -1,6 +1,7 @@
 #include "reports/CaseExport.h"
 
 #include "casestore/AlumneTable.h"
+#include "casestore/AnswerRows.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/SaveDate.h"
 #include "forms/CodeLists.h"
@@ -11,7 +12,7 @@
 #include "scoring/norms/NormsDatabase.h"
 #include "shell/PrivateFiles.h"
 #include "shell/TemporarySibling.h"
-#include "shell/database/Connection.h"
+#include "shell/database/Cursor.h"
 #include "shell/database/Database.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace tavex::reports {
 
@@ -62,14 +62,6 @@ bool illustrativeNorms(db::Database &barems)
 // ---------------------------------------------------------------------------
 
 namespace {
-
-// The answer blocks as the columns name them, with their item count.
-struct AnswerBlock {
-    const char *code;
-    int items;
-};
-constexpr AnswerBlock AnswerBlocks[] = {
-    {"HM", 18}, {"HS", 19}, {"HVP", 21}, {"HVC", 19}, {"PC", 16}};
 
 // The general and descriptive codes: their column in Alumne, caption and list.
 struct CodeColumn {
@@ -183,7 +175,7 @@ std::vector<SheetColumn> exportColumns(bool pseudonyms)
         c.push_back({"GC03", QStringLiteral("Ajut de transport: sí o no."), 6});
         c.push_back({"GC04", QStringLiteral("Ajut de menjador: sí o no."), 6});
     }
-    for (const AnswerBlock &block : AnswerBlocks)
+    for (const AnswerRow &block : AnswerRows)
         for (int k = 1; k <= block.items; ++k) {
             const bool problems = QByteArrayView(block.code) == "PC";
             c.push_back({QStringLiteral("%1 %2").arg(QLatin1String(block.code)).arg(k),
@@ -223,7 +215,7 @@ std::vector<SheetColumn> exportColumns(bool pseudonyms)
                          .arg(caption),
                      16});
     }
-    for (const AnswerBlock &block : AnswerBlocks)
+    for (const AnswerRow &block : AnswerRows)
         c.push_back({QStringLiteral("%1 sense resposta").arg(QLatin1String(block.code)),
                      QStringLiteral("Nombre d'ítems de %1 sense resposta (compten com a 0).")
                          .arg(QLatin1String(block.code)),
@@ -255,45 +247,6 @@ QStringList legendNotes(const CaseExportOptions &options, bool illustrative)
     return notes;
 }
 
-// A statement over the case database, finalized on every path out.
-class Statement {
-public:
-    Statement(db::Database &database, const char *sql) : m_handle(database.handle())
-    {
-        check(sqlite3_prepare_v2(m_handle, sql, -1, &m_statement, nullptr));
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    // True while a row is current.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            check(rc);
-        return false;
-    }
-    void bindKey(qint64 key)
-    {
-        sqlite3_reset(m_statement);
-        check(sqlite3_bind_int64(m_statement, 1, key));
-    }
-    QVariant value(int column) const { return db::columnValue(m_statement, column); }
-    int columnCount() const { return sqlite3_column_count(m_statement); }
-
-private:
-    void check(int rc) const
-    {
-        if (rc != SQLITE_OK)
-            throw db::DbError(rc, QString::fromUtf8(sqlite3_errmsg(m_handle)));
-    }
-    sqlite3 *m_handle;
-    sqlite3_stmt *m_statement = nullptr;
-};
-
 // The school year a date falls in, September to August: "2025-2026".
 QString schoolYear(const QDate &date)
 {
@@ -317,7 +270,7 @@ Cell numberCell(const QVariant &value)
 }
 
 // The row of the case the statement stands on.
-std::vector<Cell> caseRow(const Statement &row, scoring::NormReader &barems,
+std::vector<Cell> caseRow(const db::Cursor &row, scoring::NormReader &barems,
                           const QByteArray &secret, bool pseudonyms)
 {
     std::vector<Cell> cells;
@@ -413,11 +366,11 @@ std::vector<qint64> inPseudonymOrder(db::Database &casos, const QByteArray &secr
     if (chosen)
         wanted.emplace(chosen->begin(), chosen->end());
     std::vector<std::pair<QString, qint64>> rows;
-    Statement row(casos, "SELECT \"EAP\", \"Referència\" FROM Alumne");
-    while (row.step()) {
-        const qint64 referencia = row.value(1).toLongLong();
+    auto row = casos.openCursor(QStringLiteral("SELECT \"EAP\", \"Referència\" FROM Alumne"));
+    while (row->next()) {
+        const qint64 referencia = row->value(1).toLongLong();
         if (!wanted || wanted->contains(referencia))
-            rows.emplace_back(pseudonym(secret, row.value(0).toString(), referencia), referencia);
+            rows.emplace_back(pseudonym(secret, row->value(0).toString(), referencia), referencia);
     }
     std::sort(rows.begin(), rows.end());
     std::vector<qint64> order;
@@ -469,31 +422,34 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
     const auto tell = [&]() { return !progress || progress(done, total); };
     if (!tell())
         return ExportResult::Cancelled;
-    const auto writeCase = [&](const Statement &row) {
+    const auto writeCase = [&](const db::Cursor &row) {
         writer->writeRow(caseRow(row, norms, secret, options.pseudonyms));
         ++done;
         return done % ProgressStep != 0 || tell();
     };
 
-    if (references) {
-        Statement row(casos, "SELECT * FROM Alumne WHERE \"Referència\" = ?");
+    const auto checkColumns = [](const db::Cursor &row) {
         if (row.columnCount() < alumne::ColumnsBeforeDataDesat)
             throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
+    };
+    if (references) {
+        auto row = casos.openCursor(QStringLiteral("SELECT * FROM Alumne WHERE \"Referència\" = ?"),
+                                    {qint64(0)});
+        checkColumns(*row);
         for (const qint64 referencia : *references) {
-            row.bindKey(referencia);
-            if (!row.step()) {
+            row->rerun({referencia});
+            if (!row->next()) {
                 --total; // deleted since the list was made
                 continue;
             }
-            if (!writeCase(row))
+            if (!writeCase(*row))
                 return ExportResult::Cancelled;
         }
     } else {
-        Statement row(casos, "SELECT * FROM Alumne ORDER BY \"Referència\"");
-        if (row.columnCount() < alumne::ColumnsBeforeDataDesat)
-            throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
-        while (row.step())
-            if (!writeCase(row))
+        auto row = casos.openCursor(QStringLiteral("SELECT * FROM Alumne ORDER BY \"Referència\""));
+        checkColumns(*row);
+        while (row->next())
+            if (!writeCase(*row))
                 return ExportResult::Cancelled;
     }
     if (!tell())

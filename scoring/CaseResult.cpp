@@ -1,5 +1,7 @@
 #include "scoring/CaseResult.h"
 
+#include "casestore/AlumneTable.h"
+
 #include "scoring/CaseAnswers.h"
 #include "scoring/Distribucio.h"
 #include "scoring/Prediction.h"
@@ -20,15 +22,13 @@ int BlankCounts::total() const
 
 BlankCounts countBlanks(const ItemAnswers &answers)
 {
-    // The blocks in item order: HM 1-18, HS 19-37, HVP 38-58, HVC 59-77, PC 78-93.
-    constexpr std::array<int, AnswerBlocks> lastItem{18, 37, 58, 77, norms::ItemCount};
     BlankCounts blanks;
-    std::size_t block = 0;
-    for (int item = 1; item <= norms::ItemCount; ++item) {
-        while (item > lastItem[block])
-            ++block;
-        if (!answers[std::size_t(item - 1)])
-            ++blanks.perBlock[block];
+    for (std::size_t block = 0; block < AnswerRows.size(); ++block) {
+        const AnswerRow &row = AnswerRows[block];
+        const int first = row.firstColumn - alumne::itemColumn(1) + 1; // item number
+        for (int item = first; item < first + row.items; ++item)
+            if (!answers[std::size_t(item - 1)])
+                ++blanks.perBlock[block];
     }
     return blanks;
 }

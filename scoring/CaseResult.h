@@ -1,5 +1,6 @@
 #pragma once
 
+#include "casestore/AnswerRows.h"
 #include "scoring/CaseHeading.h"
 #include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
@@ -22,8 +23,8 @@ class Database;
 namespace tavex::scoring {
 
 // Unanswered items per block: HM, HS, HVP, HVC and the 16 problem-behaviour
-// answers (PC).
-inline constexpr int AnswerBlocks = 5;
+// answers (PC), as in AnswerRows.
+inline constexpr int AnswerBlocks = AnswerRowCount;
 struct BlankCounts {
     std::array<int, AnswerBlocks> perBlock{};
     int total() const;

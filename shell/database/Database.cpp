@@ -1,6 +1,7 @@
 #include "shell/database/Database.h"
 #include "shell/CaseKey.h"
 #include "shell/database/Connection.h"
+#include "shell/database/Cursor.h"
 #include "shell/database/KeyPragma.h"
 #include "shell/database/Recordset.h"
 
@@ -103,6 +104,12 @@ sqlite3 *Database::handle() const
 std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
 {
     return openQuery("SELECT * FROM " + quoteIdentifier(table));
+}
+
+std::unique_ptr<Cursor> Database::openCursor(const QString &sql, const Params &params)
+{
+    sqlite3_stmt *statement = m_connection->prepare(sql, params);
+    return std::unique_ptr<Cursor>(new Cursor(m_connection, statement));
 }
 
 std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params &params)

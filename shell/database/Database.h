@@ -13,6 +13,7 @@ struct sqlite3;
 namespace tavex::db {
 
 class Connection;
+class Cursor;
 class Recordset;
 
 // Positional values for the `?` placeholders of an SQL text. Every value that
@@ -47,6 +48,8 @@ public:
     // A dynaset over a query. "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]"
     // gives an updatable dynaset; any other SELECT gives a read-only snapshot.
     std::unique_ptr<Recordset> openQuery(const QString &sql, const Params &params = {});
+    // The rows of a query, forward only (shell/database/Cursor.h).
+    std::unique_ptr<Cursor> openCursor(const QString &sql, const Params &params = {});
     // Runs a statement that returns no rows.
     void execute(const QString &sql, const Params &params = {});
     // Runs a query and returns the first column of its first row (null when none).
