@@ -130,7 +130,6 @@ bool CaseController::save(Target target)
         row->update();
         if (target == Target::CurrentRow) {
             const LoadedCase stored = readCase(*row);
-            m_state.EdatCas = stored.age;
             scoreStoredCase(stored);
         }
     } catch (const db::DbError &error) {
@@ -164,7 +163,6 @@ bool CaseController::CarregaCas()
     m_general.showCase(loaded);
     m_descriptive.showCase(loaded);
     m_answers.showAnswers(loaded.answers);
-    m_state.EdatCas = loaded.age;
     m_baseline = entries();
     scoreStoredCase(loaded);
     return true;

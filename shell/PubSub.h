@@ -29,7 +29,6 @@ struct PubSub {
 
     std::unique_ptr<db::Recordset> LlistaCasos; // table Alumne, later the case list's query
     std::unique_ptr<db::Recordset> CasActual;   // the current case; unset until one is opened
-    std::optional<int> EdatCas;                 // unset until a case is loaded
 
     // Closes the case database, then the norms database, then the workspace.
     void closeDatabases();

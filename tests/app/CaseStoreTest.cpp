@@ -80,7 +80,8 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
     EXPECT_EQ(loaded.descriptive, typed.descriptive);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(loaded.answers[k], typed.answers[k].leftJustified(AnswerRows[k].items)) << k;
-    EXPECT_EQ(state.EdatCas, 2026 - typed.birthYear.toInt());
+    ASSERT_NE(controller->result(), nullptr);
+    EXPECT_EQ(controller->result()->heading.edatCas, 2026 - typed.birthYear.toInt());
     EXPECT_TRUE(window->isTabEnabled(Principal::TabResultats));
     EXPECT_TRUE(window->isTabEnabled(Principal::TabPerfil));
     EXPECT_EQ(general().tag(), "EDITAR");

@@ -192,7 +192,8 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
         EXPECT_EQ(window->modeMarker(), "EDITAR");
         EXPECT_EQ(window->dGenerals().T1()->text(), row < 3 ? "Anna" : "Berta");
         EXPECT_EQ(window->dGenerals().Combo1(DGenerals::SchoolingList)->currentIndex(), row + 1);
-        EXPECT_EQ(state.EdatCas, 14);
+        ASSERT_NE(controller->result(), nullptr);
+        EXPECT_EQ(controller->result()->heading.edatCas, 14);
         pressCommand(*window, Principal::Cancella);
     }
 

@@ -77,7 +77,8 @@ protected:
         table->update();
         table.reset();
         openCaseFromList(Reference);
-        ASSERT_EQ(state.EdatCas, 16);
+        ASSERT_NE(controller->result(), nullptr);
+        ASSERT_EQ(controller->result()->heading.edatCas, 16);
     }
 
     void clickTab(int tab) { QTest::mouseClick(window->tabLabel(tab), Qt::LeftButton); }
