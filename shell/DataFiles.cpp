@@ -4,7 +4,7 @@
 #include "shell/Leftovers.h"
 #include "shell/PrivateFiles.h"
 #include "shell/SystemErrorText.h"
-#include "shell/TemporarySibling.h"
+#include "shell/DurableFile.h"
 
 #include <algorithm>
 

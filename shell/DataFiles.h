@@ -71,7 +71,7 @@ QString temporaryCopyName(const QString &target, qint64 pid);
 // whose number is not that of a running TAVEX process (process numbers are
 // reused, so a live process of another program does not keep one); nothing
 // else is touched. The same for the temporary files of exports and other
-// writes (TemporarySibling) in the data, export and print folders.
+// writes (DurableFile) in the data, export and print folders.
 void removeLeftoverCopies(const AppPaths &paths);
 
 // Copies `source` over `target` through a temporary file in the target's

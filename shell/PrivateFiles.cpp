@@ -1,6 +1,6 @@
 #include "shell/PrivateFiles.h"
 #include "shell/SystemErrorText.h"
-#include "shell/TemporarySibling.h"
+#include "shell/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ int writeWhole(int fd, const char *data, qsizetype size)
 
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    TemporarySibling file(path, TemporarySibling::Naming::UnnamedWherePossible);
+    DurableFile file(path, DurableFile::Naming::UnnamedWherePossible);
     if (!file.create(error))
         return false;
     const int fd = ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_CLOEXEC);

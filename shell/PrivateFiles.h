@@ -19,7 +19,7 @@ inline constexpr QFileDevice::Permissions PrivateFileMode =
 bool makePrivateFolder(const QString &folder, QString *error = nullptr);
 
 // Writes `bytes` to `path` with mode 0600 through a temporary file in the
-// same folder (TemporarySibling) that replaces the old file only once it is
+// same folder (DurableFile) that replaces the old file only once it is
 // whole. On failure the old file stays and `error` holds the reason, in
 // Catalan.
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);

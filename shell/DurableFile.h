@@ -16,14 +16,14 @@ namespace tavex {
 // named "<name>.tmp-<pid>-XXXXXX" and removed, with such a journal, unless
 // it was put in place; the leftovers of a killed program are removed by
 // removeDeadTemporaries().
-class TemporarySibling {
+class DurableFile {
 public:
     enum class Naming { Named, UnnamedWherePossible };
 
-    explicit TemporarySibling(const QString &target, Naming naming = Naming::Named);
-    ~TemporarySibling();
-    TemporarySibling(const TemporarySibling &) = delete;
-    TemporarySibling &operator=(const TemporarySibling &) = delete;
+    explicit DurableFile(const QString &target, Naming naming = Naming::Named);
+    ~DurableFile();
+    DurableFile(const DurableFile &) = delete;
+    DurableFile &operator=(const DurableFile &) = delete;
 
     // Makes the temporary file; false with the reason (Catalan) in `error`.
     bool create(QString *error);
@@ -46,7 +46,7 @@ private:
     bool m_placed = false;
 };
 
-// Removes from `folder` the temporary files of TemporarySibling's naming
+// Removes from `folder` the temporary files of DurableFile's naming
 // whose program is no longer running. Nothing else is touched.
 void removeDeadTemporaries(const QString &folder);
 

@@ -1,7 +1,7 @@
 // A file written beside its target: nothing readable while it is written
 // or after a writer was killed, and only a whole file under the target's name.
 
-#include "shell/TemporarySibling.h"
+#include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
 #include "support/TempDir.h"
 
@@ -21,7 +21,7 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-void writeThrough(const TemporarySibling &file, const QByteArray &bytes)
+void writeThrough(const DurableFile &file, const QByteArray &bytes)
 {
     QFile out(file.path());
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -31,13 +31,13 @@ void writeThrough(const TemporarySibling &file, const QByteArray &bytes)
 
 } // namespace
 
-TEST(TemporarySibling, OnlyAWholeFileEverHasAName)
+TEST(DurableFile, OnlyAWholeFileEverHasAName)
 {
     const struct {
         const char *what;
-        TemporarySibling::Naming naming;
-    } namings[] = {{"unnamed where possible", TemporarySibling::Naming::UnnamedWherePossible},
-                   {"named", TemporarySibling::Naming::Named}};
+        DurableFile::Naming naming;
+    } namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
+                   {"named", DurableFile::Naming::Named}};
     for (const auto &n : namings) {
         SCOPED_TRACE(n.what);
         for (const bool oldFile : {false, true}) {
@@ -48,11 +48,11 @@ TEST(TemporarySibling, OnlyAWholeFileEverHasAName)
                 temp.write("casos.csv", "old");
             const QStringList before = entries(temp.path());
             {
-                TemporarySibling file(target, n.naming);
+                DurableFile file(target, n.naming);
                 QString why;
                 ASSERT_TRUE(file.create(&why)) << why.toStdString();
                 writeThrough(file, "half a file");
-                if (n.naming == TemporarySibling::Naming::UnnamedWherePossible) {
+                if (n.naming == DurableFile::Naming::UnnamedWherePossible) {
                     // This machine's file system has unnamed files: while it
                     // is written, a killed writer would leave nothing.
                     EXPECT_TRUE(file.unnamed());
@@ -65,7 +65,7 @@ TEST(TemporarySibling, OnlyAWholeFileEverHasAName)
                 EXPECT_EQ(temp.read("casos.csv"), "old");
             }
 
-            TemporarySibling file(target, n.naming);
+            DurableFile file(target, n.naming);
             QString why;
             ASSERT_TRUE(file.create(&why)) << why.toStdString();
             writeThrough(file, "the whole file");
@@ -77,7 +77,7 @@ TEST(TemporarySibling, OnlyAWholeFileEverHasAName)
     }
 }
 
-TEST(TemporarySibling, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
+TEST(DurableFile, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
 {
     TempDir temp;
     // Above the largest process number Linux gives: never a running program.
@@ -88,7 +88,7 @@ TEST(TemporarySibling, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
     for (const QString &name : kept + QStringList{dead, deadJournal})
         temp.write(name, "x");
 
-    TemporarySibling file(temp.path("altres.csv"), TemporarySibling::Naming::Named);
+    DurableFile file(temp.path("altres.csv"), DurableFile::Naming::Named);
     QString why;
     ASSERT_TRUE(file.create(&why)) << why.toStdString();
     QStringList left = entries(temp.path());
@@ -98,11 +98,11 @@ TEST(TemporarySibling, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
     EXPECT_EQ(left, wanted);
 }
 
-TEST(TemporarySibling, AFolderThatCannotTakeTheFileIsToldInCatalan)
+TEST(DurableFile, AFolderThatCannotTakeTheFileIsToldInCatalan)
 {
     TempDir temp;
-    TemporarySibling file(temp.path("no/hi/és.csv"),
-                          TemporarySibling::Naming::UnnamedWherePossible);
+    DurableFile file(temp.path("no/hi/és.csv"),
+                          DurableFile::Naming::UnnamedWherePossible);
     QString why;
     EXPECT_FALSE(file.create(&why));
     EXPECT_EQ(why, "el fitxer o la carpeta no existeix");

@@ -1,4 +1,4 @@
-#include "shell/TemporarySibling.h"
+#include "shell/DurableFile.h"
 
 #include "shell/Leftovers.h"
 #include "shell/SystemErrorText.h"
@@ -60,12 +60,12 @@ void syncFolder(const QString &folder)
 
 } // namespace
 
-TemporarySibling::TemporarySibling(const QString &target, Naming naming)
+DurableFile::DurableFile(const QString &target, Naming naming)
     : m_target(target), m_naming(naming)
 {
 }
 
-TemporarySibling::~TemporarySibling()
+DurableFile::~DurableFile()
 {
     if (m_fd >= 0) {
         ::close(m_fd); // an unnamed file not put in place simply goes
@@ -77,7 +77,7 @@ TemporarySibling::~TemporarySibling()
     QFile::remove(m_path + QStringLiteral("-journal"));
 }
 
-bool TemporarySibling::create(QString *error)
+bool DurableFile::create(QString *error)
 {
     const QString folder = QFileInfo(m_target).absolutePath();
     removeDeadTemporaries(folder);
@@ -96,7 +96,7 @@ bool TemporarySibling::create(QString *error)
     return createNamed(error);
 }
 
-bool TemporarySibling::createNamed(QString *error)
+bool DurableFile::createNamed(QString *error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = temporaryName(m_target);
@@ -113,7 +113,7 @@ bool TemporarySibling::createNamed(QString *error)
     return failed(error, EEXIST);
 }
 
-bool TemporarySibling::putInPlace(QFileDevice::Permissions mode, QString *error)
+bool DurableFile::putInPlace(QFileDevice::Permissions mode, QString *error)
 {
     const QByteArray target = QFile::encodeName(m_target);
     if (m_fd >= 0) {
