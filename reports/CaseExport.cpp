@@ -9,8 +9,8 @@
 #include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/PrivateFiles.h"
 #include "shell/DurableFile.h"
+#include "shell/PrivateFiles.h"
 #include "shell/database/Connection.h"
 #include "shell/database/Database.h"
 

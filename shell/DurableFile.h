@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/PrivateFiles.h"
+
+#include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 
@@ -15,7 +18,8 @@ namespace tavex {
 // an engine must open by name, which adds its journal beside it) it is
 // named "<name>.tmp-<pid>-XXXXXX" and removed, with such a journal, unless
 // it was put in place; the leftovers of a killed program are removed by
-// removeDeadTemporaries().
+// removeDeadTemporaries(). Once in place, the file and its folder are on
+// the disk: a power cut keeps the old file or the whole new one.
 class DurableFile {
 public:
     enum class Naming { Named, UnnamedWherePossible };
@@ -32,12 +36,23 @@ public:
     const QString &path() const { return m_path; }
     bool unnamed() const { return m_fd >= 0; }
 
+    // Writes `bytes` as the file's whole content; false with the reason
+    // (Catalan) in `error`.
+    bool write(const QByteArray &bytes, QString *error);
+
     // Flushes the file to the disk, gives it `mode` and puts it over the
-    // target; false with the reason (Catalan) in `error`, the target untouched.
+    // target, the folder flushed too; false with the reason (Catalan) in
+    // `error`, the target untouched.
     bool putInPlace(QFileDevice::Permissions mode, QString *error);
+
+    // The same under `name`, a file of the target's folder, but only when no
+    // file has that name: false with `*taken` set when one has.
+    bool putInPlaceAsNew(const QString &name, QFileDevice::Permissions mode, bool *taken,
+                         QString *error);
 
 private:
     bool createNamed(QString *error);
+    bool flush(QFileDevice::Permissions mode, QString *error);
 
     QString m_target;
     Naming m_naming;
@@ -45,6 +60,20 @@ private:
     int m_fd = -1; // the unnamed file
     bool m_placed = false;
 };
+
+// Writes `bytes` to `path` with `mode` through a DurableFile, so that on
+// failure the old file stays and `error` holds the reason, in Catalan.
+bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                      QFileDevice::Permissions mode = PrivateFileMode);
+
+// Copies `source` over `target` (mode 0600) through a DurableFile, so that
+// `target` is either the old file or the whole new one. On failure returns
+// false with "<file>: <reason>" (Catalan) in `error`.
+bool copyFileAtomically(const QString &source, const QString &target, QString *error = nullptr);
+
+// Writes all `size` bytes to `fd`, a short write or an interruption going
+// on where it stopped. Returns 0, or the error number that stopped it.
+int writeWhole(int fd, const char *data, qsizetype size);
 
 // Removes from `folder` the temporary files of DurableFile's naming
 // whose program is no longer running. Nothing else is touched.

@@ -1,4 +1,5 @@
 #include "shell/DataFiles.h"
+#include "shell/DurableFile.h"
 #include "shell/SystemErrorText.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"

@@ -101,8 +101,7 @@ TEST(DurableFile, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
 TEST(DurableFile, AFolderThatCannotTakeTheFileIsToldInCatalan)
 {
     TempDir temp;
-    DurableFile file(temp.path("no/hi/és.csv"),
-                          DurableFile::Naming::UnnamedWherePossible);
+    DurableFile file(temp.path("no/hi/és.csv"), DurableFile::Naming::UnnamedWherePossible);
     QString why;
     EXPECT_FALSE(file.create(&why));
     EXPECT_EQ(why, "el fitxer o la carpeta no existeix");
