@@ -129,10 +129,7 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         transaction.commit();
         database->close();
     }
-    // The norms hold no case data: readable by every user of the machine.
-    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (QString why; !temporary.putInPlace(readable, &why))
+    if (QString why; !temporary.putInPlace(NormsFileMode, &why))
         throw std::runtime_error(QStringLiteral("No es pot posar el fitxer nou a %1: %2.")
                                      .arg(QDir::toNativeSeparators(target), why)
                                      .toStdString());
