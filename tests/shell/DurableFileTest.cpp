@@ -3,6 +3,7 @@
 
 #include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unistd.h>
 
 using namespace tavex;
@@ -105,4 +107,71 @@ TEST(DurableFile, AFolderThatCannotTakeTheFileIsToldInCatalan)
     QString why;
     EXPECT_FALSE(file.create(&why));
     EXPECT_EQ(why, "el fitxer o la carpeta no existeix");
+}
+
+TEST(DurableFile, PutInPlaceAsNewNeverReplacesAFile)
+{
+    const struct {
+        const char *what;
+        DurableFile::Naming naming;
+    } namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
+                   {"named", DurableFile::Naming::Named}};
+    for (const auto &n : namings) {
+        SCOPED_TRACE(n.what);
+        TempDir temp;
+        temp.write("informe.pdf", "someone else's");
+        {
+            DurableFile file(temp.path("informe.pdf"), n.naming);
+            QString why;
+            ASSERT_TRUE(file.create(&why)) << why.toStdString();
+            writeThrough(file, "ours");
+            bool taken = false;
+            EXPECT_FALSE(
+                file.putInPlaceAsNew(temp.path("informe.pdf"), PrivateFileMode, &taken, &why));
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(temp.read("informe.pdf"), "someone else's");
+
+            ASSERT_TRUE(
+                file.putInPlaceAsNew(temp.path("informe (2).pdf"), PrivateFileMode, &taken, &why))
+                << why.toStdString();
+            EXPECT_FALSE(taken);
+        }
+        EXPECT_EQ(entries(temp.path()), (QStringList{"informe (2).pdf", "informe.pdf"}));
+        EXPECT_EQ(temp.read("informe (2).pdf"), "ours");
+        EXPECT_EQ(QFile::permissions(temp.path("informe (2).pdf")) & 0x7077, PrivateFileMode);
+    }
+}
+
+TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)
+{
+    TempDir temp;
+    const QByteArray big(64 * 1024, 'c');
+    temp.write("origen/TAVEX-Kelmar.mdb", big);
+    temp.write("desti/TAVEX-Kelmar.mdb", "the old copy");
+    const QString target = temp.path("desti/TAVEX-Kelmar.mdb");
+    const std::function<bool(QString *)> writers[] = {
+        [&](QString *why) {
+            return copyFileAtomically(temp.path("origen/TAVEX-Kelmar.mdb"), target, why);
+        },
+        [&](QString *why) { return writeFileDurably(target, big, why); },
+    };
+    for (const auto &write : writers) {
+        QString why;
+        {
+            FullDisk full(4096);
+            EXPECT_FALSE(write(&why));
+        }
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(temp.read("desti/TAVEX-Kelmar.mdb"), "the old copy");
+        EXPECT_EQ(entries(temp.path("desti")), QStringList{"TAVEX-Kelmar.mdb"});
+    }
+    // With room, the copy replaces it, its user's only whatever the source's mode.
+    QFile::setPermissions(temp.path("origen/TAVEX-Kelmar.mdb"),
+                          PrivateFileMode | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QString why;
+    ASSERT_TRUE(copyFileAtomically(temp.path("origen/TAVEX-Kelmar.mdb"), target, &why))
+        << why.toStdString();
+    EXPECT_EQ(temp.read("desti/TAVEX-Kelmar.mdb"), big);
+    EXPECT_EQ(QFile::permissions(target) & 0x7077, PrivateFileMode);
+    EXPECT_EQ(entries(temp.path("desti")), QStringList{"TAVEX-Kelmar.mdb"});
 }
