@@ -247,9 +247,10 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
                         ? ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_CLOEXEC)
                         : -1;
     if (out < 0) {
+        const int code = errno;
         ::close(in);
         if (error)
-            *error = target + QStringLiteral(": ") + (why.isEmpty() ? systemErrorText(errno) : why);
+            *error = target + QStringLiteral(": ") + (why.isEmpty() ? systemErrorText(code) : why);
         return false;
     }
     int code = 0;

@@ -194,8 +194,8 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     DurableFile staging(file);
     QString error;
     if (!staging.create(&error) || !staging.write(before, &error))
-        return refused(
-            QStringLiteral("No s'ha pogut escriure la còpia amb la clau nova: %1").arg(error));
+        return refused(QStringLiteral("No s'ha pogut escriure la còpia amb la clau nova: %1: %2")
+                           .arg(native(file), error));
     if (const QString fault = rekeyAndCheck(staging.path(), oldKey, newKey, counts);
         !fault.isEmpty())
         return refused(
@@ -213,8 +213,8 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
             bytes = rekeyed.readAll();
         if (bytes.isEmpty() || !appStaging.create(&error) || !appStaging.write(bytes, &error))
             return refused(
-                QStringLiteral("No s'ha pogut preparar la còpia de la carpeta del programa: %1")
-                    .arg(error));
+                QStringLiteral("No s'ha pogut preparar la còpia de la carpeta del programa: %1: %2")
+                    .arg(native(appCopy), error));
     }
 
     // Held as the program holds it, so that it cannot start in between; then
@@ -238,8 +238,10 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
                            .arg(native(file)));
     if (!staging.putInPlace(PrivateFileMode, &error))
         return refused(
-            QStringLiteral("No s'ha pogut posar la base de dades nova al seu lloc: %1").arg(error));
+            QStringLiteral("No s'ha pogut posar la base de dades nova al seu lloc: %1: %2")
+                .arg(native(file), error));
     if (hasAppCopy && !appStaging.putInPlace(PrivateFileMode, &error)) {
+        error = native(appCopy) + QStringLiteral(": ") + error;
         // Put the old file back: both keep the old key.
         if (QString ignored; writeFileDurably(file, before, &ignored))
             return refused(QStringLiteral("No s'ha pogut posar la còpia nova a la carpeta del "
