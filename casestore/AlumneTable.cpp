@@ -1,11 +1,14 @@
 #include "casestore/AlumneTable.h"
 
 #include "casestore/AnswerRows.h"
+#include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
 #include "shell/database/Database.h"
 #include "shell/database/DbError.h"
 
-#include <QFile>
+#include <QDir>
+
+#include <stdexcept>
 
 namespace tavex {
 namespace alumne {
@@ -119,17 +122,27 @@ void upgradeAlumne(db::Database &database)
 
 void createCaseDatabase(const QString &path, const QString &key)
 {
+    // Named: the engine opens it by name. Never put over a file: an existing
+    // one is a user's cases.
+    DurableFile file(path);
+    QString why;
+    if (!file.create(&why))
+        throw std::runtime_error(QStringLiteral("No es pot crear %1: %2.")
+                                     .arg(QDir::toNativeSeparators(path), why)
+                                     .toStdString());
     db::OpenOptions options;
     options.create = true;
     options.key = key;
-    auto database = db::Database::open(path, options);
+    auto database = db::Database::open(file.path(), options);
     db::Database::Transaction transaction(*database);
     for (const QString &statement : alumne::createStatements())
         database->execute(statement);
     transaction.commit();
     database->close();
-    // The engine makes new files readable by everyone the umask allows.
-    QFile::setPermissions(path, PrivateFileMode);
+    if (bool taken = false; !file.putInPlaceAsNew(path, PrivateFileMode, &taken, &why))
+        throw std::runtime_error(QStringLiteral("No es pot crear %1: %2.")
+                                     .arg(QDir::toNativeSeparators(path), why)
+                                     .toStdString());
 }
 
 } // namespace tavex

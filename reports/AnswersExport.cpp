@@ -1,5 +1,6 @@
 #include "reports/AnswersExport.h"
 
+#include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ ExportOutcome writeAnswersExport(const QString &folder, const AnswersExport &ent
                             .arg(QDir::toNativeSeparators(cleanFolder), why);
         return outcome;
     }
-    if (!writePrivateFile(outcome.path, exportFileBytes(entries), &why)) {
+    if (!writeFileDurably(outcome.path, exportFileBytes(entries), &why)) {
         outcome.error = QStringLiteral("No s'ha pogut escriure l'arxiu «%1»: %2")
                             .arg(QDir::toNativeSeparators(outcome.path), why);
         return outcome;

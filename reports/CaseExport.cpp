@@ -10,8 +10,8 @@
 #include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
-#include "shell/TemporarySibling.h"
 #include "shell/database/Cursor.h"
 #include "shell/database/Database.h"
 
@@ -405,7 +405,7 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
     else
         total = casos.scalar(QStringLiteral("SELECT count(*) FROM Alumne")).toLongLong();
 
-    TemporarySibling output(target, TemporarySibling::Naming::UnnamedWherePossible);
+    DurableFile output(target, DurableFile::Naming::UnnamedWherePossible);
     if (QString why; !output.create(&why))
         throw ExportError(
             QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")

@@ -2,7 +2,7 @@
 
 #include "reports/CaseExport.h"
 #include "shell/CNumbers.h"
-#include "shell/PrivateFiles.h"
+#include "shell/DurableFile.h"
 #include "shell/SystemErrorText.h"
 
 #include <QDir>

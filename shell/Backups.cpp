@@ -1,6 +1,6 @@
 #include "shell/Backups.h"
 
-#include "shell/DataFiles.h"
+#include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
 
 #include <QDir>

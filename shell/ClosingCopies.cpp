@@ -2,6 +2,7 @@
 
 #include "shell/Backups.h"
 #include "shell/DataFiles.h"
+#include "shell/DurableFile.h"
 #include "shell/PubSub.h"
 #include "shell/database/DbError.h"
 #include "shell/database/QuickCheck.h"

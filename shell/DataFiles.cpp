@@ -1,10 +1,9 @@
 #include "shell/DataFiles.h"
 
 #include "shell/Backups.h"
+#include "shell/DurableFile.h"
 #include "shell/Leftovers.h"
 #include "shell/PrivateFiles.h"
-#include "shell/SystemErrorText.h"
-#include "shell/TemporarySibling.h"
 
 #include <algorithm>
 
@@ -13,36 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace tavex {
 namespace {
-
-bool fail(QString *error, const QString &file, int code)
-{
-    if (error)
-        *error = file + QStringLiteral(": ") + systemErrorText(code);
-    return false;
-}
-
-bool writeAll(int fd, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 QString native(const QString &path)
 {
@@ -142,65 +113,6 @@ void discard(const QString &inData, const QString &inApp)
 
 } // namespace
 
-QString temporaryCopyName(const QString &target, qint64 pid)
-{
-    return target + QStringLiteral(".tmp-") + QString::number(pid);
-}
-
-bool copyFileAtomically(const QString &source, const QString &target, QString *error)
-{
-    const QByteArray sourcePath = QFile::encodeName(source);
-    const QByteArray targetPath = QFile::encodeName(target);
-    const QByteArray tempPath = QFile::encodeName(temporaryCopyName(target, ::getpid()));
-
-    const int in = ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return fail(error, source, errno);
-    const int out = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        return fail(error, target, code);
-    }
-
-    int code = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            code = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-        if (!writeAll(out, buffer, got)) {
-            code = errno;
-            break;
-        }
-    }
-    if (code == 0 && ::fsync(out) != 0)
-        code = errno;
-    ::close(in);
-    if (::close(out) != 0 && code == 0)
-        code = errno;
-    if (code == 0 && ::rename(tempPath.constData(), targetPath.constData()) != 0)
-        code = errno;
-    if (code != 0) {
-        ::unlink(tempPath.constData());
-        return fail(error, target, code);
-    }
-    // Make the rename itself durable.
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 CopyCheck engineCopyCheck(const QString &caseKey)
 {
     return [caseKey](const QString &copy, const QString &dataFile) {
@@ -278,6 +190,7 @@ QByteArray fileDigest(const QString &path)
 
 void removeLeftoverCopies(const AppPaths &paths)
 {
+    // The names an earlier version gave its copies: "<database>.tmp-<pid>".
     const QString pidSuffix = QStringLiteral("\\.tmp-([0-9]{1,10})$");
     const QRegularExpression databases(
         QStringLiteral("^(?:") + QRegularExpression::escape(AppPaths::caseDatabaseName()) + u'|'
@@ -286,10 +199,9 @@ void removeLeftoverCopies(const AppPaths &paths)
     removeLeftovers(paths.dataFolder, databases);
     removeLeftovers(backupFolder(paths),
                     QRegularExpression(u'^' + backupNamePattern() + pidSuffix));
-    // An export or a norms database cut short.
-    removeDeadTemporaries(paths.dataFolder);
-    removeDeadTemporaries(paths.exportFolder());
-    removeDeadTemporaries(paths.printFolder());
+    for (const QString &folder : {paths.appFolder, paths.dataFolder, backupFolder(paths),
+                                  paths.exportFolder(), paths.printFolder()})
+        removeDeadTemporaries(folder);
 }
 
 QString writeShutdownCopies(const AppPaths &paths)

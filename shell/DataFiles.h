@@ -62,23 +62,15 @@ void prepareDataFiles(const AppPaths &paths, const CopyCheck &check, const QDate
 // A SHA-256 digest of the file's bytes; empty when it cannot be read.
 QByteArray fileDigest(const QString &path);
 
-// The name copyFileAtomically() gives its temporary file next to `target`.
-QString temporaryCopyName(const QString &target, qint64 pid);
-
-// A copy cut short by a killed program leaves its temporary file behind.
+// A write cut short by a killed program leaves its temporary file behind.
 // Removes, from the application folder, the data folder and the backups
-// folder, the temporary files of our own naming for our own database files
-// whose number is not that of a running TAVEX process (process numbers are
-// reused, so a live process of another program does not keep one); nothing
-// else is touched. The same for the temporary files of exports and other
-// writes (TemporarySibling) in the data, export and print folders.
+// folder, the temporary files of DurableFile's naming, and those an earlier
+// version of the program named "<database>.tmp-<process>" for our own
+// database files, whose number is not that of a running TAVEX process
+// (process numbers are reused, so a live process of another program does not
+// keep one); nothing else is touched. The same for DurableFile's temporary
+// files in the export and print folders.
 void removeLeftoverCopies(const AppPaths &paths);
-
-// Copies `source` over `target` through a temporary file in the target's
-// folder, flushed to disk and renamed into place, so that `target` is either
-// the old file or the whole new one. On failure returns false with the
-// system's text in `error`.
-bool copyFileAtomically(const QString &source, const QString &target, QString *error = nullptr);
 
 // Copies both databases from the data folder into the application folder.
 // Stops at the first failure and returns its text; an empty text means done.

@@ -1,12 +1,11 @@
 #include "shell/InstalledData.h"
 
-#include "shell/DataFiles.h"
+#include "shell/DurableFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tavex {
 namespace {
@@ -31,12 +30,7 @@ QByteArray recordedDigest(const AppPaths &paths)
 
 bool recordDigest(const AppPaths &paths, const QByteArray &hex)
 {
-    QSaveFile file(packageNormsRecord(paths));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(hex + '\n');
-    return file.commit();
+    return writeFileDurably(packageNormsRecord(paths), hex + '\n');
 }
 
 bool ownerOnlyFolder(const QString &folder)

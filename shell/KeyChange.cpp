@@ -1,13 +1,13 @@
 #include "shell/KeyChange.h"
 
 #include "shell/Backups.h"
-#include "shell/DataFiles.h"
+#include "shell/DurableFile.h"
 #include "shell/HeldDataFiles.h"
+#include "shell/SystemErrorText.h"
 #include "shell/database/Database.h"
 #include "shell/database/KeyPragma.h"
 #include "shell/database/QuickCheck.h"
 #include "shell/database/Recordset.h"
-#include "shell/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,54 +76,6 @@ bool readWhole(int fd, QByteArray *bytes)
     return true;
 }
 
-// Writes `bytes` into the new file `path` (0600) and makes it reach the disk.
-// A failure removes what was written.
-bool writeNewFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = systemText(path, errno);
-        return false;
-    }
-    int code = 0;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            code = errno;
-            break;
-        }
-        done += written;
-    }
-    if (code == 0 && ::fsync(fd) != 0)
-        code = errno;
-    if (::close(fd) != 0 && code == 0)
-        code = errno;
-    if (code != 0) {
-        ::unlink(name.constData());
-        *error = systemText(path, code);
-        return false;
-    }
-    return true;
-}
-
-bool renameInto(const QString &from, const QString &to, QString *error)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        *error = systemText(to, errno);
-        return false;
-    }
-    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 // The rows of every table: a rekeyed copy must hold every case the file holds.
 QMap<QString, qint64> rowCounts(db::Database &database)
 {
@@ -144,16 +96,6 @@ bool isBusy(const db::DbError &error)
 {
     return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
 }
-
-// Temporary files of this run, removed unless they were renamed into place.
-struct Scratch {
-    QStringList files;
-    ~Scratch()
-    {
-        for (const QString &file : files)
-            QFile::remove(file);
-    }
-};
 
 // Rekeys the copy `staging` of a file that opens with `oldKey` and checks it.
 QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QString &newKey,
@@ -248,14 +190,14 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
                     .arg(native(backup)));
     }
 
-    Scratch scratch;
-    const QString staging = temporaryCopyName(file, ::getpid());
+    // Named: the engine opens it by name to rekey it.
+    DurableFile staging(file);
     QString error;
-    if (!writeNewFile(staging, before, &error))
-        return refused(
-            QStringLiteral("No s'ha pogut escriure la còpia amb la clau nova: %1").arg(error));
-    scratch.files << staging;
-    if (const QString fault = rekeyAndCheck(staging, oldKey, newKey, counts); !fault.isEmpty())
+    if (!staging.create(&error) || !staging.write(before, &error))
+        return refused(QStringLiteral("No s'ha pogut escriure la còpia amb la clau nova: %1: %2")
+                           .arg(native(file), error));
+    if (const QString fault = rekeyAndCheck(staging.path(), oldKey, newKey, counts);
+        !fault.isEmpty())
         return refused(
             QStringLiteral("La còpia amb la clau nova no ha passat la comprovació: %1").arg(fault));
 
@@ -263,18 +205,16 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     // restores a missing file: it becomes the same new file.
     const QString appCopy = paths.appCaseDatabase();
     const bool hasAppCopy = dataFolderCase && QFileInfo(appCopy).isFile();
-    QString appStaging;
+    DurableFile appStaging(appCopy, DurableFile::Naming::UnnamedWherePossible);
     if (hasAppCopy) {
-        QFile rekeyed(staging);
+        QFile rekeyed(staging.path());
         QByteArray bytes;
         if (rekeyed.open(QIODevice::ReadOnly))
             bytes = rekeyed.readAll();
-        appStaging = temporaryCopyName(appCopy, ::getpid());
-        if (bytes.isEmpty() || !writeNewFile(appStaging, bytes, &error))
+        if (bytes.isEmpty() || !appStaging.create(&error) || !appStaging.write(bytes, &error))
             return refused(
-                QStringLiteral("No s'ha pogut preparar la còpia de la carpeta del programa: %1")
-                    .arg(error));
-        scratch.files << appStaging;
+                QStringLiteral("No s'ha pogut preparar la còpia de la carpeta del programa: %1: %2")
+                    .arg(native(appCopy), error));
     }
 
     // Held as the program holds it, so that it cannot start in between; then
@@ -296,25 +236,22 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
         return refused(QStringLiteral("La base de dades %1 ha canviat mentrestant: torneu-ho a "
                                       "provar.")
                            .arg(native(file)));
-    if (!renameInto(staging, file, &error))
+    if (!staging.putInPlace(PrivateFileMode, &error))
         return refused(
-            QStringLiteral("No s'ha pogut posar la base de dades nova al seu lloc: %1").arg(error));
-    scratch.files.removeAll(staging);
-    if (hasAppCopy && !renameInto(appStaging, appCopy, &error)) {
+            QStringLiteral("No s'ha pogut posar la base de dades nova al seu lloc: %1: %2")
+                .arg(native(file), error));
+    if (hasAppCopy && !appStaging.putInPlace(PrivateFileMode, &error)) {
+        error = native(appCopy) + QStringLiteral(": ") + error;
         // Put the old file back: both keep the old key.
-        const QString undo = temporaryCopyName(file, ::getpid());
-        QString ignored;
-        if (writeNewFile(undo, before, &ignored) && renameInto(undo, file, &ignored))
+        if (QString ignored; writeFileDurably(file, before, &ignored))
             return refused(QStringLiteral("No s'ha pogut posar la còpia nova a la carpeta del "
                                           "programa: %1")
                                .arg(error));
-        QFile::remove(undo);
         return {false, QStringLiteral("La base de dades %1 ja té la clau nova, però la còpia de "
                                       "la carpeta del programa no s'ha pogut substituir: %2\n"
                                       "La còpia %3 encara té la clau anterior.")
                            .arg(native(file), error, native(appCopy))};
     }
-    scratch.files.removeAll(appStaging);
     lock->close();
 
     QString text = QStringLiteral("Clau canviada: %1.").arg(native(file));

@@ -1,6 +1,5 @@
 #include "shell/PrivateFiles.h"
 #include "shell/SystemErrorText.h"
-#include "shell/TemporarySibling.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,47 +49,6 @@ bool makePrivateFolder(const QString &folder, QString *error)
     if ((info.st_mode & 07777) != 0700 && info.st_uid == ::geteuid())
         ::chmod(name.constData(), 0700);
     return true;
-}
-
-int writeWhole(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return ENOSPC; // a device that takes nothing more
-        data += written;
-        size -= qsizetype(written);
-    }
-    return 0;
-}
-
-bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    TemporarySibling file(path, TemporarySibling::Naming::UnnamedWherePossible);
-    if (!file.create(error))
-        return false;
-    const int fd = ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = systemErrorText(errno);
-        return false;
-    }
-    if (const int why = writeWhole(fd, bytes.constData(), bytes.size()); why != 0) {
-        ::close(fd);
-        if (error)
-            *error = systemErrorText(why);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        if (error)
-            *error = systemErrorText(errno);
-        return false;
-    }
-    return file.putInPlace(PrivateFileMode, error);
 }
 
 } // namespace tavex

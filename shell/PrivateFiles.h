@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 
@@ -17,15 +16,5 @@ inline constexpr QFileDevice::Permissions PrivateFileMode =
 // above it may be shared). On failure returns false with the system's text
 // in `error`.
 bool makePrivateFolder(const QString &folder, QString *error = nullptr);
-
-// Writes `bytes` to `path` with mode 0600 through a temporary file in the
-// same folder (TemporarySibling) that replaces the old file only once it is
-// whole. On failure the old file stays and `error` holds the reason, in
-// Catalan.
-bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-
-// Writes all `size` bytes to `fd`, a short write or an interruption going
-// on where it stopped. Returns 0, or the error number that stopped it.
-int writeWhole(int fd, const char *data, qsizetype size);
 
 } // namespace tavex

@@ -2,10 +2,10 @@
 // after a normal end of the program it is the user's copy of their cases.
 #include "casestore/AlumneTable.h"
 #include "shell/AppPaths.h"
+#include "shell/CNumbers.h"
 #include "shell/HeldDataFiles.h"
 #include "shell/ProcessHardening.h"
 #include "shell/database/DbError.h"
-#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,7 +34,6 @@ int main(int argc, char **argv)
         tavex::createCaseDatabase(path, tavex::caseDatabasePassword());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
-        QFile::remove(path);
         return 1;
     }
     return 0;

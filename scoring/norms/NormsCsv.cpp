@@ -1,11 +1,11 @@
 #include "scoring/norms/NormsCsv.h"
 
 #include "scoring/norms/NormsDatabase.h"
+#include "shell/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <charconv>
@@ -628,11 +628,10 @@ void writeNormsCsv(const NormTables &tables, const QString &folder)
     if (tables.illustrative)
         files.emplace_back(IllustrativeMarkFile, illustrativeMarkText().toUtf8() + '\n');
     for (const auto &[name, bytes] : files) {
-        QSaveFile file(QDir(folder).filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(QStringLiteral("No es pot escriure %1: %2.")
-                                         .arg(file.fileName(), file.errorString())
-                                         .toStdString());
+        const QString path = QDir(folder).filePath(name);
+        if (QString why; !writeFileDurably(path, bytes, &why, NormsFileMode))
+            throw std::runtime_error(
+                QStringLiteral("No es pot escriure %1: %2.").arg(path, why).toStdString());
     }
 }
 

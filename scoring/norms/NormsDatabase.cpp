@@ -1,6 +1,6 @@
 #include "scoring/norms/NormsDatabase.h"
 
-#include "shell/TemporarySibling.h"
+#include "shell/DurableFile.h"
 #include "shell/database/Database.h"
 #include "shell/database/FileKind.h"
 
@@ -105,7 +105,7 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         throw std::runtime_error(QStringLiteral("No es pot crear la carpeta %1.")
                                      .arg(QDir::toNativeSeparators(folder))
                                      .toStdString());
-    TemporarySibling temporary(target);
+    DurableFile temporary(target);
     if (QString why; !temporary.create(&why))
         throw std::runtime_error(QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
                                      .arg(QDir::toNativeSeparators(folder), why)
@@ -129,10 +129,7 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         transaction.commit();
         database->close();
     }
-    // The norms hold no case data: readable by every user of the machine.
-    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (QString why; !temporary.putInPlace(readable, &why))
+    if (QString why; !temporary.putInPlace(NormsFileMode, &why))
         throw std::runtime_error(QStringLiteral("No es pot posar el fitxer nou a %1: %2.")
                                      .arg(QDir::toNativeSeparators(target), why)
                                      .toStdString());

@@ -2,6 +2,7 @@
 
 #include "scoring/norms/NormTables.h"
 
+#include <QFileDevice>
 #include <QString>
 
 namespace tavex::db {
@@ -9,6 +10,12 @@ class Database;
 }
 
 namespace tavex::norms {
+
+// The norms hold no case data: their files are readable by every user of
+// the machine, whatever the umask.
+inline constexpr QFileDevice::Permissions NormsFileMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+    | QFileDevice::ReadOther;
 
 // CREATE TABLE and index statements of an empty norms database.
 QStringList normsSchema();

@@ -1,5 +1,6 @@
 #include "shell/gui/Printer.h"
 
+#include "shell/DurableFile.h"
 #include "shell/PrivateFiles.h"
 #include "shell/drawing/TextFit.h"
 
@@ -14,7 +15,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace tavex::drawing {
@@ -28,10 +28,20 @@ struct Printer::Destination {
 
 struct Printer::Job {
     PrintOutcome outcome;
-    // A new time-stamped file (QFile) or a named one written beside its
-    // target and put in its place only when whole (QSaveFile).
-    std::unique_ptr<QFileDevice> file;
+    // A PDF is written beside its target and put in place only once whole:
+    // over the file the user named, or under a time-stamped name no file has.
+    std::unique_ptr<DurableFile> pdf;
+    std::unique_ptr<QFile> file;
+    QString folder;
+    QString documentName;
+    QDateTime stamp;
+    int attempt = 0; // of the time-stamped name; 0 for a named file
     std::unique_ptr<QPaintDevice> device;
+
+    // Ends the PDF: put in place when `whole`, else dropped (a named file
+    // keeps what it held before). False with the reason in `why` when a
+    // whole file could not be kept.
+    bool closePdf(bool whole, QString *why);
 };
 
 namespace {
@@ -43,24 +53,6 @@ QPageLayout pdfLayout()
                        QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
 }
 
-// Ends the PDF file of a document: kept when `whole` and written to the
-// disk, else removed (a named file keeps what it held before). Returns
-// whether the file was kept.
-bool closePdfFile(QFileDevice &file, bool whole)
-{
-    if (auto *saved = qobject_cast<QSaveFile *>(&file)) {
-        if (whole)
-            return saved->commit();
-        saved->cancelWriting();
-        return false;
-    }
-    file.close();
-    const bool kept = whole && file.error() == QFileDevice::NoError;
-    if (!kept)
-        QFile::remove(file.fileName());
-    return kept;
-}
-
 QString timeStampedName(const QString &documentName, const QDateTime &when, int attempt)
 {
     QString name = documentName + u'-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -68,6 +60,34 @@ QString timeStampedName(const QString &documentName, const QDateTime &when, int 
         name += QStringLiteral(" (%1)").arg(attempt);
     return name + QStringLiteral(".pdf");
 }
+
+} // namespace
+
+bool Printer::Job::closePdf(bool whole, QString *why)
+{
+    file->close();
+    if (!whole)
+        return false;
+    if (file->error() != QFileDevice::NoError) {
+        *why = file->errorString();
+        return false;
+    }
+    if (attempt == 0)
+        return pdf->putInPlace(PrivateFileMode, why);
+    // Another file may have taken the name in the meantime: the next one.
+    for (;; ++attempt) {
+        const QString name = QDir(folder).filePath(timeStampedName(documentName, stamp, attempt));
+        bool taken = false;
+        if (pdf->putInPlaceAsNew(name, PrivateFileMode, &taken, why)) {
+            outcome.destination = name;
+            return true;
+        }
+        if (!taken || attempt >= 999)
+            return false;
+    }
+}
+
+namespace {
 
 // The points of `points` that a polyline needs to stay within `tolerance`
 // of every one of them (Douglas-Peucker), in order.
@@ -288,44 +308,44 @@ void Printer::startPdf(Job &job)
         job.outcome.error = error;
         return;
     }
-    std::unique_ptr<QFileDevice> device;
-    if (named) {
-        // A file the user named keeps its old contents until the new ones are whole.
-        auto file = std::make_unique<QSaveFile>(m_pdfFile);
-        if (!file->open(QIODevice::WriteOnly) || !file->setPermissions(PrivateFileMode)) {
-            job.outcome.ok = false;
-            job.outcome.destination = m_pdfFile;
-            job.outcome.error = QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
-                                    .arg(QDir::toNativeSeparators(m_pdfFile), file->errorString());
-            return;
-        }
-        device = std::move(file);
-    } else {
-        auto file = std::make_unique<QFile>();
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int attempt = 1;; ++attempt) {
-            file->setFileName(QDir(folder).filePath(timeStampedName(m_documentName, now, attempt)));
-            if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly, PrivateFileMode))
-                break;
-            if (!file->exists() || attempt > 999) {
-                job.outcome.ok = false;
-                job.outcome.destination = file->fileName();
-                job.outcome.error =
-                    QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
-                        .arg(QDir::toNativeSeparators(file->fileName()), file->errorString());
-                return;
-            }
-        }
-        device = std::move(file);
+    if (!named) {
+        // The first free name; placing the file takes a later one if another
+        // file takes that one meanwhile.
+        job.folder = folder;
+        job.documentName = m_documentName;
+        job.stamp = QDateTime::currentDateTime();
+        job.attempt = 1;
+        while (job.attempt < 999
+               && QFileInfo::exists(
+                   QDir(folder).filePath(timeStampedName(m_documentName, job.stamp, job.attempt))))
+            ++job.attempt;
     }
-    job.outcome.destination = named ? m_pdfFile : device->fileName();
-    auto writer = std::make_unique<QPdfWriter>(device.get());
+    const QString target =
+        named ? m_pdfFile
+              : QDir(folder).filePath(timeStampedName(m_documentName, job.stamp, job.attempt));
+    job.outcome.destination = target;
+    auto pdf = std::make_unique<DurableFile>(target, DurableFile::Naming::UnnamedWherePossible);
+    auto file = std::make_unique<QFile>();
+    QString why;
+    if (pdf->create(&why)) {
+        file->setFileName(pdf->path());
+        if (!file->open(QIODevice::WriteOnly))
+            why = file->errorString();
+    }
+    if (!why.isEmpty()) {
+        job.outcome.ok = false;
+        job.outcome.error = QStringLiteral("No s'ha pogut crear el fitxer «%1»: %2")
+                                .arg(QDir::toNativeSeparators(target), why);
+        return;
+    }
+    auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setPageLayout(destination().layout);
     writer->setResolution(resolutionFor(PrintQuality));
     writer->setCreator(QStringLiteral("TAVEX Anàlisi"));
     writer->setTitle(m_documentName);
     const double twipsPerPixel = 1440.0 / writer->resolution();
-    job.file = std::move(device);
+    job.pdf = std::move(pdf);
+    job.file = std::move(file);
     job.device = std::move(writer);
     setDevice(job.device.get(), twipsPerPixel);
 }
@@ -413,12 +433,14 @@ PrintOutcome Printer::EndDoc()
                                 : QStringLiteral("La impressora «%1» no ha acceptat el document.")
                                       .arg(outcome.destination);
         }
-        if (m_job->file && !closePdfFile(*m_job->file, outcome.ok) && outcome.ok) {
+        QString why;
+        if (m_job->file && !m_job->closePdf(outcome.ok, &why) && outcome.ok) {
             outcome.ok = false;
-            outcome.error =
-                QStringLiteral("No s'ha pogut escriure el fitxer «%1»: %2")
-                    .arg(QDir::toNativeSeparators(outcome.destination), m_job->file->errorString());
+            outcome.error = QStringLiteral("No s'ha pogut escriure el fitxer «%1»: %2")
+                                .arg(QDir::toNativeSeparators(outcome.destination), why);
         }
+        if (m_job->file)
+            outcome.destination = m_job->outcome.destination;
         m_job.reset();
     }
     // The next document looks for its printer afresh.

@@ -1,9 +1,13 @@
 #include "shell/DataFiles.h"
+#include "shell/Backups.h"
+#include "shell/DurableFile.h"
 #include "shell/SystemErrorText.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace tavex;
 
@@ -184,4 +188,27 @@ TEST(DataFiles, AJournalLeftByAMissingFileIsSetAsideAndAFailedStartPutsItBack)
     EXPECT_TRUE(none.fault.contains("programa")) << none.fault.toStdString();
     EXPECT_TRUE(temp.exists("dades/TAVEX-Kelmar.mdb-journal"));
     EXPECT_FALSE(temp.exists("dades/TAVEX-Kelmar.mdb"));
+}
+
+TEST(DataFiles, TheStartRemovesEveryDeadWritersTemporaryInEachFolderItWritesTo)
+{
+    TempDir temp;
+    const AppPaths paths = pathsIn(temp);
+    // Above the largest process number Linux gives: never a running program.
+    const QString dead = QStringLiteral(".tmp-4194399-Ab12Cd");
+    const QString live = QStringLiteral(".tmp-%1-Ab12Cd").arg(::getpid());
+    const QString backups = QDir(paths.dataFolder).relativeFilePath(backupFolder(paths));
+    const QStringList folders{"programa", "dades", "dades/" + backups, "dades/Exportació",
+                              "dades/Impressions"};
+    for (const QString &folder : folders) {
+        temp.write(folder + "/TAVEX-Kelmar.mdb" + dead, "cut short");
+        temp.write(folder + "/TAVEX-Kelmar.mdb" + live, "being written");
+    }
+    removeLeftoverCopies(paths);
+    for (const QString &folder : folders) {
+        EXPECT_EQ(
+            QDir(temp.path(folder)).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+            ("TAVEX-Kelmar.mdb" + live).toStdString())
+            << folder.toStdString();
+    }
 }

@@ -265,3 +265,24 @@ TEST(NormsTool, LeavesAFolderWhoseDatabasesTheProgramHoldsAlone)
 }
 
 } // namespace
+
+TEST(NormsFiles, EveryNormsFileIsReadableByAllAndWritableByItsUserWhateverTheUmask)
+{
+    const NormTables tables = generateIllustrativeNorms();
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        TempDir dir;
+        const mode_t oldMask = ::umask(mask);
+        writeNormsCsv(tables, dir.path("csv"));
+        writeNormsDatabase(tables, dir.path("Barems.mdb"));
+        ::umask(oldMask);
+        QStringList files{dir.path("Barems.mdb")};
+        for (const QString &name : {CentilsFile, GaussFile, PredictorsFile, IllustrativeMarkFile})
+            files << dir.path("csv/" + name);
+        for (const QString &file : files) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, 0644u) << file.toStdString();
+        }
+    }
+}

@@ -1,7 +1,11 @@
 #include "casestore/AlumneTable.h"
 #include "shell/database/Database.h"
 #include "shell/database/Recordset.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -60,4 +64,26 @@ TEST(CaseDatabase, AlumneHasItsColumnsInOrder)
     rs->update();
     rs->moveLast();
     EXPECT_EQ(rs->field(0).toInt(), 2);
+}
+
+TEST(CaseDatabase, ANewDatabaseAppearsWholeOrNotAtAllAndNeverOverAFile)
+{
+    TempDir temp;
+    const QString path = temp.path("TAVEX-Kelmar.mdb");
+    {
+        FullDisk full(2048); // smaller than an empty case database
+        EXPECT_THROW(createCaseDatabase(path, "TOLK"), std::exception);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "")
+        << "a creation cut short leaves nothing";
+
+    temp.write("TAVEX-Kelmar.mdb", "someone's cases");
+    EXPECT_THROW(createCaseDatabase(path, "TOLK"), std::exception);
+    EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "someone's cases");
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+              "TAVEX-Kelmar.mdb");
+
+    QFile::remove(path);
+    createCaseDatabase(path, "TOLK");
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

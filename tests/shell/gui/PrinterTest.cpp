@@ -3,9 +3,11 @@
 // left corner, MarginTwips in from the paper's edge; on a printer's device,
 // its own margins).
 #include "shell/gui/Printer.h"
+#include "support/FullDisk.h"
 #include "support/PdfPages.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -13,9 +15,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tavex::drawing;
@@ -175,29 +175,6 @@ TEST(Printer, FailuresAreReportedNotThrown)
     }
 }
 
-// A disk that fills while the document is written, as the file size limit
-// makes it look to this process.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 // Enough pages of text that the PDF outgrows a few kilobytes.
 void drawLongDocument(Printer &printer)
 {
@@ -244,6 +221,46 @@ TEST(Printer, APrintThatFailsOnAFullDiskLeavesNoPartialFile)
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"informe.pdf"});
         // With room on the disk the same document replaces it.
         drawLongDocument(printer);
+        ASSERT_TRUE(printer.EndDoc().ok);
+        EXPECT_TRUE(tmp.read("informe.pdf").startsWith("%PDF"));
+    }
+}
+
+TEST(Printer, APdfHasItsNameOnlyOnceWholeAndTakesNoNameMeanwhileTaken)
+{
+    TempDir tmp;
+    const QString folder = tmp.path("Impressions");
+    {
+        Printer printer({folder, QStringLiteral("pdf")});
+        const QDateTime before = QDateTime::currentDateTime();
+        drawLongDocument(printer);
+        const QDateTime after = QDateTime::currentDateTime();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "")
+            << "a document still being written has no name";
+        // Another program takes every name the document could have been given.
+        QStringList others;
+        for (QDateTime when = before.addSecs(-1); when <= after.addSecs(1); when = when.addSecs(1))
+            others << "TAVEX-" + when.toString("yyyyMMdd-HHmmss") + ".pdf";
+        for (const QString &name : others)
+            tmp.write("Impressions/" + name, "not ours");
+        const PrintOutcome outcome = printer.EndDoc();
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        for (const QString &name : others)
+            EXPECT_EQ(tmp.read("Impressions/" + name), "not ours") << name.toStdString();
+        EXPECT_TRUE(QFileInfo(outcome.destination).fileName().endsWith(" (2).pdf"))
+            << outcome.destination.toStdString();
+        EXPECT_TRUE(tmp.read("Impressions/" + QFileInfo(outcome.destination).fileName())
+                        .startsWith("%PDF"));
+        EXPECT_EQ(pdfsIn(folder).size(), others.size() + 1);
+    }
+    {
+        tmp.write("informe.pdf", "the earlier report");
+        Printer printer({folder, QStringLiteral("pdf")});
+        printer.setPdfFile(tmp.path("informe.pdf"));
+        drawLongDocument(printer);
+        EXPECT_EQ(tmp.read("informe.pdf"), "the earlier report");
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"informe.pdf"});
         ASSERT_TRUE(printer.EndDoc().ok);
         EXPECT_TRUE(tmp.read("informe.pdf").startsWith("%PDF"));
     }
