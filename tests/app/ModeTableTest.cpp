@@ -5,10 +5,20 @@
 #include "forms/panels/DGenerals.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <set>
 
 using namespace tavex;
 using namespace tavex::mainwindow;
+
+namespace tavex {
+// Failures name the mode.
+void PrintTo(Mode mode, std::ostream *out)
+{
+    const char *names[] = {"Start", "List", "NewCase", "Search", "SearchFound", "Edit"};
+    *out << names[static_cast<int>(mode)];
+}
+} // namespace tavex
 
 namespace {
 
@@ -75,7 +85,7 @@ TEST(ModeTable, EachModeOffersItsCommandsTabsAndMarker)
 TEST(ModeTable, CommandsAreOfferedOnlyWhereTheyCanWork)
 {
     for (Mode mode : allModes) {
-        SCOPED_TRACE(static_cast<int>(mode));
+        SCOPED_TRACE(::testing::PrintToString(mode));
         const ModeControls &offered = modeControls(mode);
         const QString marker = markerOf(mode);
         const bool stored = marker == "EDITAR";
