@@ -93,6 +93,7 @@ void Principal::loadPanels()
     m_resultats = new Resultats(*this, m_state);
     m_panels = {m_dGenerals, m_descriptius, m_escales,  m_grafics,
                 m_llistats,  m_perfil,      m_resultats};
+    m_drawnPanels = {m_resultats, m_perfil, m_grafics};
     connectPanels();
 }
 
@@ -176,6 +177,22 @@ void Principal::stepTab(int direction)
     const int tab = m_tabs->neighbour(direction);
     if (tab >= 0)
         m_tabs->label(tab)->press();
+}
+
+void Principal::escape()
+{
+    // The centile graph lies over the results: Esc closes it as "Tancar" does.
+    if (frontPanel() == m_grafics) {
+        m_grafics->C1()->click();
+        return;
+    }
+    if (command(Cancella)->isVisible()) {
+        m_commands->pressIfOffered(Cancella);
+        return;
+    }
+    QPushButton *cancelSearch = m_dGenerals->Command2();
+    if (modeMarker() == mode::cercar() && frontPanel() == m_dGenerals && cancelSearch->isVisible())
+        cancelSearch->click();
 }
 
 bool Principal::focusNextPrevChild(bool next)

@@ -174,6 +174,8 @@ private:
     HelpWindow *m_help = nullptr; // made on the first F1
 
     QList<Panel *> m_panels;
+    // The panels that draw their content for their size.
+    QList<Panel *> m_drawnPanels;
     DGenerals *m_dGenerals = nullptr;
     Descriptius *m_descriptius = nullptr;
     Escales *m_escales = nullptr;

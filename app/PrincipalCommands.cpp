@@ -3,7 +3,6 @@
 #include "app/DiscardQuestions.h"
 #include "app/Principal.h"
 #include "forms/panels/DGenerals.h"
-#include "scoring/panels/Grafics.h"
 #include "shell/gui/Panel.h"
 #include "shell/gui/widgets/CommandButton.h"
 
@@ -43,22 +42,6 @@ void Principal::runCommand(int index)
     case ImprimeixRespostes: run(m_procedures.ImprimeixRespostes); break;
     default: break; // C1(5) has no command
     }
-}
-
-void Principal::escape()
-{
-    // The centile graph lies over the results: Esc closes it as "Tancar" does.
-    if (frontPanel() == m_grafics) {
-        m_grafics->C1()->click();
-        return;
-    }
-    if (command(Cancella)->isVisible()) {
-        m_commands->pressIfOffered(Cancella);
-        return;
-    }
-    QPushButton *cancelSearch = m_dGenerals->Command2();
-    if (modeMarker() == mode::cercar() && frontPanel() == m_dGenerals && cancelSearch->isVisible())
-        cancelSearch->click();
 }
 
 void Principal::introdueixCasNou()

@@ -1,9 +1,6 @@
 // The main window's layout pass: the controls and the panels scaled from
 // their design geometry to the window's real size.
 #include "app/Principal.h"
-#include "scoring/panels/Grafics.h"
-#include "scoring/panels/Perfil.h"
-#include "scoring/panels/Resultats.h"
 #include "shell/gui/Panel.h"
 #include "shell/gui/widgets/CommandButton.h"
 
@@ -42,7 +39,7 @@ void Principal::runLayoutPass(double clientWidthTwips, double clientHeightTwips)
 
     // A drawn panel in front is drawn again at its new size.
     Panel *front = frontPanel();
-    if (!first && (front == m_resultats || front == m_perfil || front == m_grafics))
+    if (!first && m_drawnPanels.contains(front))
         front->bringToFront();
 }
 
