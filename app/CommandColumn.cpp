@@ -91,8 +91,9 @@ void CommandColumn::buildNotice(QWidget &window, DesignBinding &design)
 
 void CommandColumn::showOnly(ControlSet commands)
 {
-    // Hidden first, so that the focus leaving a hidden command never lands
-    // on one that is about to go; one that stays is not touched.
+    // Those that go are hidden before the others show, so the focus they
+    // give up never passes to a command of the new mode by chance; one
+    // that stays is not touched and keeps the focus.
     for (int i = 0; i < CommandCount; ++i)
         if (!contains(commands, i))
             m_buttons[i]->hide();
