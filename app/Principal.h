@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/CaseProcedures.h"
+#include "app/CommandColumn.h"
+#include "app/Mode.h"
+#include "app/TabRows.h"
 #include "results/OpenCaseSource.h"
 #include "shell/gui/DesignBinding.h"
 
@@ -9,11 +12,9 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-#include <array>
 #include <functional>
 
 class QLabel;
-class QTimer;
 
 namespace tavex {
 
@@ -29,42 +30,28 @@ class Grafics;
 class Llistats;
 class Perfil;
 class Resultats;
+class HelpWindow;
 
 // The main window: the command column C1(0..10) on the left, two rows of tabs
 // Label1(0..5) on top, the working area (Shape3, Shape4) on which the seven
-// panels lie, and the state machine that moves the window between its modes.
-class HelpWindow;
-
+// panels lie, and the commands that move the window between its modes.
 class Principal : public QWidget {
     Q_OBJECT
 public:
-    // Indexes of C1.
-    enum Command {
-        IntrodueixCasNou = 0,
-        CercaCas = 1,
-        Cancella = 2,
-        Desa = 3,
-        EsborraCas = 4,
-        Reservat = 5, // never shown
-        ImprimeixResultats = 6,
-        EditaCas = 7,
-        VeuLlista = 8,
-        ExportaRespostes = 9,
-        ImprimeixRespostes = 10,
-    };
-    static constexpr int CommandCount = 11;
-
-    // Indexes of Label1 / Shape1 / Shape2.
-    enum Tab { TabLlistats = 0, TabResultats, TabPerfil, TabDGenerals, TabDescriptius, TabEscales };
-    static constexpr int TabCount = 6;
+    using Command = mainwindow::Command;
+    using enum mainwindow::Command;
+    static constexpr int CommandCount = mainwindow::CommandCount;
+    using Tab = mainwindow::Tab;
+    using enum mainwindow::Tab;
+    static constexpr int TabCount = mainwindow::TabCount;
 
     // The window's outer size at design time, twips.
     static constexpr double DesignWidth = 12192;
     static constexpr double DesignHeight = 8376;
 
-    static QColor tabColour() { return QColor(214, 234, 213); }
-    static QColor chosenTabColour() { return QColor(255, 255, 0); }
-    static QColor hoverTextColour() { return QColor(0, 0, 255); }
+    static QColor tabColour() { return TabRows::tabColour(); }
+    static QColor chosenTabColour() { return TabRows::chosenTabColour(); }
+    static QColor hoverTextColour() { return TabRows::hoverTextColour(); }
 
     // Loads the seven panels hidden, places the tabs and the working area and
     // leaves every control hidden until the first layout pass.
@@ -81,12 +68,12 @@ public:
     void setCaseSource(const OpenCaseSource &source);
 
     // Controls.
-    CommandButton *command(int index) const { return m_commands.at(index); }
-    TabLabel *tabLabel(int index) const { return m_tabLabels.at(index); }
-    ShapeWidget *tabEdge(int index) const { return m_tabEdges.at(index); } // Shape1(i)
-    ShapeWidget *tabFace(int index) const { return m_tabFaces.at(index); } // Shape2(i)
-    ShapeWidget *workArea() const { return m_workArea; }                   // Shape3
-    ShapeWidget *panelArea() const { return m_panelArea; }                 // Shape4
+    CommandButton *command(int index) const { return m_commands->button(index); }
+    TabLabel *tabLabel(int index) const { return m_tabs->label(index); }
+    ShapeWidget *tabEdge(int index) const { return m_tabs->edge(index); } // Shape1(i)
+    ShapeWidget *tabFace(int index) const { return m_tabs->face(index); } // Shape2(i)
+    ShapeWidget *workArea() const { return m_workArea; }                  // Shape3
+    ShapeWidget *panelArea() const { return m_panelArea; }                // Shape4
     DesignBinding &design() { return m_design; }
     const DesignBinding &design() const { return m_design; }
 
@@ -104,14 +91,16 @@ public:
     Perfil &perfil() const { return *m_perfil; }
     Resultats &resultats() const { return *m_resultats; }
 
+    // The mode entered last; Start until the first command.
+    Mode mode() const { return m_mode; }
     // The mode marker, the tag of DGenerals: "", "CAS NOU", "EDITAR" or "CERCAR".
     QString modeMarker() const;
 
     // Chooses tab `tab`: marks its face and brings its panel to the front.
     void showTab(int tab);
-    bool isTabEnabled(int tab) const;
+    bool isTabEnabled(int tab) const { return m_tabs->isEnabled(tab); }
     // The tab chosen last, -1 when none is (start state, after "Cancel·la").
-    int currentTab() const { return m_currentTab; }
+    int currentTab() const { return m_tabs->current(); }
     // Chooses the next (+1) or previous (-1) enabled tab after the current
     // one, round the six, as a click on it would; nothing when none is enabled.
     void stepTab(int direction);
@@ -127,12 +116,10 @@ public:
     // The window's size and its ratios to the design size at the pass.
     const layout::WindowRatios &layoutRatios() const { return m_ratios; }
 
-    // A short notice in the command column, above the commands, where it
-    // covers nothing; it goes by itself after NoticeMs. Told to assistive
-    // technology as it appears.
-    void showNotice(const QString &text);
-    QLabel *notice() const { return m_notice; }
-    static constexpr int NoticeMs = 5000;
+    // A short notice in the command column (CommandColumn::showNotice).
+    void showNotice(const QString &text) { m_commands->showNotice(text); }
+    QLabel *notice() const { return m_commands->notice(); }
+    static constexpr int NoticeMs = CommandColumn::NoticeMs;
 
     // F1: the user manual with the program's version.
     void showHelp();
@@ -147,35 +134,23 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void buildControls();
-    void buildShortcuts();
-    // Presses command C1(index) when it is showing and enabled.
-    void pressIfOffered(int index);
-    // Esc: closes the centile graph, else "Cancel·la" or the search's "Cancel·lar".
-    void escape();
-    // With unsaved entries on the panels, asks before they are discarded.
-    bool confirmDiscard();
+    void buildWorkArea();
     void loadPanels();
     void connectPanels();
-    void onTabHovered(int tab);
+    // Esc: closes the centile graph, else "Cancel·la" or the search's "Cancel·lar".
+    void escape();
     void run(const std::function<void()> &procedure);
+    bool hasUnsavedEntries() const;
 
-    // The mode machine: the commands and tabs offered, and the panel in front.
+    // The mode machine (PrincipalCommands.cpp): each command does its work
+    // and enters its mode; the mode table says what each mode offers.
     void runCommand(int index);
-    void setModeMarker(const QString &marker);
-    void setTabEnabled(int tab, bool enabled);
-    void disableAllTabs();
-    void setCommandVisible(int index, bool visible);
-    void hideAllCommands();
-    // Back to no tab chosen: every face in the tab colour.
-    void clearTabFaces();
+    void enterMode(Mode mode);
     void hideVisiblePanels();
     // A case begins (new, cleared or opened): each panel, when it first
     // shows for it, takes the focus on its first control, not where the
     // case before left it.
     void forgetPanelFocus();
-    bool confirmClose();
-    bool hasUnsavedEntries() const;
 
     void introdueixCasNou();
     void cercaCas();
@@ -190,19 +165,17 @@ private:
     std::function<void()> m_unload;
     DesignBinding m_design;
     layout::WindowRatios m_ratios;
+    Mode m_mode = Mode::Start;
 
-    std::array<CommandButton *, CommandCount> m_commands{};
-    std::array<TabLabel *, TabCount> m_tabLabels{};
-    std::array<ShapeWidget *, TabCount> m_tabEdges{};
-    std::array<ShapeWidget *, TabCount> m_tabFaces{};
     ShapeWidget *m_workArea = nullptr;
     ShapeWidget *m_panelArea = nullptr;
-    QLabel *m_notice = nullptr;
-    QTimer *m_noticeTimer = nullptr;
+    TabRows *m_tabs = nullptr;
+    CommandColumn *m_commands = nullptr;
     HelpWindow *m_help = nullptr; // made on the first F1
-    int m_currentTab = -1;
 
     QList<Panel *> m_panels;
+    // The panels that draw their content for their size.
+    QList<Panel *> m_drawnPanels;
     DGenerals *m_dGenerals = nullptr;
     Descriptius *m_descriptius = nullptr;
     Escales *m_escales = nullptr;
