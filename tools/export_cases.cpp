@@ -59,6 +59,30 @@ std::unique_ptr<db::Database> openForReading(const QString &path, const QString 
     return db::Database::open(path, {.exclusive = true, .readOnly = true, .key = key});
 }
 
+// Why `target` must not be written over, or empty: a new file, or an export
+// of this tool in the same format. Anything else (the case database typed by
+// mistake, a folder, a device) is someone's data or no file at all.
+QString targetFault(const QString &target, reports::ExportFormat format)
+{
+    const QFileInfo info(target);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const QString name = QDir::toNativeSeparators(target);
+    if (!info.isFile())
+        return QStringLiteral("%1 no és un fitxer normal: no s'hi escriu res.").arg(name);
+    QFile file(target);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    const bool ours = format == reports::ExportFormat::Csv
+                          ? start.startsWith("\xEF\xBB\xBF" "EAP,")
+                          : start.startsWith("PK\x03\x04");
+    if (ours)
+        return {};
+    return QStringLiteral("El fitxer %1 ja existeix i no és una exportació %2 de TAVEX Anàlisi: "
+                          "no s'hi escriu res. Trieu un altre nom o esborreu-lo primer.")
+        .arg(name, format == reports::ExportFormat::Csv ? QStringLiteral("CSV")
+                                                         : QStringLiteral("XLSX"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,6 +125,10 @@ int main(int argc, char **argv)
         format = QFileInfo(target).suffix().compare(u"csv", Qt::CaseInsensitive) == 0
                      ? reports::ExportFormat::Csv
                      : reports::ExportFormat::Xlsx;
+    if (const QString fault = targetFault(target, *format); !fault.isEmpty()) {
+        say(stderr, fault);
+        return 1;
+    }
 
     const AppPaths paths = AppPaths::fromEnvironment();
     const QString key = caseDatabasePassword();

@@ -117,6 +117,42 @@ TEST_F(CaseExportTool, RefusesWhileTheProgramHoldsTheDatabasesAndOnBadArguments)
         EXPECT_EQ(r.exitCode, b.exitCode);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
     }
+
+    // A file that is no export of ours is never written over: the case
+    // database typed by mistake, another document, a folder.
+    QDir().mkpath(cases.temp.path("carpeta.csv"));
+    QFile other(cases.temp.path("notes.xlsx"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("no és un full de càlcul");
+    other.close();
+    const struct {
+        QString target;
+        const char *says;
+    } kept[] = {
+        {cases.temp.path("TAVEX-Kelmar.mdb"), "no és una exportació XLSX"},
+        {cases.temp.path("notes.xlsx"), "no és una exportació XLSX"},
+        {cases.temp.path("carpeta.csv"), "no és un fitxer normal"},
+    };
+    for (const auto &k : kept) {
+        SCOPED_TRACE(k.target.toStdString());
+        const QByteArray before = QFileInfo(k.target).isFile() ? [&] {
+            QFile f(k.target);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }() : QByteArray();
+        const ProgramRun r = run({k.target});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(k.says))) << r.err.toStdString();
+        if (QFileInfo(k.target).isFile()) {
+            QFile f(k.target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
+    // An earlier export of the same kind is replaced.
+    const QString again = cases.temp.path("again.csv");
+    ASSERT_EQ(run({again}).exitCode, 0);
+    EXPECT_EQ(run({again}).exitCode, 0);
+
     QFile::remove(cases.temp.path("Barems.mdb"));
     const ProgramRun noNorms = run({cases.temp.path("x.csv")});
     EXPECT_EQ(noNorms.exitCode, 1);

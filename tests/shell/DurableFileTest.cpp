@@ -31,15 +31,17 @@ void writeThrough(const DurableFile &file, const QByteArray &bytes)
     ASSERT_EQ(out.write(bytes), bytes.size());
 }
 
+// Both ways a file can be written beside its target.
+const struct {
+    const char *what;
+    DurableFile::Naming naming;
+} namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
+               {"named", DurableFile::Naming::Named}};
+
 } // namespace
 
 TEST(DurableFile, OnlyAWholeFileEverHasAName)
 {
-    const struct {
-        const char *what;
-        DurableFile::Naming naming;
-    } namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
-                   {"named", DurableFile::Naming::Named}};
     for (const auto &n : namings) {
         SCOPED_TRACE(n.what);
         for (const bool oldFile : {false, true}) {
@@ -111,11 +113,6 @@ TEST(DurableFile, AFolderThatCannotTakeTheFileIsToldInCatalan)
 
 TEST(DurableFile, PutInPlaceAsNewNeverReplacesAFile)
 {
-    const struct {
-        const char *what;
-        DurableFile::Naming naming;
-    } namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
-                   {"named", DurableFile::Naming::Named}};
     for (const auto &n : namings) {
         SCOPED_TRACE(n.what);
         TempDir temp;
