@@ -1,8 +1,8 @@
 #include "app/Aplicacio.h"
 
 #include "app/StartUp.h"
-#include "shell/gui/KeyDialog.h"
-#include "shell/gui/MessageBox.h"
+#include "base/gui/KeyDialog.h"
+#include "base/gui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QTimer>

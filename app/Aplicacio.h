@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainWindowFactory.h"
-#include "shell/CaseKey.h"
-#include "shell/PubSub.h"
+#include "base/CaseKey.h"
+#include "base/Session.h"
 
 namespace tavex {
 
@@ -25,13 +25,13 @@ public:
     bool start(const AppPaths &paths, const QString &printer = {},
                const QString &caseKey = defaultCaseKey());
     Principal *window() const { return m_wired.window.get(); }
-    PubSub &state() { return m_state; }
+    Session &state() { return m_state; }
 
 private:
     void unload();
 
     KeyStore *m_keys;
-    PubSub m_state;
+    Session m_state;
     WiredWindow m_wired;
 };
 

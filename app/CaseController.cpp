@@ -1,5 +1,8 @@
 #include "app/CaseController.h"
 
+#include "base/Session.h"
+#include "base/gui/EngineError.h"
+#include "base/gui/MessageBox.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
@@ -9,9 +12,6 @@
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
 #include "scoring/CaseAnswers.h"
-#include "shell/PubSub.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/MessageBox.h"
 
 #include <QDate>
 
@@ -30,7 +30,7 @@ db::DbError noCaseOpen()
 
 } // namespace
 
-CaseController::CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive,
+CaseController::CaseController(Session &state, DGenerals &general, Descriptius &descriptive,
                                Escales &answers, QWidget *dialogParent, Clock now)
     : m_state(state), m_general(general), m_descriptive(descriptive), m_answers(answers),
       m_dialogParent(dialogParent), m_now(std::move(now)), m_baseline(entries())

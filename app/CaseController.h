@@ -11,7 +11,7 @@ class QWidget;
 
 namespace tavex {
 
-struct PubSub;
+struct Session;
 struct ValidationFault;
 class DGenerals;
 class Descriptius;
@@ -26,7 +26,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // `dialogParent` owns the message boxes (the main window).
-    CaseController(PubSub &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
+    CaseController(Session &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
                    QWidget *dialogParent, Clock now = systemClock);
 
     // Adds the case on the panels as a new row (through LlistaCasos). False
@@ -85,7 +85,7 @@ private:
     // Scores the current row of CasActual, as stored.
     void scoreStoredCase(const LoadedCase &stored);
 
-    PubSub &m_state;
+    Session &m_state;
     DGenerals &m_general;
     Descriptius &m_descriptive;
     Escales &m_answers;

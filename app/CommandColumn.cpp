@@ -1,7 +1,7 @@
 #include "app/CommandColumn.h"
 
-#include "shell/gui/DesignBinding.h"
-#include "shell/gui/widgets/CommandButton.h"
+#include "base/gui/DesignBinding.h"
+#include "base/gui/widgets/CommandButton.h"
 
 #include <QAccessible>
 #include <QLabel>

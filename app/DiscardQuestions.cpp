@@ -1,6 +1,6 @@
 #include "app/DiscardQuestions.h"
 
-#include "shell/gui/MessageBox.h"
+#include "base/gui/MessageBox.h"
 
 namespace tavex {
 

@@ -1,6 +1,6 @@
 #include "app/FocusChain.h"
 
-#include "shell/gui/Panel.h"
+#include "base/gui/Panel.h"
 
 #include <QApplication>
 #include <QWidget>

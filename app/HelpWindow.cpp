@@ -1,7 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/Version.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

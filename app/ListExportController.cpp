@@ -1,9 +1,9 @@
 #include "app/ListExportController.h"
 
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/MessageBox.h"
+#include "base/Session.h"
+#include "base/database/DbError.h"
+#include "base/gui/EngineError.h"
+#include "base/gui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -33,7 +33,7 @@ std::optional<ListExportController::Target> askWithFileDialog(QWidget *parent,
 
 } // namespace
 
-ListExportController::ListExportController(PubSub &state, QWidget *dialogParent)
+ListExportController::ListExportController(Session &state, QWidget *dialogParent)
     : m_state(state), m_dialogParent(dialogParent)
 {
     m_dialogs.askTarget = askWithFileDialog;

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace tavex {
 
-struct PubSub;
+struct Session;
 
 // "Exporta la llista…" of the case list: asks where and how (the standard
 // save dialog: XLSX or CSV, named or pseudonymised), exports the cases the
@@ -38,7 +38,7 @@ public:
     // More cases than this get a progress dialog.
     static constexpr qint64 ProgressFrom = 300;
 
-    ListExportController(PubSub &state, QWidget *dialogParent);
+    ListExportController(Session &state, QWidget *dialogParent);
 
     Dialogs &dialogs() { return m_dialogs; }
 
@@ -54,7 +54,7 @@ public:
     static Target targetFor(const QString &path, int filter);
 
 private:
-    PubSub &m_state;
+    Session &m_state;
     QWidget *m_dialogParent;
     Dialogs m_dialogs;
 };

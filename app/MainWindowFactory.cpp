@@ -1,22 +1,20 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/ReportsController.h"
+#include "base/gui/widgets/ReturnPressesButtons.h"
 #include "caselist/panels/Llistats.h"
-#include "shell/gui/widgets/ReturnPressesButtons.h"
 
 namespace tavex {
 
-WiredWindow buildMainWindow(PubSub &state, CaseController::Clock now,
-                            const QString &printer)
+WiredWindow buildMainWindow(Session &state, CaseController::Clock now, const QString &printer)
 {
     // Return presses the focused button in every window of the program.
     installReturnPressesButtons();
     WiredWindow wired;
     wired.window = std::make_unique<Principal>(state);
     Principal &window = *wired.window;
-    wired.cases =
-        std::make_unique<CaseController>(state, window.dGenerals(), window.descriptius(),
-                                         window.escales(), &window, std::move(now));
+    wired.cases = std::make_unique<CaseController>(state, window.dGenerals(), window.descriptius(),
+                                                   window.escales(), &window, std::move(now));
     CaseController &cases = *wired.cases;
     CaseProcedures &procedures = window.procedures();
     procedures.DesaCasNou = [&cases] { return cases.DesaCasNou(); };

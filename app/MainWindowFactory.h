@@ -8,7 +8,7 @@
 
 namespace tavex {
 
-struct PubSub;
+struct Session;
 
 // The main window with the case procedures attached to its commands: what
 // the program runs and what the tests drive. The window goes after the
@@ -24,8 +24,7 @@ struct WiredWindow {
 // default printer, "pdf", or a printer's name (see drawing::PrintTarget).
 // Also makes Return press the focused button everywhere (see
 // ReturnPressesButtons.h).
-WiredWindow buildMainWindow(PubSub &state,
-                            CaseController::Clock now = CaseController::systemClock,
+WiredWindow buildMainWindow(Session &state, CaseController::Clock now = CaseController::systemClock,
                             const QString &printer = {});
 
 } // namespace tavex

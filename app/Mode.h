@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WindowControls.h"
-#include "shell/ModeMarker.h"
+#include "base/ModeMarker.h"
 
 #include <QString>
 #include <cstdint>

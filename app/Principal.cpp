@@ -4,6 +4,11 @@
 #include "app/FocusChain.h"
 #include "app/HelpWindow.h"
 #include "app/WindowKeys.h"
+#include "base/Session.h"
+#include "base/gui/Panel.h"
+#include "base/gui/widgets/CommandButton.h"
+#include "base/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
@@ -11,17 +16,12 @@
 #include "results/panels/Grafics.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/PubSub.h"
-#include "shell/gui/Panel.h"
-#include "shell/gui/widgets/CommandButton.h"
-#include "shell/gui/widgets/ShapeWidget.h"
-#include "shell/gui/widgets/TabLabel.h"
 
 #include <QCloseEvent>
 
 namespace tavex {
 
-Principal::Principal(PubSub &state, QWidget *parent)
+Principal::Principal(Session &state, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),

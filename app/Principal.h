@@ -4,8 +4,8 @@
 #include "app/CommandColumn.h"
 #include "app/Mode.h"
 #include "app/TabRows.h"
+#include "base/gui/DesignBinding.h"
 #include "results/OpenCaseSource.h"
-#include "shell/gui/DesignBinding.h"
 
 #include <QColor>
 #include <QList>
@@ -18,7 +18,7 @@ class QLabel;
 
 namespace tavex {
 
-struct PubSub;
+struct Session;
 class Panel;
 class CommandButton;
 class TabLabel;
@@ -55,10 +55,10 @@ public:
 
     // Loads the seven panels hidden, places the tabs and the working area and
     // leaves every control hidden until the first layout pass.
-    explicit Principal(PubSub &state, QWidget *parent = nullptr);
+    explicit Principal(Session &state, QWidget *parent = nullptr);
     ~Principal() override;
 
-    PubSub &state() const { return m_state; }
+    Session &state() const { return m_state; }
     // The procedures the commands run; the composition root attaches them.
     CaseProcedures &procedures() { return m_procedures; }
     // Runs when the window closes. With unsaved entries on the panels the
@@ -160,7 +160,7 @@ private:
     void editaCas();
     void veuLlista();
 
-    PubSub &m_state;
+    Session &m_state;
     CaseProcedures m_procedures;
     std::function<void()> m_unload;
     DesignBinding m_design;

@@ -2,9 +2,9 @@
 // enters. What a mode offers is the mode table's (Mode.h).
 #include "app/DiscardQuestions.h"
 #include "app/Principal.h"
+#include "base/gui/Panel.h"
+#include "base/gui/widgets/CommandButton.h"
 #include "forms/panels/DGenerals.h"
-#include "shell/gui/Panel.h"
-#include "shell/gui/widgets/CommandButton.h"
 
 namespace tavex {
 

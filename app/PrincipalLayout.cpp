@@ -1,8 +1,8 @@
 // The main window's layout pass: the controls and the panels scaled from
 // their design geometry to the window's real size.
 #include "app/Principal.h"
-#include "shell/gui/Panel.h"
-#include "shell/gui/widgets/CommandButton.h"
+#include "base/gui/Panel.h"
+#include "base/gui/widgets/CommandButton.h"
 
 #include <QResizeEvent>
 #include <QScreen>

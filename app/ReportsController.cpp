@@ -1,16 +1,16 @@
 #include "app/ReportsController.h"
 
 #include "app/CaseController.h"
+#include "base/Session.h"
+#include "base/database/DbError.h"
+#include "base/gui/EngineError.h"
+#include "base/gui/MessageBox.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
 #include "reports/AnswersExport.h"
 #include "reports/printing/PrintJobs.h"
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/MessageBox.h"
 
 #include <optional>
 
@@ -24,7 +24,7 @@ db::DbError noCaseOpen()
 
 } // namespace
 
-ReportsController::ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent,
+ReportsController::ReportsController(Session &state, CaseController &cases, QWidget *dialogParent,
                                      QString printer)
     : m_state(state), m_cases(cases), m_dialogParent(dialogParent), m_printer(std::move(printer))
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/gui/Printer.h"
 #include "casestore/CaseEntries.h"
 #include "reports/PrintedCase.h"
 #include "reports/PrintedResults.h"
-#include "shell/gui/Printer.h"
 
 #include <functional>
 #include <optional>
@@ -12,7 +12,7 @@ class QWidget;
 
 namespace tavex {
 
-struct PubSub;
+struct Session;
 class CaseController;
 
 // The three commands of an open case that write or print it: "Exporta
@@ -23,7 +23,8 @@ class ReportsController {
 public:
     // `dialogParent` owns the message boxes (the main window); `printer` is
     // the printer setting read at start (see drawing::PrintTarget).
-    ReportsController(PubSub &state, CaseController &cases, QWidget *dialogParent, QString printer);
+    ReportsController(Session &state, CaseController &cases, QWidget *dialogParent,
+                      QString printer);
 
     // Writes the answers on the panels into the export folder after the
     // answer checks of saving; says where the file went.
@@ -43,7 +44,7 @@ private:
     std::optional<reports::PrintedCase> printedCase(const CaseEntries &entries,
                                                     const QString &title);
 
-    PubSub &m_state;
+    Session &m_state;
     CaseController &m_cases;
     QWidget *m_dialogParent;
     QString m_printer;

@@ -2,9 +2,9 @@
 
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
-#include "shell/gui/KeyDialog.h"
-#include "shell/gui/MessageBox.h"
-#include "shell/gui/widgets/CommandButton.h"
+#include "base/gui/KeyDialog.h"
+#include "base/gui/MessageBox.h"
+#include "base/gui/widgets/CommandButton.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,16 +1,16 @@
 #include "app/StartUp.h"
 
+#include "base/Backups.h"
+#include "base/ClosingCopies.h"
+#include "base/DataFiles.h"
+#include "base/InstalledData.h"
+#include "base/KeyStore.h"
+#include "base/database/FileKind.h"
+#include "base/database/QuickCheck.h"
+#include "base/gui/EngineError.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsSchemaCheck.h"
-#include "shell/Backups.h"
-#include "shell/ClosingCopies.h"
-#include "shell/DataFiles.h"
-#include "shell/InstalledData.h"
-#include "shell/KeyStore.h"
-#include "shell/database/FileKind.h"
-#include "shell/database/QuickCheck.h"
-#include "shell/gui/EngineError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,8 +124,8 @@ QString copyToRestoreFrom(const AppPaths &paths)
 
 } // namespace
 
-Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey, bool *defaultKey,
-               KeyStore *keys)
+Report startUp(Session &state, const QString &casePassword, const KeyAsker &askKey,
+               bool *defaultKey, KeyStore *keys)
 {
     const AppPaths &paths = state.paths;
     const RememberedKey remembered{keys, keys ? keyStoreEntry(paths.caseDatabase()) : QString()};
@@ -247,7 +247,7 @@ Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKe
     return {{}, {}, restored.notice.isEmpty() ? QString() : title(), restored.notice};
 }
 
-Report shutDown(PubSub &state)
+Report shutDown(Session &state)
 {
     // A damaged file must not replace the last good copy: check the files as
     // they lie on disk once closed, against what the session knew of them.

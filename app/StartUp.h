@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/CaseKey.h"
-#include "shell/PubSub.h"
+#include "base/CaseKey.h"
+#include "base/Session.h"
 
 #include <QString>
 
@@ -31,13 +31,13 @@ struct Report {
 // tells whether the case database opened with the public default key.
 // `keys`, when given, is where the key may be remembered between starts,
 // under the entry of the case database.
-Report startUp(PubSub &state, const QString &casePassword, const KeyAsker &askKey = {},
+Report startUp(Session &state, const QString &casePassword, const KeyAsker &askKey = {},
                bool *defaultKey = nullptr, KeyStore *keys = nullptr);
 
 // Shutdown: closes both databases, checks each file on disk against what the
 // session knew of it, then copies each sound file into the application folder and keeps a dated copy of the
 // case database. A damaged file is not copied and is reported, with where the
 // last good copy lies; a copy that fails is reported with the system's text.
-Report shutDown(PubSub &state);
+Report shutDown(Session &state);
 
 } // namespace tavex

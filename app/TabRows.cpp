@@ -1,8 +1,8 @@
 #include "app/TabRows.h"
 
-#include "shell/gui/DesignBinding.h"
-#include "shell/gui/widgets/ShapeWidget.h"
-#include "shell/gui/widgets/TabLabel.h"
+#include "base/gui/DesignBinding.h"
+#include "base/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/TabLabel.h"
 
 namespace tavex {
 namespace {

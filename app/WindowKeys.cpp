@@ -1,7 +1,7 @@
 #include "app/WindowKeys.h"
 
 #include "app/CommandColumn.h"
-#include "shell/gui/widgets/CommandButton.h"
+#include "base/gui/widgets/CommandButton.h"
 
 #include <QKeySequence>
 #include <QShortcut>

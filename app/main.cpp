@@ -4,9 +4,9 @@
 #include "app/StartCheck.h"
 #include "app/Translation.h"
 #include "app/Version.h"
-#include "shell/DesktopKeyStore.h"
-#include "shell/CNumbers.h"
-#include "shell/ProcessHardening.h"
+#include "base/CNumbers.h"
+#include "base/DesktopKeyStore.h"
+#include "base/ProcessHardening.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,10 +1,10 @@
 #include "bench/CaseGenerator.h"
 
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "forms/CodeLists.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,14 +7,14 @@
 //   bench_activation [runs]      default: 41 runs
 #include "app/MainWindowFactory.h"
 #include "app/Principal.h"
+#include "base/Session.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "results/panels/Grafics.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/PubSub.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString casesPath = temp.filePath("TAVEX-Kelmar.mdb");
     bench::generateCases(casesPath, "TOLK", CaseCount);
-    PubSub state;
+    Session state;
     auto cases = db::Database::open(casesPath, {.key = "TOLK"});
     auto norms = db::Database::open(QStringLiteral(TAVEX_BIN_DIR "/Barems.mdb"),
                                     {.exclusive = false, .readOnly = true});
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
             results.bringToFront();
             results.picture().picture();
         });
-        const double centile = medianMs(
+        const double centil = medianMs(
             runs,
             [&](int r) {
                 openCase(r);
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
                     results.width(), results.height(), CaseCount, runs);
         std::printf("%-10s %12s\n", "panel", "activation ms");
         std::printf("%-10s %12.2f\n", "Resultats", sheet);
-        std::printf("%-10s %12.2f\n", "Grafics", centile);
+        std::printf("%-10s %12.2f\n", "Grafics", centil);
         std::printf("%-10s %12.2f\n", "Perfil", prediction);
         state.CasActual.reset();
     }

@@ -8,12 +8,12 @@
 //   bench_cases [runs] [counts...]      default: 5 runs, 1000 and 100000 cases
 #include "app/MainWindowFactory.h"
 #include "app/Principal.h"
+#include "base/Session.h"
+#include "base/database/Recordset.h"
+#include "base/gui/widgets/CommandButton.h"
 #include "bench/CaseGenerator.h"
 #include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"
-#include "shell/PubSub.h"
-#include "shell/database/Recordset.h"
-#include "shell/gui/widgets/CommandButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,7 +56,7 @@ void benchmark(int count, int runs)
     bench::generateCases(path, "TOLK", count);
     const double generated = double(generation.elapsed()) / 1000.0;
 
-    PubSub state;
+    Session state;
     auto database = db::Database::open(path, {.key = "TOLK"});
     state.BDCasos = database.get();
     state.LlistaCasos = database->openRecordset("Alumne");

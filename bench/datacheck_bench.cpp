@@ -4,10 +4,10 @@
 //   bench_datacheck [runs]
 #include "CaseGenerator.h"
 #include "app/StartUp.h"
-#include "shell/AppPaths.h"
-#include "shell/database/Database.h"
-#include "shell/database/QuickCheck.h"
-#include "shell/database/Recordset.h"
+#include "base/AppPaths.h"
+#include "base/database/Database.h"
+#include "base/database/QuickCheck.h"
+#include "base/database/Recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
                 tavex::db::checkFileOnDisk(cases, key, QStringLiteral("Alumne"));
             }));
         row("whole start and end of the program's data (now)", timeMs(runs, [&] {
-                tavex::PubSub state;
+                tavex::Session state;
                 state.paths = paths;
                 if (!tavex::startUp(state, key).ok() || !tavex::shutDown(state).ok())
                     std::fprintf(stderr, "start or end failed\n");

@@ -6,9 +6,9 @@
 // number of cases.
 //
 //   bench_export [cases…]      default: 1000 100000
+#include "base/database/Database.h"
 #include "bench/CaseGenerator.h"
 #include "reports/CaseExport.h"
-#include "shell/database/Database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 // runs.
 //
 //   bench_panels [runs]      default: 21 runs
-#include "results/CentileGraph.h"
+#include "base/drawing/PictureSurface.h"
+#include "results/CentilGraph.h"
 #include "results/ProfileChart.h"
 #include "results/ResultsSheet.h"
-#include "shell/drawing/PictureSurface.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -5,14 +5,14 @@
 // The target is both results documents together under 300 KB and 200 ms.
 //
 //   bench_reports [runs]      default: 9 runs
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "reports/ResultsReport.h"
 #include "reports/printing/PrintJobs.h"
 #include "scoring/CaseAnswers.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,14 +6,14 @@
 // is reported.
 //
 //   bench_scoring [runs]      default: 201 runs
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/Distribucio.h"
 #include "scoring/Prediction.h"
 #include "scoring/ScaleScoring.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 //   bench_startup [runs]
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "base/AppPaths.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
-#include "shell/AppPaths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "caselist/CaseList.h"
 
+#include "base/NumberText.h"
+#include "base/Session.h"
 #include "caselist/CaseListQueries.h"
-#include "shell/NumberText.h"
-#include "shell/PubSub.h"
 
 namespace tavex::caselist {
 
-CaseList::CaseList(PubSub &state) : m_state(state) {}
+CaseList::CaseList(Session &state) : m_state(state) {}
 
 void CaseList::runQuery(const QString &sql, const QVariantList &params,
                         std::unique_ptr<db::Recordset> &target)

@@ -6,7 +6,7 @@
 
 namespace tavex {
 
-struct PubSub;
+struct Session;
 
 namespace caselist {
 
@@ -15,7 +15,7 @@ namespace caselist {
 // case of one row into CasActual. Engine errors (db::DbError) go to the caller.
 class CaseList {
 public:
-    explicit CaseList(PubSub &state);
+    explicit CaseList(Session &state);
 
     CaseListModel &model() { return m_model; }
     const CaseListModel &model() const { return m_model; }
@@ -43,7 +43,7 @@ private:
                   std::unique_ptr<db::Recordset> &target);
     void runOrderQuery(const QString &ordre);
 
-    PubSub &m_state;
+    Session &m_state;
     CaseListModel m_model;
     QString m_ordreLlista;
 };

@@ -1,9 +1,9 @@
 #include "caselist/CaseListModel.h"
 
+#include "base/database/Recordset.h"
 #include "caselist/NameOrder.h"
 #include "casestore/CaseName.h"
 #include "casestore/SaveDate.h"
-#include "shell/database/Recordset.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "caselist/NameOrder.h"
 
+#include "base/NumberText.h"
 #include "caselist/CaseListQueries.h"
-#include "shell/NumberText.h"
 
 #include <QCollator>
 #include <QLocale>

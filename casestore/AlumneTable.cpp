@@ -1,10 +1,10 @@
 #include "casestore/AlumneTable.h"
 
+#include "base/DurableFile.h"
+#include "base/PrivateFiles.h"
+#include "base/database/Database.h"
+#include "base/database/DbError.h"
 #include "casestore/AnswerRows.h"
-#include "shell/DurableFile.h"
-#include "shell/PrivateFiles.h"
-#include "shell/database/Database.h"
-#include "shell/database/DbError.h"
 
 #include <QDir>
 

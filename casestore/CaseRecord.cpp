@@ -2,10 +2,10 @@
 
 #include "casestore/SaveDate.h"
 
+#include "base/NumberText.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
-#include "shell/NumberText.h"
-#include "shell/database/Recordset.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/NumberText.h"
 #include "casestore/CaseEntries.h"
-#include "shell/NumberText.h"
 
 #include <QString>
 #include <QVariant>

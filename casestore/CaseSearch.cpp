@@ -1,8 +1,8 @@
 #include "casestore/CaseSearch.h"
 
+#include "base/database/Recordset.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
-#include "shell/database/Recordset.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/database/Database.h"
+#include "base/database/Database.h"
 
 #include <QString>
 #include <memory>

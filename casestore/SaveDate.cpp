@@ -1,6 +1,6 @@
 #include "casestore/SaveDate.h"
 
-#include "shell/NumberText.h"
+#include "base/NumberText.h"
 
 namespace tavex {
 namespace {

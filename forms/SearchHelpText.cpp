@@ -1,6 +1,6 @@
 #include "forms/SearchHelpText.h"
 
-#include "shell/drawing/Surface.h"
+#include "base/drawing/Surface.h"
 
 #include <cmath>
 

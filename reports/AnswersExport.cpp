@@ -1,7 +1,7 @@
 #include "reports/AnswersExport.h"
 
-#include "shell/DurableFile.h"
-#include "shell/PrivateFiles.h"
+#include "base/DurableFile.h"
+#include "base/PrivateFiles.h"
 
 #include <QDir>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "reports/AnswersSheet.h"
 
+#include "base/drawing/Surface.h"
+#include "base/drawing/TextFit.h"
 #include "casestore/CaseName.h"
 #include "scoring/WholeNumbers.h"
-#include "shell/drawing/Surface.h"
-#include "shell/drawing/TextFit.h"
 
 namespace tavex::reports {
 

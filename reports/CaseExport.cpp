@@ -1,5 +1,9 @@
 #include "reports/CaseExport.h"
 
+#include "base/DurableFile.h"
+#include "base/PrivateFiles.h"
+#include "base/database/Cursor.h"
+#include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseRecord.h"
@@ -10,10 +14,6 @@
 #include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/DurableFile.h"
-#include "shell/PrivateFiles.h"
-#include "shell/database/Cursor.h"
-#include "shell/database/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +43,8 @@ ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<
     figures.z = scores.z;
     for (std::size_t s = 1; s <= std::size_t(scoring::AgeChartScales); ++s)
         for (std::size_t a = 0; a < std::size_t(scoring::AgeChartColumns); ++a)
-            if (const auto &centile = result.centilsPerEdat[s][a])
-                figures.centilsPerEdat[s][a] = double(*centile);
+            if (const auto &centil = result.centilsPerEdat[s][a])
+                figures.centilsPerEdat[s][a] = double(*centil);
     for (std::size_t t = 1; t <= std::size_t(norms::TypeCount); ++t) {
         const scoring::Prediccio &prediction = result.prediccions[t];
         figures.index[t] = prediction.index;

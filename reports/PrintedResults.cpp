@@ -1,14 +1,14 @@
 #include "reports/PrintedResults.h"
 
-#include "results/CentileGraph.h"
+#include "base/drawing/Surface.h"
+#include "results/CentilGraph.h"
 #include "results/FigureText.h"
-#include "scoring/Prediction.h"
+#include "results/PredictionText.h"
 #include "results/ProfileChart.h"
 #include "results/ResultsCharts.h"
 #include "results/ResultsSheet.h"
+#include "scoring/Prediction.h"
 #include "scoring/WholeNumbers.h"
-#include "shell/drawing/Surface.h"
-#include "results/PredictionText.h"
 
 namespace tavex::reports {
 
@@ -94,17 +94,17 @@ void drawScoreTable(Surface &surface, const Page &pg, const scoring::Puntuacions
     surface.ForeColor = drawing::Black;
 }
 
-void drawCentileBars(Surface &surface, const Page &pg, const scoring::Puntuacions &p)
+void drawCentilBars(Surface &surface, const Page &pg, const scoring::Puntuacions &p)
 {
     TwipsBox chart;
     chart.left = wholeNumber(pg.xc + 3 * pg.cw + pg.m);
     chart.top = wholeNumber(pg.y0 + 2.5 * pg.l);
     chart.height = wholeNumber(17 * pg.l);
     chart.width = wholeNumber(pg.w - pg.m - chart.left);
-    results::drawCentileAxis(surface, chart, pg.l);
+    results::drawCentilAxis(surface, chart, pg.l);
     for (const results::ResultsRow &r : results::ResultsRows)
-        results::drawCentileBar(surface, chart, results::barShadingOf(r.escala, pg.y0, pg.l),
-                                p.centil[std::size_t(r.escala)]);
+        results::drawCentilBar(surface, chart, results::barShadingOf(r.escala, pg.y0, pg.l),
+                               p.centil[std::size_t(r.escala)]);
 }
 
 // Returns where the prediction table starts.
@@ -241,7 +241,7 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
     pg.cw = wholeNumber(1.3 * surface.TextWidth(QStringLiteral("Punt. CENTIL")));
 
     drawScoreTable(surface, pg, report.puntuacions);
-    drawCentileBars(surface, pg, report.puntuacions);
+    drawCentilBars(surface, pg, report.puntuacions);
     const double py = drawAgeCharts(surface, pg, report.centilsPerEdat);
     const double ry = drawPredictionTable(surface, py, report.prediccions, columns);
 
@@ -253,7 +253,7 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
     surface.ForeColor = drawing::Black;
 }
 
-void drawCentileGraphPage(Surface &surface, const ResultsReport &report)
+void drawCentilGraphPage(Surface &surface, const ResultsReport &report)
 {
     surface.Font = {QStringLiteral("Arial"), 9, true};
     surface.ForeColor = drawing::Black;

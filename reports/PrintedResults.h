@@ -43,6 +43,6 @@ void drawResultsPage(drawing::Surface &surface, const ResultsReport &report,
 // Seven bands, one per scale: over each, the titles in green, then the
 // graph at the case's norm age on the left and in the population on the
 // right.
-void drawCentileGraphPage(drawing::Surface &surface, const ResultsReport &report);
+void drawCentilGraphPage(drawing::Surface &surface, const ResultsReport &report);
 
 } // namespace tavex::reports

@@ -1,6 +1,6 @@
 #include "reports/Pseudonyms.h"
 
-#include "shell/database/Database.h"
+#include "base/database/Database.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #include "reports/SheetWriter.h"
 
+#include "base/CNumbers.h"
+#include "base/DurableFile.h"
+#include "base/SystemErrorText.h"
 #include "reports/CaseExport.h"
-#include "shell/CNumbers.h"
-#include "shell/DurableFile.h"
-#include "shell/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>

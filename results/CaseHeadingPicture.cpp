@@ -1,9 +1,9 @@
 #include "results/CaseHeadingPicture.h"
 
+#include "base/drawing/Surface.h"
+#include "base/drawing/TextFit.h"
 #include "results/ResultsDescription.h"
 #include "scoring/WholeNumbers.h"
-#include "shell/drawing/Surface.h"
-#include "shell/drawing/TextFit.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/drawing/Surface.h"
 #include "scoring/CaseHeading.h"
-#include "shell/drawing/Surface.h"
 
 #include <vector>
 

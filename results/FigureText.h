@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NumberText.h"
+#include "base/NumberText.h"
 
 #include "scoring/ScoreTypes.h"
 
@@ -9,8 +9,7 @@
 namespace tavex::results {
 using namespace scoring; // the figures it shows
 
-
-// How a figure that cannot be given is written (shell/NumberText.h).
+// How a figure that cannot be given is written (base/NumberText.h).
 using tavex::missingFigure;
 
 // How a figure is written in the results tables, the profile and the

@@ -1,6 +1,6 @@
 #include "results/PredictionText.h"
 
-#include "shell/NumberText.h"
+#include "base/NumberText.h"
 
 namespace tavex::results {
 

@@ -1,10 +1,10 @@
 #include "results/ProfileChart.h"
 
+#include "base/drawing/LineRuns.h"
 #include "results/FigureText.h"
+#include "results/PredictionText.h"
 #include "scoring/Prediction.h"
 #include "scoring/WholeNumbers.h"
-#include "shell/drawing/LineRuns.h"
-#include "results/PredictionText.h"
 
 #include <QStringList>
 #include <algorithm>

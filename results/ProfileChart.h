@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/drawing/Surface.h"
 #include "results/CaseHeadingPicture.h"
 #include "results/ResultsCharts.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/drawing/Surface.h"
 
 #include <QString>
 #include <array>
@@ -16,7 +16,6 @@
 
 namespace tavex::results {
 using namespace scoring; // the figures it shows
-
 
 // How far each type's bar reaches (barFactor), per type index 1..5 (0 unused).
 using BarFactors = std::array<std::optional<float>, norms::TypeCount + 1>;

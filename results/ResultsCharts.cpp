@@ -1,7 +1,7 @@
 #include "results/ResultsCharts.h"
 
+#include "base/drawing/LineRuns.h"
 #include "scoring/WholeNumbers.h"
-#include "shell/drawing/LineRuns.h"
 
 namespace tavex::results {
 
@@ -20,7 +20,7 @@ void printCentred(Surface &surface, const QString &text, double x, double y)
 
 } // namespace
 
-void drawCentileAxis(Surface &surface, const TwipsBox &chart, double lineHeight)
+void drawCentilAxis(Surface &surface, const TwipsBox &chart, double lineHeight)
 {
     surface.Line(chart.left, chart.top, chart.right(), chart.bottom(), drawing::LineMode::Box);
     for (int i = 0; i <= 10; ++i) {
@@ -67,8 +67,8 @@ ColorValue shadeColour(const BarShading &shading, double t)
     return drawing::RGB(0, 0, v);
 }
 
-void drawCentileBar(Surface &surface, const TwipsBox &chart, const BarShading &shading,
-                    std::optional<double> centil)
+void drawCentilBar(Surface &surface, const TwipsBox &chart, const BarShading &shading,
+                   std::optional<double> centil)
 {
     if (!centil || *centil == 0)
         return;
@@ -110,7 +110,7 @@ QPointF ageChartPoint(const TwipsBox &chart, int column, double centil)
     return {chart.left + step / 2 + column * step, chart.bottom() - centil * chart.height / 100};
 }
 
-void drawAgeChartCurve(Surface &surface, const TwipsBox &chart, const AgeCentiles &centils,
+void drawAgeChartCurve(Surface &surface, const TwipsBox &chart, const AgeCentils &centils,
                        ColorValue colour, ColorValue populationColour)
 {
     surface.DrawWidth = 3;

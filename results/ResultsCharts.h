@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/drawing/Surface.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/drawing/Surface.h"
 
 #include <QPointF>
 #include <array>
@@ -14,7 +14,6 @@
 
 namespace tavex::results {
 using namespace scoring; // the figures it shows
-
 
 // A rectangle in twips.
 struct TwipsBox {
@@ -32,7 +31,7 @@ struct TwipsBox {
 // 100 twips beyond it with the labels 0, 25, 50, 75, 100 centred on it,
 // above at top - 100 - 1.5 lineHeight and below at bottom + 100 +
 // 0.5 lineHeight.
-void drawCentileAxis(drawing::Surface &surface, const TwipsBox &chart, double lineHeight);
+void drawCentilAxis(drawing::Surface &surface, const TwipsBox &chart, double lineHeight);
 
 enum class ShadeChannel { Red, Green, Blue };
 
@@ -59,11 +58,11 @@ drawing::ColorValue shadeColour(const BarShading &shading, double t);
 
 // One bar from the chart's left edge to centile * width / 100. A missing
 // centile and a centile of 0 draw nothing.
-void drawCentileBar(drawing::Surface &surface, const TwipsBox &chart, const BarShading &shading,
-                    std::optional<double> centil);
+void drawCentilBar(drawing::Surface &surface, const TwipsBox &chart, const BarShading &shading,
+                   std::optional<double> centil);
 
 // The centiles of one scale by age: [0] population, [a - 2] norm age a.
-using AgeCentiles = std::array<std::optional<int>, AgeChartColumns>;
+using AgeCentils = std::array<std::optional<int>, AgeChartColumns>;
 
 // One small chart's frame: the outline, ticks every tenth of the height 50
 // twips outside both sides, lines every quarter (centiles 100 to 0 from the
@@ -77,7 +76,7 @@ void drawAgeChartFrame(drawing::Surface &surface, const TwipsBox &chart, double 
 // from above 49 to below 50 a thin line from the earlier age down to the
 // bottom. Then the population line across the chart in `populationColour`
 // when the population centile is known. Leaves DrawWidth 3.
-void drawAgeChartCurve(drawing::Surface &surface, const TwipsBox &chart, const AgeCentiles &centils,
+void drawAgeChartCurve(drawing::Surface &surface, const TwipsBox &chart, const AgeCentils &centils,
                        drawing::ColorValue colour, drawing::ColorValue populationColour);
 
 // Where age column a (0 for age 3 ... 13 for age 16) meets centile c.

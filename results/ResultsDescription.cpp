@@ -11,7 +11,7 @@
 namespace tavex::results {
 namespace {
 
-QString centileOrMissing(const std::optional<int> &c)
+QString centilOrMissing(const std::optional<int> &c)
 {
     return c ? QString::number(*c) : missingFigure();
 }
@@ -51,10 +51,10 @@ QString descripcioResultats(const CaseHeading &heading, const std::vector<Notice
     for (int k = 1; k <= AgeChartScales; ++k) {
         const auto &centils = centilsPerEdat[std::size_t(k)];
         QString line =
-            ageChartTitle(k) + QStringLiteral(": població ") + centileOrMissing(centils[0]);
+            ageChartTitle(k) + QStringLiteral(": població ") + centilOrMissing(centils[0]);
         for (int age = norms::FirstNormAge; age <= norms::LastNormAge; ++age)
             line +=
-                QStringLiteral("; %1: ").arg(age) + centileOrMissing(centils[std::size_t(age - 2)]);
+                QStringLiteral("; %1: ").arg(age) + centilOrMissing(centils[std::size_t(age - 2)]);
         lines << line;
     }
     return lines.join(u'\n');

@@ -108,10 +108,10 @@ void drawBars(Surface &surface, const Layout &l, const Puntuacions &p)
     chart.top = wholeNumber(l.row(2.5));
     chart.height = wholeNumber(17 * l.th);
     chart.width = wholeNumber(l.sw - l.margin - chart.left);
-    drawCentileAxis(surface, chart, l.th);
+    drawCentilAxis(surface, chart, l.th);
     for (const ResultsRow &r : ResultsRows)
-        drawCentileBar(surface, chart, barShadingOf(r.escala, l.t0, l.th),
-                       p.centil[std::size_t(r.escala)]);
+        drawCentilBar(surface, chart, barShadingOf(r.escala, l.t0, l.th),
+                      p.centil[std::size_t(r.escala)]);
 }
 
 void drawAgeCharts(Surface &surface, const Layout &l, const CentilsPerEdat &centils)

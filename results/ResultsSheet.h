@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/drawing/Surface.h"
 #include "results/CaseHeadingPicture.h"
 #include "results/ResultsCharts.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/drawing/Surface.h"
 
 #include <QString>
 #include <array>
@@ -15,7 +15,6 @@
 
 namespace tavex::results {
 using namespace scoring; // the figures it shows
-
 
 // How a scale appears on the sheet.
 struct ResultsRow {

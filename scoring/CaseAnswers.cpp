@@ -1,8 +1,8 @@
 #include "scoring/CaseAnswers.h"
 
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
-#include "shell/database/Recordset.h"
 
 #include <QStringList>
 

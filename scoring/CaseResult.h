@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/database/DbError.h"
 #include "casestore/AnswerRows.h"
 #include "scoring/CaseHeading.h"
 #include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/database/DbError.h"
 
 #include <QString>
 #include <array>

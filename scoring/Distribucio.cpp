@@ -3,8 +3,8 @@
 #include "scoring/NormLookups.h"
 #include "scoring/WholeNumbers.h"
 
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 
 #include <algorithm>
 
@@ -20,18 +20,18 @@ int capped(double rise)
 
 } // namespace
 
-std::vector<int> centileIncrements(const std::vector<double> &centiles)
+std::vector<int> centilIncrements(const std::vector<double> &centils)
 {
     std::vector<int> increments;
-    if (centiles.empty())
+    if (centils.empty())
         return increments;
-    increments.reserve(centiles.size());
-    increments.push_back(capped(centiles.front()));
-    double lastRise = wholeNumber(centiles.front());
-    for (std::size_t i = 1; i < centiles.size(); ++i) {
-        if (centiles[i] > lastRise) {
-            increments.push_back(capped(centiles[i] - lastRise));
-            lastRise = wholeNumber(centiles[i]);
+    increments.reserve(centils.size());
+    increments.push_back(capped(centils.front()));
+    double lastRise = wholeNumber(centils.front());
+    for (std::size_t i = 1; i < centils.size(); ++i) {
+        if (centils[i] > lastRise) {
+            increments.push_back(capped(centils[i] - lastRise));
+            lastRise = wholeNumber(centils[i]);
         } else {
             increments.push_back(0);
         }
@@ -47,10 +47,10 @@ Distribucio distribucio(db::Database &barems, int scaleIndex, int age)
     const auto rows = barems.openQuery(
         QStringLiteral("SELECT Centil FROM Centils WHERE Edat = ? AND Escala = ? ORDER BY Directa"),
         {age, norms::scaleCodeText(scaleIndex)});
-    std::vector<double> centiles;
+    std::vector<double> centils;
     for (const auto &row : rows->readColumns({"Centil"}))
-        centiles.push_back(row[0].toDouble()); // a Null centile reads as 0: no rise
-    distribution.increments = centileIncrements(centiles);
+        centils.push_back(row[0].toDouble()); // a Null centile reads as 0: no rise
+    distribution.increments = centilIncrements(centils);
 
     const GaussValues gauss = gaussOf(barems, age, scaleIndex);
     distribution.mitjana = gauss.mitjana;

@@ -20,6 +20,6 @@ namespace tavex::scoring {
 Distribucio distribucio(db::Database &barems, int scaleIndex, int age);
 
 // The increments of a series of centiles in direct-score order, as above.
-std::vector<int> centileIncrements(const std::vector<double> &centiles);
+std::vector<int> centilIncrements(const std::vector<double> &centils);
 
 } // namespace tavex::scoring

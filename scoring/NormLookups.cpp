@@ -1,7 +1,7 @@
 #include "scoring/NormLookups.h"
 
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 
 #include <QStringList>
 
@@ -62,12 +62,12 @@ template <typename Key, typename Query> void inSlices(const std::vector<Key> &ke
 
 // The centile of each (age, scale, direct score) that has a norm row.
 std::map<AgeScaleScore, std::optional<double>> exactRows(db::Database &barems,
-                                                         const std::vector<CentileKey> &keys)
+                                                         const std::vector<CentilKey> &keys)
 {
     std::map<AgeScaleScore, std::optional<double>> found;
-    inSlices(keys, [&](const std::vector<CentileKey> &slice) {
+    inSlices(keys, [&](const std::vector<CentilKey> &slice) {
         db::Params params;
-        for (const CentileKey &key : slice)
+        for (const CentilKey &key : slice)
             params << key.edat << norms::scaleCodeText(key.scale) << key.directa;
         // Each term is one look-up in the index on (Edat, Escala, Directa).
         const auto rows = barems.openQuery(
@@ -105,24 +105,24 @@ lastRows(db::Database &barems, const std::vector<AgeScale> &wanted)
 
 } // namespace
 
-std::vector<std::optional<double>> lookUpCentiles(db::Database &barems,
-                                                  const std::vector<CentileKey> &keys)
+std::vector<std::optional<double>> lookUpCentils(db::Database &barems,
+                                                 const std::vector<CentilKey> &keys)
 {
-    std::vector<std::optional<double>> centiles(keys.size());
+    std::vector<std::optional<double>> centils(keys.size());
     if (keys.empty())
-        return centiles;
+        return centils;
 
     const auto found = exactRows(barems, keys);
     std::set<AgeScale> missing;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto hit = found.find({keys[i].edat, keys[i].scale, keys[i].directa});
         if (hit != found.end())
-            centiles[i] = hit->second;
+            centils[i] = hit->second;
         else
             missing.insert({keys[i].edat, keys[i].scale});
     }
     if (missing.empty())
-        return centiles;
+        return centils;
 
     // A score beyond the norm rows (a PCG of severities entered as 5) reads
     // the last row; a gap inside the rows is a damaged file and stays empty.
@@ -132,9 +132,9 @@ std::vector<std::optional<double>> lookUpCentiles(db::Database &barems,
             continue;
         const auto row = last.find({keys[i].edat, keys[i].scale});
         if (row != last.end() && keys[i].directa > row->second.first)
-            centiles[i] = row->second.second;
+            centils[i] = row->second.second;
     }
-    return centiles;
+    return centils;
 }
 
 std::array<GaussValues, norms::ScaleCount + 1> gaussAt(db::Database &barems, int edat)

@@ -18,7 +18,7 @@ class Database;
 namespace tavex::scoring {
 
 // The centile of direct score `directa` on scale index `scale` at norm age `edat`.
-struct CentileKey {
+struct CentilKey {
     int edat = 0;
     int scale = 0;
     int directa = 0;
@@ -28,8 +28,8 @@ struct CentileKey {
 // key has no row; a long list is split into several). A direct score above
 // the last norm row of its scale at that age takes the centile of that last
 // row; a key with no row otherwise, or whose Centil is Null, is empty.
-std::vector<std::optional<double>> lookUpCentiles(db::Database &barems,
-                                                  const std::vector<CentileKey> &keys);
+std::vector<std::optional<double>> lookUpCentils(db::Database &barems,
+                                                 const std::vector<CentilKey> &keys);
 
 struct GaussValues {
     std::optional<double> mitjana;

@@ -19,23 +19,23 @@ const typename Map::mapped_type &remembered(Map &map, const Key &key, Read read)
 
 } // namespace
 
-std::vector<std::optional<double>> NormReader::centiles(const std::vector<CentileKey> &keys)
+std::vector<std::optional<double>> NormReader::centils(const std::vector<CentilKey> &keys)
 {
-    const auto keyOf = [](const CentileKey &k) { return std::tuple{k.edat, k.scale, k.directa}; };
-    std::vector<CentileKey> unknown;
-    for (const CentileKey &key : keys)
-        if (!m_centiles.count(keyOf(key)))
+    const auto keyOf = [](const CentilKey &k) { return std::tuple{k.edat, k.scale, k.directa}; };
+    std::vector<CentilKey> unknown;
+    for (const CentilKey &key : keys)
+        if (!m_centils.count(keyOf(key)))
             unknown.push_back(key);
     if (!unknown.empty()) {
-        const std::vector<std::optional<double>> read = lookUpCentiles(m_barems, unknown);
+        const std::vector<std::optional<double>> read = lookUpCentils(m_barems, unknown);
         for (std::size_t i = 0; i < unknown.size(); ++i)
-            m_centiles.emplace(keyOf(unknown[i]), read[i]);
+            m_centils.emplace(keyOf(unknown[i]), read[i]);
     }
-    std::vector<std::optional<double>> centiles;
-    centiles.reserve(keys.size());
-    for (const CentileKey &key : keys)
-        centiles.push_back(m_centiles.at(keyOf(key)));
-    return centiles;
+    std::vector<std::optional<double>> centils;
+    centils.reserve(keys.size());
+    for (const CentilKey &key : keys)
+        centils.push_back(m_centils.at(keyOf(key)));
+    return centils;
 }
 
 const std::array<GaussValues, norms::ScaleCount + 1> &NormReader::gaussAt(int edat)

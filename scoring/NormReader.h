@@ -37,7 +37,7 @@ class NormReader {
 public:
     explicit NormReader(db::Database &barems) : m_barems(barems) {}
 
-    std::vector<std::optional<double>> centiles(const std::vector<CentileKey> &keys);
+    std::vector<std::optional<double>> centils(const std::vector<CentilKey> &keys);
     const std::array<GaussValues, norms::ScaleCount + 1> &gaussAt(int edat);
     const Distribucio &distribucio(int scaleIndex, int age);
     const PredictorsAtAge &predictorsAt(int edat);
@@ -45,7 +45,7 @@ public:
 
 private:
     db::Database &m_barems;
-    std::map<std::tuple<int, int, int>, std::optional<double>> m_centiles;
+    std::map<std::tuple<int, int, int>, std::optional<double>> m_centils;
     std::map<int, std::array<GaussValues, norms::ScaleCount + 1>> m_gauss;
     std::map<std::pair<int, int>, Distribucio> m_distributions;
     std::map<int, PredictorsAtAge> m_predictors;

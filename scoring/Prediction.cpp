@@ -1,10 +1,10 @@
 #include "scoring/Prediction.h"
 
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/NormReader.h"
 #include "scoring/norms/NormTables.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <algorithm>
 #include <cmath>

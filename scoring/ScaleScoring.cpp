@@ -14,11 +14,11 @@ using norms::scale::HVC;
 using norms::scale::PCG;
 using norms::scale::TOTAL;
 
-std::optional<int> wholeCentile(const std::optional<double> &centile)
+std::optional<int> wholeCentil(const std::optional<double> &centil)
 {
-    if (!centile)
+    if (!centil)
         return std::nullopt;
-    const double rounded = wholeNumber(*centile);
+    const double rounded = wholeNumber(*centil);
     if (rounded < INT_MIN || rounded > INT_MAX)
         return std::nullopt;
     return int(rounded);
@@ -58,13 +58,13 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, NormRead
     scores.directa = directScores(answers);
     const int edat = norms::edatBarem(edatCas);
 
-    std::vector<CentileKey> keys;
+    std::vector<CentilKey> keys;
     for (int scale = TOTAL; scale <= PCG; ++scale)
         if (const auto &d = scores.directa[std::size_t(scale)])
             keys.push_back({edat, scale, int(*d)});
-    const auto centiles = barems.centiles(keys);
+    const auto centils = barems.centils(keys);
     for (std::size_t i = 0; i < keys.size(); ++i)
-        scores.centil[std::size_t(keys[i].scale)] = centiles[i];
+        scores.centil[std::size_t(keys[i].scale)] = centils[i];
 
     const auto &gauss = barems.gaussAt(edat);
     for (int scale = TOTAL; scale <= PCG; ++scale) {
@@ -80,17 +80,17 @@ CentilsPerEdat centilsPerEdat(const Puntuacions &scores, NormReader &barems)
 {
     // Column 0 is the population; column a - 2 the norm age a.
     const auto column = [](int edat) { return edat == norms::PopulationAge ? 0 : edat - 2; };
-    std::vector<CentileKey> keys;
+    std::vector<CentilKey> keys;
     for (int edat : norms::NormAges)
         for (int scale = TOTAL; scale <= AgeChartScales; ++scale)
             if (const auto &d = scores.directa[std::size_t(scale)])
                 keys.push_back({edat, scale, int(*d)});
-    const auto centiles = barems.centiles(keys);
+    const auto centils = barems.centils(keys);
 
     CentilsPerEdat table{};
     for (std::size_t i = 0; i < keys.size(); ++i)
         table[std::size_t(keys[i].scale)][std::size_t(column(keys[i].edat))] =
-            wholeCentile(centiles[i]);
+            wholeCentil(centils[i]);
     return table;
 }
 

@@ -3,16 +3,16 @@
 #   program  app/                                   may include everything
 #   panels   */panels/, reports/printing/           the cores and the base, no app/
 #   cores    casestore/, forms/, caselist/,         cores below them in the order
-#            scoring/, results/, reports/           and shell/ outside shell/gui/;
+#            scoring/, results/, reports/           and base/ outside base/gui/;
 #            (and the folders under them)           no widgets
-#   base gui shell/gui/                             shell/
-#   base     shell/ (the rest)                      shell/ outside shell/gui/; no widgets
+#   base gui base/gui/                             base/
+#   base     base/ (the rest)                      base/ outside base/gui/; no widgets
 #   tools    tools/                                 the cores and the base; no widgets
 #   tests, benchmarks                               everything
 # The cores are in an order, lowest first; a core includes only cores before it
 # (those on one step do not include each other), so no circle can form:
 #   casestore  <  forms, caselist, scoring  <  results  <  reports
-# A layer holds its folders at any depth: all of app/, shell/, tools/, tests/
+# A layer holds its folders at any depth: all of app/, base/, tools/, tests/
 # and bench/ (tests/forms/panels/ is a test); in a core, a panels/ folder and
 # reports/printing/ are panels, any other folder is of that core.
 # An include of a project file, by any spelling, is judged by the file it names:
@@ -43,8 +43,8 @@ refuse() {
 root=$1
 shift
 cd "$root" 2>/dev/null || refuse "the source root $root is not a folder"
-if ! grep -qs '^project(TavexAnalisi\b' CMakeLists.txt || [ ! -d app ] || [ ! -d shell ]; then
-    refuse "$root is not the source root of TAVEX Anàlisi (a CMakeLists.txt with project(TavexAnalisi), app/ and shell/)"
+if ! grep -qs '^project(TavexAnalisi\b' CMakeLists.txt || [ ! -d app ] || [ ! -d base ]; then
+    refuse "$root is not the source root of TAVEX Anàlisi (a CMakeLists.txt with project(TavexAnalisi), app/ and base/)"
 fi
 [ $# -gt 0 ] || refuse "no Qt include folders given: without the QtWidgets and QtPrintSupport folders no widget header can be told"
 
@@ -76,8 +76,8 @@ layer_of() {
     case "$1" in
     tests/* | bench/*) layer=tests ;;
     app/*) layer=program ;;
-    shell/gui/*) layer=basegui ;;
-    shell/*) layer=base ;;
+    base/gui/*) layer=basegui ;;
+    base/*) layer=base ;;
     tools/*) layer=tools ;;
     */panels/* | reports/printing/*) layer=panels ;;
     */*)
@@ -220,7 +220,7 @@ while IFS= read -r line; do
             fault "$file:$number" "includes $shown: $why"
         fi
     elif is_widget_header "$spelled" && ! widgets_allowed "$from"; then
-        fault "$file:$number" "includes $shown: widgets only in */panels/, reports/printing/, shell/gui/ and app/"
+        fault "$file:$number" "includes $shown: widgets only in */panels/, reports/printing/, base/gui/ and app/"
     fi
 done < <(grep -nH -E '^[[:space:]]*#[[:space:]]*include' -- "${present[@]}")
 

@@ -4,11 +4,11 @@
 // The current key and the new one come from TAVEX_DB_PASSWORD and
 // TAVEX_NEW_DB_PASSWORD when set (for scripts); otherwise they are asked on
 // the terminal, without echo, the new one twice. No key is ever written out.
-#include "shell/AppPaths.h"
-#include "shell/CaseKey.h"
-#include "shell/KeyChange.h"
-#include "shell/CNumbers.h"
-#include "shell/ProcessHardening.h"
+#include "base/AppPaths.h"
+#include "base/CNumbers.h"
+#include "base/CaseKey.h"
+#include "base/KeyChange.h"
+#include "base/ProcessHardening.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

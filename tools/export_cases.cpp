@@ -3,12 +3,12 @@
 // The databases are those of the data folder (TAVEX_DATA_DIR), opened for
 // reading only; while TAVEX Anàlisi holds them nothing is done. The file is
 // written whole or not at all: Ctrl+C or an error leaves no file behind.
+#include "base/AppPaths.h"
+#include "base/CNumbers.h"
+#include "base/ProcessHardening.h"
+#include "base/database/Database.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
-#include "shell/AppPaths.h"
-#include "shell/ProcessHardening.h"
-#include "shell/database/Database.h"
-#include "shell/CNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,15 +72,15 @@ QString targetFault(const QString &target, reports::ExportFormat format)
         return QStringLiteral("%1 no és un fitxer normal: no s'hi escriu res.").arg(name);
     QFile file(target);
     const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
-    const bool ours = format == reports::ExportFormat::Csv
-                          ? start.startsWith("\xEF\xBB\xBF" "EAP,")
-                          : start.startsWith("PK\x03\x04");
+    const bool ours = format == reports::ExportFormat::Csv ? start.startsWith("\xEF\xBB\xBF"
+                                                                              "EAP,")
+                                                           : start.startsWith("PK\x03\x04");
     if (ours)
         return {};
     return QStringLiteral("El fitxer %1 ja existeix i no és una exportació %2 de TAVEX Anàlisi: "
                           "no s'hi escriu res. Trieu un altre nom o esborreu-lo primer.")
-        .arg(name, format == reports::ExportFormat::Csv ? QStringLiteral("CSV")
-                                                         : QStringLiteral("XLSX"));
+        .arg(name,
+             format == reports::ExportFormat::Csv ? QStringLiteral("CSV") : QStringLiteral("XLSX"));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // Creates an empty, encrypted case database. An existing file is left alone:
 // after a normal end of the program it is the user's copy of their cases.
+#include "base/AppPaths.h"
+#include "base/CNumbers.h"
+#include "base/HeldDataFiles.h"
+#include "base/ProcessHardening.h"
+#include "base/database/DbError.h"
 #include "casestore/AlumneTable.h"
-#include "shell/AppPaths.h"
-#include "shell/CNumbers.h"
-#include "shell/HeldDataFiles.h"
-#include "shell/ProcessHardening.h"
-#include "shell/database/DbError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 // Every rule is checked first; a file that breaks one is named with its line
 // and the rule, and nothing is written. Only a new file or a norms database
 // is written, and not while the running program holds the folder's databases.
+#include "base/CNumbers.h"
+#include "base/HeldDataFiles.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/CNumbers.h"
-#include "shell/HeldDataFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

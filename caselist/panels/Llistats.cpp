@@ -1,10 +1,10 @@
 #include "caselist/panels/Llistats.h"
 
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/MessageBox.h"
-#include "shell/gui/widgets/PlainKey.h"
+#include "base/Session.h"
+#include "base/database/DbError.h"
+#include "base/gui/EngineError.h"
+#include "base/gui/MessageBox.h"
+#include "base/gui/widgets/PlainKey.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,7 +29,7 @@ QString cancelledTitle()
 
 } // namespace
 
-Llistats::Llistats(QWidget &host, PubSub &shared)
+Llistats::Llistats(QWidget &host, Session &shared)
     : Panel(host, shared, QStringLiteral("Llistats")), m_cases(shared)
 {
     setBackgroundColour(Background);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/gui/Panel.h"
 #include "caselist/CaseList.h"
-#include "shell/gui/Panel.h"
 
 class QPushButton;
 class QTreeView;
@@ -13,7 +13,7 @@ namespace tavex {
 class Llistats : public Panel {
     Q_OBJECT
 public:
-    Llistats(QWidget &host, PubSub &shared);
+    Llistats(QWidget &host, Session &shared);
     ~Llistats() override;
 
     QTreeView *LV1() const { return m_list; }

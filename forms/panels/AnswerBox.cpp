@@ -1,8 +1,8 @@
 #include "forms/panels/AnswerBox.h"
 
+#include "base/gui/widgets/RefusedKey.h"
+#include "base/gui/widgets/TypedText.h"
 #include "forms/AnswerEntryRules.h"
-#include "shell/gui/widgets/RefusedKey.h"
-#include "shell/gui/widgets/TypedText.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

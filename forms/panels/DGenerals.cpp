@@ -1,13 +1,13 @@
 #include "forms/panels/DGenerals.h"
 
+#include "base/ModeMarker.h"
+#include "base/gui/widgets/RefusedKey.h"
+#include "base/gui/widgets/TypedText.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "forms/panels/PushCheckBox.h"
 #include "forms/panels/ResourceBox.h"
-#include "shell/ModeMarker.h"
-#include "shell/gui/widgets/RefusedKey.h"
-#include "shell/gui/widgets/TypedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,7 @@ bool nameRefuses(const QLineEdit &box, const QKeyEvent &press)
 
 } // namespace
 
-DGenerals::DGenerals(QWidget &host, PubSub &shared)
+DGenerals::DGenerals(QWidget &host, Session &shared)
     : Panel(host, shared, QStringLiteral("DGenerals")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(Background);

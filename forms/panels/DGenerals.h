@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/drawing/PictureSurface.h"
-#include "shell/gui/Panel.h"
+#include "base/drawing/PictureSurface.h"
+#include "base/gui/Panel.h"
 
 #include <QList>
 #include <array>
@@ -29,7 +29,7 @@ struct FoundCase;
 class DGenerals : public Panel {
     Q_OBJECT
 public:
-    DGenerals(QWidget &host, PubSub &shared);
+    DGenerals(QWidget &host, Session &shared);
 
     // Indexes of Combo1.
     enum List { TeamList = 0, SchoolingList = 1, TypologyList = 2, BirthYearList = 3 };

@@ -1,11 +1,11 @@
 #include "forms/panels/DGenerals.h"
 
+#include "base/gui/widgets/Caption.h"
+#include "base/gui/widgets/ShapeWidget.h"
 #include "forms/CodeLists.h"
 #include "forms/NameValidator.h"
 #include "forms/panels/PushCheckBox.h"
 #include "forms/panels/ResourceBox.h"
-#include "shell/gui/widgets/Caption.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "forms/panels/DGenerals.h"
 
+#include "base/Session.h"
+#include "base/database/DbError.h"
+#include "base/database/Recordset.h"
+#include "base/gui/EngineError.h"
+#include "base/gui/MessageBox.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
 #include "forms/SearchHelpText.h"
-#include "shell/PubSub.h"
-#include "shell/database/DbError.h"
-#include "shell/database/Recordset.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,7 +136,7 @@ search::Criteria DGenerals::tickedCriteria() const
 
 void DGenerals::procedir()
 {
-    PubSub &shared = state();
+    Session &shared = state();
     const search::Criteria criteria = tickedCriteria();
     m_criteriMarcat = criteria.any();
     const std::optional<search::Query> query = search::buildQuery(criteria);
@@ -166,7 +166,7 @@ void DGenerals::procedir()
 
 void DGenerals::seguentCas()
 {
-    PubSub &shared = state();
+    Session &shared = state();
     if (shared.CasActual && search::moveToNextMatch(*shared.CasActual)) {
         MostraCasTrobat();
         return;

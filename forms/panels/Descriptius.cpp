@@ -1,8 +1,8 @@
 #include "forms/panels/Descriptius.h"
 
+#include "base/gui/widgets/Caption.h"
+#include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/CaseEntries.h"
-#include "shell/gui/widgets/Caption.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,7 +54,7 @@ const int captionLabels[Descriptius::ListCount] = {44, 43, 38, 37, 36, 52, 51, 5
 
 } // namespace
 
-Descriptius::Descriptius(QWidget &host, PubSub &shared)
+Descriptius::Descriptius(QWidget &host, Session &shared)
     : Panel(host, shared, QStringLiteral("Descriptius"))
 {
     setBackgroundColour(Background);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/gui/Panel.h"
 #include "forms/CodeLists.h"
-#include "shell/gui/Panel.h"
 
 #include <array>
 
@@ -18,7 +18,7 @@ struct LoadedCase;
 class Descriptius : public Panel {
     Q_OBJECT
 public:
-    Descriptius(QWidget &host, PubSub &shared);
+    Descriptius(QWidget &host, Session &shared);
 
     static constexpr int ListCount = codes::DescriptiveListCount;
 

@@ -1,9 +1,9 @@
 #include "forms/panels/Escales.h"
 
+#include "base/gui/widgets/Caption.h"
+#include "base/gui/widgets/ShapeWidget.h"
 #include "forms/AnswerEntryRules.h"
 #include "forms/panels/AnswerBox.h"
-#include "shell/gui/widgets/Caption.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +56,7 @@ const QColor PositionTextColour(255, 255, 255);
 
 } // namespace
 
-Escales::Escales(QWidget &host, PubSub &shared) : Panel(host, shared, QStringLiteral("Escales"))
+Escales::Escales(QWidget &host, Session &shared) : Panel(host, shared, QStringLiteral("Escales"))
 {
     setBackgroundColour(Background);
     buildControls();

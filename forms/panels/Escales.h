@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/gui/Panel.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseEntries.h"
-#include "shell/gui/Panel.h"
 
 #include <QColor>
 #include <QString>
@@ -23,7 +23,7 @@ class ShapeWidget;
 class Escales : public Panel {
     Q_OBJECT
 public:
-    Escales(QWidget &host, PubSub &shared);
+    Escales(QWidget &host, Session &shared);
 
     QLineEdit *Text1(int row) const;
     QLineEdit *Text4(int row) const;

@@ -1,7 +1,7 @@
 #include "forms/panels/ResourceBox.h"
 
+#include "base/gui/widgets/RefusedKey.h"
 #include "forms/CodeLists.h"
-#include "shell/gui/widgets/RefusedKey.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
 #include "reports/printing/PrintJobs.h"
 
+#include "base/gui/MessageBox.h"
+#include "base/gui/PrintDialog.h"
 #include "reports/AnswersSheet.h"
-#include "shell/gui/MessageBox.h"
-#include "shell/gui/PrintDialog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -168,7 +168,7 @@ std::vector<drawing::PrintOutcome> printResults(QWidget *dialogParent,
                                 drawResultsPage(printer, report, columns, printer.Width());
                             }},
                            {GraphsDocument, [&](drawing::Printer &printer) {
-                                drawCentileGraphPage(printer, report);
+                                drawCentilGraphPage(printer, report);
                             }}});
 }
 

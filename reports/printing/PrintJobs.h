@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/gui/Printer.h"
 #include "casestore/CaseEntries.h"
 #include "reports/PrintedCase.h"
 #include "reports/PrintedResults.h"
-#include "shell/gui/Printer.h"
 
 #include <functional>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "results/panels/Grafics.h"
 
+#include "base/gui/widgets/Caption.h"
+#include "base/gui/widgets/CommandButton.h"
+#include "base/gui/widgets/ShapeWidget.h"
 #include "results/FigureText.h"
-#include "shell/gui/widgets/Caption.h"
-#include "shell/gui/widgets/CommandButton.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,7 +39,7 @@ constexpr GraphPlace graphPlaces[2] = {
 
 } // namespace
 
-Grafics::Grafics(QWidget &host, PubSub &shared)
+Grafics::Grafics(QWidget &host, Session &shared)
     : Panel(host, shared, QStringLiteral("Gràfics")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(drawing::toQColor(results::GraficsBackColor));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/drawing/PictureSurface.h"
+#include "base/gui/Panel.h"
+#include "results/CentilGraph.h"
 #include "results/OpenCaseSource.h"
-#include "results/CentileGraph.h"
-#include "shell/drawing/PictureSurface.h"
-#include "shell/gui/Panel.h"
 
 #include <array>
 #include <optional>
@@ -20,7 +20,7 @@ namespace tavex {
 class Grafics : public Panel {
     Q_OBJECT
 public:
-    Grafics(QWidget &host, PubSub &shared);
+    Grafics(QWidget &host, Session &shared);
 
     void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 

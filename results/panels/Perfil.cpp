@@ -1,13 +1,13 @@
 #include "results/panels/Perfil.h"
 
+#include "base/gui/EngineError.h"
+#include "base/gui/widgets/Caption.h"
+#include "base/gui/widgets/LineControl.h"
+#include "base/gui/widgets/ShapeWidget.h"
 #include "results/FigureText.h"
-#include "scoring/Prediction.h"
-#include "results/ProfileChart.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/widgets/Caption.h"
-#include "shell/gui/widgets/LineControl.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 #include "results/PredictionText.h"
+#include "results/ProfileChart.h"
+#include "scoring/Prediction.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -80,7 +80,7 @@ void setCellText(QLabel *label, const QString &text)
 
 } // namespace
 
-Perfil::Perfil(QWidget &host, PubSub &shared)
+Perfil::Perfil(QWidget &host, Session &shared)
     : Panel(host, shared, QStringLiteral("Perfil")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(Background);
@@ -204,8 +204,8 @@ void Perfil::showPrediccions()
         const QString why = results::noCalculableText(p.sense);
         m_indexes[row]->setText(results::indexText(p));
         m_indexes[row]->setAccessibleDescription(p.index ? results::indexText(p) : why);
-        setCellText(m_errors[row], p.errorPrediccio ? results::errorText(*p.errorPrediccio)
-                                                    : missingFigure());
+        setCellText(m_errors[row],
+                    p.errorPrediccio ? results::errorText(*p.errorPrediccio) : missingFigure());
         const results::PronosticLabel prognosis = results::pronosticLabel(p);
         setTextColour(m_prognoses[row], QPalette::WindowText, drawing::toQColor(prognosis.colour));
         m_prognoses[row]->setText(prognosis.text);

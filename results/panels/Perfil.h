@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/drawing/PictureSurface.h"
+#include "base/gui/Panel.h"
 #include "results/OpenCaseSource.h"
 #include "results/ResultsCharts.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/drawing/PictureSurface.h"
-#include "shell/gui/Panel.h"
 
 #include <array>
 
@@ -22,7 +22,7 @@ class LineControl;
 class Perfil : public Panel {
     Q_OBJECT
 public:
-    Perfil(QWidget &host, PubSub &shared);
+    Perfil(QWidget &host, Session &shared);
 
     void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 

@@ -1,8 +1,8 @@
 #include "results/panels/Resultats.h"
 
+#include "base/gui/EngineError.h"
+#include "base/gui/widgets/PlainKey.h"
 #include "results/ResultsDescription.h"
-#include "shell/gui/EngineError.h"
-#include "shell/gui/widgets/PlainKey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,7 +10,7 @@
 
 namespace tavex {
 
-Resultats::Resultats(QWidget &host, PubSub &shared)
+Resultats::Resultats(QWidget &host, Session &shared)
     : Panel(host, shared, QStringLiteral("Resultats")), m_picture(twips().twipsPerPixelX())
 {
     setBackgroundColour(drawing::toQColor(results::ResultatsBackColor));

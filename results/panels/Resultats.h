@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/drawing/PictureSurface.h"
+#include "base/gui/Panel.h"
 #include "results/OpenCaseSource.h"
 #include "results/ResultsSheet.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/drawing/PictureSurface.h"
-#include "shell/gui/Panel.h"
 
 namespace tavex {
 
@@ -14,7 +14,7 @@ namespace tavex {
 class Resultats : public Panel {
     Q_OBJECT
 public:
-    Resultats(QWidget &host, PubSub &shared);
+    Resultats(QWidget &host, Session &shared);
 
     void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 

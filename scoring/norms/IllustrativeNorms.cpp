@@ -181,9 +181,9 @@ NormTables generateIllustrativeNorms(std::uint64_t seed)
     NormTables tables;
 
     // Centiles by year age, kept unrounded for the population average.
-    std::vector<std::vector<std::vector<double>>> centiles(AgeCount); // [age][scale][direct]
+    std::vector<std::vector<std::vector<double>>> centils(AgeCount); // [age][scale][direct]
     for (int age = FirstNormAge; age <= LastNormAge; ++age) {
-        auto &byScale = centiles[std::size_t(age - FirstNormAge)];
+        auto &byScale = centils[std::size_t(age - FirstNormAge)];
         for (const ScaleCode &s : Scales) {
             const ScaleModel model = illustrativeScaleModel(s.index, age);
             std::vector<double> values;
@@ -203,7 +203,7 @@ NormTables generateIllustrativeNorms(std::uint64_t seed)
         const std::size_t column = std::size_t(s.index - 1);
         for (int direct = 0; direct <= s.largestDirect; ++direct) {
             double sum = 0;
-            for (const auto &byScale : centiles)
+            for (const auto &byScale : centils)
                 sum += byScale[column][std::size_t(direct)];
             tables.centils.push_back(
                 {PopulationAge, scaleCodeText(s.index), direct, rounded(sum / AgeCount, 1)});

@@ -1,7 +1,7 @@
 #include "scoring/norms/NormsCsv.h"
 
+#include "base/DurableFile.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -386,7 +386,7 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
         const int age = readAge(file, line, true);
         const int scale = readScale(file, line);
         const int direct = file.integer(line, 2, QStringLiteral("Directa"));
-        const double centile = file.real(line, 3, QStringLiteral("Centil"));
+        const double centil = file.real(line, 3, QStringLiteral("Centil"));
         const int largest = scaleAt(scale).largestDirect;
         if (direct < 0 || direct > largest)
             file.fail(line.number,
@@ -395,7 +395,7 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
                           .arg(direct)
                           .arg(largest)
                           .arg(scaleName(scale)));
-        if (centile < 0 || centile > 100)
+        if (centil < 0 || centil > 100)
             file.fail(line.number, QStringLiteral("el centil %1 és fora de l'interval 0 a 100.")
                                        .arg(QString::fromUtf8(line.fields[3])));
         auto &scores = series[{age, scale}];
@@ -407,7 +407,7 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
                           .arg(age)
                           .arg(scaleName(scale)));
         scores[direct] = rows.size();
-        rows.push_back({age, scaleName(scale), direct, centile, line.number});
+        rows.push_back({age, scaleName(scale), direct, centil, line.number});
     });
 
     for (int age : NormAges) {

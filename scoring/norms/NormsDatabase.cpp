@@ -1,8 +1,8 @@
 #include "scoring/norms/NormsDatabase.h"
 
-#include "shell/DurableFile.h"
-#include "shell/database/Database.h"
-#include "shell/database/FileKind.h"
+#include "base/DurableFile.h"
+#include "base/database/Database.h"
+#include "base/database/FileKind.h"
 
 #include <QDir>
 #include <QFile>

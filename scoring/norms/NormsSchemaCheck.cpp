@@ -1,10 +1,10 @@
 #include "scoring/norms/NormsSchemaCheck.h"
 
+#include "base/database/Connection.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "scoring/norms/NormTables.h"
 #include "scoring/norms/NormsCsv.h"
-#include "shell/database/Connection.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 namespace tavex::norms {
 namespace {

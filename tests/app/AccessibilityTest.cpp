@@ -3,13 +3,13 @@
 #include "app/HelpWindow.h"
 #include "app/Translation.h"
 #include "app/Version.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
 #include "results/panels/Grafics.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/gui/widgets/TabLabel.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 // what the user types into the key dialog.
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "base/KeyStore.h"
 #include "casestore/AlumneTable.h"
-#include "shell/KeyStore.h"
 #include "support/DataFolders.h"
 #include "support/KeyDialogRecorder.h"
 #include "support/MemoryKeyStore.h"

@@ -1,7 +1,7 @@
 // The program started from a terminal, as a user or an installer starts it,
 // with no display unless the case gives one.
+#include "base/AppPaths.h"
 #include "casestore/AlumneTable.h"
-#include "shell/AppPaths.h"
 #include "support/BuiltProgram.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"

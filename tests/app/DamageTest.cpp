@@ -1,6 +1,6 @@
 #include "NormalEnd.h"
-#include "shell/Backups.h"
-#include "shell/DataFiles.h"
+#include "base/Backups.h"
+#include "base/DataFiles.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ QStringList filesIn(const QString &folder)
 
 // Reads every case as the list does, so that their pages sit in the cache of
 // the session's connection.
-void showTheList(PubSub &state)
+void showTheList(Session &state)
 {
     auto rows = state.BDCasos->openQuery(
         QStringLiteral("SELECT * FROM Alumne ORDER BY Inicials, \"Referència\""));
@@ -70,7 +70,7 @@ TEST(Damage, DamageWrittenDuringASessionIsNeverCopiedOverTheGoodCopies)
         const QByteArray goodAppCopy = readAll(run.paths.appCaseDatabase());
         ASSERT_FALSE(goodAppCopy.isEmpty());
 
-        PubSub state;
+        Session state;
         state.paths = run.paths;
         ASSERT_TRUE(startUp(state, "TOLK").ok()) << c.what;
         EXPECT_FALSE(QFileInfo::exists(run.paths.appCaseDatabase()));
@@ -103,7 +103,7 @@ TEST(Damage, DamageWrittenDuringASessionIsNeverCopiedOverTheGoodCopies)
 TEST(Damage, ANormsFileChangedDuringASessionIsNotCopied)
 {
     AfterNormalEnd run;
-    PubSub state;
+    Session state;
     state.paths = run.paths;
     ASSERT_TRUE(startUp(state, "TOLK").ok());
     // A well-formed change that the engine's check cannot see, made while
@@ -139,7 +139,7 @@ TEST(Damage, AStartRefusesADamagedDataFileAndKeepsEveryCopy)
         overwriteAt(file, middleOf(file), c.damage);
         const QByteArray before = treeDigest(run.temp.path());
 
-        PubSub state;
+        Session state;
         state.paths = run.paths;
         const Report report = startUp(state, "TOLK");
         EXPECT_FALSE(report.ok()) << c.what;
@@ -163,7 +163,7 @@ TEST(Damage, ARestoredCopyNeverMeetsTheJournalOfTheMissingFile)
     const QByteArray journalBytes = readAll(journal);
     ASSERT_TRUE(QFile::rename(run.paths.caseDatabase(), run.temp.path("apartat.mdb")));
 
-    PubSub state;
+    Session state;
     state.paths = run.paths;
     const Report report = startUp(state, "TOLK");
     ASSERT_TRUE(report.ok()) << report.text.toStdString();
@@ -201,7 +201,7 @@ TEST(Damage, TheReadmeRestoreStepsGiveASoundFileAfterAKill)
     }
     ASSERT_TRUE(QFile::copy(dated, run.paths.caseDatabase()));
 
-    PubSub state;
+    Session state;
     state.paths = run.paths;
     const Report report = startUp(state, "TOLK");
     ASSERT_TRUE(report.ok()) << report.text.toStdString();
@@ -230,7 +230,7 @@ TEST(Damage, AMissingFileComesBackFromTheNewestSoundCopy)
     setTime(run.paths.appCaseDatabase(), QDateTime(QDate(2025, 12, 31), QTime(9, 0)));
     ASSERT_TRUE(QFile::remove(run.paths.caseDatabase()));
 
-    PubSub state;
+    Session state;
     state.paths = run.paths;
     const Report report = startUp(state, "TOLK");
     ASSERT_TRUE(report.ok()) << report.text.toStdString();
@@ -247,7 +247,7 @@ TEST(Damage, AMissingFileComesBackFromTheNewestSoundCopy)
         writeAll(folder + u'/' + name, damagedBytes);
     writeAll(run.paths.appCaseDatabase(), damagedBytes);
     const QByteArray before = treeDigest(run.temp.path());
-    PubSub refused;
+    Session refused;
     refused.paths = run.paths;
     const Report none = startUp(refused, "TOLK");
     EXPECT_FALSE(none.ok());

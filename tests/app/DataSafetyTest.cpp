@@ -1,11 +1,11 @@
 #include "NormalEnd.h"
 #include "app/StartUp.h"
+#include "base/Backups.h"
+#include "base/ClosingCopies.h"
+#include "base/DataFiles.h"
+#include "base/database/QuickCheck.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/Backups.h"
-#include "shell/ClosingCopies.h"
-#include "shell/DataFiles.h"
-#include "shell/database/QuickCheck.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
@@ -123,7 +123,7 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
         const QByteArray appCopy = readAll(run.paths.appFolder + u'/' + QString::fromUtf8(c.file));
         ASSERT_FALSE(appCopy.isEmpty()) << c.what;
 
-        PubSub state;
+        Session state;
         state.paths = run.paths;
         const Report report = startUp(state, "TOLK");
         EXPECT_FALSE(report.ok()) << c.what;
@@ -150,7 +150,7 @@ TEST(DataSafety, AFailedFirstStartTakesBackWhatItCopiedIn)
     db::Database::open(paths.appNormsDatabase(), {})->execute("DROP TABLE Predictors");
     const QByteArray before = treeDigest(temp.path());
 
-    PubSub state;
+    Session state;
     state.paths = paths;
     const Report report = startUp(state, "TOLK");
     EXPECT_FALSE(report.ok());
@@ -211,7 +211,7 @@ TEST(DataSafety, StartUpRemovesOnlyItsOwnLeftoverTemporaryCopies)
     for (const QString &file : leftovers + others)
         writeAll(file, "a copy cut short");
 
-    PubSub state;
+    Session state;
     state.paths = run.paths;
     ASSERT_TRUE(startUp(state, "TOLK").ok());
     for (const QString &file : leftovers)
@@ -250,7 +250,7 @@ TEST(DataSafety, ANormalEndKeepsTheNewestTenDatedCopiesAndNothingElseChanges)
     for (const QString &name : others)
         writeAll(folder + u'/' + name, "mine");
 
-    PubSub state;
+    Session state;
     state.paths = run.paths;
     ASSERT_TRUE(startUp(state, "TOLK").ok());
     ASSERT_TRUE(shutDown(state).ok());

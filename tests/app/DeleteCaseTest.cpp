@@ -1,10 +1,10 @@
 // "Esborra el cas": asks first, deletes only on "Sí", survives engine errors.
 #include "WindowFixture.h"
 
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
+#include "base/gui/MessageBox.h"
 #include "casestore/AlumneTable.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
-#include "shell/gui/MessageBox.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 

@@ -1,11 +1,11 @@
 // Keystrokes go to the panel in front, never to one it covers; each case
 // starts in its first field; a refused key never goes unnoticed.
+#include "base/gui/widgets/RefusedKey.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "casestore/CaseName.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
-#include "shell/gui/widgets/RefusedKey.h"
-#include "shell/gui/widgets/TabLabel.h"
 #include "support/CaseWindowFixture.h"
 #include "support/MainWindowFixture.h"
 

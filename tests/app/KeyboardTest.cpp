@@ -1,14 +1,14 @@
 // A whole case by keyboard only: keys go to whatever has the focus on the
 // real window, as a user's keystrokes do.
 #include "app/HelpWindow.h"
+#include "base/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "casestore/CaseRecord.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
 #include "results/panels/Grafics.h"
 #include "results/panels/Resultats.h"
-#include "shell/gui/widgets/ShapeWidget.h"
-#include "shell/gui/widgets/TabLabel.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QAbstractButton>
@@ -373,7 +373,7 @@ TEST_F(Keyboard, TabNeverVisitsAPanelThatIsCovered)
     }
 }
 
-TEST_F(Keyboard, EscClosesTheCentileGraphAsTancarDoes)
+TEST_F(Keyboard, EscClosesTheCentilGraphAsTancarDoes)
 {
     saveCase("Anna");
     openCaseFromList(1);

@@ -7,12 +7,12 @@
 #include "support/SheetReading.h"
 
 #include "app/ListExportController.h"
-#include "scoring/CaseResult.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "results/FigureText.h"
 #include "results/ResultsDescription.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/gui/widgets/TabLabel.h"
+#include "scoring/CaseResult.h"
 
 #include <QDir>
 #include <QProgressDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/StartUp.h"
+#include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
-#include "shell/database/Database.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
@@ -56,7 +56,7 @@ struct AfterNormalEnd {
         QDir().mkpath(paths.appFolder);
         tavex::createCaseDatabase(paths.appCaseDatabase(), "TOLK");
         makeNorms(paths.appNormsDatabase());
-        tavex::PubSub state;
+        tavex::Session state;
         state.paths = paths;
         EXPECT_TRUE(startUp(state, "TOLK").ok());
         addCases(*state.BDCasos, cases);

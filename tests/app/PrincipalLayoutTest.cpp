@@ -1,11 +1,11 @@
 // The main window before and after its one layout pass.
 #include "app/Principal.h"
-#include "shell/PubSub.h"
-#include "shell/gui/Panel.h"
-#include "shell/gui/widgets/CommandButton.h"
-#include "shell/gui/widgets/LineControl.h"
-#include "shell/gui/widgets/ShapeWidget.h"
-#include "shell/gui/widgets/TabLabel.h"
+#include "base/Session.h"
+#include "base/gui/Panel.h"
+#include "base/gui/widgets/CommandButton.h"
+#include "base/gui/widgets/LineControl.h"
+#include "base/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/TabLabel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +22,7 @@ namespace {
 // A panel of another design size with a drop-down list, a label and a line.
 class SamplePanel : public Panel {
 public:
-    SamplePanel(QWidget &host, tavex::PubSub &shared)
+    SamplePanel(QWidget &host, tavex::Session &shared)
         : Panel(host, shared, QStringLiteral("Mostra"))
     {
         setDesignSize(8000, 6000);
@@ -41,7 +41,7 @@ public:
 
 class Layout : public ::testing::Test {
 protected:
-    tavex::PubSub state;
+    tavex::Session state;
     std::unique_ptr<Principal> window = std::make_unique<Principal>(state);
 
     const ControlGeometry &g(const QString &name) const { return window->design().geometry(name); }
@@ -161,7 +161,7 @@ TEST_F(Layout, AResizeLaysOutAgainAsAFirstPassAtThatSize)
     QTest::qWait(20);
 
     // A window laid out once, at 1100 × 640 pixels.
-    tavex::PubSub freshState;
+    tavex::Session freshState;
     Principal fresh(freshState);
     fresh.resize(1100, 640);
     fresh.runLayoutPassNow();
@@ -203,7 +203,7 @@ TEST_F(Layout, AtCommonScreenSizesEveryControlLiesInsideTheWindow)
     for (const QSize client : clients) {
         SCOPED_TRACE(
             QStringLiteral("%1x%2").arg(client.width()).arg(client.height()).toStdString());
-        tavex::PubSub s;
+        tavex::Session s;
         Principal w(s);
         w.resize(client);
         w.runLayoutPassNow();

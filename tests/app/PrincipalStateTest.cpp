@@ -1,9 +1,9 @@
 // The main window's modes: commands, tabs, mode marker and panels.
 #include "WindowFixture.h"
 
+#include "base/gui/widgets/ShapeWidget.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Escales.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,9 @@
 // "Exporta respostes", "Imprimeix respostes" and "Imprimeix resultats" on the
 // real window over a real case database and a small norms database, printing
 // into PDF files in a scratch data folder.
+#include "base/drawing/RecordingSurface.h"
+#include "base/gui/PrintDialog.h"
+#include "base/gui/Printer.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
 #include "forms/panels/DGenerals.h"
@@ -9,13 +12,10 @@
 #include "reports/AnswersSheet.h"
 #include "reports/PrintedResults.h"
 #include "reports/printing/PrintJobs.h"
-#include "scoring/CaseAnswers.h"
-#include "scoring/ScoringFixture.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/drawing/RecordingSurface.h"
-#include "shell/gui/PrintDialog.h"
-#include "shell/gui/Printer.h"
+#include "scoring/CaseAnswers.h"
+#include "scoring/ScoringFixture.h"
 #include "support/CaseWindowFixture.h"
 #include "support/PdfPages.h"
 
@@ -419,7 +419,7 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
 
     // The case's marker in the own-age TOTAL graph: a green vertical line.
     drawing::RecordingSurface graphPaper = paperRecording();
-    reports::drawCentileGraphPage(graphPaper, report);
+    reports::drawCentilGraphPage(graphPaper, report);
     const QList<DrawOp> graphLines = graphPaper.ops(DrawOp::Kind::Line);
     const DrawOp *marker = nullptr;
     for (const DrawOp &op : graphLines)

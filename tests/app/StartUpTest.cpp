@@ -18,7 +18,7 @@ namespace {
 // An application folder holding both databases, as after installing.
 struct Installed {
     TempDir temp;
-    PubSub state;
+    Session state;
     Installed()
     {
         state.paths = AppPaths{temp.path("dades"), temp.path("programa")};
@@ -97,7 +97,7 @@ TEST(StartUp, ASecondInstanceIsRefusedAndChangesNoFile)
     createCaseDatabase(state.paths.appCaseDatabase(), "TOLK");
     const QByteArray before = treeDigest(temp.path());
 
-    PubSub second;
+    Session second;
     second.paths = state.paths;
     const Report report = startUp(second, "TOLK");
     EXPECT_FALSE(report.ok());

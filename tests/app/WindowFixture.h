@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/gui/widgets/TabLabel.h"
 #include "caselist/panels/Llistats.h"
-#include "shell/gui/widgets/TabLabel.h"
 #include "support/MainWindowFixture.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "casestore/CaseName.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "casestore/CaseRecord.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/SaveDate.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The search help: its two paragraphs letter for letter, and how they are
 // wrapped onto a surface.
 #include "forms/SearchHelpText.h"
-#include "shell/drawing/FontMetrics.h"
-#include "shell/drawing/RecordingSurface.h"
+#include "base/drawing/FontMetrics.h"
+#include "base/drawing/RecordingSurface.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

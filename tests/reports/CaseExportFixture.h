@@ -5,10 +5,10 @@
 
 #include "support/TempDir.h"
 
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 // The printed documents as drawn on a recording of the A4 printable area:
 // the quantities of the page, what a missing figure prints, what draws no
 // bar.
+#include "base/drawing/RecordingSurface.h"
 #include "reports/AnswersSheet.h"
 #include "reports/PrintedResults.h"
 #include "results/FigureText.h"
 #include "results/ResultsCharts.h"
-#include "shell/drawing/RecordingSurface.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -184,10 +184,10 @@ TEST(PrintedResults, PredictionTableInTheProfilePanelsColumns)
     }));
 }
 
-TEST(PrintedResults, CentileGraphPageHasFourteenPlotsInSevenBands)
+TEST(PrintedResults, CentilGraphPageHasFourteenPlotsInSevenBands)
 {
     RecordingSurface page(PageW, PageH);
-    reports::drawCentileGraphPage(page, sampleReport());
+    reports::drawCentilGraphPage(page, sampleReport());
     const double lb = textHeight(9, true);
     const double l = textHeight(9);
     const double labels = 1.2 * textWidth("999", 9);

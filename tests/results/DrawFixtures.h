@@ -1,8 +1,8 @@
 #pragma once
 
 // Figures of one made-up case, as the scoring code would hand them over.
+#include "base/drawing/RecordingSurface.h"
 #include "scoring/ScoreTypes.h"
-#include "shell/drawing/RecordingSurface.h"
 
 #include <QImage>
 #include <algorithm>

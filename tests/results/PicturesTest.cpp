@@ -2,10 +2,10 @@
 // pixels where the drawing puts known colours, and the same picture as when
 // every shading and curve is drawn one twip at a time.
 #include "DrawFixtures.h"
-#include "results/CentileGraph.h"
+#include "base/drawing/PictureSurface.h"
+#include "results/CentilGraph.h"
 #include "results/ProfileChart.h"
 #include "results/ResultsSheet.h"
-#include "shell/drawing/PictureSurface.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ DadesGrafics graphInput()
             {rises, 28, 7}};
 }
 
-const Drawing centileGraph = [](Surface &s) {
+const Drawing centilGraph = [](Surface &s) {
     prepareGraficsSurface(s);
     s.Cls();
     DibuixaGrafics(s, graphInput(), GraficsLayout::design());
@@ -121,10 +121,10 @@ TEST(Pictures, ResultsSheetPixels)
         }
 }
 
-TEST(Pictures, CentileGraphPixels)
+TEST(Pictures, CentilGraphPixels)
 {
-    const QImage image = render(centileGraph);
-    const RecordingSurface r = recorded(centileGraph);
+    const QImage image = render(centilGraph);
+    const RecordingSurface r = recorded(centilGraph);
     EXPECT_EQ(at(image, 9252 - 5, 7332 - 5), GraficsBackColor);
     // The marker at score 5, near the top of the first box: blue.
     const QList<DrawOp> boxes = r.ops(Kind::Box);
@@ -170,7 +170,7 @@ TEST(Pictures, ProfilePixels)
 TEST(Pictures, SameAsDrawingEveryTwip)
 {
     for (const auto &[name, draw] :
-         {std::pair{"results", resultsSheet}, {"graph", centileGraph}, {"profile", profile}}) {
+         {std::pair{"results", resultsSheet}, {"graph", centilGraph}, {"profile", profile}}) {
         SCOPED_TRACE(name);
         expectSameAsTwipByTwip(draw);
     }

@@ -3,8 +3,8 @@
 // is told.
 #include "results/ResultsSheet.h"
 #include "DrawFixtures.h"
-#include "scoring/CaseResult.h"
 #include "results/ResultsDescription.h"
+#include "scoring/CaseResult.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ const TwipsBox Chart{1000, 500, 4000, 3000};
 QList<DrawOp> barLines(std::optional<double> centil, int escala = 1, double th = 200)
 {
     RecordingSurface s;
-    drawCentileBar(s, Chart, barShadingOf(escala, 0, th), centil);
+    drawCentilBar(s, Chart, barShadingOf(escala, 0, th), centil);
     return s.ops();
 }
 
@@ -42,7 +42,7 @@ DadesResultats sampleInput()
 
 } // namespace
 
-TEST(CentileBar, EndsAtTheCentileShareOfTheChart)
+TEST(CentilBar, EndsAtTheCentilShareOfTheChart)
 {
     struct Case {
         double centil;
@@ -64,7 +64,7 @@ TEST(CentileBar, EndsAtTheCentileShareOfTheChart)
     EXPECT_TRUE(barLines(std::nullopt).isEmpty());
 }
 
-TEST(CentileBar, ShadingIsDarkAtTheEdgesAndBrightestInTheMiddle)
+TEST(CentilBar, ShadingIsDarkAtTheEdgesAndBrightestInTheMiddle)
 {
     struct Case {
         int escala;
@@ -94,7 +94,7 @@ TEST(CentileBar, ShadingIsDarkAtTheEdgesAndBrightestInTheMiddle)
     }
 }
 
-TEST(CentileBar, ColourComponentsRoundHalfToEven)
+TEST(CentilBar, ColourComponentsRoundHalfToEven)
 {
     // 255 * t / 510 gives 0.5, 1, 1.5, 2, 2.5 ...: ties go to the even number.
     const BarShading shading{0, 5, 510, ShadeChannel::Green};
@@ -106,7 +106,7 @@ TEST(CentileBar, ColourComponentsRoundHalfToEven)
 
 struct DropCase {
     const char *name;
-    AgeCentiles centils;
+    AgeCentils centils;
     std::vector<int> dropColumns; // age columns (0 = age 3) with a drop line
 };
 
@@ -144,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto &paramInfo) { return std::string(paramInfo.param.name); });
 
-TEST(AgeChart, MissingPointsBreakTheCurveAndThePopulationLineNeedsItsCentile)
+TEST(AgeChart, MissingPointsBreakTheCurveAndThePopulationLineNeedsItsCentil)
 {
     const TwipsBox chart{100, 200, 1400, 1000};
-    AgeCentiles centils{std::nullopt, 10, std::nullopt, 20, 30, 40, 50, 60,
-                        70,           80, 90,           95, 99, 99, 99};
+    AgeCentils centils{std::nullopt, 10, std::nullopt, 20, 30, 40, 50, 60,
+                       70,           80, 90,           95, 99, 99, 99};
     RecordingSurface s;
     drawAgeChartCurve(s, chart, centils, RGB(0, 255, 0), RGB(255, 0, 255));
     const QList<DrawOp> lines = s.ops(Kind::Line);
@@ -199,7 +199,7 @@ TEST(ResultsSheet, TableShowsFiguresAsTextWithDashesForMissingOnes)
     EXPECT_FALSE(bold.contains("Punt. Z"));
 }
 
-TEST(ResultsSheet, BarsOfZeroAndHundredAndMissingCentiles)
+TEST(ResultsSheet, BarsOfZeroAndHundredAndMissingCentils)
 {
     RecordingSurface s;
     drawSheet(s, sampleInput());

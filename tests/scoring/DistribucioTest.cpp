@@ -8,11 +8,11 @@ using namespace tavex;
 using namespace tavex::scoring;
 using namespace scoringtest;
 
-TEST(CentileIncrements, RiseOverTheLastRisingCentileCappedAt20)
+TEST(CentilIncrements, RiseOverTheLastRisingCentilCappedAt20)
 {
     struct Case {
         const char *what;
-        std::vector<double> centiles;
+        std::vector<double> centils;
         std::vector<int> increments;
     } cases[] = {
         {"the first point is the first centile itself", {7.4, 7.4}, {7, 0}},
@@ -32,7 +32,7 @@ TEST(CentileIncrements, RiseOverTheLastRisingCentileCappedAt20)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(centileIncrements(c.centiles), c.increments);
+        EXPECT_EQ(centilIncrements(c.centils), c.increments);
     }
 }
 

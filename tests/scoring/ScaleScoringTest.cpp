@@ -1,12 +1,12 @@
 #include "ScoringFixture.h"
 
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/NormLookups.h"
 #include "scoring/ScaleScoring.h"
-#include "shell/database/Recordset.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST(CaseAnswers, ReadsEveryItemColumnWithNullAsUnanswered)
     EXPECT_EQ(read[92], 4);            // item 93, column 135
 }
 
-TEST_F(ScaleScoring, NoAnswerGivesZeroScoresTheCentileOfTheirNormRowAndTheZOfZero)
+TEST_F(ScaleScoring, NoAnswerGivesZeroScoresTheCentilOfTheirNormRowAndTheZOfZero)
 {
     // Age 8: mean s + 8, deviation 4, so Z = -(s + 8) / 4; the row of direct
     // score 0 holds centile 4, and a direct score of 0 is looked up like any.
@@ -136,7 +136,7 @@ TEST_F(ScaleScoring, AgesAbove16AreScoredAt16)
     }
 }
 
-TEST_F(ScaleScoring, ScoreBeyondTheLastNormRowTakesTheLastRowsCentile)
+TEST_F(ScaleScoring, ScoreBeyondTheLastNormRowTakesTheLastRowsCentil)
 {
     // Seven severities of 5: PCG 35, above its last norm row (32). At age 10
     // the last row holds 32 + 5 = 37. A PCG of exactly 32 reads its own row.
@@ -181,7 +181,7 @@ TEST(ScaleScoringDamagedNorms, MissingRowsLeaveThoseFiguresEmpty)
     }
 }
 
-TEST_F(ScaleScoring, CentilesByAgeRoundHalvesToEvenAndLookUpZeroScores)
+TEST_F(ScaleScoring, CentilsByAgeRoundHalvesToEvenAndLookUpZeroScores)
 {
     // HM 3, HS 0, HVP 63 (21 x 3), HVC 0: TOTAL 66.
     Puntuacions scores =
@@ -191,7 +191,7 @@ TEST_F(ScaleScoring, CentilesByAgeRoundHalvesToEvenAndLookUpZeroScores)
     struct Cell {
         int scale;
         int column;
-        int centile;
+        int centil;
     } cells[] = {
         {TOTAL, 1, 68}, // age 3: 66 + 1.5 = 67.5 -> 68
         {HM, 1, 4},     // 3 + 1.5 = 4.5 -> 4
@@ -208,7 +208,7 @@ TEST_F(ScaleScoring, CentilesByAgeRoundHalvesToEvenAndLookUpZeroScores)
     const CentilsPerEdat table = centilsPerEdat(scores, **barems);
     for (const Cell &c : cells) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", column " << c.column);
-        EXPECT_EQ(table[c.scale][c.column], c.centile);
+        EXPECT_EQ(table[c.scale][c.column], c.centil);
     }
     for (int s = TOTAL; s <= HVC; ++s)
         for (int column = 0; column < AgeChartColumns; ++column)
@@ -230,18 +230,18 @@ TEST(CentilsPerEdatDamagedNorms, ScoresBeyondTheRowsAndGapsFollowTheScoringRules
     EXPECT_EQ(table[HM][8], 7);            // age 10: its own row
 }
 
-TEST_F(ScaleScoring, ManyCentilesAtOnceComeBackInTheirOrder)
+TEST_F(ScaleScoring, ManyCentilsAtOnceComeBackInTheirOrder)
 {
     // More keys than one query takes, in an order the engine would not give.
-    std::vector<CentileKey> keys;
+    std::vector<CentilKey> keys;
     for (int directa = norms::scaleAt(HM).largestDirect + 3; directa >= 0; --directa)
         for (int edat : {16, 3, 999, 8, 11, 5})
             keys.push_back({edat, HM, directa});
-    const auto centiles = lookUpCentiles(**barems, keys);
-    ASSERT_EQ(centiles.size(), keys.size());
+    const auto centils = lookUpCentils(**barems, keys);
+    ASSERT_EQ(centils.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int row = std::min(keys[i].directa, norms::scaleAt(HM).largestDirect);
-        EXPECT_EQ(centiles[i], fixtureCentil(keys[i].edat, row))
+        EXPECT_EQ(centils[i], fixtureCentil(keys[i].edat, row))
             << keys[i].edat << " " << keys[i].directa;
     }
 }

@@ -5,10 +5,10 @@
 
 #include "support/TempDir.h"
 
+#include "base/database/Database.h"
 #include "scoring/ScoreTypes.h"
 #include "scoring/norms/NormTables.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/database/Database.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 #include "support/MainWindowFixture.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
@@ -24,7 +24,10 @@ protected:
         path = temp.path("casos.mdb");
         tavex::createCaseDatabase(path, "k");
         openDatabase(false);
-        buildWindow([this] { return QDateTime(QDate(currentYear, savedOn.date().month(), savedOn.date().day()), savedOn.time()); });
+        buildWindow([this] {
+            return QDateTime(QDate(currentYear, savedOn.date().month(), savedOn.date().day()),
+                             savedOn.time());
+        });
         showAtDesignSize();
         QApplication::setActiveWindow(window.get());
     }

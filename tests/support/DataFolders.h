@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/AppPaths.h"
+#include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsDatabase.h"
-#include "shell/AppPaths.h"
-#include "shell/database/Database.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -25,7 +25,8 @@ inline void makeNorms(const QString &path)
 // with an empty case database under the default key and the norms.
 inline tavex::AppPaths foldersWithBothDatabases(const QString &root)
 {
-    const tavex::AppPaths paths{root + QStringLiteral("/dades"), root + QStringLiteral("/programa")};
+    const tavex::AppPaths paths{root + QStringLiteral("/dades"),
+                                root + QStringLiteral("/programa")};
     QDir().mkpath(paths.dataFolder);
     QDir().mkpath(paths.appFolder);
     tavex::createCaseDatabase(paths.caseDatabase(), QStringLiteral("TOLK"));

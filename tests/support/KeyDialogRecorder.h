@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/gui/KeyDialog.h"
+#include "base/gui/KeyDialog.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainWindowFactory.h"
-#include "shell/PubSub.h"
-#include "shell/gui/Panel.h"
-#include "shell/gui/widgets/CommandButton.h"
+#include "base/Session.h"
+#include "base/gui/Panel.h"
+#include "base/gui/widgets/CommandButton.h"
 #include "support/PressCommand.h"
 
 #include <QString>
@@ -35,8 +35,7 @@ protected:
         listExport.reset();
         controller.reset();
         window.reset();
-        tavex::WiredWindow wired =
-            tavex::buildMainWindow(state, std::move(now), printerSetting);
+        tavex::WiredWindow wired = tavex::buildMainWindow(state, std::move(now), printerSetting);
         window = std::move(wired.window);
         controller = std::move(wired.cases);
         listExport = std::move(wired.listExport);
@@ -91,7 +90,7 @@ protected:
         return p ? p->formName() : QString();
     }
 
-    tavex::PubSub state;
+    tavex::Session state;
     QString printerSetting = QStringLiteral("pdf");
     std::unique_ptr<tavex::Principal> window;
     std::unique_ptr<tavex::CaseController> controller; // goes before the window

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KeyStore.h"
+#include "base/KeyStore.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/gui/MessageBox.h"
+#include "base/gui/MessageBox.h"
 
 #include <vector>
 

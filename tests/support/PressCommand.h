@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Principal.h"
-#include "shell/gui/widgets/CommandButton.h"
+#include "base/gui/widgets/CommandButton.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -28,7 +28,7 @@ tree=$work/tree
 (
     mkdir -p "$tree" && cd "$tree" || exit 1
     put CMakeLists.txt 'project(TavexAnalisi VERSION 0.1 LANGUAGES CXX)' \
-        'add_subdirectory(shell)' 'add_subdirectory(casestore)' 'add_subdirectory(forms)' \
+        'add_subdirectory(base)' 'add_subdirectory(casestore)' 'add_subdirectory(forms)' \
         'add_subdirectory(caselist)' 'add_subdirectory(scoring)' 'add_subdirectory(results)' \
         'add_subdirectory(reports)' 'add_subdirectory(app)' 'add_subdirectory(tools)' \
         'add_executable(tavex app/main.cpp)'
@@ -36,14 +36,14 @@ tree=$work/tree
     put app/Window.h '#include <QWidget>' '#include "reports/printing/PrintJob.h"'
     put app/Window.cpp '#include "Window.h"'
     put app/main.cpp '#include <app/Window.h>'
-    put shell/CMakeLists.txt 'target_sources(tavexbase PRIVATE Paths.h)' 'add_subdirectory(gui)'
-    put shell/Paths.h '#include <QString>'
-    put shell/gui/CMakeLists.txt 'target_sources(tavexbasegui PRIVATE Panel.h)' 'add_subdirectory(widgets)'
-    put shell/gui/Panel.h '#include <QtWidgets/QWidget>' '#include "../Paths.h"'
-    put shell/gui/widgets/CMakeLists.txt '# Captions.' 'target_sources(tavexbasegui PRIVATE Caption.h)'
-    put shell/gui/widgets/Caption.h '#include "shell/gui/Panel.h"'
+    put base/CMakeLists.txt 'target_sources(tavexbase PRIVATE Paths.h)' 'add_subdirectory(gui)'
+    put base/Paths.h '#include <QString>'
+    put base/gui/CMakeLists.txt 'target_sources(tavexbasegui PRIVATE Panel.h)' 'add_subdirectory(widgets)'
+    put base/gui/Panel.h '#include <QtWidgets/QWidget>' '#include "../Paths.h"'
+    put base/gui/widgets/CMakeLists.txt '# Captions.' 'target_sources(tavexbasegui PRIVATE Caption.h)'
+    put base/gui/widgets/Caption.h '#include "base/gui/Panel.h"'
     put casestore/CMakeLists.txt 'target_sources(tavexcore PRIVATE Record.cpp Record.h)'
-    put casestore/Record.h '#include <shell/Paths.h>'
+    put casestore/Record.h '#include <base/Paths.h>'
     put casestore/Record.cpp '#include "Record.h"'
     put forms/CMakeLists.txt 'target_sources(tavexcore PRIVATE Rules.cpp Rules.h)' 'add_subdirectory(panels)'
     put forms/Rules.h '#include "../casestore/Record.h"'
@@ -55,11 +55,11 @@ tree=$work/tree
     put scoring/CMakeLists.txt 'target_sources(tavexcore PRIVATE Score.h)' 'add_subdirectory(norms)'
     put scoring/Score.h '#include "casestore/Record.h"' '#include "norms/Tables.h"'
     put scoring/norms/CMakeLists.txt 'target_sources(tavexcore PRIVATE Tables.h)'
-    put scoring/norms/Tables.h '#include "shell/Paths.h"'
+    put scoring/norms/Tables.h '#include "base/Paths.h"'
     put results/CMakeLists.txt 'target_sources(tavexcore PRIVATE Chart.h)' 'add_subdirectory(panels)'
     put results/Chart.h '#include "scoring/Score.h"' '#include "../casestore/Record.h"'
     put results/panels/CMakeLists.txt 'target_sources(tavexpanels PRIVATE ChartPanel.h)'
-    put results/panels/ChartPanel.h '#include "../Chart.h"' '#include "shell/gui/Panel.h"' '#include "forms/panels/Entry.h"'
+    put results/panels/ChartPanel.h '#include "../Chart.h"' '#include "base/gui/Panel.h"' '#include "forms/panels/Entry.h"'
     put reports/CMakeLists.txt 'target_sources(tavexcore PRIVATE Export.h)' 'add_subdirectory(printing)'
     put reports/Export.h '#include "results/Chart.h"' '#include "forms/Rules.h"' '#include "scoring/norms/Tables.h"'
     put reports/printing/CMakeLists.txt 'target_sources(tavexpanels PRIVATE PrintJob.h)'
@@ -86,11 +86,11 @@ a core including a core on its own step | echo "#include <caselist/Queries.h>" >
 a name beside the file naming a panel | echo "#include \"printing/PrintJob.h\"" >>reports/Export.h | qt | 1 | reports/Export.h:4: includes "printing/PrintJob.h" (reports/printing/PrintJob.h): a core file may not include a panels file
 a widget header from a core | echo "#include <QtWidgets/QWidget>" >>scoring/norms/Tables.h | qt | 1 | scoring/norms/Tables.h:2: includes <QtWidgets/QWidget>: widgets only in
 a print header from a tool | echo "#include \"qprinter.h\"" >>tools/export.cpp | qt | 1 | tools/export.cpp:3: includes "qprinter.h": widgets only in
-a file two folders down including upward | echo "#include \"../../../forms/panels/Entry.h\"" >>shell/gui/widgets/Caption.h | qt | 1 | shell/gui/widgets/Caption.h:2: includes "../../../forms/panels/Entry.h" (forms/panels/Entry.h): a basegui file may not include a panels file
+a file two folders down including upward | echo "#include \"../../../forms/panels/Entry.h\"" >>base/gui/widgets/Caption.h | qt | 1 | base/gui/widgets/Caption.h:2: includes "../../../forms/panels/Entry.h" (forms/panels/Entry.h): a basegui file may not include a panels file
 a core folder one down including a later core | echo "#include \"../../reports/Export.h\"" >>scoring/norms/Tables.h | qt | 1 | scoring/norms/Tables.h:2: includes "../../reports/Export.h" (reports/Export.h): the core scoring/ may include only cores before it
 a panel including the program | echo "#include \"app/Window.h\"" >>results/panels/ChartPanel.h | qt | 1 | results/panels/ChartPanel.h:4: includes "app/Window.h": a panels file may not include a program file
 a source its folder does not list | echo "#pragma once" >scoring/norms/Unlisted.h | qt | 1 | scoring/norms/Unlisted.h: is not listed in scoring/norms/CMakeLists.txt
-a header named only in a comment of the list | echo "# Extra.h" >>shell/gui/widgets/CMakeLists.txt && touch shell/gui/widgets/Extra.h | qt | 1 | shell/gui/widgets/Extra.h: is not listed in shell/gui/widgets/CMakeLists.txt
+a header named only in a comment of the list | echo "# Extra.h" >>base/gui/widgets/CMakeLists.txt && touch base/gui/widgets/Extra.h | qt | 1 | base/gui/widgets/Extra.h: is not listed in base/gui/widgets/CMakeLists.txt
 a folder list its parent does not add | sed -i "/add_subdirectory(norms)/d" scoring/CMakeLists.txt | qt | 1 | scoring/norms/CMakeLists.txt: is not added by scoring/CMakeLists.txt
 a panels folder feeding the core library | sed -i "s/tavexpanels/tavexcore/" results/panels/CMakeLists.txt | qt | 1 | results/panels/CMakeLists.txt: adds sources to tavexcore; the folder'"'"'s layer is the library tavexpanels
 a build folder in the tree | mkdir -p b/app && touch b/CMakeCache.txt b/app/moc_Window.cpp | qt | 0 | Layers kept.

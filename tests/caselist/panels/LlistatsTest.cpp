@@ -1,10 +1,10 @@
 // The case list panel on a real case database, inside the main window with
 // the real case procedures: orders, header clicks, opening a case.
 #include "caselist/panels/Llistats.h"
+#include "base/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "caselist/CaseListQueries.h"
 #include "forms/panels/DGenerals.h"
-#include "shell/gui/widgets/ShapeWidget.h"
-#include "shell/gui/widgets/TabLabel.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // procedures do with it (read, load, clear, focus).
 #include "AnswersFixture.h"
 
-#include "shell/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/ShapeWidget.h"
 
 #include <QApplication>
 #include <QLabel>

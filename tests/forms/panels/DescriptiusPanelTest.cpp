@@ -2,9 +2,9 @@
 // case procedures do with it (read, show, clear).
 #include "GeneralFixture.h"
 
+#include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/CaseEntries.h"
 #include "forms/CodeLists.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/ModeMarker.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
-#include "shell/ModeMarker.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>

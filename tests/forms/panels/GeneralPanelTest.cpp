@@ -2,8 +2,8 @@
 // and what the case procedures do with it (read, show, clear, focus).
 #include "GeneralFixture.h"
 
+#include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/CaseEntries.h"
-#include "shell/gui/widgets/ShapeWidget.h"
 
 #include <QDate>
 #include <QLabel>

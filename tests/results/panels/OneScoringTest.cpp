@@ -5,19 +5,19 @@
 // norms), that screen and paper give the same figures, that opening scores
 // once, the stored case in the heading while the forms hold edits, and the
 // assessment age kept or updated when a case is saved in a later year.
+#include "base/drawing/RecordingSurface.h"
+#include "base/gui/Printer.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
 #include "forms/panels/DGenerals.h"
 #include "reports/PrintedResults.h"
-#include "scoring/CaseResult.h"
-#include "scoring/ScoringFixture.h"
 #include "results/panels/Grafics.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/drawing/RecordingSurface.h"
-#include "shell/gui/Printer.h"
-#include "shell/gui/widgets/TabLabel.h"
+#include "scoring/CaseResult.h"
+#include "scoring/ScoringFixture.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QComboBox>
@@ -110,7 +110,7 @@ protected:
         drawing::RecordingSurface page1(printer.ScaleWidth(), printer.ScaleHeight());
         reports::drawResultsPage(page1, *result, reports::PerfilColumns::design(), printer.Width());
         drawing::RecordingSurface page2(printer.ScaleWidth(), printer.ScaleHeight());
-        reports::drawCentileGraphPage(page2, *result);
+        reports::drawCentilGraphPage(page2, *result);
         return {page1.texts(), page2.texts()};
     }
 

@@ -2,15 +2,15 @@
 // a small norms database whose figures are worked out by hand: the results
 // sheet and its description, choosing a scale's graph, "Tancar", the profile
 // table, a few pixels of each picture, and a damaged norms file.
+#include "base/drawing/PainterSurface.h"
+#include "base/gui/widgets/TabLabel.h"
 #include "casestore/AlumneTable.h"
 #include "forms/panels/DGenerals.h"
-#include "results/CentileGraph.h"
-#include "scoring/ScoringFixture.h"
+#include "results/CentilGraph.h"
 #include "results/panels/Grafics.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
-#include "shell/drawing/PainterSurface.h"
-#include "shell/gui/widgets/TabLabel.h"
+#include "scoring/ScoringFixture.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QLabel>

@@ -3,13 +3,13 @@
 #include "NormsTestSupport.h"
 #include "support/TempDir.h"
 
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/ScaleCodes.h"
-#include "shell/database/Database.h"
-#include "shell/database/Recordset.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
@@ -62,10 +62,10 @@ TEST_F(BuiltNorms, CentilsOfEachAgeAndScaleRunFromZeroToTheLargestScore)
             double previous = 0;
             for (int position = 0; !rows->eof(); rows->moveNext(), ++position) {
                 ASSERT_EQ(rows->field("Directa").toInt(), position);
-                const double centile = rows->field("Centil").toDouble();
-                EXPECT_GE(centile, previous);
-                EXPECT_LE(centile, 100.0);
-                previous = centile;
+                const double centil = rows->field("Centil").toDouble();
+                EXPECT_GE(centil, previous);
+                EXPECT_LE(centil, 100.0);
+                previous = centil;
             }
         }
     }

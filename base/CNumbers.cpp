@@ -1,0 +1,31 @@
+#include "base/CNumbers.h"
+
+namespace tavex {
+namespace {
+
+// The thread's locale with C numbers; made once, never freed.
+locale_t cNumbersLocale()
+{
+    static const locale_t locale = [] {
+        const locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        const locale_t c = base ? newlocale(LC_NUMERIC_MASK, "C", base) : locale_t(nullptr);
+        return c ? c : newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    }();
+    return locale;
+}
+
+} // namespace
+
+CNumbers::CNumbers() : m_previous(uselocale(cNumbersLocale())) {}
+
+CNumbers::~CNumbers()
+{
+    uselocale(m_previous);
+}
+
+void useCNumbersEverywhere()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace tavex

@@ -1,0 +1,20 @@
+#include "base/Session.h"
+
+namespace tavex {
+
+void Session::closeDatabases()
+{
+    LlistaCasos.reset();
+    CasActual.reset();
+    if (BDCasos)
+        BDCasos->close();
+    if (BDBarems)
+        BDBarems->close();
+    if (EspaiPrincipal)
+        EspaiPrincipal->close();
+    BDCasos = nullptr;
+    BDBarems = nullptr;
+    EspaiPrincipal.reset();
+}
+
+} // namespace tavex

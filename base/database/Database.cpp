@@ -1,0 +1,208 @@
+#include "base/database/Database.h"
+#include "base/CaseKey.h"
+#include "base/database/Connection.h"
+#include "base/database/Cursor.h"
+#include "base/database/KeyPragma.h"
+#include "base/database/Recordset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace tavex::db {
+namespace {
+
+struct Statement {
+    sqlite3_stmt *handle;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+void runPlain(Connection &connection, const char *sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(connection.handle(), sql, nullptr, nullptr, &error);
+    sqlite3_free(error);
+    connection.check(rc);
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions &options)
+{
+    // The engine takes an empty file for a new database and would write its
+    // first page into it; a file we are asked to open must already be one.
+    // Not the code of a wrong key: no key would open it, so none is asked.
+    if (!options.create) {
+        const QFileInfo file(path);
+        if (file.isFile() && file.size() == 0)
+            throw DbError(SQLITE_EMPTY,
+                          QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades")
+                              .arg(QDir::toNativeSeparators(path)));
+    }
+    sqlite3 *handle = nullptr;
+    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.create && !options.readOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    auto connection = std::make_shared<Connection>(handle);
+    if (rc != SQLITE_OK)
+        connection->fail(rc);
+
+    // The key must be the first statement.
+    if (!options.key.isEmpty()) {
+        QByteArray statement = keyPragma("key", options.key);
+        char *error = nullptr;
+        const int keyed = sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &error);
+        wipeSecret(statement);
+        sqlite3_free(error);
+        connection->check(keyed);
+    }
+    // A wrong key or a damaged file shows up on the first read.
+    runPlain(*connection, "SELECT count(*) FROM sqlite_master;");
+    // Nothing in plain text on disk besides the file; every commit reaches the disk.
+    runPlain(*connection, "PRAGMA temp_store = MEMORY; PRAGMA synchronous = FULL;");
+    if (options.exclusive) {
+        // Take the write lock now and keep it until close: a second process
+        // gets "database is locked" at once.
+        runPlain(*connection, "PRAGMA locking_mode = EXCLUSIVE;");
+        if (!options.readOnly)
+            runPlain(*connection, "BEGIN EXCLUSIVE; COMMIT;");
+        else
+            runPlain(*connection, "SELECT count(*) FROM sqlite_master;");
+    }
+    registerSqlFunctions(handle);
+    return std::unique_ptr<Database>(new Database(path, std::move(connection)));
+}
+
+Database::Database(QString path, std::shared_ptr<Connection> connection)
+    : m_path(std::move(path)), m_connection(std::move(connection))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::isOpen() const
+{
+    return m_connection && m_connection->isOpen();
+}
+
+void Database::close()
+{
+    if (m_connection)
+        m_connection->close();
+}
+
+sqlite3 *Database::handle() const
+{
+    return m_connection->handle();
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
+{
+    return openQuery("SELECT * FROM " + quoteIdentifier(table));
+}
+
+std::unique_ptr<Cursor> Database::openCursor(const QString &sql, const Params &params)
+{
+    sqlite3_stmt *statement = m_connection->prepare(sql, params);
+    return std::unique_ptr<Cursor>(new Cursor(m_connection, statement));
+}
+
+std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params &params)
+{
+    m_connection->require();
+    // "SELECT * FROM <table> <rest>" is a dynaset over that table's rows.
+    static const QRegularExpression tableQuery(
+        QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+(\[[^\]]+\]|"(?:[^"]|"")+"|[\w]+)(\s.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption
+            | QRegularExpression::UseUnicodePropertiesOption);
+    const auto match = tableQuery.match(sql);
+    if (!match.hasMatch())
+        return std::unique_ptr<Recordset>(new Recordset(m_connection, sql, params));
+    return std::unique_ptr<Recordset>(
+        new Recordset(m_connection, match.captured(1), match.captured(2), params));
+}
+
+void Database::execute(const QString &sql, const Params &params)
+{
+    m_connection->beforeWrite();
+    Statement statement{m_connection->prepare(sql, params)};
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    }
+    m_connection->check(rc);
+    m_connection->changed();
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    Statement statement{m_connection->prepare(sql, params)};
+    const int rc = sqlite3_step(statement.handle);
+    if (rc == SQLITE_ROW)
+        return columnValue(statement.handle, 0);
+    m_connection->check(rc);
+    return QVariant();
+}
+
+Database::Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.execute("BEGIN IMMEDIATE");
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_done && m_db.isOpen()) {
+        m_db.m_connection->beforeWrite();
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Database::Transaction::commit()
+{
+    m_db.execute("COMMIT");
+    m_done = true;
+}
+
+std::unique_ptr<Workspace> Workspace::create(const QString &, const QString &, const QString &)
+{
+    // One process, one user: the name, user and password only identify the workspace.
+    return std::unique_ptr<Workspace>(new Workspace);
+}
+
+Database &Workspace::openDatabase(const QString &path, const OpenOptions &options)
+{
+    m_databases.push_back(Database::open(path, options));
+    return *m_databases.back();
+}
+
+bool isDatabaseHeld(const QString &path, std::optional<DbError> *held)
+{
+    // Only a regular file can be held; opening a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return false;
+    // The holder's lock stops even a read of the first page, at once. Without
+    // the key a free encrypted file fails otherwise, which saves deriving it.
+    try {
+        Database::open(path, {.exclusive = false, .readOnly = true})->close();
+    } catch (const DbError &error) {
+        if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
+            if (held)
+                held->emplace(error);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Workspace::close()
+{
+    for (auto &database : m_databases)
+        database->close();
+    m_databases.clear();
+}
+
+} // namespace tavex::db

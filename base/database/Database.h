@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/database/DbError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace tavex::db {
+
+class Connection;
+class Cursor;
+class Recordset;
+
+// Positional values for the `?` placeholders of an SQL text. Every value that
+// comes from a user travels here, never inside the SQL text itself.
+using Params = QVariantList;
+
+struct OpenOptions {
+    // Hold the file so that no other process can open it while we run.
+    bool exclusive = true;
+    bool readOnly = false;
+    // Encryption key; empty means a plain file.
+    QString key;
+    // Create the file when it does not exist (tools only; the program never does).
+    bool create = false;
+};
+
+// One open database file. Recordsets opened on it stay usable until close();
+// close() detaches them so that the file is really released.
+class Database {
+public:
+    static std::unique_ptr<Database> open(const QString &path, const OpenOptions &options = {});
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    bool isOpen() const;
+    void close();
+
+    // A dynaset over a whole table.
+    std::unique_ptr<Recordset> openRecordset(const QString &table);
+    // A dynaset over a query. "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]"
+    // gives an updatable dynaset; any other SELECT gives a read-only snapshot.
+    std::unique_ptr<Recordset> openQuery(const QString &sql, const Params &params = {});
+    // The rows of a query, forward only (base/database/Cursor.h).
+    std::unique_ptr<Cursor> openCursor(const QString &sql, const Params &params = {});
+    // Runs a statement that returns no rows.
+    void execute(const QString &sql, const Params &params = {});
+    // Runs a query and returns the first column of its first row (null when none).
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    // All or nothing: commit() keeps the changes, destruction without it rolls back.
+    class Transaction {
+    public:
+        explicit Transaction(Database &db);
+        ~Transaction();
+        void commit();
+
+    private:
+        Database &m_db;
+        bool m_done = false;
+    };
+
+    sqlite3 *handle() const;
+
+private:
+    Database(QString path, std::shared_ptr<Connection> connection);
+    QString m_path;
+    std::shared_ptr<Connection> m_connection;
+};
+
+// The one workspace that holds the databases of a run.
+class Workspace {
+public:
+    static std::unique_ptr<Workspace> create(const QString &name, const QString &user,
+                                             const QString &password);
+    Database &openDatabase(const QString &path, const OpenOptions &options);
+    void close();
+
+private:
+    Workspace() = default;
+    std::vector<std::unique_ptr<Database>> m_databases;
+};
+
+// True when another process holds the database file at `path` open
+// exclusively, as the running program holds its databases. `held`, when
+// given, gets the engine's answer. Not for a file this process has open: its
+// check would let go of this process's own lock on the file.
+bool isDatabaseHeld(const QString &path, std::optional<DbError> *held = nullptr);
+
+} // namespace tavex::db

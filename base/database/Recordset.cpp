@@ -1,0 +1,467 @@
+#include "base/database/Recordset.h"
+#include "base/database/Connection.h"
+
+#include <sqlite3.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tavex::db {
+namespace {
+
+struct Statement {
+    sqlite3_stmt *handle;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+[[noreturn]] void misuse(const char *text)
+{
+    throw DbError(SQLITE_MISUSE, QString::fromUtf8(text));
+}
+
+} // namespace
+
+Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &table,
+                     const QString &tail, const Params &params)
+    : m_connection(std::move(connection)), m_table(table), m_quotedTable(quoteIdentifier(table)),
+      m_tail(tail), m_params(params)
+{
+    const QString keySql = "SELECT rowid FROM " + m_quotedTable + tail;
+    {
+        Statement columns{m_connection->prepare("SELECT * FROM " + m_quotedTable + " LIMIT 0")};
+        const int count = sqlite3_column_count(columns.handle);
+        for (int i = 0; i < count; ++i)
+            m_columns << QString::fromUtf8(sqlite3_column_name(columns.handle, i));
+    }
+    Statement keys{m_connection->prepare(keySql, params)};
+    int rc;
+    while ((rc = sqlite3_step(keys.handle)) == SQLITE_ROW)
+        m_keys.push_back(sqlite3_column_int64(keys.handle, 0));
+    m_connection->check(rc);
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_ordinals.insert(m_columns[i].toLower(), i);
+    m_position = m_keys.empty() ? -1 : 0;
+    m_connection->attach(this);
+}
+
+Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &snapshotSql,
+                     const Params &params)
+    : m_connection(std::move(connection))
+{
+    Statement rows{m_connection->prepare(snapshotSql, params)};
+    const int count = sqlite3_column_count(rows.handle);
+    for (int i = 0; i < count; ++i)
+        m_columns << QString::fromUtf8(sqlite3_column_name(rows.handle, i));
+    int rc;
+    while ((rc = sqlite3_step(rows.handle)) == SQLITE_ROW) {
+        std::vector<QVariant> row(count);
+        for (int i = 0; i < count; ++i)
+            row[i] = columnValue(rows.handle, i);
+        m_snapshot.push_back(std::move(row));
+    }
+    m_connection->check(rc);
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_ordinals.insert(m_columns[i].toLower(), i);
+    m_position = m_snapshot.empty() ? -1 : 0;
+    m_connection->attach(this);
+}
+
+Recordset::~Recordset()
+{
+    close();
+}
+
+void Recordset::close()
+{
+    if (m_connection) {
+        m_connection->detach(this);
+        detach();
+    }
+}
+
+void Recordset::detach()
+{
+    releaseRow();
+    sqlite3_finalize(m_rowStatement);
+    m_rowStatement = nullptr;
+    m_connection.reset();
+}
+
+void Recordset::releaseRow() const
+{
+    if (m_rowStatement && m_steppedKey >= 0)
+        sqlite3_reset(m_rowStatement);
+    m_steppedKey = -1;
+}
+
+bool Recordset::isClosed() const
+{
+    return !m_connection || !m_connection->isOpen();
+}
+
+void Recordset::requireOpen() const
+{
+    if (isClosed())
+        misuse("L'objecte de dades està tancat.");
+}
+
+int Recordset::recordCount() const
+{
+    return int(isUpdatable() ? m_keys.size() : m_snapshot.size());
+}
+
+bool Recordset::bof() const
+{
+    return m_position < 0 || recordCount() == 0;
+}
+bool Recordset::eof() const
+{
+    return m_position >= recordCount() || recordCount() == 0;
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen();
+    if (recordCount() == 0)
+        misuse("No hi ha cap registre actual.");
+    setAbsolutePosition(0);
+}
+
+void Recordset::moveLast()
+{
+    requireOpen();
+    if (recordCount() == 0)
+        misuse("No hi ha cap registre actual.");
+    setAbsolutePosition(recordCount() - 1);
+}
+
+void Recordset::moveNext()
+{
+    requireOpen();
+    if (eof())
+        misuse("No hi ha cap registre actual.");
+    cancelUpdate();
+    // After a delete the next row has already slid into the current place.
+    if (!m_currentDeleted)
+        ++m_position;
+    m_currentDeleted = false;
+}
+
+void Recordset::movePrevious()
+{
+    requireOpen();
+    if (bof())
+        misuse("No hi ha cap registre actual.");
+    cancelUpdate();
+    --m_position;
+    m_currentDeleted = false;
+}
+
+int Recordset::absolutePosition() const
+{
+    if (bof() || eof() || m_currentDeleted)
+        return -1;
+    return m_position;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    requireOpen();
+    if (position < 0 || position >= recordCount())
+        misuse("Posició de registre no vàlida.");
+    cancelUpdate();
+    m_position = position;
+    m_currentDeleted = false;
+}
+
+bool Recordset::findFirst(const QString &criterion, const Params &params)
+{
+    requireOpen();
+    int found = -1;
+    if (isUpdatable()) {
+        Statement matches{m_connection->prepare(
+            "SELECT rowid FROM " + m_quotedTable + " WHERE (" + criterion + ")", params)};
+        std::unordered_set<qint64> keys;
+        int rc;
+        while ((rc = sqlite3_step(matches.handle)) == SQLITE_ROW)
+            keys.insert(sqlite3_column_int64(matches.handle, 0));
+        m_connection->check(rc);
+        for (size_t i = 0; i < m_keys.size() && found < 0; ++i)
+            if (keys.count(m_keys[i]))
+                found = int(i);
+    } else {
+        // A snapshot has no table to ask: evaluate the criterion over its rows.
+        QString select = QStringLiteral("SELECT ");
+        for (int i = 0; i < m_columns.size(); ++i)
+            select += (i ? ", ? AS " : "? AS ") + quoteIdentifier(m_columns[i]);
+        const QString sql = "SELECT 1 FROM (" + select + ") WHERE (" + criterion + ")";
+        for (size_t row = 0; row < m_snapshot.size() && found < 0; ++row) {
+            Params all(m_snapshot[row].begin(), m_snapshot[row].end());
+            all += params;
+            Statement test{m_connection->prepare(sql, all)};
+            const int rc = sqlite3_step(test.handle);
+            m_connection->check(rc);
+            if (rc == SQLITE_ROW)
+                found = int(row);
+        }
+    }
+    m_noMatch = found < 0;
+    if (found >= 0)
+        setAbsolutePosition(found);
+    return found >= 0;
+}
+
+std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &columns) const
+{
+    requireOpen();
+    std::vector<int> ordinals;
+    for (const QString &name : columns)
+        ordinals.push_back(checkedOrdinal(name));
+    std::vector<std::vector<QVariant>> rows;
+    if (!isUpdatable()) {
+        for (const auto &row : m_snapshot) {
+            std::vector<QVariant> &values = rows.emplace_back();
+            for (int ordinal : ordinals)
+                values.push_back(row[size_t(ordinal)]);
+        }
+        return rows;
+    }
+    // The same query again, for these columns only (an index that holds
+    // them answers it without touching the table). Rows are matched by key,
+    // so rows added, changed or deleted since the recordset opened read as
+    // they are now.
+    QStringList select{QStringLiteral("rowid")};
+    for (int ordinal : ordinals)
+        select << quoteIdentifier(m_columns[ordinal]);
+    Statement statement{m_connection->prepare(
+        "SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params)};
+    std::unordered_map<qint64, size_t> placeOf;
+    placeOf.reserve(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        placeOf.emplace(m_keys[i], i);
+    rows.resize(m_keys.size());
+    std::vector<bool> seen(m_keys.size(), false);
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+        const auto place = placeOf.find(sqlite3_column_int64(statement.handle, 0));
+        if (place == placeOf.end())
+            continue;
+        std::vector<QVariant> &values = rows[place->second];
+        for (int c = 0; c < int(ordinals.size()); ++c)
+            values.push_back(columnValue(statement.handle, c + 1));
+        seen[place->second] = true;
+    }
+    m_connection->check(rc);
+    // Rows of the recordset that the query no longer gives (added through it,
+    // or changed since) are read one by one.
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (seen[i])
+            continue;
+        Statement one{m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable
+                                                + " WHERE rowid = ?",
+                                            {QVariant(qlonglong(m_keys[i]))})};
+        if (sqlite3_step(one.handle) == SQLITE_ROW)
+            for (int c = 0; c < int(ordinals.size()); ++c)
+                rows[i].push_back(columnValue(one.handle, c + 1));
+        else
+            rows[i].assign(ordinals.size(), QVariant());
+    }
+    return rows;
+}
+
+int Recordset::fieldCount() const
+{
+    return int(m_columns.size());
+}
+
+QString Recordset::fieldName(int ordinal) const
+{
+    return m_columns.value(ordinal);
+}
+
+int Recordset::ordinalOf(const QString &name) const
+{
+    QString key = name;
+    if (key.startsWith(u'[') && key.endsWith(u']'))
+        key = key.mid(1, key.size() - 2);
+    return m_ordinals.value(key.toLower(), -1);
+}
+
+int Recordset::checkedOrdinal(const QString &name) const
+{
+    const int ordinal = ordinalOf(name);
+    if (ordinal < 0)
+        throw DbError(
+            SQLITE_ERROR,
+            QStringLiteral("No s'ha trobat l'element '%1' en aquesta col·lecció.").arg(name));
+    return ordinal;
+}
+
+void Recordset::requireCurrent() const
+{
+    requireOpen();
+    if (bof() || eof() || m_currentDeleted)
+        misuse("No hi ha cap registre actual.");
+}
+
+void Recordset::loadRow() const
+{
+    const qint64 key = m_keys[size_t(m_position)];
+    // Another recordset may have rewritten the row since it was read.
+    if (m_steppedKey == key && m_rowGeneration == m_connection->generation())
+        return;
+    releaseRow();
+    if (!m_rowStatement)
+        m_rowStatement =
+            m_connection->prepareUnbound("SELECT * FROM " + m_quotedTable + " WHERE rowid = ?");
+    sqlite3_bind_int64(m_rowStatement, 1, key);
+    const int rc = sqlite3_step(m_rowStatement);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(m_rowStatement);
+        m_connection->check(rc);
+        misuse("El registre s'ha suprimit.");
+    }
+    m_steppedKey = key;
+    m_rowGeneration = m_connection->generation();
+}
+
+QVariant Recordset::field(int ordinal) const
+{
+    if (ordinal < 0 || ordinal >= m_columns.size())
+        throw DbError(
+            SQLITE_RANGE,
+            QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
+    if (m_editMode != EditMode::None) {
+        const auto pending = m_buffer.find(ordinal);
+        if (pending != m_buffer.end())
+            return pending->second;
+        if (m_editMode == EditMode::AddNew)
+            return QVariant();
+    }
+    requireCurrent();
+    if (!isUpdatable())
+        return m_snapshot[size_t(m_position)][size_t(ordinal)];
+    loadRow();
+    return columnValue(m_rowStatement, ordinal);
+}
+
+QVariant Recordset::field(const QString &name) const
+{
+    return field(checkedOrdinal(name));
+}
+
+void Recordset::setField(int ordinal, const QVariant &value)
+{
+    if (m_editMode == EditMode::None)
+        misuse("Cal cridar AddNew o Edit abans d'assignar un valor.");
+    if (ordinal < 0 || ordinal >= m_columns.size())
+        throw DbError(
+            SQLITE_RANGE,
+            QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
+    m_buffer[ordinal] = value;
+}
+
+void Recordset::setField(const QString &name, const QVariant &value)
+{
+    setField(checkedOrdinal(name), value);
+}
+
+void Recordset::addNew()
+{
+    requireOpen();
+    if (!isUpdatable())
+        misuse("No es pot actualitzar aquest conjunt de registres.");
+    m_buffer.clear();
+    m_editMode = EditMode::AddNew;
+}
+
+void Recordset::edit()
+{
+    requireCurrent();
+    if (!isUpdatable())
+        misuse("No es pot actualitzar aquest conjunt de registres.");
+    m_buffer.clear();
+    m_editMode = EditMode::Edit;
+}
+
+void Recordset::cancelUpdate()
+{
+    m_buffer.clear();
+    m_editMode = EditMode::None;
+}
+
+void Recordset::update()
+{
+    requireOpen();
+    if (m_editMode == EditMode::None)
+        misuse("Cal cridar AddNew o Edit abans d'Update.");
+    Params values;
+    QStringList names;
+    for (const auto &[ordinal, value] : m_buffer) {
+        names << quoteIdentifier(m_columns[ordinal]);
+        values << value;
+    }
+    // One statement is one transaction: the row is stored whole or not at all.
+    QString sql;
+    if (m_editMode == EditMode::AddNew) {
+        if (names.isEmpty()) {
+            sql = "INSERT INTO " + m_quotedTable + " DEFAULT VALUES";
+        } else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = "INSERT INTO " + m_quotedTable + " (" + names.join(", ") + ") VALUES ("
+                  + marks.join(", ") + ")";
+        }
+    } else {
+        if (names.isEmpty()) {
+            cancelUpdate();
+            return;
+        }
+        QStringList sets;
+        for (const QString &name : names)
+            sets << name + " = ?";
+        sql = "UPDATE " + m_quotedTable + " SET " + sets.join(", ") + " WHERE rowid = ?";
+        values << QVariant(qlonglong(m_keys[size_t(m_position)]));
+    }
+    m_connection->beforeWrite();
+    {
+        Statement statement{m_connection->prepare(sql, values)};
+        m_connection->check(sqlite3_step(statement.handle));
+    }
+    m_connection->changed();
+    // The row may have been deleted since it became current (through another
+    // recordset): rewriting nothing is a failure, never a quiet success.
+    if (m_editMode == EditMode::Edit && sqlite3_changes(m_connection->handle()) == 0)
+        throw DbError(SQLITE_NOTFOUND,
+                      QStringLiteral("No s'ha pogut desar el registre: ja no és a la base de dades "
+                                     "(s'ha esborrat mentre s'editava)."));
+    if (m_editMode == EditMode::AddNew) {
+        m_lastModified = sqlite3_last_insert_rowid(m_connection->handle());
+        m_keys.push_back(m_lastModified);
+        if (m_position < 0)
+            m_position = 0;
+    } else {
+        m_lastModified = m_keys[size_t(m_position)];
+    }
+    cancelUpdate();
+}
+
+void Recordset::deleteRow()
+{
+    requireCurrent();
+    if (!isUpdatable())
+        misuse("No es pot actualitzar aquest conjunt de registres.");
+    cancelUpdate();
+    m_connection->beforeWrite();
+    {
+        Statement statement{
+            m_connection->prepare("DELETE FROM " + m_quotedTable + " WHERE rowid = ?",
+                                  {QVariant(qlonglong(m_keys[size_t(m_position)]))})};
+        m_connection->check(sqlite3_step(statement.handle));
+    }
+    m_connection->changed();
+    m_keys.erase(m_keys.begin() + m_position);
+    m_currentDeleted = true;
+}
+
+} // namespace tavex::db

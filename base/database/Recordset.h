@@ -1,0 +1,117 @@
+#pragma once
+
+#include "base/database/Database.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace tavex::db {
+
+// A dynaset: the keys of the rows a query selected, in its order, with the row
+// values read from the table when a row becomes current. Null is a null QVariant.
+class Recordset {
+public:
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    // Number of rows (0 exactly when there are none).
+    int recordCount() const;
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // 0-based place of the current row; -1 when there is none.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    // Makes the first row that meets `criterion` (an SQL condition over the
+    // table's columns, with `?` for the values in `params`) current. Returns
+    // false, leaving the current row as it was, when no row matches.
+    bool findFirst(const QString &criterion, const Params &params = {});
+    bool noMatch() const { return m_noMatch; }
+
+    int fieldCount() const;
+    QString fieldName(int ordinal) const;
+    // -1 when there is no such column. Names are matched without regard to case.
+    int ordinalOf(const QString &name) const;
+
+    // The values of `columns` for every row, in the recordset's order, read in
+    // one pass: much cheaper than moving through the rows reading fields.
+    // The current row does not move.
+    std::vector<std::vector<QVariant>> readColumns(const QStringList &columns) const;
+
+    QVariant field(int ordinal) const;
+    QVariant field(const QString &name) const;
+    void setField(int ordinal, const QVariant &value);
+    void setField(const QString &name, const QVariant &value);
+
+    void addNew();
+    void edit();
+    // Stores the row begun by addNew() or edit(). After addNew() the new row
+    // joins the end of the recordset and the current row stays as it was.
+    void update();
+    void cancelUpdate();
+    // Key (rowid) of the row last added or rewritten.
+    qint64 lastModified() const { return m_lastModified; }
+    // Removes the current row; there is no current row until the next move.
+    void deleteRow();
+    bool isUpdatable() const { return !m_table.isEmpty(); }
+    void close();
+    bool isClosed() const;
+
+private:
+    friend class Database;
+    friend class Connection;
+    Recordset(std::shared_ptr<Connection> connection, const QString &table, const QString &tail,
+              const Params &params);
+    Recordset(std::shared_ptr<Connection> connection, const QString &snapshotSql,
+              const Params &params);
+
+    enum class EditMode { None, Edit, AddNew };
+
+    void requireOpen() const;
+    void requireCurrent() const;
+    // Steps the row statement onto the current row.
+    void loadRow() const;
+    // Lets go of the row statement, so that the connection may write.
+    void releaseRow() const;
+    void detach();
+    int checkedOrdinal(const QString &name) const;
+
+    std::shared_ptr<Connection> m_connection;
+    QString m_table; // empty for a read-only snapshot
+    QString m_quotedTable;
+    QStringList m_columns;
+    QHash<QString, int> m_ordinals; // lower-case name -> ordinal
+    QString m_tail;                 // WHERE / ORDER BY of a dynaset's query
+    Params m_params;
+
+    // Dynaset: row keys; snapshot: the rows themselves.
+    std::vector<qint64> m_keys;
+    std::vector<std::vector<QVariant>> m_snapshot;
+
+    int m_position = -1; // index into m_keys / m_snapshot
+    bool m_currentDeleted = false;
+    bool m_noMatch = false;
+    qint64 m_lastModified = 0;
+
+    // The current row of a dynaset, read from the table when a field is
+    // first asked for; each field is decoded only when asked for.
+    mutable sqlite3_stmt *m_rowStatement = nullptr;
+    mutable qint64 m_steppedKey = -1;
+    mutable quint64 m_rowGeneration = 0;
+
+    EditMode m_editMode = EditMode::None;
+    std::map<int, QVariant> m_buffer;
+};
+
+} // namespace tavex::db

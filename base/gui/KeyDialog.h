@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/CaseKey.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavex {
+
+// The small dialog that asks for the case database key before the main
+// window opens: the key is typed into a box that shows no letters, and
+// "D'acord" is offered only once something has been typed. Where a key store
+// is there, a box below lets the user have the key remembered.
+class KeyDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit KeyDialog(bool wrongBefore, bool offerRemember = false, QWidget *parent = nullptr);
+    ~KeyDialog() override;
+
+    QLineEdit *keyBox() const { return m_key; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QLabel *errorLabel() const { return m_error; }
+    // "Recorda la clau en aquest ordinador"; null when not offered.
+    QCheckBox *rememberBox() const { return m_remember; }
+
+    // The key typed; the box is emptied. Call once, after "D'acord".
+    QString takeKey();
+
+    // Shows the dialog and waits. `wrongBefore` says "La clau no és
+    // correcta." above the box; `offerRemember` shows the box to remember
+    // the key. Nothing when the user cancelled.
+    static std::optional<GivenKey> ask(QWidget *parent, bool wrongBefore, bool offerRemember);
+
+    // What a test sees of one dialog that was asked for.
+    struct Shown {
+        QString title;
+        QString prompt;
+        QString error;    // empty unless the last key was wrong
+        QString remember; // the caption of the box to remember the key; empty when not offered
+    };
+    // Test hook: while set, no dialog is shown; the handler gets each one
+    // and returns what was typed and whether the box was ticked, or nothing
+    // for "Cancel·la". A tick where no box was shown counts for nothing.
+    using Answerer = std::function<std::optional<GivenKey>(const Shown &)>;
+    static void setAnswerer(Answerer answerer);
+
+private:
+    // Overwrites the key typed, then empties the box.
+    void wipeBox();
+
+    QLineEdit *m_key;
+    QLabel *m_error;
+    QCheckBox *m_remember = nullptr;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+};
+
+} // namespace tavex

@@ -1,0 +1,114 @@
+#include "base/gui/Panel.h"
+
+#include "base/drawing/PictureSurface.h"
+#include "base/gui/widgets/AccessibleComboBox.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace tavex {
+
+Panel::Panel(QWidget &host, Session &shared, const QString &formName)
+    : QWidget(&host), m_state(shared), m_design(this)
+{
+    // The panels' drop-down lists are named by their captions.
+    installAccessibleComboBoxes();
+    setObjectName(formName);
+    setAccessibleName(formName);
+    setAutoFillBackground(true);
+    setBackgroundColour(defaultBackground());
+    m_placement = layout::ControlGeometry::box(formName, 0, 0, DesignWidth, DesignHeight);
+    setGeometry(twips().toPixels(0, 0, DesignWidth, DesignHeight));
+    hide();
+    // Remember the control of this panel that last had the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            m_lastFocus = now;
+    });
+}
+
+Panel::~Panel() = default;
+
+void Panel::bringToFront()
+{
+    show();
+    raise();
+    activate();
+    emit activated();
+    if (isVisible()) // an activation may find nothing to show and hide the panel
+        takeFocus();
+}
+
+void Panel::forgetFocus()
+{
+    m_lastFocus = nullptr;
+}
+
+void Panel::takeFocus()
+{
+    QWidget *target = m_lastFocus;
+    if (!target || !isAncestorOf(target) || !target->isVisible() || !target->isEnabled())
+        target = firstInTabOrder();
+    if (!target)
+        target = this; // a drawn panel: the keys stop here
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *Panel::firstInTabOrder() const
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+void Panel::activate() {}
+
+void Panel::keepPicture(drawing::PictureSurface &picture)
+{
+    m_picture = &picture;
+    picture.setSizeSource([this] { return size(); });
+    picture.setChangedHandler([this] { update(); });
+    picture.resize(size(), devicePixelRatioF());
+}
+
+void Panel::paintEvent(QPaintEvent *event)
+{
+    if (!m_picture) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_picture->picture());
+}
+
+void Panel::setDesignSize(double width, double height)
+{
+    m_designWidth = m_placement.width = width;
+    m_designHeight = m_placement.height = height;
+    setGeometry(twips().toPixels(m_placement.left, m_placement.top, width, height));
+}
+
+void Panel::placeOver(double left, double top, double width, double height)
+{
+    const double w0 = m_designWidth;
+    const double h0 = m_designHeight;
+    m_placement.left = left;
+    m_placement.top = top;
+    m_placement.width = width;
+    m_placement.height = height;
+    setGeometry(twips().toPixels(left, top, width, height));
+    m_factors = layout::panelFactors(w0, h0, width, height);
+    m_design.scaleAsPanel(m_factors);
+}
+
+void Panel::setBackgroundColour(const QColor &colour)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colour);
+    setPalette(pal);
+}
+
+} // namespace tavex

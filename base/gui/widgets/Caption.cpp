@@ -1,0 +1,21 @@
+#include "base/gui/widgets/Caption.h"
+
+#include <QLabel>
+
+namespace tavex {
+
+QLabel *makeCaption(const QString &text, const QColor &colour, bool bold, Qt::Alignment alignment,
+                    QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+} // namespace tavex

@@ -1,0 +1,174 @@
+// A file written beside its target: nothing readable while it is written
+// or after a writer was killed, and only a whole file under the target's name.
+
+#include "base/DurableFile.h"
+#include "base/PrivateFiles.h"
+#include "support/FullDisk.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace tavex;
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void writeThrough(const DurableFile &file, const QByteArray &bytes)
+{
+    QFile out(file.path());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        << out.errorString().toStdString();
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// Both ways a file can be written beside its target.
+const struct {
+    const char *what;
+    DurableFile::Naming naming;
+} namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
+               {"named", DurableFile::Naming::Named}};
+
+} // namespace
+
+TEST(DurableFile, OnlyAWholeFileEverHasAName)
+{
+    for (const auto &n : namings) {
+        SCOPED_TRACE(n.what);
+        for (const bool oldFile : {false, true}) {
+            SCOPED_TRACE(oldFile ? "over an old file" : "a new file");
+            TempDir temp;
+            const QString target = temp.path("casos.csv");
+            if (oldFile)
+                temp.write("casos.csv", "old");
+            const QStringList before = entries(temp.path());
+            {
+                DurableFile file(target, n.naming);
+                QString why;
+                ASSERT_TRUE(file.create(&why)) << why.toStdString();
+                writeThrough(file, "half a file");
+                if (n.naming == DurableFile::Naming::UnnamedWherePossible) {
+                    // This machine's file system has unnamed files: while it
+                    // is written, a killed writer would leave nothing.
+                    EXPECT_TRUE(file.unnamed());
+                    EXPECT_EQ(entries(temp.path()), before);
+                }
+                // Given up (a cancel, an error): the folder as it was.
+            }
+            EXPECT_EQ(entries(temp.path()), before);
+            if (oldFile) {
+                EXPECT_EQ(temp.read("casos.csv"), "old");
+            }
+
+            DurableFile file(target, n.naming);
+            QString why;
+            ASSERT_TRUE(file.create(&why)) << why.toStdString();
+            writeThrough(file, "the whole file");
+            ASSERT_TRUE(file.putInPlace(PrivateFileMode, &why)) << why.toStdString();
+            EXPECT_EQ(entries(temp.path()), QStringList{"casos.csv"});
+            EXPECT_EQ(temp.read("casos.csv"), "the whole file");
+            EXPECT_EQ(QFile::permissions(target) & 0x7077, PrivateFileMode); // owner only
+        }
+    }
+}
+
+TEST(DurableFile, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
+{
+    TempDir temp;
+    // Above the largest process number Linux gives: never a running program.
+    const QString dead = QStringLiteral("casos.csv.tmp-4194399-Ab12Cd");
+    const QString deadJournal = QStringLiteral("Barems.mdb.tmp-4194399-Xy34Zw-journal");
+    const QString live = QStringLiteral("casos.csv.tmp-%1-Ab12Cd").arg(::getpid());
+    const QStringList kept{"casos.csv.tmp", "casos.csv.tmp-12", "nota.txt", live};
+    for (const QString &name : kept + QStringList{dead, deadJournal})
+        temp.write(name, "x");
+
+    DurableFile file(temp.path("altres.csv"), DurableFile::Naming::Named);
+    QString why;
+    ASSERT_TRUE(file.create(&why)) << why.toStdString();
+    QStringList left = entries(temp.path());
+    left.removeOne(QFileInfo(file.path()).fileName());
+    QStringList wanted = kept;
+    wanted.sort();
+    EXPECT_EQ(left, wanted);
+}
+
+TEST(DurableFile, AFolderThatCannotTakeTheFileIsToldInCatalan)
+{
+    TempDir temp;
+    DurableFile file(temp.path("no/hi/és.csv"), DurableFile::Naming::UnnamedWherePossible);
+    QString why;
+    EXPECT_FALSE(file.create(&why));
+    EXPECT_EQ(why, "el fitxer o la carpeta no existeix");
+}
+
+TEST(DurableFile, PutInPlaceAsNewNeverReplacesAFile)
+{
+    for (const auto &n : namings) {
+        SCOPED_TRACE(n.what);
+        TempDir temp;
+        temp.write("informe.pdf", "someone else's");
+        {
+            DurableFile file(temp.path("informe.pdf"), n.naming);
+            QString why;
+            ASSERT_TRUE(file.create(&why)) << why.toStdString();
+            writeThrough(file, "ours");
+            bool taken = false;
+            EXPECT_FALSE(
+                file.putInPlaceAsNew(temp.path("informe.pdf"), PrivateFileMode, &taken, &why));
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(temp.read("informe.pdf"), "someone else's");
+
+            ASSERT_TRUE(
+                file.putInPlaceAsNew(temp.path("informe (2).pdf"), PrivateFileMode, &taken, &why))
+                << why.toStdString();
+            EXPECT_FALSE(taken);
+        }
+        EXPECT_EQ(entries(temp.path()), (QStringList{"informe (2).pdf", "informe.pdf"}));
+        EXPECT_EQ(temp.read("informe (2).pdf"), "ours");
+        EXPECT_EQ(QFile::permissions(temp.path("informe (2).pdf")) & 0x7077, PrivateFileMode);
+    }
+}
+
+TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)
+{
+    TempDir temp;
+    const QByteArray big(64 * 1024, 'c');
+    temp.write("origen/TAVEX-Kelmar.mdb", big);
+    temp.write("desti/TAVEX-Kelmar.mdb", "the old copy");
+    const QString target = temp.path("desti/TAVEX-Kelmar.mdb");
+    const std::function<bool(QString *)> writers[] = {
+        [&](QString *why) {
+            return copyFileAtomically(temp.path("origen/TAVEX-Kelmar.mdb"), target, why);
+        },
+        [&](QString *why) { return writeFileDurably(target, big, why); },
+    };
+    for (const auto &write : writers) {
+        QString why;
+        {
+            FullDisk full(4096);
+            EXPECT_FALSE(write(&why));
+        }
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(temp.read("desti/TAVEX-Kelmar.mdb"), "the old copy");
+        EXPECT_EQ(entries(temp.path("desti")), QStringList{"TAVEX-Kelmar.mdb"});
+    }
+    // With room, the copy replaces it, its user's only whatever the source's mode.
+    QFile::setPermissions(temp.path("origen/TAVEX-Kelmar.mdb"),
+                          PrivateFileMode | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QString why;
+    ASSERT_TRUE(copyFileAtomically(temp.path("origen/TAVEX-Kelmar.mdb"), target, &why))
+        << why.toStdString();
+    EXPECT_EQ(temp.read("desti/TAVEX-Kelmar.mdb"), big);
+    EXPECT_EQ(QFile::permissions(target) & 0x7077, PrivateFileMode);
+    EXPECT_EQ(entries(temp.path("desti")), QStringList{"TAVEX-Kelmar.mdb"});
+}
