@@ -1,8 +1,10 @@
 #include "app/CaseController.h"
 
 #include "base/Session.h"
+#include "base/database/Recordset.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
+#include "caselist/CaseListQueries.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
@@ -36,6 +38,8 @@ CaseController::CaseController(Session &state, DGenerals &general, Descriptius &
       m_dialogParent(dialogParent), m_now(std::move(now)), m_baseline(entries())
 {
 }
+
+CaseController::~CaseController() = default;
 
 QDateTime CaseController::systemClock()
 {
@@ -112,8 +116,7 @@ bool CaseController::save(Target target)
         refuse(*fault);
         return false;
     }
-    db::Recordset *row =
-        target == Target::NewRow ? m_state.LlistaCasos.get() : m_state.CasActual.get();
+    db::Recordset *row = target == Target::NewRow ? m_state.LlistaCasos.get() : m_open.get();
     // A new case is assessed now; an edited one keeps its assessment age
     // unless the user chooses to update it.
     const QDateTime now = m_now();
@@ -148,18 +151,30 @@ bool CaseController::save(Target target)
     return true;
 }
 
-bool CaseController::CarregaCas()
+bool CaseController::CarregaCas(qint64 reference)
 {
+    const QString title = QStringLiteral("TAVEX Anàlisi");
+    std::unique_ptr<db::Recordset> open;
     LoadedCase loaded;
     try {
-        if (!m_state.CasActual)
-            throw noCaseOpen();
-        loaded = readCase(*m_state.CasActual);
+        if (!m_state.BDCasos)
+            throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
+        open = m_state.BDCasos->openQuery(caselist::openCaseSql(), {QVariant(reference)});
+        if (open->recordCount() <= 0) {
+            // The list and the search show what was stored when they read
+            // it: the case may have gone since.
+            MessageBox::information(m_dialogParent, title,
+                                    QStringLiteral("Aquest cas ja no és a la base de dades."));
+            return false;
+        }
+        open->moveFirst();
+        loaded = readCase(*open);
     } catch (const db::DbError &error) {
-        showEngineError(m_dialogParent, QStringLiteral("TAVEX Anàlisi"),
-                        QStringLiteral("No s'ha pogut llegir el cas."), error);
+        showEngineError(m_dialogParent, title, QStringLiteral("No s'ha pogut llegir el cas."),
+                        error);
         return false;
     }
+    m_open = std::move(open);
     m_general.showCase(loaded);
     m_descriptive.showCase(loaded);
     m_answers.showAnswers(loaded.answers);
@@ -177,19 +192,7 @@ void CaseController::scoreStoredCase(const LoadedCase &stored)
     heading.desat = stored.savedAt;
     heading.edatCas = stored.age;
     heading.anyNaixement = QString::number(stored.birthYear);
-    scoring::ItemAnswers answers{};
-    try {
-        if (m_state.CasActual)
-            answers = scoring::readItemAnswers(*m_state.CasActual);
-    } catch (const db::DbError &error) {
-        // Read with the rest of the row a moment ago; kept as a norms-side
-        // failure so that the panels say the figures could not be made.
-        m_result = scoring::scoreCase(heading, answers, nullptr);
-        m_result->normsFailure = error;
-        ++m_scorings;
-        return;
-    }
-    m_result = scoring::scoreCase(heading, answers, m_state.BDBarems);
+    m_result = scoring::scoreCase(heading, scoring::readItemAnswers(stored.row), m_state.BDBarems);
     ++m_scorings;
 }
 
@@ -204,6 +207,7 @@ void CaseController::NetejaCas()
     m_descriptive.clearEntries();
     m_answers.clearAnswers();
     m_baseline = entries();
+    m_open.reset();
     m_stored.reset();
     m_result.reset();
 }
@@ -224,21 +228,23 @@ bool CaseController::hasUnsavedEntries() const
 
 bool CaseController::EsborraCas()
 {
-    db::Recordset *cas = m_state.CasActual.get();
-    if (!cas)
+    if (!m_open || !m_stored)
         return false; // no case has been opened: nothing to delete
     try {
-        const QString question = deleteQuestion(readCase(*cas));
-        if (MessageBox::question(m_dialogParent, deleteTitle(), question, MessageBox::No)
+        if (MessageBox::question(m_dialogParent, deleteTitle(), deleteQuestion(*m_stored),
+                                 MessageBox::No)
             != MessageBox::Yes)
             return false;
-        cas->deleteRow();
+        m_open->deleteRow();
     } catch (const db::DbError &error) {
         // The case's entries stay on screen, still in edit mode.
         showEngineError(m_dialogParent, deleteTitle(),
                         QStringLiteral("No s'ha pogut esborrar el cas."), error);
         return false;
     }
+    m_open.reset();
+    m_stored.reset();
+    m_result.reset();
     return true;
 }
 

@@ -5,11 +5,16 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace tavex {
+
+namespace db {
+class Recordset;
+}
 
 struct Session;
 struct ValidationFault;
@@ -19,6 +24,7 @@ class Escales;
 
 // Moves a case between the three entry panels and table Alumne: the save,
 // load, clear and delete procedures that the main window's commands run.
+// It owns the open case: the list and the search only name the case to open.
 class CaseController {
 public:
     // Gives the moment of saving: stored with the case, and its calendar
@@ -28,21 +34,26 @@ public:
     // `dialogParent` owns the message boxes (the main window).
     CaseController(Session &state, DGenerals &general, Descriptius &descriptive, Escales &answers,
                    QWidget *dialogParent, Clock now = systemClock);
+    ~CaseController();
 
     // Adds the case on the panels as a new row (through LlistaCasos). False
     // when it was refused or failed, with the reason told.
     bool DesaCasNou();
-    // Rewrites the current row of CasActual with the case on the panels.
-    // False when it was refused or failed, with the reason told.
+    // Rewrites the open case with the case on the panels. False when it was
+    // refused or failed, with the reason told.
     bool DesaCasEditat();
-    // Shows the current row of CasActual on the panels. False, with the
-    // reason told, when the case could not be read; the panels are then as
-    // they were.
-    bool CarregaCas();
-    // Empties the panels.
+    // Opens the case numbered `reference` and shows it on the panels. False,
+    // with the reason told, when it could not be read or is no longer
+    // stored; the panels and the open case are then as they were.
+    bool CarregaCas(qint64 reference);
+    // Empties the panels and closes the open case.
     void NetejaCas();
-    // Asks, then deletes the current row of CasActual. True when it is gone.
+    // Asks, then deletes the open case. True when it is gone.
     bool EsborraCas();
+
+    // The open case as stored when it was opened or last saved; null while
+    // no case is open.
+    const LoadedCase *storedCase() const { return m_stored ? &*m_stored : nullptr; }
 
     // What the three panels hold now.
     CaseEntries entries() const;
@@ -82,7 +93,7 @@ private:
     // The year the age of an edited case is counted from: the current one,
     // or, when the user keeps the assessment age, the year it was assessed.
     int ageYear(const CaseEntries &entries, int current);
-    // Scores the current row of CasActual, as stored.
+    // Keeps `stored` as the open case and scores it, as stored.
     void scoreStoredCase(const LoadedCase &stored);
 
     Session &m_state;
@@ -94,6 +105,8 @@ private:
     SavedHandler m_saved;
     // The panels as last loaded or cleared.
     CaseEntries m_baseline;
+    // The row of the open case, for its save and its delete.
+    std::unique_ptr<db::Recordset> m_open;
     // The open case as stored when it was opened or last saved.
     std::optional<LoadedCase> m_stored;
     std::optional<scoring::CaseResult> m_result;

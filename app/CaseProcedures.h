@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <functional>
 
 namespace tavex {
@@ -8,11 +9,11 @@ namespace tavex {
 // writes the panels and the shared state itself; an empty one does nothing.
 // Saving, loading and deleting say whether they were done.
 struct CaseProcedures {
-    std::function<void()> NetejaCas;     // empty the case panels
-    std::function<bool()> CarregaCas;    // fill them from CasActual
-    std::function<bool()> DesaCasNou;    // add the case on the panels
-    std::function<bool()> DesaCasEditat; // store the panels into CasActual
-    std::function<bool()> EsborraCas;    // delete CasActual, after asking
+    std::function<void()> NetejaCas;        // empty the case panels, close the open case
+    std::function<bool(qint64)> CarregaCas; // open the case of a reference onto them
+    std::function<bool()> DesaCasNou;       // add the case on the panels
+    std::function<bool()> DesaCasEditat;    // store the panels into the open case
+    std::function<bool()> EsborraCas;       // delete the open case, after asking
     // Whether the panels hold entries that closing the window would lose.
     std::function<bool()> DadesSenseDesar;
     std::function<void()> ExportaRespostes;

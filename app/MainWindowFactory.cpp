@@ -19,7 +19,7 @@ WiredWindow buildMainWindow(Session &state, CaseController::Clock now, const QSt
     CaseProcedures &procedures = window.procedures();
     procedures.DesaCasNou = [&cases] { return cases.DesaCasNou(); };
     procedures.DesaCasEditat = [&cases] { return cases.DesaCasEditat(); };
-    procedures.CarregaCas = [&cases] { return cases.CarregaCas(); };
+    procedures.CarregaCas = [&cases](qint64 reference) { return cases.CarregaCas(reference); };
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };

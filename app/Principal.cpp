@@ -100,7 +100,9 @@ void Principal::loadPanels()
 void Principal::connectPanels()
 {
     // What the panels report; the mode is decided here.
-    connect(m_llistats, &Llistats::caseChosen, this, &Principal::editaCas);
+    connect(m_llistats, &Llistats::caseChosen, this, &Principal::openCase);
+    connect(m_dGenerals, &DGenerals::matchShown, this,
+            [this](qint64 reference) { m_searchMatch = reference; });
     connect(m_dGenerals, &DGenerals::matchesFound, this, [this] { enterMode(Mode::SearchFound); });
     connect(m_dGenerals, &DGenerals::noMatchFound, this, [this] { enterMode(Mode::Search); });
     connect(m_dGenerals, &DGenerals::searchCancelled, this, &Principal::cancella);

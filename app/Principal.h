@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -157,7 +158,11 @@ private:
     void cancella();
     void desa();
     void esborraCas();
+    // "Edita el cas": opens the search match on show.
     void editaCas();
+    // Opens the case of `reference` for editing; a case that cannot be read
+    // leaves the window as it was.
+    void openCase(qint64 reference);
     void veuLlista();
 
     Session &m_state;
@@ -166,6 +171,8 @@ private:
     DesignBinding m_design;
     layout::WindowRatios m_ratios;
     Mode m_mode = Mode::Start;
+    // The search match on show, as the general data panel last said.
+    std::optional<qint64> m_searchMatch;
 
     ShapeWidget *m_workArea = nullptr;
     ShapeWidget *m_panelArea = nullptr;

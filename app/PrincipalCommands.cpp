@@ -4,6 +4,7 @@
 #include "app/Principal.h"
 #include "base/gui/Panel.h"
 #include "base/gui/widgets/CommandButton.h"
+#include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"
 
 namespace tavex {
@@ -53,6 +54,7 @@ void Principal::introdueixCasNou()
 
 void Principal::cercaCas()
 {
+    m_searchMatch.reset();
     enterMode(Mode::Search);
     showTab(TabDGenerals);
 }
@@ -60,6 +62,7 @@ void Principal::cercaCas()
 void Principal::cancella()
 {
     run(m_procedures.NetejaCas);
+    m_searchMatch.reset();
     m_tabs->clearChoice();
     enterMode(Mode::Start);
     hideVisiblePanels();
@@ -89,9 +92,17 @@ void Principal::esborraCas()
 
 void Principal::editaCas()
 {
-    // A case that cannot be read leaves the window as it was.
-    if (m_procedures.CarregaCas && !m_procedures.CarregaCas())
+    if (m_searchMatch)
+        openCase(*m_searchMatch);
+}
+
+void Principal::openCase(qint64 reference)
+{
+    if (m_procedures.CarregaCas && !m_procedures.CarregaCas(reference))
         return;
+    // A case opened from the list puts the list away.
+    if (!m_llistats->isHidden())
+        m_llistats->hide();
     enterMode(Mode::Edit);
     forgetPanelFocus();
     showTab(TabDGenerals);

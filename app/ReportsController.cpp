@@ -55,16 +55,14 @@ void ReportsController::ExportaRespostes()
     data.anyNaixement = entries.birthYear;
     data.answers = entries.answers;
     const QString title = QStringLiteral("Exporta respostes");
-    try {
-        if (!m_state.CasActual)
-            throw noCaseOpen();
-        data.referencia = storedNumber(m_state.CasActual->field(alumne::Referencia));
-        data.edat = storedNumber(m_state.CasActual->field(alumne::Edat));
-    } catch (const db::DbError &error) {
+    const LoadedCase *stored = m_cases.storedCase();
+    if (!stored) {
         showEngineError(m_dialogParent, title, QStringLiteral("No s'ha pogut llegir el cas."),
-                        error);
+                        noCaseOpen());
         return;
     }
+    data.referencia = stored->referencia;
+    data.edat = storedNumber(stored->row.at(alumne::Edat));
     const reports::ExportOutcome outcome =
         reports::writeAnswersExport(m_state.paths.exportFolder(), data);
     if (!outcome.ok) {
@@ -95,15 +93,13 @@ std::optional<reports::PrintedCase> ReportsController::printedCase(const CaseEnt
     reports::PrintedCase who;
     who.eap = entries.eap;
     who.nom = storedName(entries.name);
-    try {
-        if (!m_state.CasActual)
-            throw noCaseOpen();
-        who.referencia = storedNumber(m_state.CasActual->field(alumne::Referencia));
-    } catch (const db::DbError &error) {
+    const LoadedCase *stored = m_cases.storedCase();
+    if (!stored) {
         showEngineError(m_dialogParent, title, QStringLiteral("No s'ha pogut llegir el cas."),
-                        error);
+                        noCaseOpen());
         return std::nullopt;
     }
+    who.referencia = stored->referencia;
     return who;
 }
 

@@ -5,7 +5,6 @@ namespace tavex {
 void Session::closeDatabases()
 {
     LlistaCasos.reset();
-    CasActual.reset();
     if (BDCasos)
         BDCasos->close();
     if (BDBarems)

@@ -16,9 +16,9 @@ struct SessionFiles {
     QByteArray normsDigest; // the norms file as checked: the program never writes it
 };
 
-// The state the panels share: the paths, the databases, the case list's
-// recordset, the current case and its stored age. One object, created at
-// start-up and handed to every panel.
+// The state the panels share: the paths, the files checked at start, the
+// databases and the case list's recordset. One object, created at start-up
+// and handed to every panel. The open case is the case controller's.
 struct Session {
     AppPaths paths;
     SessionFiles files;
@@ -28,7 +28,6 @@ struct Session {
     db::Database *BDBarems = nullptr;
 
     std::unique_ptr<db::Recordset> LlistaCasos; // table Alumne, later the case list's query
-    std::unique_ptr<db::Recordset> CasActual;   // the current case; unset until one is opened
 
     // Closes the case database, then the norms database, then the workspace.
     void closeDatabases();

@@ -75,10 +75,8 @@ int main(int argc, char **argv)
         QApplication::processEvents();
 
         const auto openCase = [&](int r) {
-            state.CasActual = cases->openQuery(
-                QStringLiteral("SELECT * FROM Alumne WHERE [Referència]=?"), {r % CaseCount + 1});
             // Opening scores the case once; the panels only draw it.
-            wired.cases->CarregaCas();
+            wired.cases->CarregaCas(r % CaseCount + 1);
         };
         Resultats &results = window.resultats();
         Grafics &graph = window.grafics();
@@ -109,7 +107,6 @@ int main(int argc, char **argv)
         std::printf("%-10s %12.2f\n", "Resultats", sheet);
         std::printf("%-10s %12.2f\n", "Grafics", centil);
         std::printf("%-10s %12.2f\n", "Perfil", prediction);
-        state.CasActual.reset();
     }
     state.LlistaCasos.reset();
     cases->close();

@@ -82,7 +82,7 @@ void benchmark(int count, int runs)
             general.T1()->setText("pere");
         };
         const double search = medianMs(runs, searchReady, [&] { general.Command1()->click(); });
-        const int found = state.CasActual ? state.CasActual->recordCount() : 0;
+        const int found = general.matches() ? general.matches()->recordCount() : 0;
         const double next = medianMs(runs, nothing, [&] { general.Command1()->click(); });
 
         std::printf("%7d cases (made in %.1f s): list shown %8.1f ms | order switched %8.1f ms | "
@@ -92,7 +92,6 @@ void benchmark(int count, int runs)
         window.command(Principal::Cancella)->click();
     }
     state.LlistaCasos.reset();
-    state.CasActual.reset();
     database->close();
 }
 

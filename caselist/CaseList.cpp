@@ -47,18 +47,11 @@ void CaseList::switchOrder()
         m_model.fill(*m_state.LlistaCasos);
 }
 
-bool CaseList::openCase(int row)
+std::optional<qint64> CaseList::referenceAt(int row) const
 {
-    if (!m_state.BDCasos || row < 0 || row >= m_model.rows())
-        return false;
-    const qint64 reference = leadingNumber(m_model.text(row, CaseListModel::Refe));
-    runQuery(openCaseSql(), {QVariant(reference)}, m_state.CasActual);
-    db::Recordset &cas = *m_state.CasActual;
-    if (cas.recordCount() <= 0)
-        return false;
-    cas.moveLast();
-    cas.moveFirst();
-    return true;
+    if (row < 0 || row >= m_model.rows())
+        return std::nullopt;
+    return leadingNumber(m_model.text(row, CaseListModel::Refe));
 }
 
 } // namespace tavex::caselist

@@ -3,6 +3,7 @@
 #include "caselist/CaseListModel.h"
 
 #include <QString>
+#include <optional>
 
 namespace tavex {
 
@@ -11,8 +12,8 @@ struct Session;
 namespace caselist {
 
 // What the case list does with the shared state, without its widgets: the
-// two ordered queries into LlistaCasos, the rows they give, and opening the
-// case of one row into CasActual. Engine errors (db::DbError) go to the caller.
+// two ordered queries into LlistaCasos and the rows they give. Engine errors
+// (db::DbError) go to the caller.
 class CaseList {
 public:
     explicit CaseList(Session &state);
@@ -32,10 +33,9 @@ public:
     // query finds nothing).
     void switchOrder();
 
-    // Makes the case of list row `row` current: CasActual becomes the query
-    // for its reference. False when that case is no longer stored (CasActual
-    // is then empty) or when `row` is no row of the list.
-    bool openCase(int row);
+    // The reference of the case on list row `row`; none when `row` is no
+    // row of the list.
+    std::optional<qint64> referenceAt(int row) const;
 
 private:
     // Runs `sql` on the case database; the result replaces `target`.

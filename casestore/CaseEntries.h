@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tavex {
 
@@ -51,8 +53,11 @@ struct LoadedCase {
     bool diningRoom = false;     // GC04
     std::array<int, 19> descriptive{};
     std::array<QString, AnswerRowCount> answers; // rebuilt, a blank for each empty item
-    std::optional<int> age; // Edat, whole years; none when the stored value is no age
+    std::optional<int> age;           // Edat, whole years; none when the stored value is no age
     std::optional<QDateTime> savedAt; // DataDesat; none for a case saved before it existed
+    // Every column of the row as stored, read once: what the scoring and
+    // the answers file take, unchanged by what the panels show.
+    std::vector<QVariant> row;
 };
 
 } // namespace tavex

@@ -89,39 +89,46 @@ void writeCase(db::Recordset &row, const CaseEntries &entries, int ageYear,
         row.setField(DataDesat, storedSaveMoment(savedAt));
 }
 
-LoadedCase readCase(const db::Recordset &row)
+LoadedCase readCase(const db::Recordset &recordset)
 {
     using namespace alumne;
     LoadedCase loaded;
+    const int columns = recordset.fieldCount();
+    loaded.row.reserve(std::size_t(columns));
+    for (int column = 0; column < columns; ++column)
+        loaded.row.push_back(recordset.field(column));
+    const auto field = [&row = loaded.row](int column) {
+        return column < int(row.size()) ? row[std::size_t(column)] : QVariant();
+    };
     // Files of earlier versions or other programs may hold what a save drops.
-    loaded.referencia = storedNumber(row.field(Referencia));
-    loaded.name = storedName(row.field(Inicials).toString());
-    loaded.eap = row.field(EAP).toString();
-    loaded.birthYear = int(storedNumber(row.field(AnyNaix)));
-    loaded.schooling = int(storedNumber(row.field(TEscol)));
-    loaded.typology = int(storedNumber(row.field(TCas)));
+    loaded.referencia = storedNumber(field(Referencia));
+    loaded.name = storedName(field(Inicials).toString());
+    loaded.eap = field(EAP).toString();
+    loaded.birthYear = int(storedNumber(field(AnyNaix)));
+    loaded.schooling = int(storedNumber(field(TEscol)));
+    loaded.typology = int(storedNumber(field(TCas)));
     for (int i = 0; i < 9; ++i)
-        loaded.internalResources[i] = storedNumber(row.field(FirstInternalResource + i));
+        loaded.internalResources[i] = storedNumber(field(FirstInternalResource + i));
     for (int i = 0; i < 5; ++i)
-        loaded.externalResources[i] = storedNumber(row.field(FirstExternalResource + i));
-    loaded.psychologistModules = int(storedNumber(row.field(GC01)));
-    loaded.socialWorkerModules = int(storedNumber(row.field(GC02)));
-    loaded.transport = storedNumber(row.field(GC03)) != 0;
-    loaded.diningRoom = storedNumber(row.field(GC04)) != 0;
+        loaded.externalResources[i] = storedNumber(field(FirstExternalResource + i));
+    loaded.psychologistModules = int(storedNumber(field(GC01)));
+    loaded.socialWorkerModules = int(storedNumber(field(GC02)));
+    loaded.transport = storedNumber(field(GC03)) != 0;
+    loaded.diningRoom = storedNumber(field(GC04)) != 0;
     for (int i = 0; i < 19; ++i)
-        loaded.descriptive[i] = int(storedNumber(row.field(FirstDescriptive + i)));
+        loaded.descriptive[i] = int(storedNumber(field(FirstDescriptive + i)));
     for (int k = 0; k < AnswerRowCount; ++k) {
         const AnswerRow &scale = AnswerRows[k];
         QString answers;
         for (int j = 0; j < scale.items; ++j) {
-            const QVariant value = row.field(scale.firstColumn + j);
+            const QVariant value = field(scale.firstColumn + j);
             answers += value.isNull() ? QStringLiteral(" ") : QString::number(storedNumber(value));
         }
         loaded.answers[k] = answers;
     }
-    loaded.age = storedAge(row.field(Edat));
-    if (row.fieldCount() > DataDesat)
-        loaded.savedAt = savedMoment(row.field(DataDesat));
+    loaded.age = storedAge(field(Edat));
+    if (columns > DataDesat)
+        loaded.savedAt = savedMoment(field(DataDesat));
     return loaded;
 }
 

@@ -32,8 +32,9 @@ std::optional<int> storedAge(const QVariant &value);
 void writeCase(db::Recordset &row, const CaseEntries &entries, int ageYear,
                const QDateTime &savedAt);
 
-// Reads the current row of `row` back. A Null outside the answers and the
-// age reads as an empty text or 0; an age that is no age reads as none.
-LoadedCase readCase(const db::Recordset &row);
+// Reads the current row of `recordset` back, every column once. A Null
+// outside the answers and the age reads as an empty text or 0; an age that
+// is no age reads as none.
+LoadedCase readCase(const db::Recordset &recordset);
 
 } // namespace tavex

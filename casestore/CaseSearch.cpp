@@ -67,6 +67,7 @@ bool moveToNextMatch(db::Recordset &matches)
 FoundCase readFoundCase(const db::Recordset &matches)
 {
     FoundCase found;
+    found.referencia = storedNumber(matches.field(QStringLiteral("Referència")));
     found.name = storedName(matches.field(QStringLiteral("Inicials")).toString());
     found.birthYear = storedNumber(matches.field(QStringLiteral("AnyNaix")));
     found.team = matches.field(QStringLiteral("EAP")).toString();

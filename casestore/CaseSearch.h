@@ -47,6 +47,7 @@ bool moveToNextMatch(db::Recordset &matches);
 // The five identification fields of the current match, as the panel shows
 // them. A Null reads as an empty text or 0.
 struct FoundCase {
+    qint64 referencia = 0;
     QString name;
     qint64 birthYear = 0;
     QString team;

@@ -33,6 +33,17 @@ ItemAnswers readItemAnswers(const db::Recordset &caseRow)
     return answers;
 }
 
+ItemAnswers readItemAnswers(const std::vector<QVariant> &storedRow)
+{
+    ItemAnswers answers;
+    for (int item = 1; item <= norms::ItemCount; ++item) {
+        const auto column = std::size_t(alumne::itemColumn(item));
+        answers[std::size_t(item - 1)] =
+            storedAnswer(column < storedRow.size() ? storedRow[column] : QVariant(), item);
+    }
+    return answers;
+}
+
 std::vector<int> itemsForaDeRang(const ItemAnswers &answers)
 {
     std::vector<int> items;

@@ -17,6 +17,8 @@ namespace tavex::scoring {
 // is not a whole number within the item's range (0 to 3 for the adaptive
 // items, 0 to 5 for problem behaviour) is NoAnswer.
 ItemAnswers readItemAnswers(const db::Recordset &caseRow);
+// The same from a row already read, every column by ordinal.
+ItemAnswers readItemAnswers(const std::vector<QVariant> &storedRow);
 
 // The stored value of item `item` (1..93) as an answer: none for Null,
 // NoAnswer for a value that is not a whole number in the item's range.

@@ -125,22 +125,9 @@ void Llistats::openSelected()
 
 void Llistats::openRow(int row)
 {
-    bool opened = false;
-    try {
-        opened = m_cases.openCase(row);
-    } catch (const db::DbError &error) {
-        showEngineError(window(), formName(), QStringLiteral("No s'ha pogut obrir el cas."), error);
-        return;
-    }
-    if (!opened) {
-        // The rows are a snapshot: the case may have gone since they were read.
-        MessageBox::information(window(), QStringLiteral("Llistats"),
-                                QStringLiteral("Aquest cas ja no és a la base de dades."));
-        return;
-    }
-    // The list goes first; the main window then opens the case for editing.
-    hide();
-    emit caseChosen();
+    // The main window opens it, and puts the list away once it is open.
+    if (const std::optional<qint64> reference = m_cases.referenceAt(row))
+        emit caseChosen(*reference);
 }
 
 bool Llistats::eventFilter(QObject *watched, QEvent *event)

@@ -31,8 +31,8 @@ public:
     void openSelected();
 
 signals:
-    // A case was opened from the list: it is now CasActual, for editing.
-    void caseChosen();
+    // A case was chosen on the list, to be opened for editing.
+    void caseChosen(qint64 reference);
     // "Exporta la llista…" was pressed: the cases of the list, in its order.
     void exportRequested(const std::vector<qint64> &references);
 

@@ -1,6 +1,7 @@
 #include "forms/panels/DGenerals.h"
 
 #include "base/ModeMarker.h"
+#include "base/database/Recordset.h"
 #include "base/gui/widgets/RefusedKey.h"
 #include "base/gui/widgets/TypedText.h"
 #include "casestore/CaseEntries.h"
@@ -46,6 +47,8 @@ DGenerals::DGenerals(QWidget &host, Session &shared)
     buildControls();
     fillLists();
 }
+
+DGenerals::~DGenerals() = default;
 
 // ---- activation -----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <array>
+#include <memory>
 
 class QAbstractButton;
 class QCheckBox;
@@ -17,6 +18,9 @@ namespace tavex {
 
 struct CaseEntries;
 struct LoadedCase;
+namespace db {
+class Recordset;
+}
 class PushCheckBox;
 class ResourceBox;
 namespace search {
@@ -30,6 +34,7 @@ class DGenerals : public Panel {
     Q_OBJECT
 public:
     DGenerals(QWidget &host, Session &shared);
+    ~DGenerals() override;
 
     // Indexes of Combo1.
     enum List { TeamList = 0, SchoolingList = 1, TypologyList = 2, BirthYearList = 3 };
@@ -74,9 +79,14 @@ public:
     // Brings the panel to the front with the focus in the name box.
     void focusName();
 
+    // The matches of the last search, in their order; null before any.
+    db::Recordset *matches() const { return m_matches.get(); }
+
 signals:
-    // "Procedir" found at least one case: the first is CasActual and shown.
+    // "Procedir" found at least one case: the first is shown.
     void matchesFound();
+    // A search match is on show: the case "Edita el cas" opens.
+    void matchShown(qint64 reference);
     // "Procedir" found nothing.
     void noMatchFound();
     // "Cancel·lar": the search is over and the panels are to be emptied.
@@ -117,7 +127,7 @@ private:
     void seguentCas();
     void setCommand1Caption(const QString &caption);
     search::Criteria tickedCriteria() const;
-    // Shows the current match of CasActual in the five fields.
+    // Shows the current match in the five fields.
     void MostraCasTrobat();
     // Prints the search help under the identification fields.
     void EscriuAjudaCerca();
@@ -130,6 +140,8 @@ private:
     // Where Enter/Down (forward) or Up (back) takes the focus from `field`;
     // null when it stays.
     QWidget *nextField(QObject *field, bool forward) const;
+
+    std::unique_ptr<db::Recordset> m_matches;
 
     QLineEdit *m_name = nullptr;
     std::array<QComboBox *, 4> m_lists{};

@@ -145,13 +145,13 @@ void DGenerals::procedir()
     try {
         if (!shared.BDCasos)
             throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
-        shared.CasActual = search::findCases(*shared.BDCasos, *query);
+        m_matches = search::findCases(*shared.BDCasos, *query);
     } catch (const db::DbError &error) {
         showEngineError(window(), searchTitle(), QStringLiteral("No s'ha pogut fer la cerca."),
                         error);
         return;
     }
-    if (shared.CasActual->recordCount() <= 0) {
+    if (m_matches->recordCount() <= 0) {
         // An empty result is never offered for editing.
         emit noMatchFound();
         MessageBox::information(
@@ -166,8 +166,7 @@ void DGenerals::procedir()
 
 void DGenerals::seguentCas()
 {
-    Session &shared = state();
-    if (shared.CasActual && search::moveToNextMatch(*shared.CasActual)) {
+    if (m_matches && search::moveToNextMatch(*m_matches)) {
         MostraCasTrobat();
         return;
     }
@@ -179,7 +178,7 @@ void DGenerals::seguentCas()
 
 void DGenerals::MostraCasTrobat()
 {
-    db::Recordset *match = state().CasActual.get();
+    db::Recordset *match = m_matches.get();
     if (!match)
         return;
     search::FoundCase found;
@@ -191,6 +190,7 @@ void DGenerals::MostraCasTrobat()
         return;
     }
     showIdentification(found.name, found.birthYear, found.team, found.schooling, found.typology);
+    emit matchShown(found.referencia);
 }
 
 void DGenerals::onCommand2()

@@ -23,13 +23,14 @@ protected:
         tavex::createCaseDatabase(path, key);
         openCases(false);
         WindowFixture::SetUp();
+        loadForReal = true;
     }
 
     void TearDown() override
     {
         controller.reset();
         window.reset();
-        state.CasActual.reset();
+        state.BDCasos = nullptr;
         if (database)
             database->close();
     }
@@ -54,9 +55,8 @@ protected:
             database->close();
             database = tavex::db::Database::open(path, options);
         }
-        state.CasActual =
-            database->openQuery(QStringLiteral("SELECT * FROM Alumne WHERE [Inicials]=?"),
-                                {QStringLiteral("Pere Roca")});
+        // Pere Roca is case 1.
+        state.BDCasos = database.get();
     }
 
     int caseCount()

@@ -145,9 +145,10 @@ TEST_F(ModeWalk, EveryStepShowsWhatTheTableGivesItsMode)
     int at = 0;
     for (const Step &step : steps) {
         SCOPED_TRACE(at++);
-        if (step.what == MatchesFound)
+        if (step.what == MatchesFound) {
+            emit window->dGenerals().matchShown(1);
             emit window->dGenerals().matchesFound();
-        else if (step.what == NoMatchFound)
+        } else if (step.what == NoMatchFound)
             emit window->dGenerals().noMatchFound();
         else if (step.what == CaseChosenInList)
             chooseCaseInList();

@@ -399,8 +399,9 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
     EXPECT_TRUE(second.contains("Pere Roca")) << "but its footer names the pupil";
 
     // Pixels: the TOTAL bar is green up to its end and stops there.
-    const reports::ResultsReport report = scoring::scoreCase(
-        {"Pere Roca", 16, "2010"}, scoring::readItemAnswers(*state.CasActual), state.BDBarems);
+    const reports::ResultsReport report =
+        scoring::scoreCase({"Pere Roca", 16, "2010"},
+                           scoring::readItemAnswers(controller->storedCase()->row), state.BDBarems);
     drawing::RecordingSurface paper = paperRecording();
     reports::drawResultsPage(paper, report, reports::PerfilColumns::design(),
                              drawing::Printer({QDir::tempPath(), QStringLiteral("pdf")}).Width());

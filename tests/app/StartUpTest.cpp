@@ -39,7 +39,6 @@ TEST(StartUp, OpensEverythingAndShutdownCopiesTheFilesBack)
     ASSERT_NE(state.BDCasos, nullptr);
     ASSERT_NE(state.BDBarems, nullptr);
     EXPECT_EQ(state.LlistaCasos->recordCount(), 0);
-    EXPECT_EQ(state.CasActual, nullptr);
     EXPECT_FALSE(temp.exists("programa/TAVEX-Kelmar.mdb"));
 
     state.LlistaCasos->addNew();

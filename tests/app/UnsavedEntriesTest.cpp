@@ -102,9 +102,8 @@ TEST_F(UnsavedEntries, ACaseThatCannotBeReadLeavesTheWindowAsItWas)
     pressCommand(*window, Principal::VeuLlista);
     // The case goes while the list shows it; opening it then reads nothing.
     database->execute("DELETE FROM Alumne");
-    state.CasActual = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {qint64(1)});
     shown.clear();
-    emit window->llistats().caseChosen(); // what the list says after a double-click
+    emit window->llistats().caseChosen(1); // what the list says after a double-click
 
     EXPECT_EQ(shown.size(), 1u) << "the failed read is told";
     EXPECT_EQ(visibleCommands(), startCommands);

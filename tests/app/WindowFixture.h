@@ -8,7 +8,8 @@
 
 // A main window after its first layout pass at design size, shown offscreen,
 // with case procedures that only note that they ran (the delete is the real
-// one). CarregaCas succeeds unless a test says otherwise.
+// one). CarregaCas succeeds unless a test says otherwise, or opens the case
+// for real when a test asks for that.
 class WindowFixture : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -20,8 +21,10 @@ protected:
         auto note = [this](const char *name) { return [this, name] { calls << name; }; };
         auto &p = window->procedures();
         p.NetejaCas = note("NetejaCas");
-        p.CarregaCas = [this] {
+        p.CarregaCas = [this](qint64 reference) {
             calls << "CarregaCas";
+            if (loadForReal)
+                return controller->CarregaCas(reference);
             return loadSucceeds;
         };
         p.DesaCasNou = [this] {
@@ -38,11 +41,12 @@ protected:
         showAtDesignSize();
     }
 
-    // What the case list reports when a row is double-clicked: the case is
-    // CasActual and is to be opened for editing.
-    void chooseCaseInList() { emit window->llistats().caseChosen(); }
+    // What the case list reports when a row is double-clicked: the case of
+    // that reference is to be opened for editing.
+    void chooseCaseInList(qint64 reference = 1) { emit window->llistats().caseChosen(reference); }
 
     QStringList calls;
     bool refuseSave = false;
     bool loadSucceeds = true;
+    bool loadForReal = false;
 };

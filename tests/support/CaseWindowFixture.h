@@ -37,14 +37,12 @@ protected:
         controller.reset();
         window.reset();
         state.LlistaCasos.reset();
-        state.CasActual.reset();
     }
 
     // (Re)opens the case database, dropping the recordsets of the one before.
     void openDatabase(bool readOnly)
     {
         state.LlistaCasos.reset();
-        state.CasActual.reset();
         if (database)
             database->close();
         database = tavex::db::Database::open(path, {.readOnly = readOnly, .key = "k"});

@@ -177,9 +177,8 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
         ASSERT_EQ(references(), (QStringList{"5", "6", "7", "8"}));
         doubleClickAt(rowCentre(row));
 
-        ASSERT_TRUE(state.CasActual);
-        EXPECT_EQ(state.CasActual->recordCount(), 1);
-        EXPECT_EQ(state.CasActual->field("Referència").toLongLong(), 5 + row);
+        ASSERT_NE(controller->storedCase(), nullptr);
+        EXPECT_EQ(controller->storedCase()->referencia, 5 + row);
         EXPECT_EQ(visibleCommands(), editCommands);
         EXPECT_EQ(enabledTabs(), (std::set<int>{1, 2, 3, 4, 5}));
         for (int tab = 0; tab < Principal::TabCount; ++tab)
@@ -203,7 +202,8 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
                                      QItemSelectionModel::ClearAndSelect
                                          | QItemSelectionModel::Rows);
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_EQ(state.CasActual->field("Referència").toLongLong(), 7);
+    ASSERT_NE(controller->storedCase(), nullptr);
+    EXPECT_EQ(controller->storedCase()->referencia, 7);
     EXPECT_EQ(frontPanelName(), "DGenerals");
     EXPECT_TRUE(shown.empty());
 }
@@ -225,7 +225,7 @@ TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
                                          | QItemSelectionModel::Rows);
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, below);
 
-    EXPECT_FALSE(state.CasActual);
+    EXPECT_EQ(controller->storedCase(), nullptr);
     EXPECT_EQ(frontPanelName(), "Llistats");
     EXPECT_EQ(visibleCommands(), startCommands);
     EXPECT_EQ(enabledTabs(), std::set<int>{Principal::TabLlistats});
@@ -270,6 +270,6 @@ TEST_F(LlistatsTest, NamesAreListedAsAReaderExpectsInBothVisitsOfOrderAlfa)
     // The row opened is the one shown, whatever the engine's order.
     view()->setCurrentIndex(view()->model()->index(2, 0));
     list().openSelected();
-    ASSERT_NE(state.CasActual, nullptr);
-    EXPECT_EQ(state.CasActual->field("Inicials").toString(), "àlex");
+    ASSERT_NE(controller->storedCase(), nullptr);
+    EXPECT_EQ(controller->storedCase()->name, "àlex");
 }

@@ -118,7 +118,7 @@ protected:
     std::set<std::string> found() const
     {
         std::set<std::string> keys;
-        db::Recordset *result = state.CasActual.get();
+        db::Recordset *result = general->matches();
         if (!result || result->recordCount() == 0)
             return keys;
         const int at = result->absolutePosition();
@@ -129,7 +129,7 @@ protected:
     }
     std::string currentKey() const
     {
-        return keyOf.at(state.CasActual->field("Referència").toLongLong());
+        return keyOf.at(general->matches()->field("Referència").toLongLong());
     }
 
     bool editOffered() const { return window->command(Principal::EditaCas)->isVisible(); }
@@ -200,7 +200,7 @@ TEST_F(CaseSearchTest, EachCriterionAloneAndCombinedFindsExactlyItsCases)
         enter(c.ticks);
         proceed();
 
-        ASSERT_TRUE(state.CasActual) << "the query ran";
+        ASSERT_TRUE(general->matches()) << "the query ran";
         EXPECT_EQ(found(), c.expected);
         EXPECT_TRUE(general->CriteriMarcat());
         if (c.expected.empty()) {
@@ -214,7 +214,7 @@ TEST_F(CaseSearchTest, EachCriterionAloneAndCombinedFindsExactlyItsCases)
             EXPECT_TRUE(shown.empty());
             EXPECT_EQ(caption(), SeguentCas);
             EXPECT_TRUE(editOffered());
-            EXPECT_EQ(state.CasActual->absolutePosition(), 0) << "the first match is shown";
+            EXPECT_EQ(general->matches()->absolutePosition(), 0) << "the first match is shown";
         }
     }
     EXPECT_EQ(database->scalar("SELECT count(*) FROM Alumne").toInt(), int(std::size(storedCases)));
@@ -248,7 +248,7 @@ TEST_F(CaseSearchTest, ThreeMatchesAreSteppedToTheEndAndTheLastStaysShown)
         last = currentKey();
         SCOPED_TRACE(last);
         seen.insert(last);
-        EXPECT_EQ(state.CasActual->absolutePosition(), int(i));
+        EXPECT_EQ(general->matches()->absolutePosition(), int(i));
         ASSERT_TRUE(matches.count(last));
         const Shown &m = matches.at(last);
         EXPECT_EQ(general->T1()->text(), QString::fromUtf8(m.name));
@@ -272,7 +272,7 @@ TEST_F(CaseSearchTest, ThreeMatchesAreSteppedToTheEndAndTheLastStaysShown)
     EXPECT_EQ(caption(), Procedir);
     EXPECT_EQ(general->Command1()->accessibleName(), Procedir);
     EXPECT_EQ(currentKey(), last);
-    EXPECT_EQ(state.CasActual->absolutePosition(), 2);
+    EXPECT_EQ(general->matches()->absolutePosition(), 2);
     const QString lastName = QString::fromUtf8(matches.at(last).name);
     EXPECT_EQ(general->T1()->text(), lastName);
     EXPECT_TRUE(editOffered());
@@ -302,7 +302,7 @@ TEST_F(CaseSearchTest, NoMatchAfterAMatchWithdrawsEditingAndKeepsTheCriteria)
     proceed();
     ASSERT_TRUE(editOffered());
     proceed(); // second match
-    EXPECT_EQ(state.CasActual->absolutePosition(), 1);
+    EXPECT_EQ(general->matches()->absolutePosition(), 1);
 
     // Back to the criteria by a new activation, then a search that finds nothing.
     window->showTab(Principal::TabDGenerals);
@@ -313,7 +313,7 @@ TEST_F(CaseSearchTest, NoMatchAfterAMatchWithdrawsEditingAndKeepsTheCriteria)
     EXPECT_EQ(shown[0].text,
               QStringLiteral("No s'ha trobat cap registre amb els criteris indicats."));
     EXPECT_FALSE(editOffered()) << "an empty result is never offered for editing";
-    EXPECT_EQ(state.CasActual->recordCount(), 0);
+    EXPECT_EQ(general->matches()->recordCount(), 0);
     EXPECT_EQ(caption(), Procedir);
     EXPECT_TRUE(general->Check5(0)->isChecked());
     EXPECT_EQ(general->T1()->text(), QStringLiteral("Ningú"));
@@ -325,11 +325,11 @@ TEST_F(CaseSearchTest, NoCriterionDoesNothing)
     startSearch();
     enter({.name = "Pere"});
     proceed();
-    db::Recordset *before = state.CasActual.get();
+    db::Recordset *before = general->matches();
     window->showTab(Principal::TabDGenerals); // boxes cleared again
     proceed();
     EXPECT_FALSE(general->CriteriMarcat());
-    EXPECT_EQ(state.CasActual.get(), before);
+    EXPECT_EQ(general->matches(), before);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(caption(), Procedir);
 }
@@ -404,7 +404,7 @@ TEST_F(CaseSearchTest, SetUpShowsTheFiveFieldsGreyedWithTheirBoxesAndButtons)
     enter({.name = "Pere", .team = "B03"});
     proceed();
     ASSERT_EQ(caption(), SeguentCas);
-    db::Recordset *result = state.CasActual.get();
+    db::Recordset *result = general->matches();
     const QString shownName = general->T1()->text();
     EXPECT_TRUE(shownName == "Pere Soler" || shownName == "Joan Pere");
     window->showTab(Principal::TabDGenerals);
@@ -413,7 +413,7 @@ TEST_F(CaseSearchTest, SetUpShowsTheFiveFieldsGreyedWithTheirBoxesAndButtons)
     EXPECT_FALSE(general->Check5(2)->isChecked());
     EXPECT_FALSE(general->T1()->isEnabled());
     EXPECT_EQ(general->T1()->text(), shownName);
-    EXPECT_EQ(state.CasActual.get(), result);
+    EXPECT_EQ(general->matches(), result);
 }
 
 namespace {
@@ -509,7 +509,7 @@ TEST_F(CaseSearchTest, CancellarAfterAMatchReturnsToTheStartState)
         }
     }
     EXPECT_EQ(general->tag(), mode::cercar()) << "the mode marker keeps CERCAR";
-    EXPECT_TRUE(state.CasActual) << "the last result stays until replaced";
+    EXPECT_TRUE(general->matches()) << "the last result stays until replaced";
 }
 
 // On a large screen the lists' font grows and so does their own height,

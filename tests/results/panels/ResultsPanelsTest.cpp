@@ -154,9 +154,11 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     // The sheet shows the scoring made when the case was opened: a change
     // made to the stored row behind the program's back does not show until
     // the case is opened again.
-    state.CasActual->edit();
-    state.CasActual->setField(alumne::itemColumn(1), 3);
-    state.CasActual->update();
+    const auto row = database->openQuery(
+        QStringLiteral("SELECT * FROM Alumne WHERE [Referència]=?"), {qint64(Reference)});
+    row->edit();
+    row->setField(alumne::itemColumn(1), 3);
+    row->update();
     clickTab(Principal::TabDGenerals);
     clickTab(Principal::TabResultats);
     EXPECT_EQ(window->resultats().accessibleDescription(), expected);
