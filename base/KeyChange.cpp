@@ -105,7 +105,7 @@ QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QStri
         auto copy = db::Database::open(staging, {.key = oldKey});
         // The copy is scratch until it is checked: no journal file beside it.
         copy->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        db::rekey(*copy, newKey);
+        db::rekey(copy->handle(), newKey);
         copy->close();
 
         auto check = db::Database::open(staging, {.key = newKey});

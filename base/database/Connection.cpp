@@ -1,5 +1,4 @@
 #include "base/database/Connection.h"
-#include "base/database/Recordset.h"
 
 #include <sqlite3.h>
 #include <vector>
@@ -23,18 +22,18 @@ void Connection::close()
     if (!m_handle)
         return;
     // Recordsets hold statements; finalize them first or the file stays held.
-    const std::vector<Recordset *> open(m_recordsets.begin(), m_recordsets.end());
-    for (Recordset *recordset : open)
-        recordset->detach();
-    m_recordsets.clear();
+    const std::vector<RowReader *> open(m_readers.begin(), m_readers.end());
+    for (RowReader *reader : open)
+        reader->detach();
+    m_readers.clear();
     sqlite3_close(m_handle);
     m_handle = nullptr;
 }
 
 void Connection::beforeWrite()
 {
-    for (Recordset *recordset : m_recordsets)
-        recordset->releaseRow();
+    for (RowReader *reader : m_readers)
+        reader->releaseRow();
 }
 
 void Connection::fail(int code) const

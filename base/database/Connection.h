@@ -1,6 +1,8 @@
 #pragma once
 
-#include "base/database/Database.h"
+#include "base/database/DbError.h"
+#include "base/database/Params.h"
+#include "base/database/RowReader.h"
 
 #include <QString>
 #include <set>
@@ -33,8 +35,8 @@ public:
     // Recordsets let go of the rows they are reading before anything is written.
     void beforeWrite();
 
-    void attach(Recordset *recordset) { m_recordsets.insert(recordset); }
-    void detach(Recordset *recordset) { m_recordsets.erase(recordset); }
+    void attach(RowReader *reader) { m_readers.insert(reader); }
+    void detach(RowReader *reader) { m_readers.erase(reader); }
 
     // Bumped by every write, so recordsets know to read their current row again.
     quint64 generation() const { return m_generation; }
@@ -42,7 +44,7 @@ public:
 
 private:
     sqlite3 *m_handle;
-    std::set<Recordset *> m_recordsets;
+    std::set<RowReader *> m_readers;
     quint64 m_generation = 0;
 };
 

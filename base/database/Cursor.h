@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/database/Database.h"
+#include "base/database/DbError.h"
+#include "base/database/Params.h"
 
 #include <QVariant>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/DbError.h"
+#include "base/database/Params.h"
 
 #include <QString>
 #include <QVariant>
@@ -15,10 +16,6 @@ namespace tavex::db {
 class Connection;
 class Cursor;
 class Recordset;
-
-// Positional values for the `?` placeholders of an SQL text. Every value that
-// comes from a user travels here, never inside the SQL text itself.
-using Params = QVariantList;
 
 struct OpenOptions {
     // Hold the file so that no other process can open it while we run.

@@ -1,7 +1,7 @@
 #include "base/database/KeyPragma.h"
 
 #include "base/CaseKey.h"
-#include "base/database/Database.h"
+#include "base/database/DbError.h"
 
 #include <sqlite3.h>
 
@@ -24,13 +24,13 @@ QByteArray keyPragma(const char *pragma, const QString &key)
     return text;
 }
 
-void rekey(Database &database, const QString &newKey)
+void rekey(sqlite3 *handle, const QString &newKey)
 {
     if (newKey.isEmpty())
         throw DbError(SQLITE_MISUSE, QStringLiteral("La clau nova és buida."));
     QByteArray statement = keyPragma("rekey", newKey);
     char *error = nullptr;
-    const int rc = sqlite3_exec(database.handle(), statement.constData(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &error);
     wipeSecret(statement);
     const QString text = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(error);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "base/database/Database.h"
+#include "base/database/DbError.h"
+#include "base/database/Params.h"
+#include "base/database/RowReader.h"
 
 #include <QHash>
 #include <QString>
@@ -13,9 +15,11 @@ struct sqlite3_stmt;
 
 namespace tavex::db {
 
+class Connection;
+
 // A dynaset: the keys of the rows a query selected, in its order, with the row
 // values read from the table when a row becomes current. Null is a null QVariant.
-class Recordset {
+class Recordset : private RowReader {
 public:
     ~Recordset();
     Recordset(const Recordset &) = delete;
@@ -83,8 +87,8 @@ private:
     // Steps the row statement onto the current row.
     void loadRow() const;
     // Lets go of the row statement, so that the connection may write.
-    void releaseRow() const;
-    void detach();
+    void releaseRow() const override;
+    void detach() override;
     int checkedOrdinal(const QString &name) const;
 
     std::shared_ptr<Connection> m_connection;

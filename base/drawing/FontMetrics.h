@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/drawing/Surface.h"
+#include "base/drawing/FontSpec.h"
 
 #include <QFont>
 

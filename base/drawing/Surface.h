@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/drawing/FontSpec.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -28,15 +30,6 @@ constexpr int blueOf(ColorValue c)
 
 constexpr ColorValue Black = 0;
 constexpr ColorValue White = 16777215;
-
-// The font of a surface. Size is in points.
-struct FontSpec {
-    QString Name = QStringLiteral("Arial");
-    double Size = 10;
-    bool Bold = false;
-
-    bool operator==(const FontSpec &) const = default;
-};
 
 // What Line draws between its two corners.
 enum class LineMode { Line, Box, FilledBox };
