@@ -1,5 +1,7 @@
 #pragma once
 
+#include "caselist/ListRow.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
@@ -13,12 +15,11 @@ namespace tavex::caselist {
 
 // The rows of the case list as plain texts, one per column, behind the list
 // view. Filled in one go from the list's recordset; never edited in place.
-class CaseListModel : public QAbstractTableModel {
+class CaseListModel : public QAbstractTableModel, public ListColumns {
     Q_OBJECT
 public:
-    enum Column { EAP = 0, Alumne, Any, Refe, Desat };
-    static constexpr int ColumnCount = 5;
-    using Row = std::array<QString, ColumnCount>;
+    static constexpr int ColumnCount = ListColumns::Count;
+    using Row = ListRow;
 
     // The column's key ("EAP", "Alumne", "Any", "Refe", "Desat") and header text.
     static QString columnKey(int column);

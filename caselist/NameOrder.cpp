@@ -11,12 +11,11 @@
 namespace tavex::caselist {
 namespace {
 
-using Row = CaseListModel::Row;
+using Row = ListRow;
 
 bool sameGroup(const Row &a, const Row &b)
 {
-    return a[CaseListModel::EAP] == b[CaseListModel::EAP]
-           && a[CaseListModel::Any] == b[CaseListModel::Any];
+    return a[ListColumns::EAP] == b[ListColumns::EAP] && a[ListColumns::Any] == b[ListColumns::Any];
 }
 
 } // namespace
@@ -37,8 +36,8 @@ void orderNamesWithinGroups(std::vector<Row> &rows)
             keys.clear();
             references.clear();
             for (std::size_t i = begin; i < end; ++i) {
-                keys.push_back(collator.sortKey(rows[i][CaseListModel::Alumne]));
-                references.push_back(leadingNumber(rows[i][CaseListModel::Refe]));
+                keys.push_back(collator.sortKey(rows[i][ListColumns::Alumne]));
+                references.push_back(leadingNumber(rows[i][ListColumns::Refe]));
             }
             order.resize(end - begin);
             std::iota(order.begin(), order.end(), std::size_t(0));

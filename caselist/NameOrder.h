@@ -1,6 +1,6 @@
 #pragma once
 
-#include "caselist/CaseListModel.h"
+#include "caselist/ListRow.h"
 
 #include <vector>
 
@@ -13,6 +13,6 @@ namespace tavex::caselist {
 // their bytes, and the database keeps no collation of ours, so that standard
 // tools can still read its indexes; the order is therefore made here, with
 // one sort key per row.
-void orderNamesWithinGroups(std::vector<CaseListModel::Row> &rows);
+void orderNamesWithinGroups(std::vector<ListRow> &rows);
 
 } // namespace tavex::caselist

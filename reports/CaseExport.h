@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ExportError.h"
 #include "scoring/CaseResult.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace tavex::db {
@@ -21,19 +21,6 @@ class Database;
 // pseudonymised: no name, and the reference replaced by a keyed hash.
 
 namespace tavex::reports {
-
-// A file that cannot be written, in Catalan for the user.
-class ExportError : public std::runtime_error {
-public:
-    explicit ExportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 enum class ExportFormat { Xlsx, Csv };
 

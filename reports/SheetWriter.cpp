@@ -3,7 +3,7 @@
 #include "base/CNumbers.h"
 #include "base/DurableFile.h"
 #include "base/SystemErrorText.h"
-#include "reports/CaseExport.h"
+#include "reports/ExportError.h"
 
 #include <QDir>
 #include <QFile>

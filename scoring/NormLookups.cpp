@@ -2,6 +2,7 @@
 
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "scoring/norms/NormTables.h"
 
 #include <QStringList>
 
@@ -13,6 +14,21 @@
 
 namespace tavex::scoring {
 namespace {
+
+// Number of a Predictors field in single precision; Null or text reads as 0.
+float single(const QVariant &value)
+{
+    return float(value.toDouble());
+}
+
+std::optional<float> reference(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const float v = float(value.toDouble(&ok));
+    return ok && std::isfinite(v) ? std::optional<float>(v) : std::nullopt;
+}
 
 int scaleIndexOfText(const QVariant &code)
 {
@@ -161,6 +177,32 @@ GaussValues gaussOf(db::Database &barems, int edat, int scale)
     if (rows->recordCount() == 0)
         return {};
     return {number(rows->field(0)), deviation(rows->field(1))};
+}
+
+PredictorsAtAge readPredictors(db::Database &barems, int edat)
+{
+    PredictorsAtAge byType{};
+    // All five types of the age at once; their values are read by column order.
+    const auto rows =
+        barems.openQuery(QStringLiteral("SELECT * FROM Predictors WHERE Edat = ?"), {edat});
+    if (rows->fieldCount() < norms::predictors::ColumnCount)
+        return byType; // not a Predictors table this program can read
+    for (; !rows->eof(); rows->moveNext()) {
+        const int type =
+            norms::typeIndexOf(rows->field(QStringLiteral("Tipus")).toString().toStdString());
+        if (type == 0 || byType[std::size_t(type)])
+            continue; // the first row of a type counts
+        PredictorValues values;
+        values.constant = single(rows->field(norms::predictors::Constant));
+        for (int item = 1; item <= norms::ItemCount; ++item)
+            values.coefficients[std::size_t(item - 1)] =
+                single(rows->field(norms::predictors::itemOrdinal(item)));
+        values.refPositiva = reference(rows->field(norms::predictors::RefPositiva));
+        values.refNegativa = reference(rows->field(norms::predictors::RefNegativa));
+        values.errorPrediccio = reference(rows->field(norms::predictors::ErrorPrediccio));
+        byType[std::size_t(type)] = values;
+    }
+    return byType;
 }
 
 } // namespace tavex::scoring

@@ -44,4 +44,23 @@ std::array<GaussValues, norms::ScaleCount + 1> gaussAt(db::Database &barems, int
 // Mean and deviation of one scale at one norm age.
 GaussValues gaussOf(db::Database &barems, int edat, int scale);
 
+// The values of one Predictors row, in the precision the prediction uses.
+struct PredictorValues {
+    float constant = 0;
+    std::array<float, norms::ItemCount> coefficients{}; // item k at k - 1
+    std::optional<float> refPositiva;
+    std::optional<float> refNegativa;
+    std::optional<float> errorPrediccio;
+};
+
+// The Predictors rows of one norm age by type index (0 unused); a type
+// without its row is empty, and so is every type of a table this program
+// cannot read.
+using PredictorsAtAge = std::array<std::optional<PredictorValues>, norms::TypeCount + 1>;
+
+// The Predictors rows of norm age `edat`, as the prediction reads them:
+// Null or text coefficients read as 0, references that are no number as
+// empty.
+PredictorsAtAge readPredictors(db::Database &barems, int edat);
+
 } // namespace tavex::scoring

@@ -1,7 +1,6 @@
 #include "scoring/NormReader.h"
 
 #include "scoring/Distribucio.h"
-#include "scoring/Prediction.h"
 #include "scoring/norms/NormsDatabase.h"
 
 namespace tavex::scoring {

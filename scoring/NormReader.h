@@ -15,20 +15,6 @@ class Database;
 
 namespace tavex::scoring {
 
-// The values of one Predictors row, in the precision the prediction uses.
-struct PredictorValues {
-    float constant = 0;
-    std::array<float, norms::ItemCount> coefficients{}; // item k at k - 1
-    std::optional<float> refPositiva;
-    std::optional<float> refNegativa;
-    std::optional<float> errorPrediccio;
-};
-
-// The Predictors rows of one norm age by type index (0 unused); a type
-// without its row is empty, and so is every type of a table this program
-// cannot read.
-using PredictorsAtAge = std::array<std::optional<PredictorValues>, norms::TypeCount + 1>;
-
 // The norms a scoring reads, each asked of the file once and remembered for
 // the life of the reader: the norms do not change while their file is open,
 // and scoring many cases (an export) asks the same few rows again and again.

@@ -25,11 +25,6 @@ namespace tavex::scoring {
 Prediccions prediccions(const ItemAnswers &answers, int edatCas, NormReader &barems);
 Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems);
 
-// The Predictors rows of norm age `edat`, as the prediction reads them:
-// Null or text coefficients read as 0, references that are no number as
-// empty.
-PredictorsAtAge readPredictors(db::Database &barems, int edat);
-
 // Whether the prediction is positive, by the rule above.
 bool isPositive(float index, float refPositiva, float errorPrediccio);
 

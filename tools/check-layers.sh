@@ -12,6 +12,8 @@
 # The cores are in an order, lowest first; a core includes only cores before it
 # (those on one step do not include each other), so no circle can form:
 #   casestore  <  forms, caselist, scoring  <  results  <  reports
+# Within what those rules allow, no two units (a header and its source) include
+# each other, outside tests/ and bench/.
 # A layer holds its folders at any depth: all of app/, base/, tools/, tests/
 # and bench/ (tests/forms/panels/ is a test); in a core, a panels/ folder and
 # reports/printing/ are panels, any other folder is of that core.
@@ -197,7 +199,9 @@ for file in "${sources[@]}"; do
 done
 [ ${#present[@]} -gt 0 ] || refuse "no sources found under $root"
 
-# Every include line of every source, read by one grep.
+# Every include line of every source, read by one grep. Each allowed include
+# between two units (a header with its source) is noted for the knot check.
+declare -A unit_includes=()
 while IFS= read -r line; do
     [[ $line =~ ^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([\"\<])([^\"\>]+)[\"\>] ]] || continue
     file=${BASH_REMATCH[1]} number=${BASH_REMATCH[2]} quote=${BASH_REMATCH[3]} spelled=${BASH_REMATCH[4]}
@@ -218,11 +222,22 @@ while IFS= read -r line; do
         if ! may_include "$from" "$from_core" "$layer" "$core"; then
             [ "$target" = "$spelled" ] || shown="$shown ($target)"
             fault "$file:$number" "includes $shown: $why"
+        elif [ "$from" != tests ] && [ "${file%.*}" != "${target%.*}" ]; then
+            unit_includes["${file%.*}>${target%.*}"]="$file:$number"
         fi
     elif is_widget_header "$spelled" && ! widgets_allowed "$from"; then
         fault "$file:$number" "includes $shown: widgets only in */panels/, reports/printing/, base/gui/ and app/"
     fi
 done < <(grep -nH -E '^[[:space:]]*#[[:space:]]*include' -- "${present[@]}")
+
+# No two units include each other: what both need goes into a file of its own.
+for edge in $(printf '%s\n' "${!unit_includes[@]}" | sort); do
+    first=${edge%%>*} second=${edge#*>}
+    [[ $first < $second ]] || continue
+    back=${unit_includes["$second>$first"]:-}
+    [ -n "$back" ] &&
+        fault "${unit_includes[$edge]}" "$first and $second include each other (also $back): move what both need into a file of its own"
+done
 
 # One folder, one library: the library of the folder's layer, every file listed,
 # the folder's list added by its parent's.

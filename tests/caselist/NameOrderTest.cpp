@@ -1,14 +1,15 @@
 #include "caselist/NameOrder.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace tavex::caselist;
 
 namespace {
 
-std::vector<CaseListModel::Row> rowsOf(const QStringList &lines)
+std::vector<ListRow> rowsOf(const QStringList &lines)
 {
-    std::vector<CaseListModel::Row> rows;
+    std::vector<ListRow> rows;
     for (const QString &line : lines) {
         const QStringList f = line.split(u'|');
         rows.push_back({f[0], f[1], f[2], f[3]});
@@ -16,7 +17,7 @@ std::vector<CaseListModel::Row> rowsOf(const QStringList &lines)
     return rows;
 }
 
-QStringList linesOf(const std::vector<CaseListModel::Row> &rows)
+QStringList linesOf(const std::vector<ListRow> &rows)
 {
     QStringList lines;
     for (const auto &row : rows)
