@@ -1,6 +1,7 @@
 #include "reports/PrintedResults.h"
 
 #include "base/drawing/Surface.h"
+#include "results/CaseNotices.h"
 #include "results/CentilGraph.h"
 #include "results/FigureText.h"
 #include "results/PredictionText.h"
@@ -229,7 +230,7 @@ void drawResultsPage(Surface &surface, const ResultsReport &report, const Perfil
     pg.w = surface.ScaleWidth();
     pg.m = pg.w / 50;
     const double shift = results::printCaseHeading(surface, report.heading,
-                                                   scoring::headingNotices(report, false), false);
+                                                   results::headingNotices(report, false), false);
     pg.y0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")) + shift);
 
     surface.Font.Size = 9;
@@ -273,7 +274,7 @@ void drawCentilGraphPage(Surface &surface, const ResultsReport &report)
     if (report.baremsIllustratius) {
         surface.ForeColor = results::NoticeRed;
         surface.Font.Bold = true;
-        printAt(surface, scoring::illustrativeNotice(), gl, 0);
+        printAt(surface, results::illustrativeNotice(), gl, 0);
         surface.Font.Bold = false;
         surface.ForeColor = drawing::Black;
         lead = lb;

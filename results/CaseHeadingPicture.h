@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/drawing/Surface.h"
+#include "results/CaseNotices.h"
 #include "scoring/CaseHeading.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "base/drawing/Surface.h"
 #include "results/CaseHeadingPicture.h"
+#include "results/CaseNotices.h"
 #include "results/ResultsCharts.h"
 #include "scoring/ScoreTypes.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/CaseNotices.h"
 #include "scoring/CaseHeading.h"
 #include "scoring/ScoreTypes.h"
 
@@ -9,7 +10,6 @@
 
 namespace tavex::results {
 using namespace scoring; // the figures it shows
-
 
 // What a screen reader says for the results sheet: the heading's lines
 // ("Nom: ...", "Edat d'avaluació: ...", then each notice), one line per scale in

@@ -53,18 +53,4 @@ std::vector<int> itemsForaDeRang(const ItemAnswers &answers)
     return items;
 }
 
-QString avisForaDeRang(const std::vector<int> &items)
-{
-    QStringList numbers;
-    for (int item : items)
-        numbers << QString::number(item);
-    return QStringLiteral("El cas té respostes fora de rang: ítems %1.")
-        .arg(numbers.join(QStringLiteral(", ")));
-}
-
-QString avisSenseEdat()
-{
-    return QStringLiteral("L'edat del cas no és vàlida: no se'n calcula cap puntuació.");
-}
-
 } // namespace tavex::scoring

@@ -27,10 +27,4 @@ std::optional<int> storedAnswer(const QVariant &value, int item);
 // The items holding NoAnswer, in order.
 std::vector<int> itemsForaDeRang(const ItemAnswers &answers);
 
-// "El cas té respostes fora de rang: ítems k, …" for `items` (not empty).
-QString avisForaDeRang(const std::vector<int> &items);
-
-// What the results say of a case whose stored age is no age.
-QString avisSenseEdat();
-
 } // namespace tavex::scoring

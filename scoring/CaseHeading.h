@@ -16,10 +16,4 @@ struct CaseHeading {
     std::optional<QDateTime> desat; // the last save; none for a case saved before it was kept
 };
 
-// A line that heads the results to say something the figures alone do not.
-struct Notice {
-    QString text;
-    bool warning = false; // drawn in red
-};
-
 } // namespace tavex::scoring

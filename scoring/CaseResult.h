@@ -31,14 +31,6 @@ struct BlankCounts {
 };
 BlankCounts countBlanks(const ItemAnswers &answers);
 
-// The notices that head the results. Each is empty when it does not apply.
-// "Atenció: N ítems sense resposta (HM a, HS b, HVP c, HVC d, PC e); compten com a 0."
-QString blanksNotice(const BlankCounts &blanks);
-// In red while the norms loaded are illustrative.
-QString illustrativeNotice();
-// On the panels while the forms hold edits not yet saved.
-QString unsavedNotice();
-
 struct CaseResult {
     CaseHeading heading; // name, birth year and age as stored
     ItemAnswers answers{};
@@ -72,13 +64,5 @@ struct OpenCaseView {
     const CaseResult *result = nullptr;
     bool unsavedEdits = false;
 };
-
-// The notices every results panel shows: a stored age that is no age and
-// illustrative norms (warnings), then unsaved edits.
-std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits);
-
-// The heading notices of the results sheet and the printed results page in
-// the order they are shown: blank items, then the panel notices.
-std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits);
 
 } // namespace tavex::scoring

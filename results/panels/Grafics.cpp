@@ -3,6 +3,7 @@
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/CommandButton.h"
 #include "base/gui/widgets/ShapeWidget.h"
+#include "results/CaseNotices.h"
 #include "results/FigureText.h"
 
 #include <QLabel>
@@ -125,7 +126,7 @@ void Grafics::activate()
     m_directa.reset();
     if (const scoring::CaseResult *result = open.result) {
         input.heading = result->heading;
-        input.notices = scoring::panelNotices(*result, open.unsavedEdits);
+        input.notices = results::panelNotices(*result, open.unsavedEdits);
         if (known) {
             m_directa = result->puntuacions.directa[s];
             input.directa = m_directa;
@@ -148,7 +149,7 @@ void Grafics::activate()
                          : missingFigure());
         if (m_directa && results::isBeyondScale(results::graficsScale(m_escala), *m_directa))
             text += QStringLiteral("; ") + results::beyondScaleText(*m_directa);
-        for (const scoring::Notice &notice : input.notices)
+        for (const results::Notice &notice : input.notices)
             text += u'\n' + notice.text;
         setAccessibleDescription(text);
     } else {

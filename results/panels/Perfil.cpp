@@ -4,6 +4,7 @@
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/LineControl.h"
 #include "base/gui/widgets/ShapeWidget.h"
+#include "results/CaseNotices.h"
 #include "results/FigureText.h"
 #include "results/PredictionText.h"
 #include "results/ProfileChart.h"
@@ -176,9 +177,9 @@ void Perfil::activate()
 
     // The notices on a line over the profile, which gives up that much height.
     results::TwipsBox area = profileArea();
-    const std::vector<scoring::Notice> notices =
-        open.result ? scoring::panelNotices(*open.result, open.unsavedEdits)
-                    : std::vector<scoring::Notice>{};
+    const std::vector<results::Notice> notices =
+        open.result ? results::panelNotices(*open.result, open.unsavedEdits)
+                    : std::vector<results::Notice>{};
     if (!notices.empty()) {
         const double line = m_picture.TextHeight();
         results::printNoticeLine(m_picture, notices, area.left, area.top, area.width);

@@ -2,6 +2,7 @@
 
 #include "base/gui/EngineError.h"
 #include "base/gui/widgets/PlainKey.h"
+#include "results/CaseNotices.h"
 #include "results/ResultsDescription.h"
 
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ void Resultats::activate()
     results::DadesResultats input;
     if (const scoring::CaseResult *result = open.result) {
         input.heading = result->heading;
-        input.notices = scoring::headingNotices(*result, open.unsavedEdits);
+        input.notices = results::headingNotices(*result, open.unsavedEdits);
         input.puntuacions = result->puntuacions;
         input.centilsPerEdat = result->centilsPerEdat;
     }

@@ -2,6 +2,7 @@
 // database and the scoring fixture's norms: the file holds what the results
 // panels show for each case; a cancelled or failed export leaves no file.
 #include "reports/CaseExportFixture.h"
+#include "results/CaseNotices.h"
 #include "scoring/ScoringFixture.h"
 #include "support/CaseWindowFixture.h"
 #include "support/SheetReading.h"
@@ -138,7 +139,7 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
             exported.blancs.perBlock[b] =
                 cell(QStringLiteral("%1 sense resposta").arg(blocks[b])).toInt();
         EXPECT_EQ(results::descripcioResultats(exported.heading,
-                                               scoring::headingNotices(exported, false), p, byAge),
+                                               results::headingNotices(exported, false), p, byAge),
                   window->resultats().accessibleDescription());
 
         QTest::mouseClick(window->tabLabel(Principal::TabPerfil), Qt::LeftButton);

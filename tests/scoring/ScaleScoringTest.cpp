@@ -3,6 +3,7 @@
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
+#include "results/CaseNotices.h"
 #include "scoring/CaseAnswers.h"
 #include "scoring/CaseResult.h"
 #include "scoring/NormLookups.h"
@@ -286,7 +287,7 @@ TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
         const bool bad = !c.withoutFigure.empty();
         EXPECT_EQ(itemsForaDeRang(read), bad ? std::vector<int>{c.item} : std::vector<int>{});
         if (bad) {
-            EXPECT_EQ(avisForaDeRang(itemsForaDeRang(read)),
+            EXPECT_EQ(tavex::results::avisForaDeRang(itemsForaDeRang(read)),
                       QStringLiteral("El cas té respostes fora de rang: ítems %1.").arg(c.item));
         }
         for (int s = TOTAL; s <= PCG; ++s) {
