@@ -535,3 +535,25 @@ TEST_F(SearchHelpOnALargeWindow, StartsThreeRealListHeightsBelowTheTeamList)
     EXPECT_GE(help.bounds.top(), scale.toPixelsY(firstTop));
     EXPECT_LT(help.bounds.top(), scale.toPixelsY(firstTop) + 10);
 }
+
+TEST_F(CaseSearchTest, EditOpensExactlyTheMatchOnShow)
+{
+    // Three matches: whichever is on show is the one opened, never the first
+    // nor one the list or an earlier search left behind.
+    for (int steps = 0; steps < 3; ++steps) {
+        SCOPED_TRACE(steps);
+        startSearch();
+        general->Combo1(DGenerals::SchoolingList)->setCurrentIndex(2);
+        tick(3);
+        proceed();
+        for (int i = 0; i < steps; ++i)
+            proceed(); // "Següent cas"
+        const std::string onShow = currentKey();
+        pressCommand(*window, Principal::EditaCas);
+        ASSERT_NE(controller->storedCase(), nullptr);
+        EXPECT_EQ(keyOf.at(controller->storedCase()->referencia), onShow);
+        EXPECT_EQ(general->tag(), mode::editar());
+        pressCommand(*window, Principal::Cancella);
+        EXPECT_EQ(controller->storedCase(), nullptr) << "cancelling closes the case";
+    }
+}
