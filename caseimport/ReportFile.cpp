@@ -57,11 +57,12 @@ QString writeReportFile(const ImportReport &report, const QString &folder, const
         return fail(error.message());
     }
     for (int attempt = 1;; ++attempt) {
-        const QString name = attempt == 1 ? stem + QStringLiteral(".csv")
-                                          : QStringLiteral("%1-%2.csv").arg(stem).arg(attempt);
+        const QString name = QDir(folder).filePath(
+            attempt == 1 ? stem + QStringLiteral(".csv")
+                         : QStringLiteral("%1-%2.csv").arg(stem).arg(attempt));
         bool taken = false;
         if (output.putInPlaceAsNew(name, PrivateFileMode, &taken, &why))
-            return QDir(folder).filePath(name);
+            return name;
         if (!taken)
             return fail(why);
     }
