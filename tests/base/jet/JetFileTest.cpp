@@ -330,3 +330,18 @@ TEST(JetFile, TableOutlivesItsFileObject)
     }
     EXPECT_EQ(table->readAll().size(), 105u);
 }
+
+// Texts come as UTF-8 whatever character set libmdb's own variable names.
+TEST(JetFile, TextsAreUnicodeWhateverTheEnvironmentSays)
+{
+    qputenv("MDBICONV", "ISO-8859-1");
+    JetFile file(jetFixture("TAVEX-Kelmar.mdb"));
+    qunsetenv("MDBICONV");
+    JetTable table = file.table("Alumne");
+    std::vector<QVariant> values;
+    QStringList names;
+    while (table.next(values))
+        names << values[2].toString();
+    EXPECT_TRUE(names.contains(QString::fromUtf8("Łukasz Nowak")));
+    EXPECT_TRUE(names.contains(QString::fromUtf8("Maria Àngels d'Alòs i Fàbregas")));
+}
