@@ -2,12 +2,12 @@
 
 #include "base/database/DbError.h"
 #include "base/database/FileKind.h"
+#include "base/jet/JetFile.h"
 #include "caseimport/JetCaseSource.h"
 #include "caseimport/OwnCaseSource.h"
 #include "caseimport/SourceColumns.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -15,16 +15,6 @@
 namespace tavex::caseimport {
 
 namespace {
-
-// A Jet file names its engine at byte 4 of its first page.
-bool isJetFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray start = file.read(19);
-    return start.mid(4) == "Standard Jet DB" || start.mid(4) == "Standard ACE DB";
-}
 
 [[noreturn]] void refuse(const QString &path, const QString &why)
 {
@@ -61,7 +51,7 @@ std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &t
 
     std::unique_ptr<CaseSource> source;
     bool own = true;
-    if (isJetFile(path)) {
+    if (jet::JetFile::looksLikeJet(path)) {
         own = false;
         source = openJetSource(path);
     } else if (db::fileKind(path) == db::FileKind::Plain) {

@@ -163,7 +163,11 @@ TEST_F(ImportTool, AKillAtAnyPointLeavesTheTargetAsItWas)
         const ProgramRun killed = run({member}, {{"TAVEX_IMPORTA_ATURA_A", stopAt}});
         EXPECT_EQ(killed.exitCode, -1) << stopAt << ": " << killed.out.toStdString();
         EXPECT_EQ(targetRows(), std::vector<Row>{resident}) << stopAt;
-        EXPECT_EQ(backups().size(), 1) << stopAt;
+        // Each run backs up first (one copy a second): the newest is the target as it was.
+        ASSERT_FALSE(backups().isEmpty()) << stopAt;
+        auto copy = db::Database::open(newestBackup(folder.paths),
+                                       {.exclusive = false, .readOnly = true, .key = TargetKey});
+        EXPECT_EQ(allRows(*copy), std::vector<Row>{resident}) << stopAt;
         EXPECT_TRUE(reports().isEmpty()) << stopAt;
     }
     const ProgramRun whole = run({member});
