@@ -174,3 +174,18 @@ TEST_F(ImportTool, AKillAtAnyPointLeavesTheTargetAsItWas)
     ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     EXPECT_EQ(targetRows().size(), 5u);
 }
+
+TEST_F(ImportTool, TakesATeamsJetFileWithoutAKey)
+{
+    const ProgramRun trial =
+        run({"--prova", QStringLiteral(TAVEX_SOURCE_DIR "/tests/fixtures/jet/TAVEX-Kelmar.mdb")},
+            {{"TAVEX_ORIGEN_DB_PASSWORD", "no cal"}});
+    ASSERT_EQ(trial.exitCode, 0) << trial.err.toStdString();
+    EXPECT_TRUE(trial.out.contains("TAVEX-Kelmar.mdb: 301\n")) << trial.out.toStdString();
+    // Both 42s of the file meet the target's own 42.
+    EXPECT_TRUE(
+        trial.out.contains("Casos per importar: 300\n"
+                           "  amb una referència nova (la seva ja la tenia un altre cas): 2\n"))
+        << trial.out.toStdString();
+    EXPECT_TRUE(trial.out.contains("Casos amb valors dubtosos (s'importen tal com són): 34\n"));
+}
