@@ -8,6 +8,8 @@
 #include "forms/CodeLists.h"
 #include "reports/SheetWriter.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -76,6 +78,24 @@ private:
     QStringList m_found;
 };
 
+// The lists a save chooses from, made once: a row is checked against them
+// many thousand times.
+struct Lists {
+    QSet<QString> teams;
+    qsizetype schooling = 0;
+    qsizetype typologies = 0;
+};
+
+const Lists &lists()
+{
+    static const Lists made = [] {
+        const QStringList teams = codes::teamCodes();
+        return Lists{QSet<QString>(teams.begin(), teams.end()), codes::schoolingTypes().size(),
+                     codes::typologies().size()};
+    }();
+    return made;
+}
+
 QString columnCaption(int ordinal)
 {
     return QStringLiteral("%1 (columna %2)").arg(alumne::columnNames()[ordinal]).arg(ordinal);
@@ -107,7 +127,7 @@ QStringList doubtfulValues(const std::vector<QVariant> &row)
                   QStringLiteral("no és un número de cas"));
 
     const QVariant &team = check[EAP];
-    if (team.typeId() != QMetaType::QString || !codes::teamCodes().contains(team.toString()))
+    if (team.typeId() != QMetaType::QString || !lists().teams.contains(team.toString()))
         check.add(EAP, QStringLiteral("EAP"), QStringLiteral("no és a la llista d'equips"));
 
     const QVariant &name = check[Inicials];
@@ -122,8 +142,8 @@ QStringList doubtfulValues(const std::vector<QVariant> &row)
 
     if (!isWhole(check[AnyNaix], FirstYear, LastYear))
         check.add(AnyNaix, QStringLiteral("AnyNaix"), QStringLiteral("no és cap any"));
-    check.listIndex(TEscol, QStringLiteral("TEscol"), codes::schoolingTypes().size());
-    check.listIndex(TCas, QStringLiteral("TCas"), codes::typologies().size());
+    check.listIndex(TEscol, QStringLiteral("TEscol"), lists().schooling);
+    check.listIndex(TCas, QStringLiteral("TCas"), lists().typologies);
     for (int i = FirstInternalResource; i < GC01; ++i)
         check.whole(i, QStringLiteral("Recurs ") + columnCaption(i), 0, LargestResource);
     check.whole(GC01, QStringLiteral("GC01"), 0, 4);

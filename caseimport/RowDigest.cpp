@@ -11,44 +11,50 @@ namespace tavex::caseimport {
 
 namespace {
 
-void addNumber(QCryptographicHash &hash, double number)
+void addWord(QByteArray &out, quint64 word)
+{
+    const quint64 stored = qToLittleEndian(word);
+    out.append(reinterpret_cast<const char *>(&stored), sizeof stored);
+}
+
+void addNumber(QByteArray &out, double number)
 {
     if (number == 0)
         number = 0; // -0 and 0 are one value
     quint64 bits;
     std::memcpy(&bits, &number, sizeof bits);
-    const quint64 stored = qToLittleEndian(bits);
-    hash.addData(QByteArrayView("n", 1));
-    hash.addData(QByteArrayView(reinterpret_cast<const char *>(&stored), sizeof stored));
+    out.append('n');
+    addWord(out, bits);
 }
 
-void addBytes(QCryptographicHash &hash, char kind, const QByteArray &bytes)
+void addBytes(QByteArray &out, char kind, const QByteArray &bytes)
 {
-    const quint64 length = qToLittleEndian(quint64(bytes.size()));
-    hash.addData(QByteArrayView(&kind, 1));
-    hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
-    hash.addData(bytes);
+    out.append(kind);
+    addWord(out, quint64(bytes.size()));
+    out.append(bytes);
 }
 
 } // namespace
 
 RowDigest caseDigest(const std::vector<QVariant> &row)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // Hashed in one piece: many small pieces cost more than the hash itself.
+    QByteArray values;
+    values.reserve(2048);
     for (int ordinal = alumne::EAP; ordinal <= alumne::Edat; ++ordinal) {
         const QVariant &value = row[size_t(ordinal)];
         switch (value.typeId()) {
         case QMetaType::UnknownType:
-        case QMetaType::Nullptr: hash.addData(QByteArrayView("z", 1)); break;
+        case QMetaType::Nullptr: values.append('z'); break;
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::LongLong:
-        case QMetaType::Double: addNumber(hash, value.toDouble()); break;
-        case QMetaType::QByteArray: addBytes(hash, 'b', value.toByteArray()); break;
-        default: addBytes(hash, 't', value.toString().toUtf8()); break;
+        case QMetaType::Double: addNumber(values, value.toDouble()); break;
+        case QMetaType::QByteArray: addBytes(values, 'b', value.toByteArray()); break;
+        default: addBytes(values, 't', value.toString().toUtf8()); break;
         }
     }
-    const QByteArray result = hash.result();
+    const QByteArray result = QCryptographicHash::hash(values, QCryptographicHash::Sha1);
     return {qFromLittleEndian<quint64>(result.constData()),
             qFromLittleEndian<quint64>(result.constData() + 8)};
 }
