@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace tavex;
 
@@ -35,6 +36,16 @@ double peakMegabytes()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
     return -1;
+}
+
+// User and system time of this process, in seconds: on a shared machine
+// the wall clock also counts the others' work.
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void resetPeak()
@@ -55,8 +66,8 @@ int main(int argc, char **argv)
     if (counts.empty())
         counts = {10000, 100000};
 
-    std::printf("%-8s %-8s %10s %12s %14s\n", "cases", "step", "seconds", "ms per case",
-                "peak RSS (MB)");
+    std::printf("%-8s %-8s %10s %12s %12s %14s\n", "cases", "step", "seconds", "CPU seconds",
+                "ms per case", "peak RSS (MB)");
     for (const int count : counts) {
         QTemporaryDir temp;
         const QString sourcePath = temp.filePath(QStringLiteral("company.mdb"));
@@ -73,13 +84,15 @@ int main(int argc, char **argv)
             resetPeak();
             QElapsedTimer timer;
             timer.start();
+            const double cpuBefore = cpuSeconds();
             const caseimport::ImportReport report =
                 trial ? caseimport::planImport(source, *target)
                       : caseimport::importCases(source, *target, paths,
                                                 QDateTime::currentDateTime());
             const double seconds = double(timer.nsecsElapsed()) / 1e9;
-            std::printf("%-8d %-8s %10.2f %12.4f %14.1f\n", count, trial ? "prova" : "importa",
-                        seconds, seconds * 1000 / count, peakMegabytes());
+            std::printf("%-8d %-8s %10.2f %12.2f %12.4f %14.1f\n", count,
+                        trial ? "prova" : "importa", seconds, cpuSeconds() - cpuBefore,
+                        seconds * 1000 / count, peakMegabytes());
             std::fflush(stdout);
             if (report.counts.toImport != count)
                 std::fprintf(stderr, "%lld of %d cases to import\n",

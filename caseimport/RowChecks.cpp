@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace tavex::caseimport {
 
@@ -50,24 +51,28 @@ class Checker {
 public:
     explicit Checker(const std::vector<QVariant> &row) : m_row(row) {}
 
-    void whole(int ordinal, const QString &what, qint64 low, qint64 high)
+    // `what` names the column; it is made only for a value found wrong.
+    template <typename Name> void whole(int ordinal, const Name &what, qint64 low, qint64 high)
     {
         if (!isWhole(m_row[size_t(ordinal)], low, high))
             add(ordinal, what,
                 QStringLiteral("no és un nombre enter de %1 a %2").arg(low).arg(high));
     }
 
-    void listIndex(int ordinal, const QString &what, qsizetype items)
+    template <typename Name> void listIndex(int ordinal, const Name &what, qsizetype items)
     {
         if (!isWhole(m_row[size_t(ordinal)], 0, items - 1))
             add(ordinal, what,
                 QStringLiteral("no és cap entrada de la llista (0 a %1)").arg(items - 1));
     }
 
-    void add(int ordinal, const QString &what, const QString &why)
+    template <typename Name> void add(int ordinal, const Name &what, const QString &why)
     {
-        m_found
-            << QStringLiteral("%1 %2 %3").arg(what, storedValueText(m_row[size_t(ordinal)]), why);
+        if constexpr (std::is_invocable_v<Name>)
+            add(ordinal, what(), why);
+        else
+            m_found << QStringLiteral("%1 %2 %3")
+                           .arg(what, storedValueText(m_row[size_t(ordinal)]), why);
     }
 
     const QVariant &operator[](int ordinal) const { return m_row[size_t(ordinal)]; }
@@ -145,18 +150,22 @@ QStringList doubtfulValues(const std::vector<QVariant> &row)
     check.listIndex(TEscol, QStringLiteral("TEscol"), lists().schooling);
     check.listIndex(TCas, QStringLiteral("TCas"), lists().typologies);
     for (int i = FirstInternalResource; i < GC01; ++i)
-        check.whole(i, QStringLiteral("Recurs ") + columnCaption(i), 0, LargestResource);
+        check.whole(
+            i, [i] { return QStringLiteral("Recurs ") + columnCaption(i); }, 0, LargestResource);
     check.whole(GC01, QStringLiteral("GC01"), 0, 4);
     check.whole(GC02, QStringLiteral("GC02"), 0, 4);
     for (const int aid : {GC03, GC04})
         if (!isYesNo(check[aid]))
             check.add(aid, columnNames()[aid], QStringLiteral("no és ni sí ni no"));
-    const auto &lists = codes::descriptiveLists();
+    const auto &descriptive = codes::descriptiveLists();
     for (int i = 0; i < codes::DescriptiveListCount; ++i)
-        check.listIndex(FirstDescriptive + i,
-                        lists[size_t(i)].caption
-                            + QStringLiteral(" (columna %1)").arg(FirstDescriptive + i),
-                        lists[size_t(i)].items.size());
+        check.listIndex(
+            FirstDescriptive + i,
+            [&, i] {
+                return descriptive[size_t(i)].caption
+                       + QStringLiteral(" (columna %1)").arg(FirstDescriptive + i);
+            },
+            descriptive[size_t(i)].items.size());
 
     for (const AnswerRow &scale : AnswerRows) {
         const int highest = scale.highestDigit - '0';
