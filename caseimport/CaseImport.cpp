@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tavex::caseimport {
 
@@ -45,18 +46,6 @@ struct PlannedRow {
     RowOutcome outcome = RowOutcome::Imported;
     qint64 other = 0;
 };
-
-// A row's number and fingerprint: the same row of a file read twice.
-struct RowKey {
-    qint64 reference;
-    RowDigest digest;
-    bool operator==(const RowKey &) const = default;
-};
-
-size_t qHash(const RowKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.reference, key.digest);
-}
 
 class Planner {
 public:
@@ -159,7 +148,6 @@ private:
     {
         m_width = size_t(m_source.columnNames().size());
         m_source.rewind();
-        QHash<RowKey, qint64> seen;
         std::vector<QVariant> values;
         while (m_source.next(values)) {
             if (values.size() != m_width)
@@ -167,21 +155,44 @@ private:
             PlannedRow row;
             row.reference = caseNumber(values[alumne::Referencia]).value_or(-1);
             row.digest = caseDigest(values);
-            const qint64 place = qint64(m_rows.size()) + 1;
-            const auto earlier = seen.constFind({row.reference, row.digest});
-            if (earlier != seen.constEnd()) {
-                row.outcome = RowOutcome::RepeatedInFile;
-                row.other = *earlier;
-            } else {
-                seen.insert({row.reference, row.digest}, place);
-                const auto same = m_targetByNumber.constFind(row.reference);
-                if (same != m_targetByNumber.constEnd() && *same == row.digest) {
-                    row.outcome = RowOutcome::AlreadyPresent;
-                    row.other = row.reference;
-                    claim(row.digest, row.reference);
-                }
-            }
             m_rows.push_back(row);
+        }
+        markRepeated();
+        for (PlannedRow &row : m_rows) {
+            if (row.outcome != RowOutcome::Imported)
+                continue;
+            const auto same = m_targetByNumber.constFind(row.reference);
+            if (same != m_targetByNumber.constEnd() && *same == row.digest) {
+                row.outcome = RowOutcome::AlreadyPresent;
+                row.other = row.reference;
+                claim(row.digest, row.reference);
+            }
+        }
+    }
+
+    // A row equal to an earlier one, number included, is the same row twice.
+    // Found by sorting the rows' places, which costs less memory than a
+    // hash of every row.
+    void markRepeated()
+    {
+        std::vector<quint32> places(m_rows.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = quint32(i);
+        const auto key = [this](quint32 place) {
+            const PlannedRow &row = m_rows[place];
+            return std::tuple(row.reference, row.digest.high, row.digest.low);
+        };
+        std::stable_sort(places.begin(), places.end(),
+                         [&](quint32 a, quint32 b) { return key(a) < key(b); });
+        for (size_t i = 1; i < places.size(); ++i) {
+            PlannedRow &row = m_rows[places[i]];
+            if (key(places[i]) != key(places[i - 1]))
+                continue;
+            // The first of a run of equal rows is the earliest: the sort is stable.
+            const PlannedRow &previous = m_rows[places[i - 1]];
+            row.outcome = RowOutcome::RepeatedInFile;
+            row.other = previous.outcome == RowOutcome::RepeatedInFile ? previous.other
+                                                                       : qint64(places[i - 1]) + 1;
         }
     }
 

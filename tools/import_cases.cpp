@@ -228,7 +228,7 @@ int main(int argc, char **argv)
     }
     if (terminal && !trial)
         std::fprintf(stderr, "\n");
-    if (!trial && !report.written) {
+    if (!report.written && (!trial || interrupted)) {
         say(stderr, QStringLiteral("Importació interrompuda: no s'ha afegit cap cas."));
         return 130;
     }
