@@ -13,31 +13,11 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 namespace tavex::caseimport {
 
 namespace {
-
-// A case number: a whole number from 1 on.
-std::optional<qint64> caseNumber(const QVariant &value)
-{
-    bool ok = false;
-    double number = 0;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong: {
-        const qint64 whole = value.toLongLong();
-        return whole >= 1 ? std::optional<qint64>(whole) : std::nullopt;
-    }
-    case QMetaType::Double: number = value.toDouble(&ok); break;
-    default: return std::nullopt;
-    }
-    if (!ok || number < 1 || number != std::floor(number) || number > 9.0e15)
-        return std::nullopt;
-    return qint64(number);
-}
 
 // What the first reading decides for a row, kept small: no values.
 struct PlannedRow {
@@ -153,7 +133,7 @@ private:
             if (values.size() != m_width)
                 changedWhileRead();
             PlannedRow row;
-            row.reference = caseNumber(values[alumne::Referencia]).value_or(-1);
+            row.reference = storedCaseNumber(values[alumne::Referencia]).value_or(-1);
             row.digest = caseDigest(values);
             m_rows.push_back(row);
         }

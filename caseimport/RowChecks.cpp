@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 namespace tavex::caseimport {
@@ -108,6 +107,15 @@ QString columnCaption(int ordinal)
 
 } // namespace
 
+std::optional<qint64> storedCaseNumber(const QVariant &value)
+{
+    // Beyond 2^53 a double no longer tells whole numbers apart.
+    constexpr qint64 Largest = qint64(1) << 53;
+    if (!isWhole(value, 1, Largest))
+        return std::nullopt;
+    return value.toLongLong();
+}
+
 QString storedValueText(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -126,8 +134,7 @@ QStringList doubtfulValues(const std::vector<QVariant> &row)
 {
     using namespace alumne;
     Checker check(row);
-    if (check[Referencia].isNull()
-        || !isWhole(check[Referencia], 1, std::numeric_limits<qint64>::max()))
+    if (!storedCaseNumber(check[Referencia]))
         check.add(Referencia, QStringLiteral("Referència"),
                   QStringLiteral("no és un número de cas"));
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace tavex::caseimport {
@@ -15,6 +16,10 @@ namespace tavex::caseimport {
 // list, a resource the box cannot hold, a Null where a save writes a value.
 // Empty for a row a save could have written.
 QStringList doubtfulValues(const std::vector<QVariant> &row);
+
+// A stored Referència as a case number: a whole number from 1 on; none
+// for anything else (Null, 0, 12.5, a text), which no case can be named by.
+std::optional<qint64> storedCaseNumber(const QVariant &value);
 
 // A stored value as the report shows it: «text», a number in C notation,
 // "buit" for Null.

@@ -166,3 +166,30 @@ TEST(CaseImport, BacksUpFirstAndAStopLeavesTheTargetAsItWas)
     EXPECT_EQ(runImport(folder, source).backup, backup);
     EXPECT_EQ(allRows(*folder.database).size(), 4u);
 }
+
+TEST(CaseImport, ARowWithoutACaseNumberGetsOneAndIsNamed)
+{
+    DataFolder folder;
+    const struct {
+        QVariant reference;
+        const char *shown;
+    } cases[] = {{QVariant(), "buit"}, {0, "0"}, {12.5, "12.5"}, {QStringLiteral("7"), "«7»"}};
+    std::vector<Row> rows;
+    for (const auto &c : cases)
+        rows.push_back(
+            withReference(storedRow(1, typedCase(QString::fromUtf8(c.shown))), c.reference));
+    rows.push_back(storedRow(9, typedCase("Nou")));
+    RowSource source(rows);
+    const ImportReport report = runImport(folder, source);
+    EXPECT_EQ(report.counts.renumbered, 4);
+    ASSERT_EQ(report.lines.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const QString shown = QString::fromUtf8(cases[i].shown);
+        // After every number kept (9), in the file's order.
+        EXPECT_EQ(outcomeText(report.lines[i]),
+                  QStringLiteral("referència %1 → %2").arg(shown).arg(10 + i));
+        ASSERT_EQ(report.lines[i].doubts.size(), 1) << shown.toStdString();
+        EXPECT_EQ(report.lines[i].doubts[0],
+                  QStringLiteral("Referència %1 no és un número de cas").arg(shown));
+    }
+}
