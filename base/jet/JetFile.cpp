@@ -307,7 +307,7 @@ bool JetTable::next(std::vector<QVariant> &values)
         state.ended = true;
         // libmdb stops quietly at a page it cannot read (it says so on
         // stderr only): rows missing against the catalog's count tell it.
-        if (state.rowsRead != qint64(def->num_rows))
+        if (state.rowsRead < qint64(def->num_rows))
             state.damaged(
                 QStringLiteral("la taula «%1» ha de tenir %2 files i només se n'han pogut "
                                "llegir %3")
@@ -324,11 +324,9 @@ bool JetTable::next(std::vector<QVariant> &values)
         state.damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(state.name));
     if (mdb_crack_row(def, rowStart & RowOffsetMask, rowSize, state.fields.data()) < 0)
         state.damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(state.name));
+    // More rows than the catalog counts is no damage: a file closed
+    // without care keeps a stale count, and every row read is whole.
     ++state.rowsRead;
-    if (state.rowsRead > qint64(def->num_rows))
-        state.damaged(QStringLiteral("la taula «%1» té més files de les %2 que diu el catàleg")
-                          .arg(state.name)
-                          .arg(def->num_rows));
     values.resize(state.columns.size());
     for (size_t i = 0; i < state.columns.size(); ++i) {
         const auto *column =
