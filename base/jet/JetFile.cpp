@@ -365,11 +365,17 @@ JetFile::JetFile(const QString &path)
     auto handle = std::make_shared<JetHandle>(path, mdb);
 
     const qint64 pageSize = mdb->fmt->pg_size;
-    handle->pageCount = QFileInfo(path).size() / pageSize;
+    const qint64 fileSize = QFileInfo(path).size();
+    handle->pageCount = fileSize / pageSize;
     // The catalog's table lies on page 2; a file without it is no database.
     if (handle->pageCount < 3)
         refuse(JetFault::Damaged, path,
                damagedText(path, QStringLiteral("el fitxer s'acaba abans del catàleg de taules")));
+    // A Jet file is whole pages. libmdb reads the missing part of a page cut
+    // short as zeros, which would give made-up values instead of an error.
+    if (fileSize % pageSize != 0)
+        refuse(JetFault::Damaged, path,
+               damagedText(path, QStringLiteral("el fitxer s'acaba a mitja pàgina")));
 
     GPtrArray *catalog = mdb_read_catalog(mdb, MDB_TABLE);
     if (!catalog || catalog->len == 0) {

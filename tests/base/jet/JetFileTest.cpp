@@ -212,9 +212,10 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
     TempDir keyed;
     const QString withKey =
         patchedCopy(keyed, "TAVEX-Kelmar.mdb", 0x3E, QByteArray("\x11\x22\x33\x44", 4));
-    TempDir cut1, cut2;
+    TempDir cut1, cut2, cut3;
     const QString headerOnly = cutCopy(cut1, "TAVEX-Kelmar.mdb", 4096);
     const QString noCatalog = cutCopy(cut2, "TAVEX-Kelmar.mdb", 2 * 4096);
+    const QString halfPage = cutCopy(cut3, "TAVEX-Kelmar.mdb", 104 * 4096 + 2048);
     const QString noJet = jetFixture("no-jet.mdb");
     const QString empty = jetFixture("buit.mdb");
     const QString truncated = jetFixture("TAVEX-Kelmar-truncat.mdb");
@@ -243,6 +244,8 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
         {noCatalog, JetFault::Damaged,
          "«" + n(noCatalog)
              + "» està incomplet o malmès: el fitxer s'acaba abans del catàleg de taules."},
+        {halfPage, JetFault::Damaged,
+         "«" + n(halfPage) + "» està incomplet o malmès: el fitxer s'acaba a mitja pàgina."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
