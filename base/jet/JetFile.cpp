@@ -141,6 +141,55 @@ QString takeText(char *text)
     return value;
 }
 
+// What is wrong with the map of the pages that hold the rows of table
+// `name`, as a phrase; empty when it is sound. libmdb walks the map as it
+// finds it: an empty one, or one naming pages past the end of the file,
+// makes it read beyond its buffers.
+QString usageMapFault(MdbHandle *mdb, MdbTableDef *def, const QString &name, qint64 pageCount)
+{
+    const QString unreadable =
+        QStringLiteral("el mapa de pàgines de la taula «%1» no es pot llegir").arg(name);
+    const QString beyond = QStringLiteral("la taula «%1» té dades més enllà del final del fitxer "
+                                          "(el fitxer només té %2 pàgines)")
+                               .arg(name)
+                               .arg(pageCount);
+    if (!def->usage_map || def->map_sz < 1)
+        return unreadable;
+    const unsigned char kind = def->usage_map[0];
+    if (kind > 1)
+        return unreadable;
+    if (kind == 1) {
+        // A map of map pages: each names a page that holds a bitmap.
+        for (size_t at = 1; at + 4 <= def->map_sz; at += 4) {
+            const quint32 mapPage = quint32(mdb_get_int32(def->usage_map, int(at)));
+            if (mapPage >= quint64(pageCount))
+                return beyond;
+        }
+    }
+    gint32 page = 0;
+    while ((page = mdb_map_find_next(mdb, def->usage_map, guint(def->map_sz), guint32(page))) > 0)
+        if (page >= pageCount)
+            return beyond;
+    return {};
+}
+
+// libmdb reads its catalog through the table on page 2 without a check of
+// its map: look at that table first.
+bool catalogTableSound(MdbHandle *mdb, qint64 pageCount)
+{
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    std::strcpy(entry.object_name, "MSysObjects");
+    MdbTableDef *def = mdb_read_table(&entry);
+    if (!def)
+        return false;
+    const bool sound = usageMapFault(mdb, def, QString(), pageCount).isEmpty();
+    mdb_free_tabledef(def);
+    return sound;
+}
+
 } // namespace
 
 JetError::JetError(JetFault fault, const QString &file, const QString &message)
@@ -307,7 +356,7 @@ bool JetTable::next(std::vector<QVariant> &values)
         state.ended = true;
         // libmdb stops quietly at a page it cannot read (it says so on
         // stderr only): rows missing against the catalog's count tell it.
-        if (state.rowsRead != qint64(def->num_rows))
+        if (state.rowsRead < qint64(def->num_rows))
             state.damaged(
                 QStringLiteral("la taula «%1» ha de tenir %2 files i només se n'han pogut "
                                "llegir %3")
@@ -324,11 +373,9 @@ bool JetTable::next(std::vector<QVariant> &values)
         state.damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(state.name));
     if (mdb_crack_row(def, rowStart & RowOffsetMask, rowSize, state.fields.data()) < 0)
         state.damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(state.name));
+    // More rows than the catalog counts is no damage: a file closed
+    // without care keeps a stale count, and every row read is whole.
     ++state.rowsRead;
-    if (state.rowsRead > qint64(def->num_rows))
-        state.damaged(QStringLiteral("la taula «%1» té més files de les %2 que diu el catàleg")
-                          .arg(state.name)
-                          .arg(def->num_rows));
     values.resize(state.columns.size());
     for (size_t i = 0; i < state.columns.size(); ++i) {
         const auto *column =
@@ -367,13 +414,20 @@ JetFile::JetFile(const QString &path)
     auto handle = std::make_shared<JetHandle>(path, mdb);
 
     const qint64 pageSize = mdb->fmt->pg_size;
-    handle->pageCount = QFileInfo(path).size() / pageSize;
+    const qint64 fileSize = QFileInfo(path).size();
+    handle->pageCount = fileSize / pageSize;
     // The catalog's table lies on page 2; a file without it is no database.
     if (handle->pageCount < 3)
         refuse(JetFault::Damaged, path,
                damagedText(path, QStringLiteral("el fitxer s'acaba abans del catàleg de taules")));
+    // A Jet file is whole pages. libmdb reads the missing part of a page cut
+    // short as zeros, which would give made-up values instead of an error.
+    if (fileSize % pageSize != 0)
+        refuse(JetFault::Damaged, path,
+               damagedText(path, QStringLiteral("el fitxer s'acaba a mitja pàgina")));
 
-    GPtrArray *catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    GPtrArray *catalog =
+        catalogTableSound(mdb, handle->pageCount) ? mdb_read_catalog(mdb, MDB_TABLE) : nullptr;
     if (!catalog || catalog->len == 0) {
         // With a page key in the header libmdb decodes every page; when that
         // gives no catalog, the pages are encrypted some other way.
@@ -442,15 +496,9 @@ JetTable JetFile::table(const QString &name) const
     // Every page the table's usage map names must lie within the file; a
     // file cut short is told here, before any row is read.
     MdbTableDef *def = state->def;
-    gint32 page = 0;
-    while ((page = mdb_map_find_next(handle.mdb, def->usage_map, guint(def->map_sz), guint32(page)))
-           > 0) {
-        if (page >= handle.pageCount)
-            state->damaged(QStringLiteral("la taula «%1» té dades més enllà del final del fitxer "
-                                          "(el fitxer només té %2 pàgines)")
-                               .arg(name)
-                               .arg(handle.pageCount));
-    }
+    if (const QString fault = usageMapFault(handle.mdb, def, name, handle.pageCount);
+        !fault.isEmpty())
+        state->damaged(fault);
 
     for (guint i = 0; i < def->num_cols; ++i) {
         const auto *column = static_cast<const MdbColumn *>(g_ptr_array_index(def->columns, i));

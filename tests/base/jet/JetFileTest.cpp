@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 
 using namespace tavex::jet;
@@ -212,9 +213,10 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
     TempDir keyed;
     const QString withKey =
         patchedCopy(keyed, "TAVEX-Kelmar.mdb", 0x3E, QByteArray("\x11\x22\x33\x44", 4));
-    TempDir cut1, cut2;
+    TempDir cut1, cut2, cut3;
     const QString headerOnly = cutCopy(cut1, "TAVEX-Kelmar.mdb", 4096);
     const QString noCatalog = cutCopy(cut2, "TAVEX-Kelmar.mdb", 2 * 4096);
+    const QString halfPage = cutCopy(cut3, "TAVEX-Kelmar.mdb", 104 * 4096 + 2048);
     const QString noJet = jetFixture("no-jet.mdb");
     const QString empty = jetFixture("buit.mdb");
     const QString truncated = jetFixture("TAVEX-Kelmar-truncat.mdb");
@@ -243,6 +245,8 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
         {noCatalog, JetFault::Damaged,
          "«" + n(noCatalog)
              + "» està incomplet o malmès: el fitxer s'acaba abans del catàleg de taules."},
+        {halfPage, JetFault::Damaged,
+         "«" + n(halfPage) + "» està incomplet o malmès: el fitxer s'acaba a mitja pàgina."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -344,4 +348,45 @@ TEST(JetFile, TextsAreUnicodeWhateverTheEnvironmentSays)
         names << values[2].toString();
     EXPECT_TRUE(names.contains(QString::fromUtf8("Łukasz Nowak")));
     EXPECT_TRUE(names.contains(QString::fromUtf8("Maria Àngels d'Alòs i Fàbregas")));
+}
+
+// Table definitions and the catalog damaged at random (seeded, so each run
+// tries the same files): libmdb walks what it finds without checks, so each
+// file must be read whole or refused with a message, never end the process.
+TEST(JetFile, DamagedTableDefinitionsAreRefusedNotFollowed)
+{
+    std::mt19937 random(20261213);
+    for (const QString name : {"TAVEX-Kelmar.mdb", "Barems.mdb"}) {
+        QFile source(jetFixture(name));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray original = source.readAll();
+        // Table definition pages start with 2.
+        std::vector<qsizetype> definitions;
+        for (qsizetype page = 1; page < original.size() / 4096; ++page)
+            if (original[page * 4096] == 2)
+                definitions.push_back(page);
+        ASSERT_GE(definitions.size(), 2u);
+        for (int attempt = 0; attempt < 150; ++attempt) {
+            QByteArray bytes = original;
+            const int changes = 1 + int(random() % 20);
+            for (int k = 0; k < changes; ++k) {
+                const qsizetype page = definitions[random() % definitions.size()];
+                // Mostly the header of the page, where the counts and maps lie.
+                const qsizetype offset = random() % 4 ? random() % 64 : random() % 4096;
+                bytes[page * 4096 + offset] = char(random());
+            }
+            TempDir dir;
+            dir.write("malmes.mdb", bytes);
+            SCOPED_TRACE(attempt);
+            try {
+                const JetFile file(dir.path("malmes.mdb"));
+                for (const QString &table : file.tableNames())
+                    file.table(table).readAll();
+            } catch (const JetError &error) {
+                EXPECT_TRUE(
+                    error.message().contains(QDir::toNativeSeparators(dir.path("malmes.mdb"))))
+                    << error.message().toStdString();
+            }
+        }
+    }
 }
