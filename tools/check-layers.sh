@@ -3,7 +3,8 @@
 #   program  app/                                   may include everything
 #   panels   */panels/, reports/printing/           the cores and the base, no app/
 #   cores    casestore/, forms/, caselist/,         cores below them in the order
-#            scoring/, results/, reports/           and base/ outside base/gui/;
+#            scoring/, results/, reports/,          and base/ outside base/gui/;
+#            caseimport/
 #            (and the folders under them)           no widgets
 #   base gui base/gui/                             base/
 #   base     base/ (the rest)                      base/ outside base/gui/; no widgets
@@ -11,7 +12,7 @@
 #   tests, benchmarks                               everything
 # The cores are in an order, lowest first; a core includes only cores before it
 # (those on one step do not include each other), so no circle can form:
-#   casestore  <  forms, caselist, scoring  <  results  <  reports
+#   casestore  <  forms, caselist, scoring  <  results  <  reports  <  caseimport
 # Within what those rules allow, no two units (a header and its source) include
 # each other, outside tests/ and bench/.
 # A layer holds its folders at any depth: all of app/, base/, tools/, tests/
@@ -33,8 +34,8 @@ set -uo pipefail
 shopt -s nullglob
 export LC_ALL=C # the same ranges, order and report under any locale
 
-core_order='casestore < forms, caselist, scoring < results < reports'
-declare -A core_rank=([casestore]=1 [forms]=2 [caselist]=2 [scoring]=2 [results]=3 [reports]=4)
+core_order='casestore < forms, caselist, scoring < results < reports < caseimport'
+declare -A core_rank=([casestore]=1 [forms]=2 [caselist]=2 [scoring]=2 [results]=3 [reports]=4 [caseimport]=5)
 
 refuse() {
     echo "check-layers: $1" >&2

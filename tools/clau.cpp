@@ -9,40 +9,23 @@
 #include "base/CaseKey.h"
 #include "base/KeyChange.h"
 #include "base/ProcessHardening.h"
+#include "base/TerminalKey.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// The terminal as it was before echo was switched off, to put it back even
-// when the user interrupts the question.
-int terminalFd = -1;
-termios savedTerminal{};
-volatile std::sig_atomic_t echoOff = 0;
-
-void restoreTerminal()
-{
-    if (echoOff) {
-        ::tcsetattr(terminalFd, TCSANOW, &savedTerminal);
-        echoOff = 0;
-    }
-}
-
 void onInterrupt(int signal)
 {
-    restoreTerminal();
+    tavex::restoreTerminalEcho();
     ::_exit(128 + signal);
 }
 
@@ -52,58 +35,13 @@ void say(FILE *stream, const QString &text)
     std::fputc('\n', stream);
 }
 
-// Asks `prompt` on the terminal without echo. Nothing when there is no
-// terminal or the input ended.
-std::optional<QString> askHidden(const char *prompt)
-{
-    if (terminalFd < 0)
-        terminalFd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-    if (terminalFd < 0)
-        return std::nullopt;
-    (void)!::write(terminalFd, prompt, std::strlen(prompt));
-    if (::tcgetattr(terminalFd, &savedTerminal) == 0) {
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= tcflag_t(~(ECHO | ECHONL));
-        quiet.c_lflag |= ICANON;
-        echoOff = 1;
-        ::tcsetattr(terminalFd, TCSANOW, &quiet);
-    }
-    QByteArray line;
-    // Never outgrown by a key someone types, so no part of it is left behind.
-    line.reserve(4096);
-    bool ended = true;
-    char c;
-    for (;;) {
-        const ssize_t got = ::read(terminalFd, &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (c == '\n') {
-            ended = false;
-            break;
-        }
-        line += c;
-    }
-    restoreTerminal();
-    (void)!::write(terminalFd, "\n", 1);
-    QString key = QString::fromUtf8(line);
-    tavex::wipeSecret(line);
-    c = 0;
-    if (ended) {
-        tavex::wipeSecret(key);
-        return std::nullopt;
-    }
-    return key;
-}
-
 // A setting's key, else the terminal's answer.
 std::optional<QString> keyFrom(const char *variable, const char *prompt)
 {
     QString key = qEnvironmentVariable(variable);
     if (!key.isEmpty())
         return key;
-    return askHidden(prompt);
+    return tavex::askHiddenOnTerminal(prompt);
 }
 
 // The data folder's database, unless an earlier run gave it the new key
@@ -167,7 +105,7 @@ int main(int argc, char **argv)
     say(stdout, QStringLiteral("Base de dades: %1").arg(file));
 
     const auto noKey = [] {
-        say(stderr, terminalFd < 0
+        say(stderr, !tavex::hasTerminal()
                         ? QStringLiteral("No hi ha cap terminal on demanar la clau: "
                                          "doneu-la a TAVEX_DB_PASSWORD (l'actual) i a "
                                          "TAVEX_NEW_DB_PASSWORD (la nova).")
@@ -184,7 +122,7 @@ int main(int argc, char **argv)
     }
     QString refusal;
     if (qEnvironmentVariable("TAVEX_NEW_DB_PASSWORD").isEmpty()) {
-        std::optional<QString> again = askHidden("Repetiu la clau nova: ");
+        std::optional<QString> again = tavex::askHiddenOnTerminal("Repetiu la clau nova: ");
         if (!again || *again != *newKey)
             refusal = QStringLiteral("Les dues claus noves no coincideixen.");
         if (again)

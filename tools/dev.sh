@@ -19,6 +19,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev sqlcipher
   libxlsxwriter-dev
+  mdbtools-dev
   qtkeychain-qt6-dev dbus-daemon
   fonts-liberation
   qt6-translations-l10n

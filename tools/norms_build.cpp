@@ -1,12 +1,15 @@
-// Builds the norms database from the three CSV files of a folder:
-//   tavex-barems <carpeta-csv> <Barems.mdb de sortida>
-// Every rule is checked first; a file that breaks one is named with its line
-// and the rule, and nothing is written. Only a new file or a norms database
+// Builds the norms database from the three CSV files of a folder or from a
+// Jet (Access) norms database:
+//   tavex-barems <carpeta-csv | Barems.mdb en format Access> <Barems.mdb de sortida>
+// Every rule is checked first; a file or table that breaks one is named with
+// its line or row and the rule, and nothing is written. Only a new file or a norms database
 // is written, and not while the running program holds the folder's databases.
 #include "base/CNumbers.h"
 #include "base/HeldDataFiles.h"
+#include "base/jet/JetFile.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "scoring/norms/NormsJet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,15 +32,22 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         say(stderr, QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i "
-                                   "Predictors.csv> <Barems.mdb de sortida>"));
+                                   "Predictors.csv, o Barems.mdb en format Access> "
+                                   "<Barems.mdb de sortida>"));
         return 2;
     }
-    const QString folder = args[1];
+    const QString source = args[1];
     const QString target = args[2];
 
+    // A Jet file is told by its header. A folder (or nothing at all) is the
+    // CSV source as ever; any other file goes to the Jet reader, which says
+    // what is wrong with it.
+    const QFileInfo sourceInfo(source);
+    const bool jet =
+        tavex::jet::JetFile::looksLikeJet(source) || (sourceInfo.exists() && !sourceInfo.isDir());
     tavex::norms::NormTables tables;
     try {
-        tables = tavex::norms::readNormsCsv(folder);
+        tables = jet ? tavex::norms::readNormsJet(source) : tavex::norms::readNormsCsv(source);
     } catch (const tavex::norms::NormsError &error) {
         say(stderr, error.message());
         say(stderr, QStringLiteral("No s'ha escrit cap base de dades."));

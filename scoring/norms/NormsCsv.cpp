@@ -14,6 +14,15 @@
 #include <utility>
 
 namespace tavex::norms {
+
+// "<file>, línia 12: <rule>", or "<file>: <rule>" for a fault on no one line.
+static QString composeNormsMessage(const QString &file, const QString &lineWord, int line,
+                                   const QString &rule)
+{
+    return line > 0 ? QStringLiteral("%1, %2 %3: %4").arg(file, lineWord).arg(line).arg(rule)
+                    : QStringLiteral("%1: %2").arg(file, rule);
+}
+
 namespace {
 
 QString latin(std::string_view text)
@@ -73,8 +82,10 @@ bool looksLikeUtf16(const QByteArray &bytes)
 // line as the lines are asked for, so that memory stays that of the file.
 class CsvFile {
 public:
-    CsvFile(QString name, const QByteArray &bytes, const QStringList &header)
-        : m_name(std::move(name)), m_text(bytes), m_columns(int(header.size()))
+    CsvFile(QString name, const QByteArray &bytes, const QStringList &header,
+            const QString &lineWord, int headerLine)
+        : m_name(std::move(name)), m_lineWord(lineWord), m_text(bytes),
+          m_columns(int(header.size())), m_headerLine(headerLine)
     {
         if (bytes.size() > MaxNormsFileBytes)
             fail(0, tooLarge(bytes.size()));
@@ -90,7 +101,11 @@ public:
 
     class Lines {
     public:
-        explicit Lines(const CsvFile &file) : m_file(file), m_next(file.m_start) { advance(); }
+        explicit Lines(const CsvFile &file)
+            : m_file(file), m_next(file.m_start), m_number(file.m_headerLine - 1)
+        {
+            advance();
+        }
         bool atEnd() const { return m_atEnd; }
         const CsvLine &line() const { return m_line; }
         // Moves to the next line that is not blank (the header is never skipped).
@@ -102,7 +117,7 @@ public:
                     return;
                 }
                 const QByteArray text = readLine();
-                if (m_number > 1 && text.trimmed().isEmpty())
+                if (m_number > m_file.m_headerLine && text.trimmed().isEmpty())
                     continue; // blank lines carry nothing
                 m_line = m_file.parse(m_number, text);
                 return;
@@ -128,7 +143,7 @@ public:
 
         const CsvFile &m_file;
         qsizetype m_next;
-        int m_number = 0;
+        int m_number;
         bool m_atEnd = false;
         CsvLine m_line;
     };
@@ -153,10 +168,12 @@ public:
     }
 
     const QString &name() const { return m_name; }
+    // What a message calls a line of this source ("línia", "fila").
+    const QString &lineWord() const { return m_lineWord; }
 
     [[noreturn]] void fail(int line, const QString &rule) const
     {
-        throw NormsError(m_name, line, rule);
+        throw NormsError(m_name, line, rule, composeNormsMessage(m_name, m_lineWord, line, rule));
     }
 
     void checkFieldCount(const CsvLine &line, int expected) const
@@ -242,17 +259,18 @@ private:
         const Lines lines(*this);
         if (lines.atEnd()
             || (lines.line().count == 1 && lines.line().fields.join().trimmed().isEmpty()))
-            fail(1, QStringLiteral("el fitxer és buit; la primera línia ha de ser la capçalera %1.")
-                        .arg(headerText(header)));
+            fail(m_headerLine,
+                 QStringLiteral("el fitxer és buit; la primera línia ha de ser la capçalera %1.")
+                     .arg(headerText(header)));
         const CsvLine &first = lines.line();
         if (first.count != header.size())
-            fail(1, QStringLiteral("la capçalera té %1 columnes i n'hi calen %2: %3.")
-                        .arg(first.count)
-                        .arg(header.size())
-                        .arg(headerText(header)));
+            fail(m_headerLine, QStringLiteral("la capçalera té %1 columnes i n'hi calen %2: %3.")
+                                   .arg(first.count)
+                                   .arg(header.size())
+                                   .arg(headerText(header)));
         for (int i = 0; i < header.size(); ++i)
             if (QString::fromUtf8(first.fields[i]) != header[i])
-                fail(1,
+                fail(m_headerLine,
                      QStringLiteral("la columna %1 de la capçalera és «%2» i hauria de ser «%3».")
                          .arg(i + 1)
                          .arg(visible(first.fields[i]), header[i]));
@@ -267,9 +285,11 @@ private:
     }
 
     QString m_name;
+    QString m_lineWord;
     QByteArray m_text;
     qsizetype m_start = 0;
     int m_columns;
+    int m_headerLine;
 };
 
 QString ageRule(bool population)
@@ -375,9 +395,9 @@ void checkCentilSeries(const CsvFile &file, const std::vector<CentilRow> &rows, 
     }
 }
 
-std::vector<CentilRow> parseCentils(const QByteArray &bytes)
+std::vector<CentilRow> parseCentils(const QByteArray &bytes, const NormsSource &source)
 {
-    const CsvFile file(CentilsFile, bytes, centilsColumns());
+    const CsvFile file(source.centils, bytes, centilsColumns(), source.lineWord, source.headerLine);
     std::vector<CentilRow> rows;
     // (age, scale index) -> direct score -> place in `rows`
     std::map<std::pair<int, int>, std::map<int, std::size_t>> series;
@@ -423,9 +443,9 @@ std::vector<CentilRow> parseCentils(const QByteArray &bytes)
     return rows;
 }
 
-std::vector<GaussRow> parseGauss(const QByteArray &bytes)
+std::vector<GaussRow> parseGauss(const QByteArray &bytes, const NormsSource &source)
 {
-    const CsvFile file(GaussFile, bytes, gaussColumns());
+    const CsvFile file(source.gauss, bytes, gaussColumns(), source.lineWord, source.headerLine);
     std::vector<GaussRow> rows;
     std::map<std::pair<int, int>, int> seen; // (age, scale index) -> line
     file.forEachLine([&](const CsvLine &line) {
@@ -441,9 +461,9 @@ std::vector<GaussRow> parseGauss(const QByteArray &bytes)
         if (!added)
             file.fail(line.number,
                       QStringLiteral(
-                          "la fila de l'edat %1 i l'escala %2 està repetida (ja és a la línia %3).")
+                          "la fila de l'edat %1 i l'escala %2 està repetida (ja és a la %3 %4).")
                           .arg(age)
-                          .arg(scaleName(scale))
+                          .arg(scaleName(scale), file.lineWord())
                           .arg(at->second));
         rows.push_back({age, scaleName(scale), mean, deviation, line.number});
     });
@@ -456,10 +476,10 @@ std::vector<GaussRow> parseGauss(const QByteArray &bytes)
     return rows;
 }
 
-std::vector<PredictorRow> parsePredictors(const QByteArray &bytes)
+std::vector<PredictorRow> parsePredictors(const QByteArray &bytes, const NormsSource &source)
 {
     const QStringList &columns = predictorsColumns();
-    const CsvFile file(PredictorsFile, bytes, columns);
+    const CsvFile file(source.predictors, bytes, columns, source.lineWord, source.headerLine);
     std::vector<PredictorRow> rows;
     std::map<std::pair<int, int>, int> seen; // (age, type index) -> line
     file.forEachLine([&](const CsvLine &line) {
@@ -485,9 +505,9 @@ std::vector<PredictorRow> parsePredictors(const QByteArray &bytes)
         if (!added)
             file.fail(line.number,
                       QStringLiteral(
-                          "la fila de l'edat %1 i el tipus %2 està repetida (ja és a la línia %3).")
+                          "la fila de l'edat %1 i el tipus %2 està repetida (ja és a la %3 %4).")
                           .arg(row.edat)
-                          .arg(row.tipus)
+                          .arg(row.tipus, file.lineWord())
                           .arg(at->second));
         rows.push_back(std::move(row));
     });
@@ -548,26 +568,32 @@ QByteArray headerLine(const QStringList &columns)
 
 } // namespace
 
-static QString composeMessage(const QString &file, int line, const QString &rule)
+NormsError::NormsError(const QString &file, int line, const QString &rule)
+    : NormsError(file, line, rule, composeNormsMessage(file, QStringLiteral("línia"), line, rule))
 {
-    return line > 0 ? QStringLiteral("%1, línia %2: %3").arg(file).arg(line).arg(rule)
-                    : QStringLiteral("%1: %2").arg(file, rule);
 }
 
-NormsError::NormsError(const QString &file, int line, const QString &rule)
-    : std::runtime_error(composeMessage(file, line, rule).toStdString()), m_file(file),
-      m_line(line), m_rule(rule), m_message(composeMessage(file, line, rule))
+NormsError::NormsError(const QString &file, int line, const QString &rule, const QString &message)
+    : std::runtime_error(message.toStdString()), m_file(file), m_line(line), m_rule(rule),
+      m_message(message)
 {
+}
+
+NormTables parseNormsTables(const QByteArray &centils, const QByteArray &gauss,
+                            const QByteArray &predictors, const NormsSource &source)
+{
+    NormTables tables;
+    tables.centils = parseCentils(centils, source);
+    tables.gauss = parseGauss(gauss, source);
+    tables.predictors = parsePredictors(predictors, source);
+    return tables;
 }
 
 NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss,
                          const QByteArray &predictors)
 {
-    NormTables tables;
-    tables.centils = parseCentils(centils);
-    tables.gauss = parseGauss(gauss);
-    tables.predictors = parsePredictors(predictors);
-    return tables;
+    return parseNormsTables(centils, gauss, predictors,
+                            {CentilsFile, GaussFile, PredictorsFile, QStringLiteral("línia"), 1});
 }
 
 NormTables readNormsCsv(const QString &folder)

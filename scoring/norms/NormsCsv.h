@@ -25,6 +25,8 @@ inline constexpr qint64 MaxNormsFileBytes = 20 * 1024 * 1024;
 class NormsError : public std::runtime_error {
 public:
     NormsError(const QString &file, int line, const QString &rule);
+    // For a source that tells its faults its own way: `message` is shown whole.
+    NormsError(const QString &file, int line, const QString &rule, const QString &message);
     const QString &message() const { return m_message; }
     const QString &file() const { return m_file; }
     int line() const { return m_line; } // 0 when the fault is not on one line
@@ -47,6 +49,22 @@ NormTables readNormsCsv(const QString &folder);
 // The same for file contents already in memory.
 NormTables parseNormsCsv(const QByteArray &centils, const QByteArray &gauss,
                          const QByteArray &predictors);
+
+// How the messages name a source of norm tables other than the CSV folder:
+// each table ("«Barems.mdb», taula Gauss"), what a row is called ("fila"),
+// and the number of the header line, so that the first row after it is 1.
+struct NormsSource {
+    QString centils;
+    QString gauss;
+    QString predictors;
+    QString lineWord;
+    int headerLine = 1;
+};
+
+// The same checks for tables of another source, written as CSV text in the
+// columns' order (one checker for every source).
+NormTables parseNormsTables(const QByteArray &centils, const QByteArray &gauss,
+                            const QByteArray &predictors, const NormsSource &source);
 
 // The files' text, with fixed number formatting so that the same tables always
 // give the same bytes.

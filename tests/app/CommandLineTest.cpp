@@ -114,6 +114,8 @@ TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
         {"tavex", {"--check", "-platform", "offscreen"}},
         {"tavex-exporta", {temp.path("casos.csv")}},
         {"tavex-new-casedb", {temp.path("nova.mdb")}},
+        {"tavex-importa", {"--prova", TAVEX_SOURCE_DIR "/tests/fixtures/jet/TAVEX-Kelmar.mdb"}},
+        // Last: it gives the case database a new key.
         {"tavex-clau", {}},
     };
     for (const Program &program : programs) {

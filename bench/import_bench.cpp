@@ -1,0 +1,103 @@
+// Importing cases from another member's case database into an empty data
+// folder: the trial (reading and planning only) and the import (a dated
+// backup, then every case in one transaction), time and peak memory, at a
+// small and a large number of realistic cases. The peak is the process's
+// highest resident size during that step alone (reset before it starts),
+// so that it shows whether memory grows with the number of cases.
+//
+//   bench_import [cases…]      default: 10000 100000
+#include "base/AppPaths.h"
+#include "base/database/Database.h"
+#include "bench/CaseGenerator.h"
+#include "caseimport/CaseImport.h"
+#include "caseimport/OwnCaseSource.h"
+#include "casestore/AlumneTable.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace tavex;
+
+namespace {
+
+// Highest resident size since the last reset, in MB (VmHWM).
+double peakMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+// User and system time of this process, in seconds: on a shared machine
+// the wall clock also counts the others' work.
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty())
+        counts = {10000, 100000};
+
+    std::printf("%-8s %-8s %10s %12s %12s %14s\n", "cases", "step", "seconds", "CPU seconds",
+                "ms per case", "peak RSS (MB)");
+    for (const int count : counts) {
+        QTemporaryDir temp;
+        const QString sourcePath = temp.filePath(QStringLiteral("company.mdb"));
+        bench::generateCases(sourcePath, QStringLiteral("clau del company"), count);
+        AppPaths paths;
+        paths.dataFolder = temp.filePath(QStringLiteral("dades"));
+        paths.appFolder = temp.filePath(QStringLiteral("programa"));
+        QDir().mkpath(paths.dataFolder);
+        createCaseDatabase(paths.caseDatabase(), QStringLiteral("TOLK"));
+        auto target = db::Database::open(paths.caseDatabase(), {.key = QStringLiteral("TOLK")});
+        caseimport::OwnCaseSource source(sourcePath, QStringLiteral("clau del company"));
+
+        for (const bool trial : {true, false}) {
+            resetPeak();
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuBefore = cpuSeconds();
+            const caseimport::ImportReport report =
+                trial ? caseimport::planImport(source, *target)
+                      : caseimport::importCases(source, *target, paths,
+                                                QDateTime::currentDateTime());
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            std::printf("%-8d %-8s %10.2f %12.2f %12.4f %14.1f\n", count,
+                        trial ? "prova" : "importa", seconds, cpuSeconds() - cpuBefore,
+                        seconds * 1000 / count, peakMegabytes());
+            std::fflush(stdout);
+            if (report.counts.toImport != count)
+                std::fprintf(stderr, "%lld of %d cases to import\n",
+                             static_cast<long long>(report.counts.toImport), count);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,352 @@
+#include "caseimport/CaseImport.h"
+
+#include "base/Backups.h"
+#include "base/database/Cursor.h"
+#include "base/database/Database.h"
+#include "caseimport/CaseSource.h"
+#include "caseimport/RowChecks.h"
+#include "caseimport/RowDigest.h"
+#include "casestore/AlumneTable.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <tuple>
+
+namespace tavex::caseimport {
+
+namespace {
+
+// What the first reading decides for a row, kept small: no values.
+struct PlannedRow {
+    qint64 reference = -1; // -1: not a case number
+    RowDigest digest;
+    RowOutcome outcome = RowOutcome::Imported;
+    qint64 other = 0;
+};
+
+class Planner {
+public:
+    Planner(CaseSource &source, db::Database &target) : m_source(source), m_target(target) {}
+
+    void plan()
+    {
+        readTarget();
+        readSource();
+        matchByContent();
+        giveNumbers();
+    }
+
+    // The second reading: the report's lines, and every row to add to `write`.
+    ImportReport report(const std::function<bool(const std::vector<QVariant> &row)> &write)
+    {
+        ImportReport report;
+        report.source = m_source.file();
+        report.counts.found = qint64(m_rows.size());
+        for (const PlannedRow &row : m_rows) {
+            if (row.outcome == RowOutcome::Imported || row.outcome == RowOutcome::Renumbered)
+                ++report.counts.toImport;
+            if (row.outcome == RowOutcome::Renumbered)
+                ++report.counts.renumbered;
+            if (row.outcome == RowOutcome::AlreadyPresent)
+                ++report.counts.alreadyPresent;
+            if (row.outcome == RowOutcome::RepeatedInFile)
+                ++report.counts.repeatedInFile;
+        }
+        m_source.rewind();
+        std::vector<QVariant> values;
+        size_t place = 0;
+        while (m_source.next(values)) {
+            if (place >= m_rows.size() || values.size() != m_width
+                || caseDigest(values) != m_rows[place].digest)
+                changedWhileRead();
+            const PlannedRow &planned = m_rows[place++];
+            const QStringList doubts = doubtfulValues(values);
+            if (!doubts.isEmpty())
+                ++report.counts.doubtful;
+            if (!doubts.isEmpty() || planned.outcome != RowOutcome::Imported)
+                report.lines.push_back({qint64(place), values[alumne::Referencia],
+                                        values[alumne::Inicials].toString(), planned.outcome,
+                                        planned.other, doubts});
+            if (write
+                && (planned.outcome == RowOutcome::Imported
+                    || planned.outcome == RowOutcome::Renumbered)) {
+                values[alumne::Referencia] = planned.other;
+                if (!write(values))
+                    return report;
+            }
+        }
+        if (place != m_rows.size())
+            changedWhileRead();
+        report.written = bool(write);
+        return report;
+    }
+
+    qint64 toWrite() const
+    {
+        return std::count_if(m_rows.begin(), m_rows.end(), [](const PlannedRow &row) {
+            return row.outcome == RowOutcome::Imported || row.outcome == RowOutcome::Renumbered;
+        });
+    }
+
+    // The number of columns each row has.
+    size_t width() const { return m_width; }
+
+private:
+    [[noreturn]] void changedWhileRead() const
+    {
+        throw SourceError(QStringLiteral("El fitxer %1 ha canviat mentre es llegia. No s'ha "
+                                         "importat res.")
+                              .arg(QDir::toNativeSeparators(m_source.file())));
+    }
+
+    void readTarget()
+    {
+        auto rows = m_target.openCursor(QStringLiteral("SELECT * FROM \"Alumne\""));
+        std::vector<QVariant> values(size_t(alumne::ColumnsBeforeDataDesat));
+        while (rows->next()) {
+            for (int i = 0; i < alumne::ColumnsBeforeDataDesat; ++i)
+                values[size_t(i)] = rows->value(i);
+            const qint64 reference = values[alumne::Referencia].toLongLong();
+            const RowDigest digest = caseDigest(values);
+            m_targetByNumber.insert(reference, digest);
+            m_unclaimed[digest].push_back(reference);
+            m_nextNumber = std::max(m_nextNumber, reference + 1);
+        }
+        // A deleted case's number is never given again (AUTOINCREMENT).
+        const QVariant given = m_target.scalar(
+            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Alumne'"));
+        if (!given.isNull())
+            m_nextNumber = std::max(m_nextNumber, given.toLongLong() + 1);
+    }
+
+    // The first reading: a row the file already had, number and all, and a
+    // row the target holds under the same number.
+    void readSource()
+    {
+        m_width = size_t(m_source.columnNames().size());
+        m_source.rewind();
+        std::vector<QVariant> values;
+        while (m_source.next(values)) {
+            if (values.size() != m_width)
+                changedWhileRead();
+            PlannedRow row;
+            row.reference = storedCaseNumber(values[alumne::Referencia]).value_or(-1);
+            row.digest = caseDigest(values);
+            m_rows.push_back(row);
+        }
+        markRepeated();
+        for (PlannedRow &row : m_rows) {
+            if (row.outcome != RowOutcome::Imported)
+                continue;
+            const auto same = m_targetByNumber.constFind(row.reference);
+            if (same != m_targetByNumber.constEnd() && *same == row.digest) {
+                row.outcome = RowOutcome::AlreadyPresent;
+                row.other = row.reference;
+                claim(row.digest, row.reference);
+            }
+        }
+    }
+
+    // A row equal to an earlier one, number included, is the same row twice.
+    // Found by sorting the rows' places, which costs less memory than a
+    // hash of every row.
+    void markRepeated()
+    {
+        std::vector<quint32> places(m_rows.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = quint32(i);
+        const auto key = [this](quint32 place) {
+            const PlannedRow &row = m_rows[place];
+            return std::tuple(row.reference, row.digest.high, row.digest.low);
+        };
+        std::stable_sort(places.begin(), places.end(),
+                         [&](quint32 a, quint32 b) { return key(a) < key(b); });
+        for (size_t i = 1; i < places.size(); ++i) {
+            PlannedRow &row = m_rows[places[i]];
+            if (key(places[i]) != key(places[i - 1]))
+                continue;
+            // The first of a run of equal rows is the earliest: the sort is stable.
+            const PlannedRow &previous = m_rows[places[i - 1]];
+            row.outcome = RowOutcome::RepeatedInFile;
+            row.other = previous.outcome == RowOutcome::RepeatedInFile ? previous.other
+                                                                       : qint64(places[i - 1]) + 1;
+        }
+    }
+
+    void claim(const RowDigest &digest, qint64 reference)
+    {
+        auto numbers = m_unclaimed.find(digest);
+        if (numbers != m_unclaimed.end())
+            numbers->removeOne(reference);
+    }
+
+    // A row the target holds under another number (renumbered by an earlier
+    // import) is there already; each case of the target answers one row.
+    void matchByContent()
+    {
+        for (PlannedRow &row : m_rows) {
+            if (row.outcome != RowOutcome::Imported)
+                continue;
+            auto numbers = m_unclaimed.find(row.digest);
+            if (numbers == m_unclaimed.end() || numbers->isEmpty())
+                continue;
+            row.outcome = RowOutcome::AlreadyPresent;
+            row.other = numbers->takeFirst();
+        }
+    }
+
+    // A row keeps its number unless the target or an earlier row of the
+    // file has it; the others get numbers after every number kept.
+    void giveNumbers()
+    {
+        QSet<qint64> kept;
+        qint64 next = m_nextNumber;
+        for (PlannedRow &row : m_rows) {
+            if (row.outcome != RowOutcome::Imported)
+                continue;
+            if (row.reference > 0 && !m_targetByNumber.contains(row.reference)
+                && !kept.contains(row.reference)) {
+                kept.insert(row.reference);
+                row.other = row.reference;
+                next = std::max(next, row.reference + 1);
+            } else {
+                row.outcome = RowOutcome::Renumbered;
+            }
+        }
+        for (PlannedRow &row : m_rows)
+            if (row.outcome == RowOutcome::Renumbered)
+                row.other = next++;
+    }
+
+    CaseSource &m_source;
+    db::Database &m_target;
+    size_t m_width = 0;
+    std::vector<PlannedRow> m_rows;
+    QHash<qint64, RowDigest> m_targetByNumber;
+    QHash<RowDigest, QList<qint64>> m_unclaimed; // the target's cases no row matched yet
+    qint64 m_nextNumber = 1;
+};
+
+QString insertStatement(size_t width)
+{
+    QStringList names, marks;
+    for (size_t i = 0; i < width; ++i) {
+        names << QStringLiteral("\"%1\"").arg(alumne::columnNames()[int(i)]);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO \"Alumne\" (%1) VALUES (%2)")
+        .arg(names.join(u','), marks.join(u','));
+}
+
+[[noreturn]] void failTarget(const db::Database &target, const db::DbError &error)
+{
+    throw ImportError(engineErrorText(
+        QStringLiteral("No s'han pogut afegir els casos a %1. No s'ha importat res.")
+            .arg(QDir::toNativeSeparators(target.path())),
+        error));
+}
+
+} // namespace
+
+ImportReport planImport(CaseSource &source, db::Database &target)
+{
+    try {
+        Planner planner(source, target);
+        planner.plan();
+        return planner.report({});
+    } catch (const db::DbError &error) {
+        failTarget(target, error);
+    }
+}
+
+ImportReport importCases(CaseSource &source, db::Database &target, const AppPaths &paths,
+                         const QDateTime &now, const ImportProgress &progress)
+{
+    try {
+        Planner planner(source, target);
+        planner.plan();
+        const qint64 total = planner.toWrite();
+        if (total == 0) {
+            ImportReport report = planner.report({});
+            report.written = true; // nothing to add, nothing to back up
+            return report;
+        }
+        QString why;
+        if (!writeDatedBackup(paths, now, &why))
+            throw ImportError(QStringLiteral("No s'ha pogut fer la còpia de seguretat de %1: %2. "
+                                             "No s'ha importat res.")
+                                  .arg(QDir::toNativeSeparators(paths.caseDatabase()), why));
+        const QString backup = QDir(backupFolder(paths)).filePath(backupName(now));
+
+        db::Database::Transaction transaction(target);
+        std::unique_ptr<db::Cursor> insert;
+        qint64 done = 0;
+        bool stopped = false;
+        // Asked before each row and once more before the commit.
+        const auto goOn = [&] {
+            stopped = stopped || (progress && !progress(done, total));
+            return !stopped;
+        };
+        ImportReport report = planner.report([&](const std::vector<QVariant> &row) {
+            if (!goOn())
+                return false;
+            const db::Params values(row.begin(), row.end());
+            if (!insert)
+                insert = target.openCursor(insertStatement(planner.width()), values);
+            else
+                insert->rerun(values);
+            insert->next();
+            ++done;
+            return true;
+        });
+        insert.reset();
+        if (stopped || !goOn()) {
+            report.written = false;
+            return report; // the transaction rolls back
+        }
+        transaction.commit();
+        report.backup = backup;
+        return report;
+    } catch (const db::DbError &error) {
+        failTarget(target, error);
+    }
+}
+
+QString outcomeText(const ReportLine &line)
+{
+    const QString reference = storedValueText(line.reference);
+    switch (line.outcome) {
+    case RowOutcome::Imported: return QStringLiteral("s'afegeix");
+    case RowOutcome::Renumbered:
+        return QStringLiteral("referència %1 → %2").arg(reference).arg(line.other);
+    case RowOutcome::AlreadyPresent:
+        return QStringLiteral("ja hi és (referència %1)").arg(line.other);
+    case RowOutcome::RepeatedInFile:
+        return QStringLiteral("repetida al fitxer (igual que la fila %1)").arg(line.other);
+    }
+    return {};
+}
+
+QString summaryText(const ImportReport &report)
+{
+    const ImportCounts &c = report.counts;
+    QStringList lines;
+    lines << QStringLiteral("Casos al fitxer %1: %2")
+                 .arg(QDir::toNativeSeparators(report.source))
+                 .arg(c.found);
+    lines << (report.written ? QStringLiteral("Casos importats: %1")
+                             : QStringLiteral("Casos per importar: %1"))
+                 .arg(c.toImport);
+    lines << QStringLiteral("  amb una referència nova (la seva ja la tenia un altre cas): %1")
+                 .arg(c.renumbered);
+    lines << QStringLiteral("Casos que ja hi eren: %1").arg(c.alreadyPresent);
+    lines << QStringLiteral("Files repetides al fitxer: %1").arg(c.repeatedInFile);
+    lines
+        << QStringLiteral("Casos amb valors dubtosos (s'importen tal com són): %1").arg(c.doubtful);
+    return lines.join(u'\n');
+}
+
+} // namespace tavex::caseimport

@@ -1,0 +1,253 @@
+// Imports the cases of another case database into the data folder's:
+//   tavex-importa [--prova] <fitxer>
+// The source is a Jet (Access) case database or a case database of this
+// program, whose key is tried as TAVEX_ORIGEN_DB_PASSWORD (else the data
+// folder's key) and then asked on the terminal without echo. The target is
+// the data folder's case database (TAVEX_DATA_DIR), under TAVEX_DB_PASSWORD
+// as the other tools take it; while TAVEX Anàlisi holds it nothing is done.
+// --prova only reads and reports. Without it the cases are added at once,
+// in one transaction after a dated backup, and the report is written as a
+// CSV file into the data folder's Exportació.
+//
+// Test hook: TAVEX_IMPORTA_ATURA_A=<n> makes the tool kill itself with
+// SIGKILL when n cases have been added and before the next (n equal to the
+// cases to add: just before the commit). The tests use it to check that a
+// killed import leaves the target as it was.
+#include "base/AppPaths.h"
+#include "base/CNumbers.h"
+#include "base/CaseKey.h"
+#include "base/HeldDataFiles.h"
+#include "base/ProcessHardening.h"
+#include "base/TerminalKey.h"
+#include "base/database/Database.h"
+#include "caseimport/CaseImport.h"
+#include "caseimport/ReportFile.h"
+#include "caseimport/RowChecks.h"
+#include "caseimport/SourceOpening.h"
+#include "casestore/AlumneTable.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tavex;
+
+volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t askingKey = 0;
+
+void onInterrupt(int signal)
+{
+    if (askingKey) {
+        restoreTerminalEcho();
+        ::_exit(128 + signal);
+    }
+    interrupted = 1;
+}
+
+void say(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "Ús: tavex-importa [--prova] <fitxer>\n"
+        "  Importa els casos d'una altra base de dades de casos (en format Access o d'aquest "
+        "programa) a la de la carpeta de dades (TAVEX_DATA_DIR).\n"
+        "  --prova  només llegeix i diu què s'importaria; no escriu res.\n"
+        "  Sense --prova, els casos s'afegeixen de seguida, després d'una còpia de seguretat.");
+}
+
+bool isHeld(const db::DbError &error)
+{
+    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+}
+
+QString lineText(const caseimport::ReportLine &line)
+{
+    QString text = QStringLiteral("Fila %1 (referència %2, %3): %4")
+                       .arg(line.row)
+                       .arg(caseimport::storedValueText(line.reference),
+                            caseimport::storedValueText(line.name), caseimport::outcomeText(line));
+    if (!line.doubts.isEmpty())
+        text += QStringLiteral("; valors dubtosos: ") + line.doubts.join(QStringLiteral("; "));
+    return text;
+}
+
+// The key of another member's file, asked on the terminal as at start.
+std::optional<GivenKey> askSourceKey(const QString &file, bool wrongBefore)
+{
+    if (wrongBefore)
+        say(stderr, QStringLiteral("La clau no és correcta."));
+    const QByteArray prompt = QStringLiteral("Clau de la base de dades de casos %1: ")
+                                  .arg(QDir::toNativeSeparators(file))
+                                  .toUtf8();
+    askingKey = 1;
+    std::optional<QString> key = askHiddenOnTerminal(prompt.constData());
+    askingKey = 0;
+    if (!key)
+        return std::nullopt;
+    return GivenKey{*key, false};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Holds case database keys: no core file, no other process reading its memory.
+    hardenProcess();
+    // A file-size limit makes a write fail, as a full disk does, instead of
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
+    QCoreApplication app(argc, argv);
+    useCNumbersEverywhere(); // files hold the same bytes under any locale
+
+    bool trial = false;
+    QString sourcePath;
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (arg == u"--prova") {
+            trial = true;
+        } else if (arg == u"--help" || arg == u"-h") {
+            say(stdout, usage());
+            return 0;
+        } else if (arg.startsWith(u"--") || !sourcePath.isEmpty()) {
+            say(stderr, QStringLiteral("Argument no reconegut: %1").arg(arg));
+            say(stderr, usage());
+            return 2;
+        } else {
+            sourcePath = arg;
+        }
+    }
+    if (sourcePath.isEmpty()) {
+        say(stderr, usage());
+        return 2;
+    }
+
+    const AppPaths paths = AppPaths::fromEnvironment();
+    const QString targetPath = paths.caseDatabase();
+    if (!QFileInfo(targetPath).isFile()) {
+        say(stderr, QStringLiteral("No hi ha cap base de dades de casos a %1: obriu TAVEX Anàlisi "
+                                   "un cop perquè la creï. No s'ha importat res.")
+                        .arg(QDir::toNativeSeparators(targetPath)));
+        return 1;
+    }
+    if (const QString held = heldDataFile(targetPath); !held.isEmpty()) {
+        say(stderr, heldDataFileText(held) + QStringLiteral(" No s'ha importat res."));
+        return 1;
+    }
+    const QString targetKey = caseDatabasePassword();
+    std::unique_ptr<db::Database> target;
+    try {
+        target = db::Database::open(targetPath,
+                                    {.exclusive = true, .readOnly = trial, .key = targetKey});
+        // The engine reads the file, and so tries the key, on the first query.
+        target->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const db::DbError &error) {
+        if (isHeld(error))
+            say(stderr, heldDataFileText(targetPath) + QStringLiteral(" No s'ha importat res."));
+        else if (error.code() == SQLITE_NOTADB)
+            say(stderr, QStringLiteral("La clau de la base de dades de casos %1 no és aquesta: "
+                                       "doneu la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha "
+                                       "importat res.")
+                            .arg(QDir::toNativeSeparators(targetPath)));
+        else
+            say(stderr, engineErrorText(QStringLiteral("No s'ha pogut obrir %1. No s'ha importat "
+                                                       "res.")
+                                            .arg(QDir::toNativeSeparators(targetPath)),
+                                        error));
+        return 1;
+    }
+
+    const QString configured = qEnvironmentVariable("TAVEX_ORIGEN_DB_PASSWORD", targetKey);
+    std::unique_ptr<caseimport::CaseSource> source;
+    try {
+        source = caseimport::openCaseSource(
+            sourcePath, targetPath, configured,
+            [&](bool wrongBefore, bool) { return askSourceKey(sourcePath, wrongBefore); });
+    } catch (const caseimport::SourceError &error) {
+        say(stderr, error.message());
+        return 1;
+    }
+    if (!source) {
+        say(stderr, hasTerminal()
+                        ? QStringLiteral("No s'ha donat cap clau. No s'ha importat res.")
+                        : QStringLiteral("La clau de %1 no és la de l'equip i no hi ha cap "
+                                         "terminal on demanar-la: doneu-la a "
+                                         "TAVEX_ORIGEN_DB_PASSWORD. No s'ha importat res.")
+                              .arg(QDir::toNativeSeparators(sourcePath)));
+        return 1;
+    }
+
+    const qint64 stopAt =
+        qEnvironmentVariable("TAVEX_IMPORTA_ATURA_A", QStringLiteral("-1")).toLongLong();
+    const bool terminal = ::isatty(STDERR_FILENO);
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (done == stopAt)
+            ::raise(SIGKILL);
+        if (terminal && (done % 1000 == 0 || done == total)) {
+            std::fprintf(stderr, "\rS'han afegit %lld de %lld casos", static_cast<long long>(done),
+                         static_cast<long long>(total));
+            std::fflush(stderr);
+        }
+        return interrupted == 0;
+    };
+
+    caseimport::ImportReport report;
+    const QDateTime now = QDateTime::currentDateTime();
+    try {
+        if (trial) {
+            report = caseimport::planImport(*source, *target);
+        } else {
+            upgradeAlumne(*target);
+            report = caseimport::importCases(*source, *target, paths, now, progress);
+        }
+    } catch (const caseimport::SourceError &error) {
+        say(stderr, error.message());
+        return 1;
+    } catch (const caseimport::ImportError &error) {
+        say(stderr, error.message());
+        return 1;
+    } catch (const db::DbError &error) {
+        say(stderr, engineErrorText(QStringLiteral("No s'han pogut importar els casos. No s'ha "
+                                                   "importat res."),
+                                    error));
+        return 1;
+    }
+    if (terminal && !trial)
+        std::fprintf(stderr, "\n");
+    if (!report.written && (!trial || interrupted)) {
+        say(stderr, QStringLiteral("Importació interrompuda: no s'ha afegit cap cas."));
+        return 130;
+    }
+    for (const caseimport::ReportLine &line : report.lines)
+        say(stdout, lineText(line));
+    say(stdout, caseimport::summaryText(report));
+    if (trial) {
+        say(stdout, QStringLiteral("És una prova: no s'ha escrit res."));
+        return 0;
+    }
+    if (!report.backup.isEmpty())
+        say(stdout, QStringLiteral("Còpia de seguretat d'abans de la importació: %1")
+                        .arg(QDir::toNativeSeparators(report.backup)));
+    try {
+        const QString written = caseimport::writeReportFile(report, paths.exportFolder(), now);
+        say(stdout, QStringLiteral("Informe: %1").arg(QDir::toNativeSeparators(written)));
+    } catch (const caseimport::ImportError &error) {
+        say(stderr, error.message() + QStringLiteral(" Els casos s'han importat igualment."));
+        return 1;
+    }
+    return 0;
+}
