@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tavex::caseimport {
@@ -55,8 +57,12 @@ RowDigest caseDigest(const std::vector<QVariant> &row)
         }
     }
     const QByteArray result = QCryptographicHash::hash(values, QCryptographicHash::Sha1);
-    return {qFromLittleEndian<quint64>(result.constData()),
-            qFromLittleEndian<quint64>(result.constData() + 8)};
+    // Copied out first: read straight from the array, the compiler cannot
+    // tell that a SHA-1 result always has its 20 bytes.
+    std::array<char, 20> bytes{};
+    std::memcpy(bytes.data(), result.constData(),
+                std::min(bytes.size(), std::size_t(result.size())));
+    return {qFromLittleEndian<quint64>(bytes.data()), qFromLittleEndian<quint64>(bytes.data() + 8)};
 }
 
 } // namespace tavex::caseimport
