@@ -8,6 +8,7 @@
 //   bench_export [cases…]      default: 1000 100000
 #include "base/database/Database.h"
 #include "bench/CaseGenerator.h"
+#include "bench/ProcessUsage.h"
 #include "reports/CaseExport.h"
 
 #include <QCoreApplication>
@@ -18,29 +19,6 @@
 #include <cstdio>
 
 using namespace tavex;
-
-namespace {
-
-// Highest resident size since the last reset, in MB (VmHWM).
-double peakMegabytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -69,7 +47,7 @@ int main(int argc, char **argv)
             {
                 const bool pseudonyms = csv;
                 const QString target = temp.filePath(csv ? "casos.csv" : "casos.xlsx");
-                resetPeak();
+                bench::resetPeak();
                 QElapsedTimer timer;
                 timer.start();
                 reports::exportCases(*casos, *barems, target,
@@ -77,7 +55,7 @@ int main(int argc, char **argv)
                 const double seconds = double(timer.nsecsElapsed()) / 1e9;
                 std::printf("%-8d %-6s %-12s %10.2f %12.3f %14.1f %10.1f\n", count,
                             csv ? "CSV" : "XLSX", pseudonyms ? "pseudònims" : "noms", seconds,
-                            seconds * 1000 / count, peakMegabytes(),
+                            seconds * 1000 / count, bench::peakMegabytes(),
                             double(QFileInfo(target).size()) / 1e6);
                 std::fflush(stdout);
                 QFile::remove(target);

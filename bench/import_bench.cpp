@@ -9,6 +9,7 @@
 #include "base/AppPaths.h"
 #include "base/database/Database.h"
 #include "bench/CaseGenerator.h"
+#include "bench/ProcessUsage.h"
 #include "caseimport/CaseImport.h"
 #include "caseimport/OwnCaseSource.h"
 #include "casestore/AlumneTable.h"
@@ -20,42 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace tavex;
-
-namespace {
-
-// Highest resident size since the last reset, in MB (VmHWM).
-double peakMegabytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return -1;
-}
-
-// User and system time of this process, in seconds: on a shared machine
-// the wall clock also counts the others' work.
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void resetPeak()
-{
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -81,18 +48,18 @@ int main(int argc, char **argv)
         caseimport::OwnCaseSource source(sourcePath, QStringLiteral("clau del company"));
 
         for (const bool trial : {true, false}) {
-            resetPeak();
+            bench::resetPeak();
             QElapsedTimer timer;
             timer.start();
-            const double cpuBefore = cpuSeconds();
+            const double cpuBefore = bench::cpuSeconds();
             const caseimport::ImportReport report =
-                trial ? caseimport::planImport(source, *target)
-                      : caseimport::importCases(source, *target, paths,
-                                                QDateTime::currentDateTime());
+                trial
+                    ? caseimport::planImport(source, *target)
+                    : caseimport::importCases(source, *target, paths, QDateTime::currentDateTime());
             const double seconds = double(timer.nsecsElapsed()) / 1e9;
             std::printf("%-8d %-8s %10.2f %12.2f %12.4f %14.1f\n", count,
-                        trial ? "prova" : "importa", seconds, cpuSeconds() - cpuBefore,
-                        seconds * 1000 / count, peakMegabytes());
+                        trial ? "prova" : "importa", seconds, bench::cpuSeconds() - cpuBefore,
+                        seconds * 1000 / count, bench::peakMegabytes());
             std::fflush(stdout);
             if (report.counts.toImport != count)
                 std::fprintf(stderr, "%lld of %d cases to import\n",
