@@ -263,3 +263,38 @@ TEST_F(ImportCases, AnotherMembersDatabaseAsksItsKeyAsAtStart)
     const std::vector<qint64> listed = window->llistats().cases().model().references();
     EXPECT_EQ(listed.size(), 2u);
 }
+
+// Where the backup cannot be written nothing is added; where only the
+// report cannot, the cases are in and the message says both.
+TEST_F(ImportCases, AFolderThatCannotBeWrittenIsSaid)
+{
+    const auto blockFolder = [this](const QString &name) {
+        QFile blocker(state.paths.dataFolder + u'/' + name);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    };
+    const auto importAll = [this] {
+        importFrom(jetFixture("TAVEX-Kelmar.mdb"),
+                   [](ImportTrialDialog &dialog) { return press(dialog, dialog.importButton()); });
+    };
+
+    blockFolder("Còpies de seguretat");
+    importAll();
+    EXPECT_EQ(caseCount(), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Warning);
+    EXPECT_TRUE(shown[0].text.contains("còpia de seguretat")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("No s'ha importat res")) << shown[0].text.toStdString();
+    EXPECT_EQ(window->llistats().cases().model().rows(), 1);
+
+    QFile::remove(state.paths.dataFolder + QStringLiteral("/Còpies de seguretat"));
+    blockFolder("Exportació");
+    shown.clear();
+    importAll();
+    EXPECT_EQ(caseCount(), 301);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageBox::Warning);
+    EXPECT_TRUE(shown[0].text.contains("Casos importats: 300")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("Els casos s'han importat igualment"))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(window->llistats().cases().model().rows(), 301);
+}
