@@ -44,6 +44,13 @@ WiredWindow buildMainWindow(Session &state, CaseController::Clock now, const QSt
                      [listExport](const std::vector<qint64> &references) {
                          listExport->exportList(references);
                      });
+
+    wired.caseImport = std::make_unique<ImportController>(state, &window);
+    ImportController *caseImport = wired.caseImport.get();
+    // The list is where the command is: it shows the cases added.
+    caseImport->setCasesAdded([&window] { window.llistats().reload(); });
+    QObject::connect(&window.llistats(), &Llistats::importRequested, &window,
+                     [caseImport] { caseImport->importCases(); });
     return wired;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CaseController.h"
+#include "app/ImportController.h"
 #include "app/ListExportController.h"
 #include "app/Principal.h"
 
@@ -18,6 +19,8 @@ struct WiredWindow {
     std::unique_ptr<CaseController> cases;
     // "Exporta la llista…" of the case list.
     std::unique_ptr<ListExportController> listExport;
+    // "Importa casos…" of the case list.
+    std::unique_ptr<ImportController> caseImport;
 };
 
 // `printer` is the printer setting the program read at start: "" for the

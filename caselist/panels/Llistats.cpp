@@ -62,6 +62,13 @@ Llistats::Llistats(QWidget &host, Session &shared)
                   DesignHeight - Margin - ButtonHeight, ButtonWidth, ButtonHeight);
     connect(m_export, &QPushButton::clicked, this,
             [this] { emit exportRequested(m_cases.model().references()); });
+    // Left of the export, after it in the tab order.
+    m_import = new QPushButton(QStringLiteral("Importa casos…"), this);
+    m_import->setAccessibleName(m_import->text());
+    design().bind(m_import, QStringLiteral("CommandImporta"),
+                  DesignWidth - 2 * (Margin + ButtonWidth), DesignHeight - Margin - ButtonHeight,
+                  ButtonWidth, ButtonHeight);
+    connect(m_import, &QPushButton::clicked, this, [this] { emit importRequested(); });
 
     connect(header, &QHeaderView::sectionClicked, this, &Llistats::headerClicked);
     // Only a double-click on a row: one on empty space opens nothing.
@@ -103,6 +110,11 @@ void Llistats::activate()
     show();
     m_list->scrollToTop();
     m_list->setFocus();
+}
+
+void Llistats::reload()
+{
+    activate();
 }
 
 void Llistats::headerClicked(int /*column*/)

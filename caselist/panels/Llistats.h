@@ -19,6 +19,8 @@ public:
     QTreeView *LV1() const { return m_list; }
     // "Exporta la llista…": asks for the cases the list shows as a spreadsheet.
     QPushButton *exportButton() const { return m_export; }
+    // "Importa casos…": asks for cases of another case database to add.
+    QPushButton *importButton() const { return m_import; }
     caselist::CaseList &cases() { return m_cases; }
     // "Alfa" or "Num".
     const QString &ordreLlista() const { return m_cases.ordreLlista(); }
@@ -29,12 +31,16 @@ public:
     // selection. Return, Enter and Space open it too, or without a selection
     // the row with the focus frame.
     void openSelected();
+    // Reads the cases again (after cases were added), keeping the list shown.
+    void reload();
 
 signals:
     // A case was chosen on the list, to be opened for editing.
     void caseChosen(qint64 reference);
     // "Exporta la llista…" was pressed: the cases of the list, in its order.
     void exportRequested(const std::vector<qint64> &references);
+    // "Importa casos…" was pressed.
+    void importRequested();
 
 protected:
     void activate() override;
@@ -47,6 +53,7 @@ private:
     caselist::CaseList m_cases;
     QTreeView *m_list = nullptr;
     QPushButton *m_export = nullptr;
+    QPushButton *m_import = nullptr;
 };
 
 } // namespace tavex

@@ -232,7 +232,7 @@ TEST_F(Accessibility, EveryInputOfEveryPanelHasTheNameOfItsCaption)
     pressCommand(*window, Principal::Cancella);
     pressCommand(*window, Principal::VeuLlista);
     EXPECT_EQ(inputNames(&window->llistats()),
-              sorted({u8("Exporta la llista…"), u8("Llista de casos")}));
+              sorted({u8("Exporta la llista…"), u8("Importa casos…"), u8("Llista de casos")}));
     pressCommand(*window, Principal::CercaCas);
     EXPECT_EQ(inputNames(&window->dGenerals()), sorted(searchNames));
 }

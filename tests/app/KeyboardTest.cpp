@@ -214,6 +214,16 @@ TEST_F(Keyboard, ReturnSpaceOrEnterOpenTheRowWithTheFocusFrame)
     }
 }
 
+// Both commands under the list are reached from it with Tab alone.
+TEST_F(Keyboard, TabReachesTheListsCommands)
+{
+    saveCase("Anna");
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(focused(), window->llistats().LV1());
+    tabTo(window->llistats().exportButton());
+    tabTo(window->llistats().importButton());
+}
+
 TEST_F(Keyboard, CtrlTabOffersOnlyEnabledTabs)
 {
     // Start state: no tab is enabled, nothing happens.
@@ -290,6 +300,7 @@ TEST_F(Keyboard, ReturnAndEnterPressTheFocusedButtonEverywhere)
     listExport->dialogs().askTarget = [](QWidget *, const QString &) {
         return std::optional<tavex::ListExportController::Target>();
     };
+    caseImport->dialogs().askSource = [](QWidget *, const QString &) { return QString(); };
     const auto backToStart = [&] {
         if (window->helpWindow())
             window->helpWindow()->close();
@@ -310,6 +321,11 @@ TEST_F(Keyboard, ReturnAndEnterPressTheFocusedButtonEverywhere)
          [&] {
              press(Qt::Key_L, Qt::ControlModifier);
              return window->llistats().exportButton();
+         }},
+        {"Importa casos… of the case list",
+         [&] {
+             press(Qt::Key_L, Qt::ControlModifier);
+             return window->llistats().importButton();
          }},
         {"Cancel·lar of the search",
          [&] {

@@ -32,6 +32,7 @@ protected:
     // setting is "pdf" unless a test sets it before building.
     void buildWindow(tavex::CaseController::Clock now = tavex::CaseController::systemClock)
     {
+        caseImport.reset();
         listExport.reset();
         controller.reset();
         window.reset();
@@ -39,6 +40,7 @@ protected:
         window = std::move(wired.window);
         controller = std::move(wired.cases);
         listExport = std::move(wired.listExport);
+        caseImport = std::move(wired.caseImport);
     }
 
     // The first layout pass at design size, then shown offscreen.
@@ -95,4 +97,5 @@ protected:
     std::unique_ptr<tavex::Principal> window;
     std::unique_ptr<tavex::CaseController> controller; // goes before the window
     std::unique_ptr<tavex::ListExportController> listExport;
+    std::unique_ptr<tavex::ImportController> caseImport;
 };
