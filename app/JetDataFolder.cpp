@@ -99,6 +99,8 @@ bool swapInPlace(const AppPaths &paths, std::vector<Swap> &swaps, QString *why)
     const QString backups = backupFolder(paths);
     const bool madeBackups = !QFileInfo::exists(backups);
     bool ok = makePrivateFolder(backups, why);
+    if (!ok)
+        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(backups), *why);
     for (Swap &swap : swaps) {
         if (!ok)
             break;
@@ -191,7 +193,7 @@ JetConversion convertJetDataFiles(const AppPaths &paths, const JetDataFiles &fou
     };
     QString why;
     if (!makePrivateFolder(staging, &why))
-        return failed(why);
+        return failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(staging), why));
 
     std::vector<Swap> swaps;
     caseimport::ImportReport imported;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tavex;
@@ -212,6 +213,7 @@ TEST(JetDataFolder, NoOrAFailureLeavesEveryFileAsItWas)
         const char *cases;
         const char *norms;
         const char *says; // what the user is told
+        std::function<void(const AppPaths &)> arrange = {};
     } cases[] = {
         {"the user says no", MessageBox::No, "TAVEX-Kelmar.mdb", "Barems.mdb",
          "No s'ha convertit res"},
@@ -221,12 +223,21 @@ TEST(JetDataFolder, NoOrAFailureLeavesEveryFileAsItWas)
          "Desvia"},
         {"a case file missing a column", MessageBox::Yes, "Alumne-sense-columna.mdb", "Barems.mdb",
          "TCas"},
+        // Both new files are whole by then: they must go, the originals stay.
+        {"the originals cannot be kept", MessageBox::Yes, "TAVEX-Kelmar.mdb", "Barems.mdb",
+         "Còpies de seguretat",
+         [](const AppPaths &p) {
+             QFile blocker(backupFolder(p));
+             blocker.open(QIODevice::WriteOnly);
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir temp;
         Session state;
         state.paths = jetDataFolder(temp, c.cases, c.norms);
+        if (c.arrange)
+            c.arrange(state.paths);
         const QByteArray before = treeDigest(temp.path());
         MessageBoxRecorder boxes(c.answer);
 
