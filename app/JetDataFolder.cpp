@@ -142,12 +142,6 @@ bool swapInPlace(const AppPaths &paths, std::vector<Swap> &swaps, QString *why)
     return false;
 }
 
-QString casesSummary(const caseimport::ImportReport &report)
-{
-    return QStringLiteral("Casos de %1:\n%2")
-        .arg(QDir::toNativeSeparators(report.source), caseimport::summaryText(report));
-}
-
 QString normsSummary(const QString &file, const norms::NormTables &tables)
 {
     return QStringLiteral("Barems de %1: %2 files de Centils, %3 de Gauss i %4 de Predictors.")
@@ -228,7 +222,7 @@ JetConversion convertJetDataFiles(const AppPaths &paths, const JetDataFiles &fou
                 return failed(QStringLiteral("La importació dels casos s'ha aturat."));
             swaps.push_back(
                 {found.cases, paths.caseDatabase(), staged, keptName(paths, found.cases, now)});
-            summary << casesSummary(imported);
+            summary << caseimport::summaryText(imported); // it names the file
         }
     } catch (const norms::NormsError &error) {
         return failed(error.message());
