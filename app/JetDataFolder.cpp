@@ -33,6 +33,16 @@ QString stagingFolder(const AppPaths &paths)
     return paths.dataFolder + QStringLiteral("/.Conversió en curs");
 }
 
+// Clears the staging folder. A link found in its place goes, never what it
+// points to.
+void clearStaging(const QString &folder)
+{
+    if (QFileInfo(folder).isSymLink())
+        QFile::remove(folder);
+    else
+        QDir(folder).removeRecursively();
+}
+
 // The data file at `data`, or the application-folder copy the start would
 // restore it from, when it is a Jet file.
 QString jetFileAt(const QString &data, const QString &app)
@@ -172,10 +182,10 @@ JetConversion convertJetDataFiles(const AppPaths &paths, const JetDataFiles &fou
                                   const QString &caseKey, const QDateTime &now)
 {
     const QString staging = stagingFolder(paths);
-    QDir(staging).removeRecursively();
+    clearStaging(staging);
     struct Cleanup {
         QString folder;
-        ~Cleanup() { QDir(folder).removeRecursively(); }
+        ~Cleanup() { clearStaging(folder); }
     } cleanup{staging};
 
     JetConversion result;

@@ -205,6 +205,33 @@ TEST(JetDataFolder, JetFilesInTheApplicationFolderComeInToo)
     EXPECT_EQ(bytesOf(paths.appCaseDatabase()), bytesOf(paths.caseDatabase()));
 }
 
+TEST(JetDataFolder, WhatAKilledConversionLeftIsClearedAndNothingElse)
+{
+    struct Case {
+        const char *name;
+        bool link; // the work folder's name is a link to a folder of the user's
+    } cases[] = {{"a half-written work folder", false}, {"a link in its place", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        Session state;
+        state.paths = jetDataFolder(temp, "TAVEX-Kelmar.mdb", "Barems.mdb");
+        const QString work = state.paths.dataFolder + "/.Conversió en curs";
+        temp.write("altres/meu.txt", "de l'usuari");
+        if (c.link)
+            QFile::link(temp.path("altres"), work);
+        else
+            temp.write("dades/.Conversió en curs/TAVEX-Kelmar.mdb", "a mitges");
+        MessageBoxRecorder boxes(MessageBox::Yes);
+
+        ASSERT_TRUE(startUp(state, "TOLK").ok());
+        EXPECT_FALSE(QFileInfo(work).exists() || QFileInfo(work).isSymLink());
+        EXPECT_EQ(temp.read("altres/meu.txt"), "de l'usuari");
+        EXPECT_EQ(state.LlistaCasos->recordCount(), 300);
+        ASSERT_TRUE(shutDown(state).ok());
+    }
+}
+
 TEST(JetDataFolder, NoOrAFailureLeavesEveryFileAsItWas)
 {
     struct Case {
