@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "app/JetDataFolder.h"
+
 #include "base/Backups.h"
 #include "base/ClosingCopies.h"
 #include "base/DataFiles.h"
@@ -8,6 +10,7 @@
 #include "base/database/FileKind.h"
 #include "base/database/QuickCheck.h"
 #include "base/gui/EngineError.h"
+#include "base/gui/MessageBox.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsSchemaCheck.h"
@@ -55,6 +58,7 @@ QString wrongKind(const AppPaths &paths, const QString &file)
     const bool cases = file == paths.caseDatabase();
     switch (db::fileKind(file)) {
     case db::FileKind::Missing:
+    case db::FileKind::Jet: // offered for conversion
     case db::FileKind::Encrypted: return {};
     case db::FileKind::NotAFile:
         return QStringLiteral("%1 no és un fitxer normal: és una carpeta, un dispositiu, una "
@@ -122,6 +126,36 @@ QString copyToRestoreFrom(const AppPaths &paths)
     return newestBackup(paths);
 }
 
+// A team's files from its older setting: no key opens them. They are
+// converted when the user says so; otherwise the start ends, changing
+// nothing. Empty when the start goes on; `notice` gets what came in.
+std::optional<Report> convertJetFilesAtStart(const AppPaths &paths, const QString &caseKey,
+                                             QString *notice)
+{
+    const JetDataFiles found = findJetDataFiles(paths);
+    if (!found.any())
+        return std::nullopt;
+    const QString question =
+        QStringLiteral("Aquesta carpeta té les bases de dades en format Access (Jet). Voleu "
+                       "convertir-les al format d'aquest programa? Els fitxers originals es "
+                       "conserven a «Còpies de seguretat».\n\nFitxers trobats: %1")
+            .arg(found.all().join(QStringLiteral(", ")));
+    if (MessageBox::question(nullptr, title(), question) != MessageBox::Yes) {
+        const QString refused =
+            QStringLiteral("No s'ha convertit res: tots els fitxers són com eren.\n"
+                           "Per portar-hi les dades, torneu a obrir el programa i responeu «Sí», "
+                           "o feu servir tavex-importa (casos) i tavex-barems (barems).\n"
+                           "El programa es tancarà.");
+        return Report{title(), refused};
+    }
+    const JetConversion done =
+        convertJetDataFiles(paths, found, caseKey, QDateTime::currentDateTime());
+    if (!done.fault.isEmpty())
+        return Report{title(), done.fault + QStringLiteral("\nEl programa es tancarà.")};
+    *notice = done.summary;
+    return std::nullopt;
+}
+
 } // namespace
 
 Report startUp(Session &state, const QString &casePassword, const KeyAsker &askKey,
@@ -132,6 +166,9 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
     // Told first: a pipe would leave the check below waiting for ever.
     if (const QString text = wrongKindAtStart(paths); !text.isEmpty())
         return {title(), text};
+    QString converted;
+    if (std::optional<Report> ended = convertJetFilesAtStart(paths, casePassword, &converted))
+        return *ended;
     std::optional<db::DbError> held;
     if (heldByAnotherInstance(paths, &held)) {
         return {title(),
@@ -244,7 +281,12 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
     }
     state.files = {sessionKey, normsDigest};
     discardApplicationCopies(paths);
-    return {{}, {}, restored.notice.isEmpty() ? QString() : title(), restored.notice};
+    QStringList notices;
+    for (const QString &notice : {converted, restored.notice})
+        if (!notice.isEmpty())
+            notices << notice;
+    const QString notice = notices.join(QStringLiteral("\n\n"));
+    return {{}, {}, notice.isEmpty() ? QString() : title(), notice};
 }
 
 Report shutDown(Session &state)

@@ -2,6 +2,7 @@
 
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/jet/JetFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -37,6 +38,8 @@ FileKind fileKind(const QString &path)
         got = ::read(fd, first, sizeof first);
     while (got < 0 && errno == EINTR);
     ::close(fd);
+    if (jet::JetFile::looksLikeJet(path))
+        return FileKind::Jet;
     return got == ssize_t(sizeof first) && std::memcmp(first, header, sizeof header) == 0
                ? FileKind::Plain
                : FileKind::Encrypted;

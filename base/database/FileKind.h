@@ -13,6 +13,7 @@ enum class FileKind {
     NotAFile,  // a folder, pipe, device or socket, a link to one, or a broken link
     Empty,     // a file of 0 bytes
     Plain,     // an unencrypted database (the norms database is one)
+    Jet,       // an Access (Jet) database, as a team's older setting keeps its data
     Encrypted, // anything else: an encrypted database (the case database) or no database at all
 };
 

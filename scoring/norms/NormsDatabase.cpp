@@ -189,6 +189,11 @@ QString normsTargetFault(const QString &target)
         return QStringLiteral("El fitxer %1 és una base de dades, però no de barems: no s'hi "
                               "escriuen barems.")
             .arg(file);
+    case db::FileKind::Jet:
+        return QStringLiteral("El fitxer %1 és una base de dades en format Access (Jet): no se "
+                              "substitueix. Doneu-lo com a origen i escriviu els barems en un "
+                              "altre fitxer.")
+            .arg(file);
     case db::FileKind::Encrypted: break;
     }
     return QStringLiteral("El fitxer %1 no és una base de dades de barems: pot ser la base de "

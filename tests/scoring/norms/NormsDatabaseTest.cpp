@@ -1,6 +1,7 @@
 // The norms database built from the shipped tables: the shape the scoring,
 // the centile graph and the profile rely on.
 #include "NormsTestSupport.h"
+#include "support/JetFixtures.h"
 #include "support/TempDir.h"
 
 #include "base/database/Database.h"
@@ -189,6 +190,10 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
          "pot ser la base de dades de casos"},
         {"a text file", [](const TempDir &d, const QString &) { d.write("Barems.mdb", "notes"); },
          "no és una base de dades de barems"},
+        // A team's own file: it is the source, never the output.
+        {"an Access norms file",
+         [](const TempDir &, const QString &t) { QFile::copy(jetFixture("Barems.mdb"), t); },
+         "format Access (Jet): no se substitueix"},
         {"an empty file", [](const TempDir &d, const QString &) { d.write("Barems.mdb", ""); },
          "és buit"},
         {"an unencrypted case table",
