@@ -1,6 +1,7 @@
 #include "app/JetDataFolder.h"
 
 #include "base/Backups.h"
+#include "base/DurableFile.h"
 #include "base/PrivateFiles.h"
 #include "base/SystemErrorText.h"
 #include "base/database/Database.h"
@@ -130,6 +131,11 @@ bool swapInPlace(const AppPaths &paths, std::vector<Swap> &swaps, QString *why)
         }
     }
     if (ok) {
+        // The kept originals and the new files are on disk before the
+        // application folder's originals go.
+        syncFolder(backups);
+        for (const Swap &swap : swaps)
+            syncFolder(QFileInfo(swap.target).absolutePath());
         // An application-folder original now lives only in the backups folder.
         for (const Swap &swap : swaps)
             if (swap.original != swap.target)

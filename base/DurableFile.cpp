@@ -47,7 +47,8 @@ bool failed(QString *error, int code)
     return false;
 }
 
-// Makes the rename into `folder` durable.
+} // namespace
+
 void syncFolder(const QString &folder)
 {
     const int fd =
@@ -57,8 +58,6 @@ void syncFolder(const QString &folder)
         ::close(fd);
     }
 }
-
-} // namespace
 
 DurableFile::DurableFile(const QString &target, Naming naming) : m_target(target), m_naming(naming)
 {

@@ -71,6 +71,10 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
 // false with "<file>: <reason>" (Catalan) in `error`.
 bool copyFileAtomically(const QString &source, const QString &target, QString *error = nullptr);
 
+// Makes the renames and links made in `folder` durable (an fsync of the
+// folder itself), for a move the unit above does not make.
+void syncFolder(const QString &folder);
+
 // Writes all `size` bytes to `fd`, a short write or an interruption going
 // on where it stopped. Returns 0, or the error number that stopped it.
 int writeWhole(int fd, const char *data, qsizetype size);
