@@ -91,14 +91,9 @@ bool keep(Swap &swap, QString *why)
                                             systemErrorText(linkError));
         return false;
     }
-    QFile source(swap.original);
-    if (!source.copy(swap.kept)) {
-        QFile::remove(swap.kept);
-        *why =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(swap.kept), source.errorString());
+    // On another file system: a whole copy, on disk, the user's only.
+    if (!copyFileAtomically(swap.original, swap.kept, why))
         return false;
-    }
-    QFile::setPermissions(swap.kept, PrivateFileMode);
     swap.isKept = true;
     return true;
 }
@@ -140,6 +135,10 @@ bool swapInPlace(const AppPaths &paths, std::vector<Swap> &swaps, QString *why)
         for (const Swap &swap : swaps)
             if (swap.original != swap.target)
                 QFile::remove(swap.original);
+        // A kept original is now reached only from the backups folder: like
+        // every copy of case data there, it is the user's only.
+        for (const Swap &swap : swaps)
+            QFile::setPermissions(swap.kept, PrivateFileMode);
         return true;
     }
     for (Swap &swap : swaps) {

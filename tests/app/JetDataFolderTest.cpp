@@ -42,10 +42,17 @@ AppPaths jetDataFolder(const TempDir &temp, const QString &cases, const QString 
     const AppPaths paths{temp.path("dades"), temp.path("programa")};
     QDir().mkpath(paths.dataFolder);
     QDir().mkpath(paths.appFolder);
-    if (!cases.isEmpty())
+    // As a team's files arrive: readable by all, as the copy left them.
+    const auto readableByAll =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (!cases.isEmpty()) {
         QFile::copy(jetFixture(cases), paths.caseDatabase());
-    if (!norms.isEmpty())
+        QFile::setPermissions(paths.caseDatabase(), readableByAll);
+    }
+    if (!norms.isEmpty()) {
         QFile::copy(jetFixture(norms), paths.normsDatabase());
+        QFile::setPermissions(paths.normsDatabase(), readableByAll);
+    }
     return paths;
 }
 
@@ -121,6 +128,11 @@ TEST(JetDataFolder, OneYesTurnsBothJetFilesIntoAWorkingDataFolder)
     const QDir backups(backupFolder(paths));
     EXPECT_EQ(bytesOf(backups.filePath(keptCases.front())), fixtureBytes("TAVEX-Kelmar.mdb"));
     EXPECT_EQ(bytesOf(backups.filePath(keptNorms.front())), fixtureBytes("Barems.mdb"));
+    // Kept like every copy of case data there: the user's only.
+    for (const QString &name : {keptCases.front(), keptNorms.front()})
+        EXPECT_EQ(QFile::permissions(backups.filePath(name)),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+            << name.toStdString();
     // They are no dated copy: a later start never restores a Jet file.
     EXPECT_TRUE(newestBackup(paths).isEmpty()) << newestBackup(paths).toStdString();
 
