@@ -21,16 +21,6 @@ namespace {
 using namespace tavex;
 using namespace tavex::norms;
 
-const QString ShippedNorms = QStringLiteral(TAVEX_SOURCE_DIR "/data/norms");
-
-std::unique_ptr<db::Database> openReadOnly(const QString &path)
-{
-    db::OpenOptions options;
-    options.exclusive = false;
-    options.readOnly = true;
-    return db::Database::open(path, options);
-}
-
 class BuiltNorms : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

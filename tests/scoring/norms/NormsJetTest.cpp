@@ -19,16 +19,6 @@ namespace {
 using namespace tavex;
 using namespace tavex::norms;
 
-const QString ShippedNorms = QStringLiteral(TAVEX_SOURCE_DIR "/data/norms");
-
-std::unique_ptr<db::Database> openReadOnly(const QString &path)
-{
-    db::OpenOptions options;
-    options.exclusive = false;
-    options.readOnly = true;
-    return db::Database::open(path, options);
-}
-
 // Every row of a table, every column, in the order the database keeps them.
 std::vector<std::vector<QVariant>> tableRows(db::Database &database, const QString &table)
 {
