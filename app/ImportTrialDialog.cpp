@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavex {
 
 ImportTrialDialog::ImportTrialDialog(const caseimport::ImportReport &trial, QWidget *parent)
@@ -57,7 +59,10 @@ ImportTrialDialog::ImportTrialDialog(const caseimport::ImportReport &trial, QWid
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(760, 480);
+    // Wide enough for the doubts column beside a long name, within the window.
+    const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    const int room = window ? window->width() * 9 / 10 : 760;
+    resize(std::clamp(room, 760, 1200), window ? std::max(480, window->height() * 7 / 10) : 480);
 }
 
 } // namespace tavex
