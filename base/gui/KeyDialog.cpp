@@ -1,5 +1,7 @@
 #include "base/gui/KeyDialog.h"
 
+#include "base/gui/widgets/AccessibleLineEdit.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -46,6 +48,8 @@ const QString &rememberText()
 
 KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent) : QDialog(parent)
 {
+    // May come before any panel: its box needs our text interface too.
+    installAccessibleLineEdits();
     setWindowTitle(titleText());
     setModal(true);
 

@@ -2,6 +2,7 @@
 
 #include "base/drawing/PictureSurface.h"
 #include "base/gui/widgets/AccessibleComboBox.h"
+#include "base/gui/widgets/AccessibleLineEdit.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -11,8 +12,10 @@ namespace tavex {
 Panel::Panel(QWidget &host, Session &shared, const QString &formName)
     : QWidget(&host), m_state(shared), m_design(this)
 {
-    // The panels' drop-down lists are named by their captions.
+    // The panels' drop-down lists are named by their captions; their text
+    // boxes answer a screen reader without hanging.
     installAccessibleComboBoxes();
+    installAccessibleLineEdits();
     setObjectName(formName);
     setAccessibleName(formName);
     setAutoFillBackground(true);

@@ -19,6 +19,10 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 using tavex::Principal;
 
@@ -311,4 +315,39 @@ TEST_F(Accessibility, F1ShowsTheManualWithTheVersion)
     QTest::keyClick(help->text(), Qt::Key_Escape);
     EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Accessibility, TextBoxesOfThePanelsReadAValueWholeAtTheCaret)
+{
+    // Where typing leaves the caret: at the end of the value. A word move of a
+    // screen reader asks for the word there; it must come back, and whole.
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    QLineEdit *name = window->dGenerals().T1();
+    QLineEdit *position = window->escales().Text4(0);
+    name->setText(u8("Pere"));
+    position->setText(u8("19"));
+    for (QLineEdit *box : {name, position}) {
+        box->setCursorPosition(int(box->text().size()));
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(node, nullptr);
+        QAccessibleTextInterface *text = node->textInterface();
+        ASSERT_NE(text, nullptr);
+        const int length = int(box->text().size());
+        int start = -9;
+        int end = -9;
+        text->attributes(length - 1, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(0, length)) << box->text().toStdString();
+        auto wordAtCaret = std::make_shared<QString>();
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> answered = done->get_future();
+        std::thread([text, wordAtCaret, done] {
+            int from = 0;
+            int to = 0;
+            *wordAtCaret = text->textAtOffset(-2, QAccessible::WordBoundary, &from, &to);
+            done->set_value();
+        }).detach();
+        ASSERT_EQ(answered.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the word at the caret of " << box->text().toStdString() << " never came";
+        EXPECT_EQ(*wordAtCaret, box->text());
+    }
 }
