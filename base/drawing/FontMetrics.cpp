@@ -9,7 +9,7 @@ namespace tavex::drawing {
 
 namespace {
 
-QString cacheKey(const FontSpec &font)
+QString cacheKey(const FontStyle &font)
 {
     return font.Name + u'|' + QString::number(font.Size, 'g', 10)
            + (font.Bold ? QStringLiteral("|b") : QStringLiteral("|"));
@@ -18,7 +18,7 @@ QString cacheKey(const FontSpec &font)
 // Measuring is asked for thousands of times while a sheet is drawn; the
 // fonts in use are few, so their metrics are kept. Drawing runs on the one
 // user-interface thread.
-const QFontMetricsF &metricsFor(const FontSpec &font)
+const QFontMetricsF &metricsFor(const FontStyle &font)
 {
     static QHash<QString, QFontMetricsF> cache;
     const QString key = cacheKey(font);
@@ -30,7 +30,7 @@ const QFontMetricsF &metricsFor(const FontSpec &font)
 
 } // namespace
 
-QFont FontMetrics::qfont(const FontSpec &font)
+QFont FontMetrics::qfont(const FontStyle &font)
 {
     QFont f(font.Name);
     f.setPixelSize(std::max(1, int(std::lround(font.Size * 20))));
@@ -39,22 +39,22 @@ QFont FontMetrics::qfont(const FontSpec &font)
     return f;
 }
 
-QString FontMetrics::resolvedFamily(const FontSpec &font)
+QString FontMetrics::resolvedFamily(const FontStyle &font)
 {
     return QFontInfo(qfont(font)).family();
 }
 
-double FontMetrics::textWidth(const FontSpec &font, const QString &text)
+double FontMetrics::textWidth(const FontStyle &font, const QString &text)
 {
     return metricsFor(font).horizontalAdvance(text);
 }
 
-double FontMetrics::lineHeight(const FontSpec &font)
+double FontMetrics::lineHeight(const FontStyle &font)
 {
     return metricsFor(font).lineSpacing();
 }
 
-double FontMetrics::ascent(const FontSpec &font)
+double FontMetrics::ascent(const FontStyle &font)
 {
     return metricsFor(font).ascent();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/drawing/FontSpec.h"
+#include "base/drawing/FontStyle.h"
 
 #include <QFont>
 
@@ -14,16 +14,16 @@ namespace tavex::drawing {
 class FontMetrics {
 public:
     // The font to paint with inside a painter scaled to twips.
-    static QFont qfont(const FontSpec &font);
+    static QFont qfont(const FontStyle &font);
     // The family the font system actually uses for the name ("Arial" gives
     // "Liberation Sans" on a system with the Liberation fonts).
-    static QString resolvedFamily(const FontSpec &font);
+    static QString resolvedFamily(const FontStyle &font);
 
-    static double textWidth(const FontSpec &font, const QString &text);
+    static double textWidth(const FontStyle &font, const QString &text);
     // One line: ascent + descent + leading.
-    static double lineHeight(const FontSpec &font);
+    static double lineHeight(const FontStyle &font);
     // From the top of the line box to the baseline.
-    static double ascent(const FontSpec &font);
+    static double ascent(const FontStyle &font);
 };
 
 } // namespace tavex::drawing

@@ -100,7 +100,7 @@ void PainterSurface::paintDot(double x, double y, ColorValue colour, int width)
     p->fillRect(QRectF(left, top, width * t, width * t), toQColor(colour));
 }
 
-void PainterSurface::paintText(double x, double y, const QString &text, const FontSpec &font,
+void PainterSurface::paintText(double x, double y, const QString &text, const FontStyle &font,
                                ColorValue colour)
 {
     QPainter *p = painter();

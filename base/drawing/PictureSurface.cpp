@@ -89,7 +89,7 @@ void PictureSurface::paintDot(double x, double y, ColorValue colour, int width)
     changed();
 }
 
-void PictureSurface::paintText(double x, double y, const QString &text, const FontSpec &font,
+void PictureSurface::paintText(double x, double y, const QString &text, const FontStyle &font,
                                ColorValue colour)
 {
     followSize();

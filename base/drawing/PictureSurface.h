@@ -41,7 +41,7 @@ protected:
     void paintLine(double x1, double y1, double x2, double y2, ColorValue colour, int width,
                    LineMode mode) override;
     void paintDot(double x, double y, ColorValue colour, int width) override;
-    void paintText(double x, double y, const QString &text, const FontSpec &font,
+    void paintText(double x, double y, const QString &text, const FontStyle &font,
                    ColorValue colour) override;
     void paintClear(ColorValue colour) override;
 

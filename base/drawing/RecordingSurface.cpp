@@ -51,7 +51,7 @@ void RecordingSurface::paintDot(double x, double y, ColorValue colour, int width
     m_ops.append(op);
 }
 
-void RecordingSurface::paintText(double x, double y, const QString &text, const FontSpec &font,
+void RecordingSurface::paintText(double x, double y, const QString &text, const FontStyle &font,
                                  ColorValue colour)
 {
     DrawOp op;

@@ -17,7 +17,7 @@ struct DrawOp {
     ColorValue colour = Black; // for Clear, the background
     int width = 1;             // DrawWidth; lines, boxes and dots
     QString text;              // Text only
-    FontSpec font;             // Text only
+    FontStyle font;            // Text only
 };
 
 // A surface that draws nothing and keeps a list of what it was asked to draw,
@@ -49,7 +49,7 @@ protected:
     void paintLine(double x1, double y1, double x2, double y2, ColorValue colour, int width,
                    LineMode mode) override;
     void paintDot(double x, double y, ColorValue colour, int width) override;
-    void paintText(double x, double y, const QString &text, const FontSpec &font,
+    void paintText(double x, double y, const QString &text, const FontStyle &font,
                    ColorValue colour) override;
     void paintClear(ColorValue colour) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/drawing/FontSpec.h"
+#include "base/drawing/FontStyle.h"
 
 #include <QString>
 #include <cstdint>
@@ -51,7 +51,7 @@ public:
     ColorValue BackColor = White;
     // Thickness of lines and dots in device pixels.
     int DrawWidth = 1;
-    FontSpec Font;
+    FontStyle Font;
     // Panels: whether what is drawn is kept in the picture. The picture is
     // always kept here, so the flag only records what the caller asked for.
     bool AutoRedraw = false;
@@ -98,7 +98,7 @@ protected:
                            LineMode mode) = 0;
     virtual void paintDot(double x, double y, ColorValue colour, int width) = 0;
     // (x, y) is the top left corner of the text's line box.
-    virtual void paintText(double x, double y, const QString &text, const FontSpec &font,
+    virtual void paintText(double x, double y, const QString &text, const FontStyle &font,
                            ColorValue colour) = 0;
     virtual void paintClear(ColorValue colour) = 0;
 };

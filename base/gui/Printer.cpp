@@ -380,8 +380,8 @@ void Printer::drawFooter()
     const double savedX = CurrentX;
     const double savedY = CurrentY;
     const ColorValue savedColour = ForeColor;
-    const FontSpec savedFont = Font;
-    Font = FontSpec{QStringLiteral("Arial"), FooterPoints, false};
+    const FontStyle savedFont = Font;
+    Font = FontStyle{QStringLiteral("Arial"), FooterPoints, false};
     ForeColor = FooterColour;
     // On the last line of the printable area, below the drawing.
     const double y = printableHeight() - TextHeight();
@@ -464,7 +464,7 @@ void Printer::paintDot(double x, double y, ColorValue colour, int width)
         PainterSurface::paintDot(x, y, colour, width);
 }
 
-void Printer::paintText(double x, double y, const QString &text, const FontSpec &font,
+void Printer::paintText(double x, double y, const QString &text, const FontStyle &font,
                         ColorValue colour)
 {
     if (ensureDocument())

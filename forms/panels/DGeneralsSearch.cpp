@@ -56,7 +56,7 @@ void DGenerals::setUpPicture()
     // is painted back under the controls.
     m_picture.BackColor = HelpBackground;
     m_picture.ForeColor = HelpColour;
-    m_picture.Font = drawing::FontSpec{QStringLiteral("Arial"), HelpFont, false};
+    m_picture.Font = drawing::FontStyle{QStringLiteral("Arial"), HelpFont, false};
     keepPicture(m_picture);
 }
 
@@ -92,7 +92,7 @@ void DGenerals::EscriuAjudaCerca()
     const layout::ControlGeometry &team = design().geometry(QStringLiteral("Combo1(0)"));
     const double teamHeight = twips().toTwipsY(Combo1(TeamList)->height());
     m_picture.ForeColor = HelpColour;
-    m_picture.Font = drawing::FontSpec{QStringLiteral("Arial"), HelpFont, false};
+    m_picture.Font = drawing::FontStyle{QStringLiteral("Arial"), HelpFont, false};
     m_picture.AutoRedraw = true;
     search::printHelpText(m_picture, std::round(team.top + 3 * teamHeight));
     m_picture.AutoRedraw = false;

@@ -46,7 +46,7 @@ TEST(SearchHelpText, WrapsGreedilyAtBlanksWithinTheLimit)
     for (double width : {9252.0, 3000.0, 4321.7, 6000.0, 12500.4, 18000.0, 27000.0}) {
         SCOPED_TRACE(width);
         drawing::RecordingSurface surface(width, 9000);
-        surface.Font = drawing::FontSpec{QStringLiteral("Arial"), 12, false};
+        surface.Font = drawing::FontStyle{QStringLiteral("Arial"), 12, false};
         surface.ForeColor = drawing::RGB(192, 192, 192);
         const double top = 2280;
         const double end = search::printHelpText(surface, top);

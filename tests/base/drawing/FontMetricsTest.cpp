@@ -34,8 +34,8 @@ TEST(FontMetrics, WidthsAreTwipsOfTheRealFont)
 TEST(FontMetrics, OneLineHeightWhateverTheText)
 {
     RecordingSurface s;
-    for (const FontSpec &font : {FontSpec{"Arial", 9, false}, FontSpec{"Arial", 10.2, true},
-                                 FontSpec{"Arial", 14, false}}) {
+    for (const FontStyle &font : {FontStyle{"Arial", 9, false}, FontStyle{"Arial", 10.2, true},
+                                  FontStyle{"Arial", 14, false}}) {
         s.Font = font;
         const double line = s.TextHeight("A");
         // Ascent, descent and gap of the font: about 1.15 em.

@@ -24,7 +24,7 @@ TEST(Colour, RGBPutsRedInTheLowestByte)
 struct PrintCase {
     const char *name;
     std::optional<QString> text; // nothing: Print()
-    FontSpec font;
+    FontStyle font;
     QStringList expectedTexts;
     int linesDown;
 };

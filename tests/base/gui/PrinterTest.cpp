@@ -281,7 +281,7 @@ TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
     printer.ForeColor = RGB(255, 0, 0);
     printer.Print("primera");
     printer.NewPage();
-    EXPECT_EQ(printer.Font, (FontSpec{"Arial", 12, true})) << "the footer leaves the font alone";
+    EXPECT_EQ(printer.Font, (FontStyle{"Arial", 12, true})) << "the footer leaves the font alone";
     EXPECT_EQ(printer.ForeColor, RGB(255, 0, 0));
     printer.Print("segona");
     const PrintOutcome outcome = printer.EndDoc();

@@ -4,13 +4,13 @@
 
 namespace tavex::drawing {
 
-// The font of a surface. Size is in points.
-struct FontSpec {
+// The font a surface draws text in: its name, size in points and weight.
+struct FontStyle {
     QString Name = QStringLiteral("Arial");
     double Size = 10;
     bool Bold = false;
 
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontStyle &) const = default;
 };
 
 } // namespace tavex::drawing
