@@ -1,5 +1,6 @@
 #include "base/gui/widgets/AccessibleLineEdit.h"
 
+#include "base/gui/widgets/FocusSpokenFirst.h"
 #include "base/gui/widgets/TextBoundaries.h"
 
 #include <QAccessible>
@@ -207,6 +208,7 @@ void installAccessibleLineEdits()
         return true;
     }();
     Q_UNUSED(installed);
+    installFocusSpokenFirst();
 }
 
 } // namespace tavex
