@@ -1,0 +1,90 @@
+#pragma once
+
+// What a screen reader is told, in order: while a log lives, the toolkit's
+// accessibility is switched on (offscreen it is off, and nothing is sent)
+// and every event it sends is kept here instead of going to a bridge.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class AccessibleEventLog {
+public:
+    struct Entry {
+        QAccessible::Event type;
+        QPointer<QObject> object;
+        int child;
+        // What the interface the event names said at the time.
+        QString name;
+        QString value;
+        QAccessible::Role role;
+        // Whether it had the keyboard focus then: a screen reader takes an
+        // event from a focused control for the focus having moved there.
+        bool focused;
+    };
+
+    AccessibleEventLog()
+    {
+        current() = this;
+        m_previous = QAccessible::installUpdateHandler(&AccessibleEventLog::record);
+        if (QPlatformAccessibility *a = platform())
+            a->setActive(true);
+    }
+    ~AccessibleEventLog()
+    {
+        if (QPlatformAccessibility *a = platform())
+            a->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        current() = nullptr;
+    }
+    AccessibleEventLog(const AccessibleEventLog &) = delete;
+    AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
+
+    static bool available() { return platform() != nullptr; }
+
+    std::vector<Entry> entries;
+    void clear() { entries.clear(); }
+
+    // The entries of one type, in order.
+    std::vector<Entry> of(QAccessible::Event type) const
+    {
+        std::vector<Entry> found;
+        for (const Entry &e : entries)
+            if (e.type == type)
+                found.push_back(e);
+        return found;
+    }
+
+private:
+    static QPlatformAccessibility *platform()
+    {
+        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        return integration ? integration->accessibility() : nullptr;
+    }
+    static AccessibleEventLog *&current()
+    {
+        static AccessibleEventLog *log = nullptr;
+        return log;
+    }
+    static void record(QAccessibleEvent *event)
+    {
+        AccessibleEventLog *log = current();
+        if (!log)
+            return;
+        Entry entry{event->type(), event->object(), event->child(), {}, {}, QAccessible::NoRole,
+                    false};
+        if (QAccessibleInterface *node = event->accessibleInterface()) {
+            entry.name = node->text(QAccessible::Name);
+            entry.value = node->text(QAccessible::Value);
+            entry.role = node->role();
+            entry.focused = node->state().focused;
+        }
+        log->entries.push_back(entry);
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
