@@ -2,6 +2,7 @@
 
 #include "base/gui/widgets/FocusSpokenFirst.h"
 #include "base/gui/widgets/TextBoundaries.h"
+#include "base/gui/widgets/UnfocusedTextQuiet.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -209,6 +210,7 @@ void installAccessibleLineEdits()
     }();
     Q_UNUSED(installed);
     installFocusSpokenFirst();
+    installUnfocusedTextQuiet();
 }
 
 } // namespace tavex
