@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
 
 using tavex::Panel;
 using tavex::Principal;
@@ -27,6 +28,13 @@ namespace {
 QString u8(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+bool isTextEvent(QAccessible::Event type)
+{
+    return type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged
+           || type == QAccessible::TextUpdated || type == QAccessible::TextInserted
+           || type == QAccessible::TextRemoved;
 }
 
 class AccessibilityNavigation : public CaseWindowFixture {
@@ -106,6 +114,43 @@ protected:
         return names;
     }
 
+    // What a screen reader says of the focus on `box` after the events of
+    // the log. It gets to them after the program has handled the key, and
+    // reads a control's state then, not when the event was sent: by then the
+    // box has the focus, so an event about the box's text makes the box the
+    // focus without a word. A focus event is passed over when a later one
+    // names another control (the focus went on), and otherwise makes its
+    // control the focus and says it, unless it already was. The focus
+    // event that said the box, if it was said.
+    std::optional<AccessibleEventLog::Entry> focusSaid(QObject *box) const
+    {
+        const auto &entries = log->entries;
+        QObject *focus = nullptr;
+        std::optional<AccessibleEventLog::Entry> said;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const AccessibleEventLog::Entry &e = entries[i];
+            if (e.object == box && isTextEvent(e.type) && focus != box) {
+                focus = box;
+                said.reset();
+                continue;
+            }
+            if (e.type != QAccessible::Focus || e.object == focus)
+                continue;
+            const bool passedOver = std::any_of(
+                entries.begin() + std::ptrdiff_t(i) + 1, entries.end(), [&](const auto &later) {
+                    return later.type == QAccessible::Focus && later.object != e.object;
+                });
+            if (passedOver)
+                continue;
+            focus = e.object;
+            if (focus == box)
+                said = e;
+            else
+                said.reset();
+        }
+        return focus == box ? said : std::nullopt;
+    }
+
     static bool showing(Panel &panel)
     {
         const QAccessible::State s = QAccessible::queryAccessibleInterface(&panel)->state();
@@ -115,24 +160,17 @@ protected:
     std::unique_ptr<AccessibleEventLog> log;
 };
 
-bool isTextEvent(QAccessible::Event type)
-{
-    return type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged
-           || type == QAccessible::TextUpdated || type == QAccessible::TextInserted
-           || type == QAccessible::TextRemoved;
-}
-
 } // namespace
 
-TEST_F(AccessibilityNavigation, AFocusChangeIsToldBeforeWhatTheTextBoxDoesOnIt)
+TEST_F(AccessibilityNavigation, EveryFocusChangeSaysTheBoxAndItsValue)
 {
-    // A screen reader takes the first event from a focused box as the focus
-    // moving there; a caret or selection event first makes it silent.
     saveCase(u8("Pere"));
     const struct {
         const char *how;
         std::function<void()> move;
     } moves[] = {
+        // The case's values are set into the boxes just before the focus
+        // comes: a screen reader gets to their events after the move.
         {"Return on a row of the case list",
          [&] {
              pressCommand(*window, Principal::VeuLlista);
@@ -140,6 +178,7 @@ TEST_F(AccessibilityNavigation, AFocusChangeIsToldBeforeWhatTheTextBoxDoesOnIt)
              log->clear();
              press(Qt::Key_Return);
          }},
+        // Taking the focus, the box selects its text and says so.
         {"Tab into the name box holding a value",
          [&] {
              window->command(Principal::Desa)->setFocus(Qt::OtherFocusReason);
@@ -154,15 +193,10 @@ TEST_F(AccessibilityNavigation, AFocusChangeIsToldBeforeWhatTheTextBoxDoesOnIt)
         m.move();
         QLineEdit *name = window->dGenerals().T1();
         ASSERT_EQ(focused(), name);
-        const auto events = about(name);
-        const auto first = std::find_if(events.begin(), events.end(), [](const auto &e) {
-            return e.focused && (e.type == QAccessible::Focus || isTextEvent(e.type));
-        });
-        ASSERT_NE(first, events.end());
-        EXPECT_EQ(first->type, QAccessible::Focus) << "first event " << int(first->type);
-        EXPECT_EQ(first->name, u8("Nom de l'alumne/a"));
-        EXPECT_EQ(first->value, u8("Pere"));
-        EXPECT_EQ(lastFocus().object, name);
+        const std::optional<AccessibleEventLog::Entry> said = focusSaid(name);
+        ASSERT_TRUE(said) << "the focus moved to the name box unsaid";
+        EXPECT_EQ(said->name, u8("Nom de l'alumne/a"));
+        EXPECT_EQ(said->value, u8("Pere"));
     }
 }
 

@@ -2,7 +2,10 @@
 
 // What a screen reader is told, in order: while a log lives, the toolkit's
 // accessibility is switched on (offscreen it is off, and nothing is sent)
-// and every event it sends is kept here instead of going to a bridge.
+// and every event the program lets through to the platform's bridge is kept
+// here instead.
+#include "base/gui/widgets/UnfocusedTextQuiet.h"
+
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -22,15 +25,13 @@ public:
         QString name;
         QString value;
         QAccessible::Role role;
-        // Whether it had the keyboard focus then: a screen reader takes an
-        // event from a focused control for the focus having moved there.
-        bool focused;
     };
 
     AccessibleEventLog()
     {
         current() = this;
-        m_previous = QAccessible::installUpdateHandler(&AccessibleEventLog::record);
+        tavex::installUnfocusedTextQuiet();
+        tavex::setAccessibleEventSink(&AccessibleEventLog::record);
         if (QPlatformAccessibility *a = platform())
             a->setActive(true);
     }
@@ -38,7 +39,7 @@ public:
     {
         if (QPlatformAccessibility *a = platform())
             a->setActive(false);
-        QAccessible::installUpdateHandler(m_previous);
+        tavex::setAccessibleEventSink(nullptr);
         current() = nullptr;
     }
     AccessibleEventLog(const AccessibleEventLog &) = delete;
@@ -75,16 +76,12 @@ private:
         AccessibleEventLog *log = current();
         if (!log)
             return;
-        Entry entry{event->type(), event->object(), event->child(), {}, {}, QAccessible::NoRole,
-                    false};
+        Entry entry{event->type(), event->object(), event->child(), {}, {}, QAccessible::NoRole};
         if (QAccessibleInterface *node = event->accessibleInterface()) {
             entry.name = node->text(QAccessible::Name);
             entry.value = node->text(QAccessible::Value);
             entry.role = node->role();
-            entry.focused = node->state().focused;
         }
         log->entries.push_back(entry);
     }
-
-    QAccessible::UpdateHandler m_previous = nullptr;
 };
