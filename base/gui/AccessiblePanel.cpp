@@ -1,21 +1,22 @@
 #include "base/gui/AccessiblePanel.h"
 
-#include "base/gui/Panel.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QWidget>
 
 namespace tavex {
 namespace {
 
+// A panel is known by its class name and says whether it is covered through
+// its property "covered" (Panel.h), which keeps the two files apart.
 class AccessiblePanel : public QAccessibleWidget {
 public:
-    explicit AccessiblePanel(Panel *panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+    explicit AccessiblePanel(QWidget *panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (static_cast<const Panel *>(widget())->isCovered()) {
+        if (widget()->property("covered").toBool()) {
             s.invisible = true;
             s.offscreen = true;
         }
@@ -25,9 +26,8 @@ public:
 
 QAccessibleInterface *panelInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(Panel::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new AccessiblePanel(static_cast<Panel *>(object));
+    if (className == QLatin1String("tavex::Panel") && object && object->isWidgetType())
+        return new AccessiblePanel(static_cast<QWidget *>(object));
     return nullptr;
 }
 

@@ -22,6 +22,8 @@ class PictureSurface;
 // drives the window it lies on: it says what happened with a signal.
 class Panel : public QWidget {
     Q_OBJECT
+    // What a screen reader is told (AccessiblePanel.h).
+    Q_PROPERTY(bool covered READ isCovered)
 public:
     static constexpr double DesignWidth = 9252;
     static constexpr double DesignHeight = 7332;
