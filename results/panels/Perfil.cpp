@@ -193,6 +193,14 @@ void Perfil::activate()
     results::drawProfile(m_picture, area, m_prediccions, factors);
     m_picture.AutoRedraw = false;
     setAccessibleDescription(results::descripcioPerfil(m_prediccions, factors, notices));
+    // The focus comes to the first row, not to the panel: that row begins
+    // with the notices over the profile, so that they are heard on entry (a
+    // screen reader does not say a caption's description).
+    QStringList said;
+    for (const results::Notice &notice : notices)
+        said << (notice.text.endsWith(u'.') ? notice.text : notice.text + u'.');
+    said << m_rows[0]->rowText();
+    m_rows[0]->setRowText(said.join(u' '));
 
     if (open.result && open.result->normsFailure)
         showEngineError(window(), formName(),
