@@ -94,6 +94,10 @@ void Principal::loadPanels()
     m_panels = {m_dGenerals, m_descriptius, m_escales,  m_grafics,
                 m_llistats,  m_perfil,      m_resultats};
     m_drawnPanels = {m_resultats, m_perfil, m_grafics};
+    // A screen reader names a panel as its tab does; the object names stay
+    // the forms' own.
+    for (int tab = 0; tab < TabCount; ++tab)
+        tabPanel(tab)->setAccessibleName(m_tabs->label(tab)->text());
     connectPanels();
 }
 
@@ -150,14 +154,7 @@ Panel *Principal::tabPanel(int tab) const
 
 Panel *Principal::frontPanel() const
 {
-    // Children are kept in stacking order, the topmost last.
-    const QObjectList &kids = children();
-    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
-        auto *p = qobject_cast<Panel *>(*it);
-        if (p && !p->isHidden())
-            return p;
-    }
-    return nullptr;
+    return Panel::frontOf(*this);
 }
 
 QString Principal::modeMarker() const

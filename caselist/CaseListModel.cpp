@@ -128,8 +128,12 @@ QVariant CaseListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows() || index.column() >= ColumnCount)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
+    // A screen reader reads a row cell after cell: each says its column.
+    if (role == Qt::AccessibleTextRole)
+        return QStringLiteral("%1: %2").arg(headerText(index.column()),
+                                            text(index.row(), index.column()));
     return {};
 }
 

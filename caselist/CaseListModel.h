@@ -49,6 +49,8 @@ public:
         return m_rows.at(size_t(row))[size_t(column)];
     }
 
+    // The text of a cell is its field's (DisplayRole); for a screen reader
+    // (AccessibleTextRole) it is preceded by its column's heading, "EAP: B01".
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -1,6 +1,8 @@
 #include "results/PredictionText.h"
 
 #include "base/NumberText.h"
+#include "results/FigureText.h"
+#include "scoring/norms/ScaleCodes.h"
 
 namespace tavex::results {
 
@@ -26,6 +28,23 @@ QString errorText(float error, const QLocale &locale)
     QLocale format(locale);
     format.setNumberOptions(format.numberOptions() | QLocale::OmitGroupSeparator);
     return format.toString(double(error), 'g', 7) + QStringLiteral(" %");
+}
+
+QString errorText(const Prediccio &prediccio, const QLocale &locale)
+{
+    return prediccio.errorPrediccio ? errorText(*prediccio.errorPrediccio, locale)
+                                    : missingFigure();
+}
+
+QString prediccioRowText(int type, const Prediccio &prediccio, const QLocale &locale)
+{
+    QString text = QStringLiteral("%1: índex %2, pronòstic %3, error %4")
+                       .arg(norms::typeCaption(type), indexText(prediccio),
+                            pronosticText(prediccio), errorText(prediccio, locale));
+    const QString why = prediccio.index ? QString() : noCalculableText(prediccio.sense);
+    if (!why.isEmpty())
+        text += QStringLiteral(" (%1)").arg(why);
+    return text;
 }
 
 } // namespace tavex::results

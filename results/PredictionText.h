@@ -22,5 +22,13 @@ QString noCalculableText(SensePrediccio sense);
 // The prediction error as the profile shows it: in the number format of
 // `locale`, at most seven significant digits, followed by " %" ("12,5 %").
 QString errorText(float error, const QLocale &locale = QLocale());
+// The same for a prediction: its error, or the missing figure without one.
+QString errorText(const Prediccio &prediccio, const QLocale &locale = QLocale());
+
+// One row of the profile's table as a screen reader says it, from the texts
+// the panel shows: "Dèficit VISUAL: índex .564, pronòstic negatiu, error
+// 28,7 %"; a type without an index adds why ("..., error — (no calculable:
+// falten respostes)"). `type` is the type index 1..5.
+QString prediccioRowText(int type, const Prediccio &prediccio, const QLocale &locale = QLocale());
 
 } // namespace tavex::results

@@ -24,6 +24,7 @@ packages=(
   fonts-liberation
   qt6-translations-l10n
   libgtest-dev
+  qt6-base-private-dev
   poppler-utils
   locales
 )

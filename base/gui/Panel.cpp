@@ -1,10 +1,13 @@
 #include "base/gui/Panel.h"
 
 #include "base/drawing/PictureSurface.h"
+#include "base/gui/AccessiblePanel.h"
 #include "base/gui/widgets/AccessibleComboBox.h"
 #include "base/gui/widgets/AccessibleLineEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHideEvent>
 #include <QPainter>
 
 namespace tavex {
@@ -16,6 +19,7 @@ Panel::Panel(QWidget &host, Session &shared, const QString &formName)
     // boxes answer a screen reader without hanging.
     installAccessibleComboBoxes();
     installAccessibleLineEdits();
+    installAccessiblePanels();
     setObjectName(formName);
     setAccessibleName(formName);
     setAutoFillBackground(true);
@@ -32,10 +36,45 @@ Panel::Panel(QWidget &host, Session &shared, const QString &formName)
 
 Panel::~Panel() = default;
 
+namespace {
+
+// Tells a screen reader that `panel` came out or went under (AT-SPI "showing").
+void notifyShowing(Panel *panel, bool showing)
+{
+    QAccessibleEvent event(panel, showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+Panel *Panel::frontOf(const QWidget &host)
+{
+    // Children are kept in stacking order, the topmost last.
+    const QObjectList &kids = host.children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto *p = qobject_cast<Panel *>(*it);
+        if (p && !p->isHidden())
+            return p;
+    }
+    return nullptr;
+}
+
+bool Panel::isCovered() const
+{
+    const QWidget *host = parentWidget();
+    return !isHidden() && host && frontOf(*host) != this;
+}
+
 void Panel::bringToFront()
 {
+    Panel *before = parentWidget() ? frontOf(*parentWidget()) : nullptr;
+    const bool wasCovered = isCovered();
     show();
     raise();
+    if (before && before != this)
+        notifyShowing(before, false);
+    if (wasCovered)
+        notifyShowing(this, true);
     activate();
     emit activated();
     if (isVisible()) // an activation may find nothing to show and hide the panel
@@ -85,6 +124,15 @@ void Panel::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_picture->picture());
+}
+
+void Panel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The panel this one covered is in front again.
+    if (!event->spontaneous() && isHidden() && parentWidget())
+        if (Panel *front = frontOf(*parentWidget()))
+            notifyShowing(front, true);
 }
 
 void Panel::setDesignSize(double width, double height)

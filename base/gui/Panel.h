@@ -22,6 +22,8 @@ class PictureSurface;
 // drives the window it lies on: it says what happened with a signal.
 class Panel : public QWidget {
     Q_OBJECT
+    // What a screen reader is told (AccessiblePanel.h).
+    Q_PROPERTY(bool covered READ isCovered)
 public:
     static constexpr double DesignWidth = 9252;
     static constexpr double DesignHeight = 7332;
@@ -30,7 +32,8 @@ public:
     static QColor defaultBackground() { return QColor(214, 234, 213); }
 
     // A hidden child of `host` sharing `state`. objectName and accessible
-    // name are `formName`.
+    // name are `formName`; the window may give the panel a name a user knows
+    // (its tab caption) with setAccessibleName.
     Panel(QWidget &host, Session &shared, const QString &formName);
     ~Panel() override;
 
@@ -46,6 +49,12 @@ public:
     // comes along: to the control that had it last, else to the first in
     // the panel's tab order, so that nothing typed lands on a covered panel.
     void bringToFront();
+    // The shown panel lying over the other panels of `host`, or null.
+    static Panel *frontOf(const QWidget &host);
+    // Shown but lying under another shown panel: a screen reader is told it
+    // is not showing, so that its controls do not mix with the front one's.
+    bool isCovered() const;
+
     // Forgets which control had the focus: the next bringToFront puts it on
     // the first control in the tab order, as for a panel never shown.
     void forgetFocus();
@@ -79,6 +88,7 @@ protected:
     // survives being covered.
     void keepPicture(drawing::PictureSurface &picture);
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void setBackgroundColour(const QColor &colour);
 
 private:

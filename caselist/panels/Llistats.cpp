@@ -6,10 +6,11 @@
 #include "base/gui/MessageBox.h"
 #include "base/gui/widgets/PlainKey.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 
 namespace tavex {
 namespace {
@@ -35,20 +36,22 @@ Llistats::Llistats(QWidget &host, Session &shared)
     setBackgroundColour(Background);
 
     // A report view over the plain rows; the view never sorts by itself: a
-    // header click runs the other query.
-    m_list = new QTreeView(this);
+    // header click runs the other query. Tab leaves it, as any control.
+    m_list = new QTableView(this);
     m_list->setAccessibleName(QStringLiteral("Llista de casos"));
     m_list->setModel(&m_cases.model());
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setExpandsOnDoubleClick(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setCornerButtonEnabled(false);
+    m_list->setTabKeyNavigation(false);
     m_list->setSortingEnabled(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QHeaderView *header = m_list->header();
+    QHeaderView *header = m_list->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
     header->setSortIndicatorShown(false);
@@ -142,8 +145,27 @@ void Llistats::openRow(int row)
         emit caseChosen(*reference);
 }
 
+void Llistats::announceCurrentRow()
+{
+    const QModelIndex current = m_list->currentIndex();
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(m_list);
+    if (!m_list->hasFocus() || !current.isValid() || !table || !table->tableInterface())
+        return;
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(current.row(), current.column());
+    const int child = cell ? table->indexOfChild(cell) : -1;
+    if (child < 0)
+        return;
+    QAccessibleEvent focus(m_list, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
+
 bool Llistats::eventFilter(QObject *watched, QEvent *event)
 {
+    // After the view's own focus handling, which picks the first row when
+    // none has the frame and then says the table.
+    if (watched == m_list && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, &Llistats::announceCurrentRow, Qt::QueuedConnection);
     // Return, Enter and Space open a case too, for whoever works without a
     // mouse: the selected one, else the one with the focus frame, which the
     // list gives to its first row, unselected, when it takes the focus.

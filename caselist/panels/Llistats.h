@@ -4,19 +4,21 @@
 #include "caselist/CaseList.h"
 
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace tavex {
 
 // The case list panel: every stored case, from which one is opened. The list
-// view LV1 shows the rows of a CaseList; this class only wires its events.
+// view LV1 shows the rows of a CaseList as a table (a screen reader reads it
+// as one, row by row, each cell with its column); this class only wires its
+// events.
 class Llistats : public Panel {
     Q_OBJECT
 public:
     Llistats(QWidget &host, Session &shared);
     ~Llistats() override;
 
-    QTreeView *LV1() const { return m_list; }
+    QTableView *LV1() const { return m_list; }
     // "Exporta la llista…": asks for the cases the list shows as a spreadsheet.
     QPushButton *exportButton() const { return m_export; }
     // "Importa casos…": asks for cases of another case database to add.
@@ -49,9 +51,12 @@ protected:
 private:
     void setColumnWidths();
     void openRow(int row);
+    // Tells a screen reader the row with the focus frame, as moving to it
+    // would: taking the focus, the view itself says only that it is a table.
+    void announceCurrentRow();
 
     caselist::CaseList m_cases;
-    QTreeView *m_list = nullptr;
+    QTableView *m_list = nullptr;
     QPushButton *m_export = nullptr;
     QPushButton *m_import = nullptr;
 };

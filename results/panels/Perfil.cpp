@@ -3,6 +3,7 @@
 #include "base/gui/EngineError.h"
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/LineControl.h"
+#include "base/gui/widgets/ReadingRow.h"
 #include "base/gui/widgets/ShapeWidget.h"
 #include "results/CaseNotices.h"
 #include "results/FigureText.h"
@@ -72,11 +73,13 @@ void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
     w->setPalette(pal);
 }
 
-// A label's text for a screen reader: its name says which cell it is.
-void setCellText(QLabel *label, const QString &text)
+// A figure's label reads as shown (a review of the screen reads names);
+// its description says which cell it is.
+QLabel *makeCell(QWidget *panel, int type, int column)
 {
-    label->setText(text);
-    label->setAccessibleDescription(text);
+    auto *label = makeCaption(QString(), Qt::white, false, Qt::AlignCenter, panel);
+    label->setAccessibleDescription(cellName(type, column));
+    return label;
 }
 
 } // namespace
@@ -99,13 +102,15 @@ void Perfil::buildControls()
                       RowHeight, ControlFont);
         m_headings[std::size_t(c.headingLabel)] = label;
     }
+    // The type captions head the rows: Tab walks them, each read whole.
     for (int t = 1; t <= norms::TypeCount; ++t) {
         const Column &c = columns[TypeColumn];
-        auto *label = makeCaption(norms::typeCaption(t), HeadingColour, false,
-                                  Qt::AlignLeft | Qt::AlignVCenter, this);
-        design().bind(label, indexed("Label1", t + 2), c.left, rowTop(t - 1), c.width, RowHeight,
+        auto *row = new ReadingRow(norms::typeCaption(t), this);
+        styleCaption(row, HeadingColour, false, Qt::AlignLeft | Qt::AlignVCenter);
+        design().bind(row, indexed("Label1", t + 2), c.left, rowTop(t - 1), c.width, RowHeight,
                       ControlFont);
-        m_headings[std::size_t(t + 2)] = label;
+        m_headings[std::size_t(t + 2)] = row;
+        m_rows[std::size_t(t - 1)] = row;
     }
 
     for (int t = 1; t <= norms::TypeCount; ++t) {
@@ -125,16 +130,14 @@ void Perfil::buildControls()
                       columns[IndexColumn].width, RowHeight, ControlFont);
         m_indexes[row] = index;
 
-        auto *prognosis = makeCaption(QString(), Qt::white, false, Qt::AlignCenter, this);
-        prognosis->setAccessibleName(cellName(t, PrognosisColumn));
-        setCellText(prognosis, QStringLiteral("Negatiu"));
+        auto *prognosis = makeCell(this, t, PrognosisColumn);
+        prognosis->setText(QStringLiteral("Negatiu"));
         design().bind(prognosis, indexed("Label2", t - 1), columns[PrognosisColumn].left, top,
                       columns[PrognosisColumn].width, RowHeight, ControlFont);
         m_prognoses[row] = prognosis;
 
-        auto *error = makeCaption(QString(), Qt::white, false, Qt::AlignCenter, this);
-        error->setAccessibleName(cellName(t, ErrorColumn));
-        setCellText(error, QStringLiteral("0 %"));
+        auto *error = makeCell(this, t, ErrorColumn);
+        error->setText(QStringLiteral("0 %"));
         design().bind(error, indexed("Label3", t - 1), columns[ErrorColumn].left, top,
                       columns[ErrorColumn].width, RowHeight, ControlFont);
         m_errors[row] = error;
@@ -190,6 +193,14 @@ void Perfil::activate()
     results::drawProfile(m_picture, area, m_prediccions, factors);
     m_picture.AutoRedraw = false;
     setAccessibleDescription(results::descripcioPerfil(m_prediccions, factors, notices));
+    // The focus comes to the first row, not to the panel: that row begins
+    // with the notices over the profile, so that they are heard on entry (a
+    // screen reader does not say a caption's description).
+    QStringList said;
+    for (const results::Notice &notice : notices)
+        said << (notice.text.endsWith(u'.') ? notice.text : notice.text + u'.');
+    said << m_rows[0]->rowText();
+    m_rows[0]->setRowText(said.join(u' '));
 
     if (open.result && open.result->normsFailure)
         showEngineError(window(), formName(),
@@ -205,12 +216,11 @@ void Perfil::showPrediccions()
         const QString why = results::noCalculableText(p.sense);
         m_indexes[row]->setText(results::indexText(p));
         m_indexes[row]->setAccessibleDescription(p.index ? results::indexText(p) : why);
-        setCellText(m_errors[row],
-                    p.errorPrediccio ? results::errorText(*p.errorPrediccio) : missingFigure());
+        m_errors[row]->setText(results::errorText(p));
         const results::PronosticLabel prognosis = results::pronosticLabel(p);
         setTextColour(m_prognoses[row], QPalette::WindowText, drawing::toQColor(prognosis.colour));
         m_prognoses[row]->setText(prognosis.text);
-        m_prognoses[row]->setAccessibleDescription(p.index ? prognosis.text : why);
+        m_rows[row]->setRowText(results::prediccioRowText(t, p));
     }
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 namespace tavex {
 
 class LineControl;
+class ReadingRow;
 
 // The profile panel: per exceptionality type the prediction index, the
 // prognosis and the prediction error in a table of controls, and the drawn
@@ -26,13 +27,15 @@ public:
 
     void setCaseSource(OpenCaseSource source) { m_case = std::move(source); }
 
-    // Label1(0..2, 8): column headings; Label1(3..7): the type captions.
+    // Label1(0..2, 8): column headings; Label1(3..7): the type captions,
+    // which head the rows: Tab stops on each, a screen reader reads its row.
     QLabel *Label1(int i) const { return m_headings.at(std::size_t(i)); }
     // Per type index t, row t - 1: the index, the prognosis and the error.
     QLineEdit *Text1(int row) const { return m_indexes.at(std::size_t(row)); }
     QLabel *Label2(int row) const { return m_prognoses.at(std::size_t(row)); }
     QLabel *Label3(int row) const { return m_errors.at(std::size_t(row)); }
     LineControl *Line1(int i) const { return m_lines.at(std::size_t(i)); }
+    ReadingRow *row(int row) const { return m_rows.at(std::size_t(row)); }
 
     // The predictions of the last drawing.
     const scoring::Prediccions &prediccions() const { return m_prediccions; }
@@ -53,6 +56,7 @@ private:
     std::array<QLineEdit *, norms::TypeCount> m_indexes{};
     std::array<QLabel *, norms::TypeCount> m_prognoses{};
     std::array<QLabel *, norms::TypeCount> m_errors{};
+    std::array<ReadingRow *, norms::TypeCount> m_rows{};
     std::array<LineControl *, 2> m_lines{};
     scoring::Prediccions m_prediccions{};
 };

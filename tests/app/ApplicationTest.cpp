@@ -18,7 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

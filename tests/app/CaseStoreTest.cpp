@@ -10,7 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTreeView>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <set>
 

@@ -10,7 +10,7 @@
 #include "caselist/panels/Llistats.h"
 
 #include <QApplication>
-#include <QTreeView>
+#include <QTableView>
 #include <memory>
 #include <vector>
 
@@ -57,7 +57,7 @@ protected:
     void openCaseFromList(qint64 reference)
     {
         pressCommand(*window, tavex::Principal::VeuLlista);
-        QTreeView *view = window->llistats().LV1();
+        QTableView *view = window->llistats().LV1();
         const QAbstractItemModel *rows = view->model();
         for (int r = 0; r < rows->rowCount(); ++r) {
             const QModelIndex cell = rows->index(r, tavex::caselist::CaseListModel::Refe);

@@ -1,6 +1,8 @@
 #include "base/gui/widgets/AccessibleLineEdit.h"
 
+#include "base/gui/widgets/FocusSpokenFirst.h"
 #include "base/gui/widgets/TextBoundaries.h"
+#include "base/gui/widgets/UnfocusedTextQuiet.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -207,6 +209,8 @@ void installAccessibleLineEdits()
         return true;
     }();
     Q_UNUSED(installed);
+    installFocusSpokenFirst();
+    installUnfocusedTextQuiet();
 }
 
 } // namespace tavex

@@ -8,7 +8,10 @@ namespace tavex {
 // reports each character as its own attribute run, so a screen reader leaves
 // out the last character of a value ("120" as "12"). Ours answers every
 // boundary query with TextBoundaries.h and gives the whole text as one run.
-// A password box offers only stars. Safe to call more than once.
+// A password box offers only stars. A box's focus is told before what the
+// box does on taking it (FocusSpokenFirst.h), and the text events of boxes
+// without the focus are kept back (UnfocusedTextQuiet.h). Safe to call more
+// than once.
 void installAccessibleLineEdits();
 
 } // namespace tavex

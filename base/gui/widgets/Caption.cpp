@@ -8,6 +8,12 @@ QLabel *makeCaption(const QString &text, const QColor &colour, bool bold, Qt::Al
                     QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    styleCaption(label, colour, bold, alignment);
+    return label;
+}
+
+void styleCaption(QLabel *label, const QColor &colour, bool bold, Qt::Alignment alignment)
+{
     QFont font(QStringLiteral("Arial"));
     font.setBold(bold);
     label->setFont(font);
@@ -15,7 +21,6 @@ QLabel *makeCaption(const QString &text, const QColor &colour, bool bold, Qt::Al
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
-    return label;
 }
 
 } // namespace tavex

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -31,7 +31,7 @@ protected:
     }
 
     Llistats &list() { return window->llistats(); }
-    QTreeView *view() { return list().LV1(); }
+    QTableView *view() { return list().LV1(); }
     void showList() { pressCommand(*window, Principal::VeuLlista); }
 
     QStringList column(int c)
@@ -46,7 +46,7 @@ protected:
 
     void clickHeader(int c)
     {
-        QHeaderView *header = view()->header();
+        QHeaderView *header = view()->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);

@@ -7,6 +7,7 @@
 // assessment age kept or updated when a case is saved in a later year.
 #include "base/drawing/RecordingSurface.h"
 #include "base/gui/Printer.h"
+#include "base/gui/widgets/ReadingRow.h"
 #include "base/gui/widgets/TabLabel.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseEntries.h"
@@ -308,6 +309,10 @@ TEST_F(OneScoringTest, HeadingShowsTheStoredCaseAndSaysWhenTheFormsHoldEdits)
     EXPECT_TRUE(graphDescription(norms::scale::HM).contains(Unsaved));
     clickTab(Principal::TabPerfil);
     EXPECT_TRUE(window->perfil().accessibleDescription().contains(Unsaved));
+    // The focus lands on the first row, which says it first.
+    EXPECT_EQ(QApplication::focusWidget(), window->perfil().row(0));
+    EXPECT_TRUE(window->perfil().row(0)->rowText().startsWith(Unsaved))
+        << window->perfil().row(0)->rowText().toStdString();
     // Paper prints the stored case, and has nothing to say about the forms.
     const auto [page1, page2] = paperTexts();
     EXPECT_EQ(page1.at(0), heading);

@@ -3,6 +3,7 @@
 // sheet and its description, choosing a scale's graph, "Tancar", the profile
 // table, a few pixels of each picture, and a damaged norms file.
 #include "base/drawing/PainterSurface.h"
+#include "base/gui/widgets/ReadingRow.h"
 #include "base/gui/widgets/TabLabel.h"
 #include "casestore/AlumneTable.h"
 #include "forms/panels/DGenerals.h"
@@ -13,6 +14,7 @@
 #include "scoring/ScoringFixture.h"
 #include "support/CaseWindowFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,12 +247,20 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
     }
     EXPECT_EQ(p.Text1(1)->accessibleName(), QString::fromUtf8("Dèficit VISUAL Índex de predicció"));
     EXPECT_EQ(p.Text1(1)->accessibleDescription(), "no calculable: falten respostes");
-    EXPECT_EQ(p.Label2(1)->accessibleDescription(), "no calculable: falten respostes");
     EXPECT_EQ(p.Text1(0)->accessibleDescription(), "-.600");
-    // The read-only boxes never take the focus; the bars carry their figures.
+    // The read-only boxes never take the focus: the rows' captions do, and
+    // a screen reader reads each row whole from the texts shown.
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(p.Text1(row)->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(p.Text1(0)->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), p.row(0));
+    EXPECT_EQ(p.row(0)->rowText(), QString::fromUtf8("Dèficit INTEL·LECTUAL: índex -.600, "
+                                                     "pronòstic POSITIU, error 25 %"));
+    EXPECT_EQ(p.row(1)->rowText(),
+              QString::fromUtf8("Dèficit VISUAL: índex —, pronòstic —, "
+                                "error 25 % (no calculable: falten respostes)"));
+    EXPECT_EQ(p.row(4)->rowText(),
+              QString::fromUtf8("ALTRES: índex 5, pronòstic negatiu, error 10 %"));
     const QStringList bars = p.accessibleDescription().split(u'\n');
     ASSERT_EQ(bars.size(), 5);
     EXPECT_EQ(bars[0], QString::fromUtf8("Dèficit INTEL·LECTUAL: barra -.3; referència positiva "
@@ -258,8 +268,15 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
     EXPECT_EQ(bars[1], QString::fromUtf8("Dèficit VISUAL: sense barra (no calculable: falten "
                                          "respostes); referència positiva 2; referència negativa "
                                          "-3"));
-    EXPECT_EQ(p.Label2(0)->accessibleName(), QString::fromUtf8("Dèficit INTEL·LECTUAL Pronòstic"));
-    EXPECT_EQ(p.Label3(4)->accessibleName(), QString::fromUtf8("ALTRES Error de predicció"));
+    // A review of the screen reads the figures as shown; which cell each is
+    // is its description.
+    EXPECT_EQ(p.Label2(0)->accessibleName(), "");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.Label2(0))->text(QAccessible::Name),
+              "POSITIU");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.Label3(4))->text(QAccessible::Name), "10 %");
+    EXPECT_EQ(p.Label2(0)->accessibleDescription(),
+              QString::fromUtf8("Dèficit INTEL·LECTUAL Pronòstic"));
+    EXPECT_EQ(p.Label3(4)->accessibleDescription(), QString::fromUtf8("ALTRES Error de predicció"));
     EXPECT_EQ(p.Label1(8)->text(), QString::fromUtf8("Error de predicció"));
     EXPECT_EQ(p.Label1(5)->text(), QString::fromUtf8("Dèficit AUDICIÓ/LLENG."));
 }

@@ -1,0 +1,45 @@
+#include "base/gui/AccessiblePanel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace tavex {
+namespace {
+
+// A panel is known by its class name and says whether it is covered through
+// its property "covered" (Panel.h), which keeps the two files apart.
+class AccessiblePanel : public QAccessibleWidget {
+public:
+    explicit AccessiblePanel(QWidget *panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->property("covered").toBool()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+};
+
+QAccessibleInterface *panelInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("tavex::Panel") && object && object->isWidgetType())
+        return new AccessiblePanel(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessiblePanels()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(panelInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace tavex

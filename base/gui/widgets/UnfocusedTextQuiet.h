@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAccessible>
+
+namespace tavex {
+
+// Keeps from assistive technology the text events (caret, selection,
+// text changed) of controls without the keyboard focus: the boxes a case
+// fills while its panel is hidden, those a new case clears. Nobody reads
+// them, and a screen reader that gets to them once the box has taken the
+// focus (it reads the box's state then, not when they were sent) takes the
+// box as focused without saying it. Every other event goes on unchanged.
+// Safe to call more than once.
+void installUnfocusedTextQuiet();
+
+// Where the events that go on are delivered instead of the platform's
+// bridge (null: the bridge again). For tests, which record them.
+void setAccessibleEventSink(QAccessible::UpdateHandler sink);
+
+} // namespace tavex
