@@ -2,6 +2,7 @@
 // a command, the value of a drop-down list and its changes, and how full an
 // answer line is. A screen reader speaks a notification when it appears and
 // a focus change; it does not follow a label's text or a list's name.
+#include "base/gui/widgets/NoticeLabel.h"
 #include "casestore/AnswerRows.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
@@ -10,7 +11,6 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 using tavex::Principal;
@@ -82,9 +82,15 @@ TEST_F(AccessibilitySpeech, EachOutcomeIsANotificationThatAppearsWithItsText)
     for (const Outcome &outcome : outcomes) {
         const int before = appeared.shows;
         outcome.command();
+        // It appears a moment after the command has changed the window and
+        // moved the focus: a screen reader drops what appears among those
+        // changes.
+        EXPECT_EQ(appeared.shows, before) << outcome.what << ": not in the command's changes";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return appeared.shows == before + 1; },
+                                    tavex::NoticeLabel::AppearAfterMs * 4))
+            << outcome.what << ": it must appear anew";
         EXPECT_EQ(notice()->text(QAccessible::Name), outcome.spoken) << outcome.what;
         EXPECT_FALSE(notice()->state().invisible) << outcome.what;
-        EXPECT_EQ(appeared.shows, before + 1) << outcome.what << ": it must appear anew";
     }
     EXPECT_EQ(caseCount(), 1);
 

@@ -39,6 +39,9 @@ NoticeLabel::NoticeLabel(QWidget *parent) : QLabel(parent)
     }();
     Q_UNUSED(installed);
     hide();
+    m_appear.setSingleShot(true);
+    m_appear.setInterval(AppearAfterMs);
+    connect(&m_appear, &QTimer::timeout, this, &QWidget::show);
 }
 
 void NoticeLabel::announce(const QString &text)
@@ -46,11 +49,12 @@ void NoticeLabel::announce(const QString &text)
     // Hidden first, so that a notice following another one appears too.
     hide();
     setText(text);
-    show();
+    m_appear.start();
 }
 
 void NoticeLabel::withdraw()
 {
+    m_appear.stop();
     clear();
     hide();
 }
