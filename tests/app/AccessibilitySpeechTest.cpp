@@ -89,7 +89,8 @@ TEST_F(AccessibilitySpeech, EachOutcomeIsANotificationThatAppearsWithItsText)
         EXPECT_TRUE(QTest::qWaitFor([&] { return appeared.shows == before + 1; },
                                     tavex::NoticeLabel::AppearAfterMs * 4))
             << outcome.what << ": it must appear anew";
-        EXPECT_EQ(notice()->text(QAccessible::Name), outcome.spoken) << outcome.what;
+        EXPECT_EQ(notice()->text(QAccessible::Name).toStdString(), outcome.spoken.toStdString())
+            << outcome.what;
         EXPECT_FALSE(notice()->state().invisible) << outcome.what;
     }
     EXPECT_EQ(caseCount(), 1);
@@ -119,7 +120,7 @@ TEST_F(AccessibilitySpeech, ADropDownListGivesItsCaptionItsValueAndEachNewValue)
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(list);
         ASSERT_NE(node, nullptr) << caption;
         EXPECT_EQ(node->role(), QAccessible::ComboBox) << caption;
-        EXPECT_EQ(node->text(QAccessible::Name), list->accessibleName()) << caption;
+        EXPECT_EQ(node->text(QAccessible::Name).toStdString(), caption);
         EXPECT_EQ(node->text(QAccessible::Value), list->currentText()) << caption;
         ASSERT_NE(node->textInterface(), nullptr) << caption;
         EXPECT_EQ(node->textInterface()->text(0, -1), list->currentText()) << caption;
@@ -140,7 +141,7 @@ TEST_F(AccessibilitySpeech, ADropDownListGivesItsCaptionItsValueAndEachNewValue)
         QAccessibleInterface *chosen = node->focusChild();
         ASSERT_NE(chosen, nullptr) << "step " << step;
         EXPECT_EQ(chosen->role(), QAccessible::ListItem);
-        EXPECT_EQ(chosen->text(QAccessible::Name), year->currentText());
+        EXPECT_EQ(chosen->text(QAccessible::Name).toStdString(), year->currentText().toStdString());
         EXPECT_TRUE(chosen->state().focused);
         EXPECT_TRUE(chosen->state().selected);
         EXPECT_EQ(chosen->parent(), node);
@@ -183,7 +184,7 @@ TEST_F(AccessibilitySpeech, AnAnswerLineDescribesItsCountAndWhetherItIsComplete)
         QTest::keyClicks(box, line.typed);
         ASSERT_EQ(box->text(), line.typed);
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(box);
-        EXPECT_EQ(node->text(QAccessible::Description), QString::fromUtf8(line.spoken))
+        EXPECT_EQ(node->text(QAccessible::Description).toStdString(), line.spoken)
             << line.typed.toStdString();
         EXPECT_EQ(node->text(QAccessible::Name),
                   QString::fromUtf8(tavex::AnswerRows[std::size_t(line.row)].caption));
