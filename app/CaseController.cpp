@@ -146,8 +146,8 @@ bool CaseController::save(Target target)
                         error);
         return false;
     }
-    if (m_saved)
-        m_saved(caseLabel(entries.eap, row->lastModified()));
+    if (m_outcome)
+        m_outcome(QStringLiteral("Cas desat: %1").arg(caseLabel(entries.eap, row->lastModified())));
     return true;
 }
 
@@ -242,9 +242,12 @@ bool CaseController::EsborraCas()
                         QStringLiteral("No s'ha pogut esborrar el cas."), error);
         return false;
     }
+    const QString deleted = caseLabel(m_stored->eap, m_stored->referencia);
     m_open.reset();
     m_stored.reset();
     m_result.reset();
+    if (m_outcome)
+        m_outcome(QStringLiteral("Cas esborrat: %1").arg(deleted));
     return true;
 }
 

@@ -82,10 +82,11 @@ public:
 
     static QDateTime systemClock();
 
-    // Told after every save that stored the case, with the case as the
-    // list names it: team code, hyphen, reference ("B07-12").
-    using SavedHandler = std::function<void(const QString &caseName)>;
-    void setSavedHandler(SavedHandler handler) { m_saved = std::move(handler); }
+    // Told after every save that stored the case and every delete that
+    // removed it, in words for the user, with the case as the list names
+    // it: team code, hyphen, reference ("Cas desat: B07-12").
+    using OutcomeHandler = std::function<void(const QString &outcome)>;
+    void setOutcomeHandler(OutcomeHandler handler) { m_outcome = std::move(handler); }
 
 private:
     enum class Target { NewRow, CurrentRow };
@@ -102,7 +103,7 @@ private:
     Escales &m_answers;
     QWidget *m_dialogParent;
     Clock m_now;
-    SavedHandler m_saved;
+    OutcomeHandler m_outcome;
     // The panels as last loaded or cleared.
     CaseEntries m_baseline;
     // The row of the open case, for its save and its delete.

@@ -2,9 +2,8 @@
 
 #include "base/gui/DesignBinding.h"
 #include "base/gui/widgets/CommandButton.h"
+#include "base/gui/widgets/NoticeLabel.h"
 
-#include <QAccessible>
-#include <QLabel>
 #include <QTimer>
 
 namespace tavex {
@@ -73,7 +72,7 @@ CommandColumn::CommandColumn(QWidget &window, DesignBinding &design) : QObject(&
 
 void CommandColumn::buildNotice(QWidget &window, DesignBinding &design)
 {
-    m_notice = new QLabel(&window);
+    m_notice = new NoticeLabel(&window);
     m_notice->setWordWrap(true);
     m_notice->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     QFont noticeFont(QStringLiteral("Arial"));
@@ -86,7 +85,7 @@ void CommandColumn::buildNotice(QWidget &window, DesignBinding &design)
                 NoticeFont);
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QLabel::clear);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &NoticeLabel::withdraw);
 }
 
 void CommandColumn::showOnly(ControlSet commands)
@@ -111,10 +110,8 @@ void CommandColumn::pressIfOffered(int command)
 
 void CommandColumn::showNotice(const QString &text)
 {
-    m_notice->setText(text);
+    m_notice->announce(text);
     m_noticeTimer->start(NoticeMs);
-    QAccessibleEvent changed(m_notice, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 } // namespace tavex

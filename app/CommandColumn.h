@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Mode.h"
+#include "base/gui/widgets/NoticeLabel.h"
 
 #include <QObject>
 #include <array>
 
-class QLabel;
 class QTimer;
 class QWidget;
 
@@ -31,10 +31,10 @@ public:
     void pressIfOffered(int command);
 
     // A short notice in the column, above the commands, where it covers
-    // nothing; it goes by itself after NoticeMs. Told to assistive
-    // technology as it appears.
+    // nothing; it goes by itself after NoticeMs. A screen reader speaks it
+    // as it appears.
     void showNotice(const QString &text);
-    QLabel *notice() const { return m_notice; }
+    NoticeLabel *notice() const { return m_notice; }
 
 signals:
     void pressed(int command);
@@ -43,7 +43,7 @@ private:
     void buildNotice(QWidget &window, DesignBinding &design);
 
     std::array<CommandButton *, mainwindow::CommandCount> m_buttons{};
-    QLabel *m_notice = nullptr;
+    NoticeLabel *m_notice = nullptr;
     QTimer *m_noticeTimer = nullptr;
 };
 

@@ -23,10 +23,9 @@ WiredWindow buildMainWindow(Session &state, CaseController::Clock now, const QSt
     procedures.NetejaCas = [&cases] { cases.NetejaCas(); };
     procedures.EsborraCas = [&cases] { return cases.EsborraCas(); };
     procedures.DadesSenseDesar = [&cases] { return cases.hasUnsavedEntries(); };
-    // After a save, the window says for a moment which case was stored.
-    cases.setSavedHandler([&window](const QString &caseName) {
-        window.showNotice(QStringLiteral("Cas desat: %1").arg(caseName));
-    });
+    // After a save or a delete, the window says for a moment which case
+    // was stored or removed.
+    cases.setOutcomeHandler([&window](const QString &outcome) { window.showNotice(outcome); });
 
     // The results panels and the printed results read the one scoring of
     // the open case, made when it was opened or saved.

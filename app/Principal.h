@@ -15,8 +15,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace tavex {
 
 struct Session;
@@ -119,7 +117,7 @@ public:
 
     // A short notice in the command column (CommandColumn::showNotice).
     void showNotice(const QString &text) { m_commands->showNotice(text); }
-    QLabel *notice() const { return m_commands->notice(); }
+    NoticeLabel *notice() const { return m_commands->notice(); }
     static constexpr int NoticeMs = CommandColumn::NoticeMs;
 
     // F1: the user manual with the program's version.

@@ -19,9 +19,10 @@ void Principal::runLayoutPass(double clientWidthTwips, double clientHeightTwips)
     const layout::WindowRatios &ratios = m_ratios;
 
     m_design.scaleAsMainWindow(ratios);
+    // The notice shows only while it has something to say.
     if (first) {
         for (const BoundControl &control : m_design.controls())
-            if (control.widget != command(Reservat))
+            if (control.widget != command(Reservat) && control.widget != notice())
                 control.widget->show();
     }
 

@@ -38,9 +38,15 @@ QColor completenessColour(Completeness state)
     return QColor(255, 0, 0);
 }
 
-QColor completenessColour(int row, int length)
+QString lineDescription(int row, int length, Completeness state)
 {
-    return completenessColour(completeness(row, length));
+    QString word;
+    switch (state) {
+    case Completeness::Short: word = QStringLiteral("incompleta"); break;
+    case Completeness::Complete: word = QStringLiteral("completa"); break;
+    case Completeness::Long: word = QStringLiteral("massa llarga"); break;
+    }
+    return QStringLiteral("%1 de %2 ítems, %3").arg(length).arg(itemCount(row)).arg(word);
 }
 
 CaretKey caretKeyOf(int qtKey)

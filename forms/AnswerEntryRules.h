@@ -22,7 +22,10 @@ Completeness completeness(int row, int length);
 
 // Background of the position box: blue short, green complete, red too long.
 QColor completenessColour(Completeness state);
-QColor completenessColour(int row, int length);
+
+// What a screen reader tells of a line of `length` characters that stands
+// `state` against its row: "3 de 12 ítems, incompleta".
+QString lineDescription(int row, int length, Completeness state);
 
 // The item the next typed character fills: caret index + 1.
 constexpr int positionOfCaret(int caretIndex)

@@ -142,6 +142,8 @@ void Escales::buildControls()
     setTabOrder(m_answers.back(), m_positions.front());
     for (int row = 0; row + 1 < AnswerRowCount; ++row)
         setTabOrder(m_positions[std::size_t(row)], m_positions[std::size_t(row) + 1]);
+    for (int row = 0; row < AnswerRowCount; ++row)
+        showCompleteness(row);
 }
 
 QLineEdit *Escales::Text1(int row) const
@@ -232,7 +234,11 @@ void Escales::showPosition(int row, int position)
 
 void Escales::showCompleteness(int row)
 {
-    setPositionColour(row, answers::completenessColour(row, int(Text1(row)->text().size())));
+    // The colour for the eye, the description for a screen reader.
+    const int length = int(Text1(row)->text().size());
+    const answers::Completeness state = answers::completeness(row, length);
+    setPositionColour(row, answers::completenessColour(state));
+    Text1(row)->setAccessibleDescription(answers::lineDescription(row, length, state));
 }
 
 void Escales::setPositionColour(int row, const QColor &colour)

@@ -454,7 +454,8 @@ TEST_F(Keyboard, TheSavedNoticeNamesTheCaseAndGoesByItself)
 {
     saveCase("Anna");
     EXPECT_EQ(window->notice()->text(), "Cas desat: B01-1");
-    EXPECT_TRUE(window->notice()->isVisible());
+    // It appears once the save has done its changes to the window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->notice()->isVisible(); }));
     // It covers nothing: no command, tab or panel overlaps it.
     const QRect notice = window->notice()->geometry();
     for (int i = 0; i < Principal::CommandCount; ++i)

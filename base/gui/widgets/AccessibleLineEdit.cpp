@@ -187,9 +187,7 @@ private:
 
     QString answer(TextSpan span, int *startOffset, int *endOffset) const
     {
-        *startOffset = span.start;
-        *endOffset = span.end;
-        return spoken().mid(span.start, span.end - span.start);
+        return textOfSpan(spoken(), span, startOffset, endOffset);
     }
 };
 

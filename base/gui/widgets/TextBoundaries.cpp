@@ -82,4 +82,11 @@ TextSpan textSpanAfter(const QString &text, int offset, QAccessible::TextBoundar
     return textSpanAt(text, at.end, boundary);
 }
 
+QString textOfSpan(const QString &text, TextSpan span, int *startOffset, int *endOffset)
+{
+    *startOffset = span.start;
+    *endOffset = span.end;
+    return text.mid(span.start, span.end - span.start);
+}
+
 } // namespace tavex

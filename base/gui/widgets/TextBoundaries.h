@@ -23,4 +23,8 @@ TextSpan textSpanAt(const QString &text, int offset, QAccessible::TextBoundaryTy
 TextSpan textSpanBefore(const QString &text, int offset, QAccessible::TextBoundaryType boundary);
 TextSpan textSpanAfter(const QString &text, int offset, QAccessible::TextBoundaryType boundary);
 
+// The text of `span`, with its offsets written where a text interface
+// answers them.
+QString textOfSpan(const QString &text, TextSpan span, int *startOffset, int *endOffset);
+
 } // namespace tavex

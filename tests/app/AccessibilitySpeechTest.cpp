@@ -1,0 +1,202 @@
+// What a screen reader is given to speak on the real window: the outcome of
+// a command, the value of a drop-down list and its changes, and how full an
+// answer line is. A screen reader speaks a notification when it appears and
+// a focus change; it does not follow a label's text or a list's name.
+#include "base/gui/widgets/NoticeLabel.h"
+#include "casestore/AnswerRows.h"
+#include "forms/panels/DGenerals.h"
+#include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
+#include "support/CaseWindowFixture.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+
+using tavex::Principal;
+
+namespace {
+
+// Counts the times a widget appears: each is a notification a screen reader speaks.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+class AccessibilitySpeech : public CaseWindowFixture {
+protected:
+    void saveCase(const QString &name)
+    {
+        pressCommand(*window, Principal::IntrodueixCasNou);
+        window->dGenerals().T1()->setText(name);
+        pressCommand(*window, Principal::Desa);
+    }
+
+    QAccessibleInterface *notice() const
+    {
+        return QAccessible::queryAccessibleInterface(window->notice());
+    }
+};
+
+} // namespace
+
+TEST_F(AccessibilitySpeech, EachOutcomeIsANotificationThatAppearsWithItsText)
+{
+    ShowCounter appeared(window->notice());
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_EQ(notice()->role(), QAccessible::Notification);
+    EXPECT_TRUE(notice()->state().invisible) << "nothing to say yet";
+
+    struct Outcome {
+        const char *what;
+        std::function<void()> command;
+        QString spoken;
+    };
+    const std::vector<Outcome> outcomes = {
+        {"a new case saved", [this] { saveCase("Anna"); }, "Cas desat: B01-1"},
+        {"a second one, while the first notice still shows", [this] { saveCase("Pere"); },
+         "Cas desat: B01-2"},
+        {"an edited case saved",
+         [this] {
+             openCaseFromList(1);
+             pressCommand(*window, Principal::Desa);
+         },
+         "Cas desat: B01-1"},
+        {"a case deleted",
+         [this] {
+             boxes.answerWith(tavex::MessageBox::Yes);
+             openCaseFromList(2);
+             pressCommand(*window, Principal::EsborraCas);
+         },
+         "Cas esborrat: B01-2"},
+    };
+    for (const Outcome &outcome : outcomes) {
+        const int before = appeared.shows;
+        outcome.command();
+        // It appears a moment after the command has changed the window and
+        // moved the focus: a screen reader drops what appears among those
+        // changes.
+        EXPECT_EQ(appeared.shows, before) << outcome.what << ": not in the command's changes";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return appeared.shows == before + 1; },
+                                    tavex::NoticeLabel::AppearAfterMs * 4))
+            << outcome.what << ": it must appear anew";
+        EXPECT_EQ(notice()->text(QAccessible::Name).toStdString(), outcome.spoken.toStdString())
+            << outcome.what;
+        EXPECT_FALSE(notice()->state().invisible) << outcome.what;
+    }
+    EXPECT_EQ(caseCount(), 1);
+
+    // Gone by itself, it is no longer there to be read.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return notice()->state().invisible; }, Principal::NoticeMs + 2000));
+    EXPECT_TRUE(window->notice()->text().isEmpty());
+}
+
+TEST_F(AccessibilitySpeech, ADropDownListGivesItsCaptionItsValueAndEachNewValue)
+{
+    pressCommand(*window, Principal::IntrodueixCasNou);
+
+    // Every list of the case panels: the caption as its name, the chosen item
+    // as its value and as its text (what a screen reader reads as the value).
+    std::vector<QComboBox *> lists;
+    for (QWidget *panel :
+         std::initializer_list<QWidget *>{&window->dGenerals(), &window->descriptius()})
+        for (QComboBox *list : panel->findChildren<QComboBox *>())
+            if (!list->accessibleName().isEmpty())
+                lists.push_back(list);
+    ASSERT_GE(lists.size(), 10u);
+    for (QComboBox *list : lists) {
+        const std::string caption = list->accessibleName().toStdString();
+        list->setCurrentIndex(list->count() - 1);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(node, nullptr) << caption;
+        EXPECT_EQ(node->role(), QAccessible::ComboBox) << caption;
+        EXPECT_EQ(node->text(QAccessible::Name).toStdString(), caption);
+        EXPECT_EQ(node->text(QAccessible::Value), list->currentText()) << caption;
+        ASSERT_NE(node->textInterface(), nullptr) << caption;
+        EXPECT_EQ(node->textInterface()->text(0, -1), list->currentText()) << caption;
+        EXPECT_EQ(node->childCount(), list->count()) << caption;
+    }
+
+    // Down changes the year of birth: the new year takes the accessible
+    // focus, which a screen reader speaks.
+    QComboBox *year = window->dGenerals().Combo1(tavex::DGenerals::BirthYearList);
+    year->setFocus();
+    ASSERT_TRUE(year->hasFocus());
+    year->setCurrentIndex(0);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(year);
+    for (int step = 1; step <= 2; ++step) {
+        const QString before = year->currentText();
+        QTest::keyClick(year, Qt::Key_Down);
+        ASSERT_NE(year->currentText(), before);
+        QAccessibleInterface *chosen = node->focusChild();
+        ASSERT_NE(chosen, nullptr) << "step " << step;
+        EXPECT_EQ(chosen->role(), QAccessible::ListItem);
+        EXPECT_EQ(chosen->text(QAccessible::Name).toStdString(), year->currentText().toStdString());
+        EXPECT_TRUE(chosen->state().focused);
+        EXPECT_TRUE(chosen->state().selected);
+        EXPECT_EQ(chosen->parent(), node);
+        EXPECT_EQ(node->indexOfChild(chosen), year->currentIndex());
+        EXPECT_EQ(node->textInterface()->text(0, -1), year->currentText());
+    }
+    // Only the chosen item is selected, and none has the focus once the list
+    // has lost it.
+    EXPECT_FALSE(node->child(0)->state().selected);
+    window->dGenerals().T1()->setFocus();
+    EXPECT_FALSE(node->child(year->currentIndex())->state().focused);
+    EXPECT_EQ(node->focusChild(), nullptr);
+}
+
+TEST_F(AccessibilitySpeech, AnAnswerLineDescribesItsCountAndWhetherItIsComplete)
+{
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    window->showTab(Principal::TabEscales);
+    tavex::Escales &answers = window->escales();
+
+    // Motor skills have 18 items, problem behaviour 16.
+    const QString motorFull(18, u'1');
+    struct Line {
+        int row;
+        QString typed;
+        const char *spoken;
+    };
+    const std::vector<Line> lines = {
+        {0, "", "0 de 18 ítems, incompleta"},
+        {0, "3", "1 de 18 ítems, incompleta"},
+        {0, "30 1", "4 de 18 ítems, incompleta"},
+        {0, motorFull, "18 de 18 ítems, completa"},
+        {0, motorFull + "2", "19 de 18 ítems, massa llarga"},
+        {4, "55", "2 de 16 ítems, incompleta"},
+    };
+    for (const Line &line : lines) {
+        QLineEdit *box = answers.Text1(line.row);
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, line.typed);
+        ASSERT_EQ(box->text(), line.typed);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(node->text(QAccessible::Description).toStdString(), line.spoken)
+            << line.typed.toStdString();
+        EXPECT_EQ(node->text(QAccessible::Name),
+                  QString::fromUtf8(tavex::AnswerRows[std::size_t(line.row)].caption));
+    }
+
+    // Each key changes it as it changes the colour.
+    QLineEdit *box = answers.Text1(0);
+    box->clear();
+    QTest::keyClicks(box, motorFull.left(17));
+    EXPECT_TRUE(box->accessibleDescription().endsWith(QStringLiteral("incompleta")));
+    QTest::keyClick(box, '0');
+    EXPECT_TRUE(box->accessibleDescription().endsWith(QStringLiteral(", completa")));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_TRUE(box->accessibleDescription().endsWith(QStringLiteral("incompleta")));
+}
