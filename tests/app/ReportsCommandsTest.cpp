@@ -65,8 +65,6 @@ protected:
     void SetUp() override
     {
         CaseWindowFixture::SetUp();
-        state.paths.dataFolder = temp.path(QStringLiteral("dades"));
-        QDir().mkpath(state.paths.dataFolder);
         state.BDBarems = norms.database.get();
         reference = storeCase(QStringLiteral("Pere Roca"), StoredAnswers);
         openCaseFromList(reference);

@@ -10,6 +10,7 @@
 #include "caselist/panels/Llistats.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTableView>
 #include <memory>
 #include <vector>
@@ -23,6 +24,10 @@ protected:
     {
         path = temp.path("casos.mdb");
         tavex::createCaseDatabase(path, "k");
+        // Prints and exports go where the program puts them, under a data
+        // folder of the test's own, never beside the working directory.
+        state.paths.dataFolder = temp.path(QStringLiteral("dades"));
+        QDir().mkpath(state.paths.dataFolder);
         openDatabase(false);
         buildWindow([this] {
             return QDateTime(QDate(currentYear, savedOn.date().month(), savedOn.date().day()),
