@@ -10,6 +10,7 @@
 #include "base/KeyChange.h"
 #include "base/ProcessHardening.h"
 #include "base/TerminalKey.h"
+#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,16 +24,12 @@
 
 namespace {
 
+using tavex::tools::say;
+
 void onInterrupt(int signal)
 {
     tavex::restoreTerminalEcho();
     ::_exit(128 + signal);
-}
-
-void say(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
 }
 
 // A setting's key, else the terminal's answer.
@@ -82,17 +79,24 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     // --copies: the data folder's database and every copy still under the old key.
     const bool copies = args.removeAll(QStringLiteral("--copies")) > 0;
-    if (args.size() > 1 || (args.size() == 1 && (args[0].startsWith(u'-') || copies))) {
-        say(stderr, QStringLiteral("Ús: tavex-clau [--copies | <fitxer de la base de dades de "
-                                   "casos>]\n"
-                                   "Canvia la clau de la base de dades de casos (per defecte, la "
-                                   "de la carpeta de dades).\n"
-                                   "  --copies  també la de cada còpia que encara té la clau "
-                                   "anterior, menys la còpia de seguretat més nova d'aquestes, "
-                                   "que la conserva per si de cas.\n"
-                                   "Les claus es demanen al terminal, o es prenen de "
-                                   "TAVEX_DB_PASSWORD (l'actual) i TAVEX_NEW_DB_PASSWORD (la "
-                                   "nova)."));
+    const QString usage =
+        QStringLiteral("Ús: tavex-clau [--copies | <fitxer de la base de dades de "
+                       "casos>]\n"
+                       "Canvia la clau de la base de dades de casos (per defecte, la "
+                       "de la carpeta de dades).\n"
+                       "  --copies  també la de cada còpia que encara té la clau "
+                       "anterior, menys la còpia de seguretat més nova d'aquestes, "
+                       "que la conserva per si de cas.\n"
+                       "Les claus es demanen al terminal, o es prenen de "
+                       "TAVEX_DB_PASSWORD (l'actual) i TAVEX_NEW_DB_PASSWORD (la "
+                       "nova).");
+    if (args.size() == 1 && !copies && tavex::tools::asksForHelp(args[0])) {
+        say(stdout, usage);
+        return 0;
+    }
+    if (args.size() > 1
+        || (args.size() == 1 && (tavex::tools::looksLikeOption(args[0]) || copies))) {
+        say(stderr, usage);
         return 2;
     }
     const tavex::AppPaths paths = tavex::AppPaths::fromEnvironment();

@@ -9,6 +9,7 @@
 #include "base/database/Database.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
+#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,8 @@
 
 namespace {
 
+using tavex::tools::say;
+
 using namespace tavex;
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -28,11 +31,6 @@ volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int)
 {
     interrupted = 1;
-}
-
-void say(FILE *stream, const QString &text)
-{
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
 
 QString usage()
@@ -106,10 +104,10 @@ int main(int argc, char **argv)
             format = chosen;
         } else if (arg == u"--pseudonims") {
             pseudonyms = true;
-        } else if (arg == u"--help" || arg == u"-h") {
+        } else if (tools::asksForHelp(arg)) {
             say(stdout, usage());
             return 0;
-        } else if (arg.startsWith(u"--") || !target.isEmpty()) {
+        } else if (tools::looksLikeOption(arg) || !target.isEmpty()) {
             say(stderr, QStringLiteral("Argument no reconegut: %1").arg(arg));
             say(stderr, usage());
             return 2;

@@ -25,6 +25,7 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/SourceOpening.h"
 #include "casestore/AlumneTable.h"
+#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,6 +39,8 @@
 
 namespace {
 
+using tavex::tools::say;
+
 using namespace tavex;
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -50,12 +53,6 @@ void onInterrupt(int signal)
         ::_exit(128 + signal);
     }
     interrupted = 1;
-}
-
-void say(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
 }
 
 QString usage()
@@ -120,10 +117,10 @@ int main(int argc, char **argv)
     for (const QString &arg : app.arguments().mid(1)) {
         if (arg == u"--prova") {
             trial = true;
-        } else if (arg == u"--help" || arg == u"-h") {
+        } else if (tools::asksForHelp(arg)) {
             say(stdout, usage());
             return 0;
-        } else if (arg.startsWith(u"--") || !sourcePath.isEmpty()) {
+        } else if (tools::looksLikeOption(arg) || !sourcePath.isEmpty()) {
             say(stderr, QStringLiteral("Argument no reconegut: %1").arg(arg));
             say(stderr, usage());
             return 2;

@@ -6,6 +6,7 @@
 #include "base/ProcessHardening.h"
 #include "base/database/DbError.h"
 #include "casestore/AlumneTable.h"
+#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,8 +19,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "Ús: tavex-new-casedb <fitxer>\n");
+    const QString usage = QStringLiteral("Ús: tavex-new-casedb <fitxer>");
+    if (args.size() == 2 && tavex::tools::asksForHelp(args[1])) {
+        tavex::tools::say(stdout, usage);
+        return 0;
+    }
+    if (args.size() != 2 || tavex::tools::looksLikeOption(args[1])) {
+        tavex::tools::say(stderr, usage);
         return 2;
     }
     const QString path = args[1];

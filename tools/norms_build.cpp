@@ -10,6 +10,7 @@
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsJet.h"
+#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +19,12 @@
 
 namespace {
 
-void say(FILE *stream, const QString &text)
+using tavex::tools::say;
+
+QString usage()
 {
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    return QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i Predictors.csv, "
+                          "o Barems.mdb en format Access> <Barems.mdb de sortida>");
 }
 
 } // namespace
@@ -30,10 +34,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        say(stderr, QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i "
-                                   "Predictors.csv, o Barems.mdb en format Access> "
-                                   "<Barems.mdb de sortida>"));
+    if (args.size() == 2 && tavex::tools::asksForHelp(args[1])) {
+        say(stdout, usage());
+        return 0;
+    }
+    if (args.size() != 3 || tavex::tools::looksLikeOption(args[1])
+        || tavex::tools::looksLikeOption(args[2])) {
+        say(stderr, usage());
         return 2;
     }
     const QString source = args[1];

@@ -4,6 +4,7 @@
 #include "base/CNumbers.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
+#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,14 +12,13 @@
 
 namespace {
 
-void say(FILE *stream, const QString &text)
-{
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-}
+using tavex::tools::say;
+
+const char Usage[] = "Ús: tavex-norms-generate <carpeta de sortida> [--seed N]";
 
 int usage()
 {
-    say(stderr, QStringLiteral("Ús: tavex-norms-generate <carpeta de sortida> [--seed N]"));
+    say(stderr, QString::fromUtf8(Usage));
     return 2;
 }
 
@@ -40,7 +40,10 @@ int main(int argc, char **argv)
                 say(stderr, QStringLiteral("La llavor ha de ser un nombre enter no negatiu."));
                 return usage();
             }
-        } else if (folder.isEmpty()) {
+        } else if (tavex::tools::asksForHelp(args[i])) {
+            say(stdout, QString::fromUtf8(Usage));
+            return 0;
+        } else if (folder.isEmpty() && !tavex::tools::looksLikeOption(args[i])) {
             folder = args[i];
         } else {
             return usage();

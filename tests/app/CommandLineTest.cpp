@@ -6,6 +6,7 @@
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -145,5 +146,51 @@ TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
         process.waitForFinished(60000);
         EXPECT_TRUE(seen) << "no core-file limit of 0 seen while it ran";
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
+
+// "--help" tells how to use a tool; any other word beginning with '-' that a
+// tool does not know is refused. Neither is ever taken as a file to write:
+// "tavex-new-casedb --help" once left an encrypted database named "--help".
+TEST(CommandLine, EveryToolTellsItsUseOnHelpAndWritesNothingForAnUnknownOption)
+{
+    const char *tools[] = {"tavex-barems", "tavex-clau", "tavex-exporta", "tavex-importa",
+                           "tavex-new-casedb"};
+    struct Call {
+        QStringList arguments;
+        int exitCode;
+        bool usageOnStdout;
+    } calls[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"--no-existeix"}, 2, false},
+        {{"-x"}, 2, false},
+        {{"-x", "-y"}, 2, false},
+    };
+    for (const char *tool : tools) {
+        for (const Call &call : calls) {
+            SCOPED_TRACE(std::string(tool) + " " + call.arguments.join(' ').toStdString());
+            TempDir temp;
+            const AppPaths paths = foldersWithBothDatabases(temp.path("dades"));
+            QDir().mkpath(temp.path("aqui"));
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
+            environment.insert("TAVEX_APP_DIR", paths.appFolder);
+            environment.insert("TAVEX_DB_PASSWORD", "TOLK");
+            environment.insert("TAVEX_NEW_DB_PASSWORD", "una clau nova");
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(temp.path("aqui"));
+            process.start(QStringLiteral(TAVEX_BIN_DIR "/") + tool, call.arguments);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            EXPECT_EQ(process.exitCode(), call.exitCode) << err.toStdString();
+            EXPECT_EQ(out.startsWith(u"Ús: "), call.usageOnStdout) << out.toStdString();
+            if (!call.usageOnStdout) {
+                EXPECT_TRUE(err.contains(u"Ús: ")) << err.toStdString();
+            }
+            EXPECT_TRUE(QDir(temp.path("aqui")).isEmpty()) << "wrote into the working folder";
+        }
     }
 }
