@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/DbError.h"
+#include "base/database/Engine.h"
 #include "base/database/Params.h"
 #include "base/database/RowReader.h"
 
@@ -10,8 +11,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace tavex::db {
 
@@ -64,7 +63,8 @@ public:
     // joins the end of the recordset and the current row stays as it was.
     void update();
     void cancelUpdate();
-    // Key (rowid) of the row last added or rewritten.
+    // Key (rowid on the file, the table's key on a server) of the row last
+    // added or rewritten.
     qint64 lastModified() const { return m_lastModified; }
     // Removes the current row; there is no current row until the next move.
     void deleteRow();
@@ -94,6 +94,7 @@ private:
     std::shared_ptr<Connection> m_connection;
     QString m_table; // empty for a read-only snapshot
     QString m_quotedTable;
+    QString m_key; // the expression that names one row
     QStringList m_columns;
     QHash<QString, int> m_ordinals; // lower-case name -> ordinal
     QString m_tail;                 // WHERE / ORDER BY of a dynaset's query
@@ -110,7 +111,7 @@ private:
 
     // The current row of a dynaset, read from the table when a field is
     // first asked for; each field is decoded only when asked for.
-    mutable sqlite3_stmt *m_rowStatement = nullptr;
+    mutable std::unique_ptr<EngineStatement> m_rowStatement;
     mutable qint64 m_steppedKey = -1;
     mutable quint64 m_rowGeneration = 0;
 
