@@ -385,6 +385,18 @@ void Recordset::cancelUpdate()
 
 void Recordset::update()
 {
+    store({}, {});
+}
+
+bool Recordset::updateWhere(const QString &condition, const Params &params)
+{
+    if (m_editMode != EditMode::Edit)
+        misuse("Cal cridar Edit abans d'Update.");
+    return store(condition, params);
+}
+
+bool Recordset::store(const QString &condition, const Params &conditionParams)
+{
     requireOpen();
     if (m_editMode == EditMode::None)
         misuse("Cal cridar AddNew o Edit abans d'Update.");
@@ -409,13 +421,17 @@ void Recordset::update()
     } else {
         if (names.isEmpty()) {
             cancelUpdate();
-            return;
+            return true;
         }
         QStringList sets;
         for (const QString &name : names)
             sets << name + " = ?";
         sql = "UPDATE " + m_quotedTable + " SET " + sets.join(", ") + " WHERE " + m_key + " = ?";
         values << QVariant(qlonglong(m_keys[size_t(m_position)]));
+        if (!condition.isEmpty()) {
+            sql += " AND (" + condition + ")";
+            values += conditionParams;
+        }
     }
     m_connection->beforeWrite();
     qint64 written = 0;
@@ -429,12 +445,19 @@ void Recordset::update()
         written = statement->changes();
     }
     m_connection->changed();
-    // The row may have been deleted since it became current (through another
-    // recordset): rewriting nothing is a failure, never a quiet success.
-    if (m_editMode == EditMode::Edit && written == 0)
+    if (m_editMode == EditMode::Edit && written == 0) {
+        // The caller's condition no longer holds: nothing is written, and
+        // the caller says why.
+        if (!condition.isEmpty()) {
+            cancelUpdate();
+            return false;
+        }
+        // The row may have been deleted since it became current (through
+        // another recordset): rewriting nothing is a failure, never a quiet success.
         throw DbError(SQLITE_NOTFOUND,
                       QStringLiteral("No s'ha pogut desar el registre: ja no és a la base de dades "
                                      "(s'ha esborrat mentre s'editava)."));
+    }
     if (m_editMode == EditMode::AddNew) {
         m_lastModified = added;
         m_keys.push_back(m_lastModified);
@@ -444,22 +467,35 @@ void Recordset::update()
         m_lastModified = m_keys[size_t(m_position)];
     }
     cancelUpdate();
+    return true;
 }
 
 void Recordset::deleteRow()
+{
+    deleteRowWhere({}, {});
+}
+
+bool Recordset::deleteRowWhere(const QString &condition, const Params &params)
 {
     requireCurrent();
     if (!isUpdatable())
         misuse("No es pot actualitzar aquest conjunt de registres.");
     cancelUpdate();
+    QString sql = "DELETE FROM " + m_quotedTable + " WHERE " + m_key + " = ?";
+    Params values{QVariant(qlonglong(m_keys[size_t(m_position)]))};
+    if (!condition.isEmpty()) {
+        sql += " AND (" + condition + ")";
+        values += params;
+    }
     m_connection->beforeWrite();
-    m_connection
-        ->prepare("DELETE FROM " + m_quotedTable + " WHERE " + m_key + " = ?",
-                  {QVariant(qlonglong(m_keys[size_t(m_position)]))})
-        ->step();
+    auto statement = m_connection->prepare(sql, values);
+    statement->step();
     m_connection->changed();
+    if (!condition.isEmpty() && statement->changes() == 0)
+        return false;
     m_keys.erase(m_keys.begin() + m_position);
     m_currentDeleted = true;
+    return true;
 }
 
 } // namespace tavex::db

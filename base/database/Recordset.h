@@ -62,12 +62,22 @@ public:
     // Stores the row begun by addNew() or edit(). After addNew() the new row
     // joins the end of the recordset and the current row stays as it was.
     void update();
+    // As update() after edit(), but the row is rewritten only if `condition`
+    // (an SQL condition over the table's columns, `?` for the values in
+    // `params`) still holds, tested in the same statement, so that no other
+    // writer can come in between. False, with nothing written and the edit
+    // cancelled, when it does not hold or the row is gone.
+    bool updateWhere(const QString &condition, const Params &params);
     void cancelUpdate();
     // Key (rowid on the file, the table's key on a server) of the row last
     // added or rewritten.
     qint64 lastModified() const { return m_lastModified; }
     // Removes the current row; there is no current row until the next move.
     void deleteRow();
+    // As deleteRow(), only if `condition` still holds, tested in the same
+    // statement. False, with nothing removed and the row still current, when
+    // it does not hold or the row is gone.
+    bool deleteRowWhere(const QString &condition, const Params &params);
     bool isUpdatable() const { return !m_table.isEmpty(); }
     void close();
     bool isClosed() const;
@@ -90,6 +100,8 @@ private:
     void releaseRow() const override;
     void detach() override;
     int checkedOrdinal(const QString &name) const;
+    // Stores the pending row; an edit only where `condition` holds.
+    bool store(const QString &condition, const Params &conditionParams);
 
     std::shared_ptr<Connection> m_connection;
     QString m_table; // empty for a read-only snapshot

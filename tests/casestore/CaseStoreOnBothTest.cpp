@@ -3,6 +3,7 @@
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
+#include "casestore/CaseVersion.h"
 #include "support/BothBackEnds.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,7 @@ protected:
         BothBackEnds::SetUp();
         if (!db)
             return;
-        db::Database::Transaction transaction(*db);
-        for (const QString &statement : alumne::createStatements())
-            db->execute(statement);
-        transaction.commit();
+        createAlumne(*db);
         // What every opening runs.
         upgradeAlumne(*db);
     }
@@ -52,6 +50,7 @@ protected:
         auto list = db->openRecordset("Alumne");
         list->addNew();
         writeCase(*list, entries, 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)));
+        noteSaver(*db, *list);
         list->update();
         return list->lastModified();
     }
@@ -74,9 +73,15 @@ protected:
 TEST_P(CaseStoreOnBoth, TheTableHasTheFilesColumnsInTheFilesOrder)
 {
     auto alumne = db->openRecordset("Alumne");
-    ASSERT_EQ(alumne->fieldCount(), alumne::ColumnCount);
+    const bool onServer = GetParam() == BackEnd::Server;
+    // The server's two columns more come after the file's.
+    ASSERT_EQ(alumne->fieldCount(), onServer ? alumne::ServerColumnCount : alumne::ColumnCount);
     for (int i = 0; i < alumne::ColumnCount; ++i)
         EXPECT_EQ(alumne->fieldName(i), alumne::columnNames()[i]) << i;
+    if (onServer) {
+        EXPECT_EQ(alumne->fieldName(alumne::Versio), "Versio");
+        EXPECT_EQ(alumne->fieldName(alumne::DesatPer), "DesatPer");
+    }
 }
 
 TEST_P(CaseStoreOnBoth, SaveListSearchOpenChangeAndDeleteACase)
@@ -124,14 +129,14 @@ TEST_P(CaseStoreOnBoth, SaveListSearchOpenChangeAndDeleteACase)
     changed.answers[0] = "333333333333333333";
     open->edit();
     writeCase(*open, changed, 2026, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
-    open->update();
+    EXPECT_FALSE(storeOpenedCase(*db, *open, loaded));
     loaded = readCase(*openCase(first));
     EXPECT_EQ(loaded.name, changed.name);
     EXPECT_EQ(loaded.answers[0], changed.answers[0]);
 
     // Delete.
     open = openCase(first);
-    open->deleteRow();
+    EXPECT_FALSE(deleteOpenedCase(*db, *open, readCase(*open)));
     EXPECT_EQ(openCase(first)->recordCount(), 0);
     EXPECT_EQ(listInNameOrder(), (QStringList{"", "Àlex Puig"}));
     // A deleted case's number is never given again.
@@ -148,5 +153,91 @@ TEST_P(CaseStoreOnBoth, ASaveRolledBackLeavesNoHalfCase)
 }
 
 TAVEX_ON_BOTH_BACK_ENDS(CaseStoreOnBoth);
+
+// Two members on the team's server, each with a connection and a login of
+// their own, open the same case.
+class TwoMembers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAVEX_PG_DATABASE(conninfo);
+        pere = db::Database::connect(conninfo);
+        createAlumne(*pere);
+        try {
+            pere->execute("CREATE ROLE anna LOGIN");
+        } catch (const db::DbError &) {
+            // Roles belong to the cluster: an earlier test made her.
+        }
+        pere->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON Alumne TO anna");
+        anna = db::Database::connect(QString(conninfo).replace("user=postgres", "user=anna"));
+
+        auto list = pere->openRecordset("Alumne");
+        list->addNew();
+        writeCase(*list, aCase("Núria", "T12", "2012"), 2026, QDateTime(QDate(2026, 3, 4), {}));
+        noteSaver(*pere, *list);
+        list->update();
+        referencia = list->lastModified();
+    }
+    std::unique_ptr<db::Recordset> open(db::Database &member)
+    {
+        return member.openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {referencia});
+    }
+    std::optional<StaleCase> save(db::Database &member, db::Recordset &opened,
+                                  const LoadedCase &asOpened, const QString &name, QTime at)
+    {
+        opened.edit();
+        writeCase(opened, aCase(name, "T12", "2012"), 2026, QDateTime(QDate(2026, 3, 5), at));
+        return storeOpenedCase(member, opened, asOpened);
+    }
+
+    std::unique_ptr<db::Database> pere;
+    std::unique_ptr<db::Database> anna;
+    qint64 referencia = 0;
+};
+
+TEST_F(TwoMembers, TheLaterSaveIsRefusedAndSaysWhoSavedMeanwhile)
+{
+    auto peres = open(*pere);
+    const LoadedCase pereOpened = readCase(*peres);
+    auto annas = open(*anna);
+    const LoadedCase annaOpened = readCase(*annas);
+
+    EXPECT_FALSE(save(*anna, *annas, annaOpened, "Núria Anna", QTime(10, 42)));
+    const auto refused = save(*pere, *peres, pereOpened, "Núria Pere", QTime(10, 45));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->deleted);
+    EXPECT_EQ(refused->savedBy, "anna");
+    EXPECT_EQ(refused->message(), "Aquest cas l'ha desat anna a les 10:42 mentre el teníeu obert. "
+                                  "Les vostres dades no s'han desat.");
+    // What is stored is the first save, whole.
+    LoadedCase stored = readCase(*open(*pere));
+    EXPECT_EQ(stored.name, "Núria Anna");
+    EXPECT_EQ(openedVersion(stored), openedVersion(annaOpened).value() + 1);
+    // A delete from the stale opening is refused too.
+    EXPECT_TRUE(deleteOpenedCase(*pere, *open(*pere), pereOpened));
+    EXPECT_EQ(open(*pere)->recordCount(), 1);
+
+    // Opened again, the case saves.
+    peres = open(*pere);
+    stored = readCase(*peres);
+    EXPECT_FALSE(save(*pere, *peres, stored, "Núria Pere", QTime(10, 50)));
+    stored = readCase(*open(*anna));
+    EXPECT_EQ(stored.name, "Núria Pere");
+    EXPECT_EQ(stored.row[alumne::DesatPer].toString(), "postgres");
+}
+
+TEST_F(TwoMembers, ASaveOfACaseDeletedMeanwhileIsRefused)
+{
+    auto peres = open(*pere);
+    const LoadedCase pereOpened = readCase(*peres);
+    auto annas = open(*anna);
+    EXPECT_FALSE(deleteOpenedCase(*anna, *annas, readCase(*annas)));
+
+    const auto refused = save(*pere, *peres, pereOpened, "Núria Pere", QTime(11, 0));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->deleted);
+    EXPECT_TRUE(refused->message().contains("esborrat")) << refused->message().toStdString();
+    EXPECT_EQ(pere->scalar("SELECT count(*) FROM Alumne").toLongLong(), 0);
+}
 
 } // namespace
