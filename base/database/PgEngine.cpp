@@ -233,12 +233,6 @@ void PgEngine::runPlain(const char *sql)
         failResult(m_conn, result.handle);
 }
 
-QString PgEngine::translate(const QString &sql)
-{
-    readNames();
-    return pgTranslate(sql, m_names);
-}
-
 void PgEngine::readNames()
 {
     if (m_names.isEmpty() && m_conn) {

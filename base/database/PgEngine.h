@@ -28,8 +28,6 @@ public:
     void rollback() override;
 
     pg_conn *connection() const { return m_conn; }
-    // The SQL as the server gets it.
-    QString translate(const QString &sql);
     // After a statement that changes tables or columns, names are read again.
     void namesChanged()
     {

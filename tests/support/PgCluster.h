@@ -176,7 +176,10 @@ private:
     }
 
     static constexpr int Port = 5432;
-    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tavex-pg-XXXXXX")};
+    // As root under /tmp, which the user postgres can enter (root's own
+    // TMPDIR may not be); the socket's path must stay short anyway.
+    QTemporaryDir m_folder{(geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath())
+                           + QStringLiteral("/tavex-pg-XXXXXX")};
     QString m_bin;
     bool m_running = false;
     int m_databases = 0;

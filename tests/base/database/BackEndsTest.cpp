@@ -201,4 +201,32 @@ TEST_P(LayerOnBoth, AnotherConnectionSeesWhatWasCommitted)
 
 TAVEX_ON_BOTH_BACK_ENDS(LayerOnBoth);
 
+TEST(TestCluster, ListensOnlyOnASocketInItsOwnFolder)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    bool skip = false;
+    QString why;
+    const PgCluster *cluster = PgCluster::shared(&skip, &why);
+    EXPECT_TRUE(conninfo.contains("host=" + cluster->socketFolder()));
+    auto server = Database::connect(conninfo);
+    EXPECT_EQ(server->scalar("SHOW listen_addresses").toString(), "");
+    EXPECT_EQ(server->scalar("SHOW unix_socket_directories").toString(), cluster->socketFolder());
+    EXPECT_TRUE(server->isServer());
+    EXPECT_EQ(server->handle(), nullptr);
+}
+
+TEST(TestCluster, NeitherAFailureNorThePathShowsThePassword)
+{
+    try {
+        Database::connect("host=/nonexistent-tavex-folder password=s3cr3t dbname=x");
+        ADD_FAILURE() << "connected to no server";
+    } catch (const DbError &error) {
+        EXPECT_FALSE(error.engineText().isEmpty());
+        EXPECT_FALSE(error.engineText().contains("s3cr3t")) << error.what();
+    }
+    TAVEX_PG_DATABASE(conninfo);
+    auto server = Database::connect(conninfo + " password=s3cr3t");
+    EXPECT_FALSE(server->path().contains("s3cr3t")) << server->path().toStdString();
+}
+
 } // namespace
