@@ -33,7 +33,9 @@ int codeOf(const char *state)
         return SQLITE_BUSY;
     if (s.startsWith("53"))
         return SQLITE_FULL;
-    if (s.startsWith("08") || s.isEmpty())
+    // The connection or the server went away (08), or the server is
+    // shutting down or cut this session off (57P).
+    if (s.startsWith("08") || s.startsWith("57P") || s.isEmpty())
         return SQLITE_IOERR;
     if (s == "42501" || s.startsWith("28"))
         return SQLITE_AUTH;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <sqlite3.h>
 
 using namespace tavex::db;
 
@@ -227,6 +228,28 @@ TEST(TestCluster, NeitherAFailureNorThePathShowsThePassword)
     TAVEX_PG_DATABASE(conninfo);
     auto server = Database::connect(conninfo + " password=s3cr3t");
     EXPECT_FALSE(server->path().contains("s3cr3t")) << server->path().toStdString();
+}
+
+TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndSaysSo)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto member = Database::connect(conninfo);
+    member->execute("CREATE TABLE \"Fitxa\" (\"Nom\" TEXT(50))");
+    auto admin = Database::connect(conninfo);
+    try {
+        Database::Transaction transaction(*member);
+        member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Pere"});
+        // The server ends this member's session half-way through the save.
+        admin->scalar("SELECT pg_terminate_backend(?)",
+                      {member->scalar("SELECT pg_backend_pid()")});
+        member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Anna"});
+        transaction.commit();
+        ADD_FAILURE() << "the save went on without its server";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.code(), SQLITE_IOERR) << error.what();
+        EXPECT_FALSE(error.engineText().isEmpty());
+    }
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);
 }
 
 } // namespace
