@@ -37,6 +37,11 @@ const QString &AppPaths::normsDatabaseName()
     return name;
 }
 
+QString AppPaths::configFolder()
+{
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+}
+
 AppPaths AppPaths::fromEnvironment()
 {
     return forProgramIn(QCoreApplication::applicationDirPath());

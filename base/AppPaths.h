@@ -34,6 +34,9 @@ struct AppPaths {
     // "TAVEXAnàlisi" under the XDG state home (never the install tree, which
     // other users share); else `programFolder`.
     static AppPaths forProgramIn(const QString &programFolder);
+    // Where IT leaves the user's settings (servidor.conf): "TAVEXAnàlisi"
+    // under the XDG configuration home.
+    static QString configFolder();
 };
 
 // The case database key: $TAVEX_DB_PASSWORD, "TOLK" when unset.

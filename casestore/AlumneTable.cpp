@@ -68,7 +68,7 @@ const QStringList &columnNames()
     return names;
 }
 
-QStringList createStatements()
+QStringList createStatements(bool server)
 {
     const QStringList &names = columnNames();
     QStringList columns;
@@ -79,6 +79,11 @@ QStringList createStatements()
     for (int i = AnyNaix; i < DataDesat; ++i)
         columns << QStringLiteral("\"%1\" INTEGER").arg(names[i]);
     columns << QStringLiteral("\"DataDesat\" TEXT(19)");
+    if (server) {
+        columns << QStringLiteral("\"Versio\" INTEGER NOT NULL DEFAULT 1");
+        // A server role name is at most 63 bytes.
+        columns << QStringLiteral("\"DesatPer\" TEXT(63)");
+    }
     return QStringList{
                "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
            }
@@ -120,6 +125,14 @@ void upgradeAlumne(db::Database &database)
     transaction.commit();
 }
 
+void createAlumne(db::Database &database)
+{
+    db::Database::Transaction transaction(database);
+    for (const QString &statement : alumne::createStatements(database.isServer()))
+        database.execute(statement);
+    transaction.commit();
+}
+
 void createCaseDatabase(const QString &path, const QString &key)
 {
     // Named: the engine opens it by name. Never put over a file: an existing
@@ -134,10 +147,7 @@ void createCaseDatabase(const QString &path, const QString &key)
     options.create = true;
     options.key = key;
     auto database = db::Database::open(file.path(), options);
-    db::Database::Transaction transaction(*database);
-    for (const QString &statement : alumne::createStatements())
-        database->execute(statement);
-    transaction.commit();
+    createAlumne(*database);
     database->close();
     if (bool taken = false; !file.putInPlaceAsNew(path, PrivateFileMode, &taken, &why))
         throw std::runtime_error(QStringLiteral("No es pot crear %1: %2.")

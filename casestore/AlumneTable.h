@@ -31,6 +31,13 @@ constexpr int DataDesat = 137; // the moment of the last save (casestore/SaveDat
 constexpr int ColumnCount = 138;
 // What every file of table Alumne has, from before DataDesat.
 constexpr int ColumnsBeforeDataDesat = 137;
+// The team's server keeps two columns more, after DataDesat: Versio, counted
+// up by every save of the case so that a save over another member's is
+// refused (casestore/CaseVersion.h), and DesatPer, the server user who saved
+// the case last. The file has neither: one program holds it at a time.
+constexpr int Versio = 138;
+constexpr int DesatPer = 139;
+constexpr int ServerColumnCount = 140;
 
 constexpr int itemColumn(int item)
 {
@@ -38,8 +45,10 @@ constexpr int itemColumn(int item)
 }
 
 const QStringList &columnNames();
-// CREATE TABLE and indexes for an empty case database.
-QStringList createStatements();
+// CREATE TABLE and indexes for an empty case database: the file's, or with
+// `server` the team server's (the same, and Versio and DesatPer). Written
+// once for both; the database layer speaks each engine's dialect.
+QStringList createStatements(bool server = false);
 // The indexes alone (each "IF NOT EXISTS"), also run on every opening so that
 // a database made before an index existed gets it.
 QStringList indexStatements();
@@ -54,6 +63,10 @@ class Database;
 // the column DataDesat when it lacks it (its cases keep it empty) and the
 // indexes. Run at every opening for writing, in one transaction.
 void upgradeAlumne(db::Database &database);
+
+// Makes table Alumne and its indexes in `database`, file or server, in one
+// transaction.
+void createAlumne(db::Database &database);
 
 // Writes a new, empty, encrypted case database at `path`. The file must not exist.
 void createCaseDatabase(const QString &path, const QString &key);

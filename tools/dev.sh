@@ -18,6 +18,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev sqlcipher
+  libpq-dev
   libxlsxwriter-dev
   mdbtools-dev
   qtkeychain-qt6-dev dbus-daemon
@@ -27,6 +28,8 @@ packages=(
   qt6-base-private-dev
   poppler-utils
   locales
+  # The tests start a throwaway PostgreSQL cluster of their own.
+  postgresql
 )
 # Making the Debian package (dependencies computed from the binaries).
 package_tools=(dpkg-dev file)

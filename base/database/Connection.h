@@ -1,36 +1,32 @@
 #pragma once
 
 #include "base/database/DbError.h"
+#include "base/database/Engine.h"
 #include "base/database/Params.h"
 #include "base/database/RowReader.h"
 
 #include <QString>
+#include <memory>
 #include <set>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace tavex::db {
 
 // The engine connection behind a Database, shared with its recordsets.
 class Connection {
 public:
-    explicit Connection(sqlite3 *handle) : m_handle(handle) {}
+    explicit Connection(std::unique_ptr<Engine> engine) : m_engine(std::move(engine)) {}
     ~Connection();
 
-    sqlite3 *handle() const { return m_handle; }
-    bool isOpen() const { return m_handle != nullptr; }
-    // Throws DbError with the engine's text when the connection is closed.
-    sqlite3 *require() const;
+    Engine &engine() const { return *m_engine; }
+    // The file's handle; null on a server.
+    sqlite3 *handle() const { return m_engine->sqliteHandle(); }
+    bool isOpen() const { return m_engine->isOpen(); }
+    // Throws DbError when the connection is closed.
+    void require() const;
     void close();
 
-    [[noreturn]] void fail(int code) const;
-    void check(int code) const;
-
-    // Prepares `sql`, binds `params` and returns the statement (caller finalizes).
-    sqlite3_stmt *prepare(const QString &sql, const Params &params = {}) const;
-    // Prepares a statement whose values are bound later, again and again.
-    sqlite3_stmt *prepareUnbound(const QString &sql) const;
+    // Prepares `sql` and binds `params`.
+    std::unique_ptr<EngineStatement> prepare(const QString &sql, const Params &params = {}) const;
 
     // Recordsets let go of the rows they are reading before anything is written.
     void beforeWrite();
@@ -43,18 +39,12 @@ public:
     void changed() { ++m_generation; }
 
 private:
-    sqlite3 *m_handle;
+    std::unique_ptr<Engine> m_engine;
     std::set<RowReader *> m_readers;
     quint64 m_generation = 0;
 };
 
-// Adapts the SQL dialect of the program's queries to the engine.
-QString translateSql(const QString &sql);
-void bindParams(sqlite3_stmt *statement, const Params &params);
-QVariant columnValue(sqlite3_stmt *statement, int column);
+// A table or column name as a quoted identifier, whatever quotes it came in.
 QString quoteIdentifier(const QString &name);
-// Registers InStr and IsNull, with the meaning queries written for this
-// program rely on.
-void registerSqlFunctions(sqlite3 *handle);
 
 } // namespace tavex::db

@@ -3,46 +3,34 @@
 #include "base/database/Connection.h"
 #include "base/database/DbError.h"
 
-#include <sqlite3.h>
-
 namespace tavex::db {
 
-Cursor::Cursor(std::shared_ptr<Connection> connection, sqlite3_stmt *statement)
-    : m_connection(std::move(connection)), m_statement(statement)
+Cursor::Cursor(std::shared_ptr<Connection> connection, std::unique_ptr<EngineStatement> statement)
+    : m_connection(std::move(connection)), m_statement(std::move(statement))
 {
 }
 
-Cursor::~Cursor()
-{
-    sqlite3_finalize(m_statement);
-}
+Cursor::~Cursor() = default;
 
 bool Cursor::next()
 {
     m_connection->require();
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        m_connection->fail(rc);
-    return false;
+    return m_statement->step();
 }
 
 QVariant Cursor::value(int column) const
 {
-    return columnValue(m_statement, column);
+    return m_statement->value(column);
 }
 
 int Cursor::columnCount() const
 {
-    return sqlite3_column_count(m_statement);
+    return m_statement->columnCount();
 }
 
 void Cursor::rerun(const Params &params)
 {
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    bindParams(m_statement, params);
+    m_statement->bind(params);
 }
 
 } // namespace tavex::db

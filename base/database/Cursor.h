@@ -1,13 +1,12 @@
 #pragma once
 
 #include "base/database/DbError.h"
+#include "base/database/Engine.h"
 #include "base/database/Params.h"
 
 #include <QVariant>
 
 #include <memory>
-
-struct sqlite3_stmt;
 
 namespace tavex::db {
 
@@ -31,10 +30,10 @@ public:
 
 private:
     friend class Database;
-    Cursor(std::shared_ptr<Connection> connection, sqlite3_stmt *statement);
+    Cursor(std::shared_ptr<Connection> connection, std::unique_ptr<EngineStatement> statement);
 
     std::shared_ptr<Connection> m_connection;
-    sqlite3_stmt *m_statement;
+    std::unique_ptr<EngineStatement> m_statement;
 };
 
 } // namespace tavex::db

@@ -1,9 +1,12 @@
 #include "base/database/Database.h"
 #include "base/CaseKey.h"
 #include "base/database/Connection.h"
+#include "base/database/ConnectionString.h"
 #include "base/database/Cursor.h"
 #include "base/database/KeyPragma.h"
+#include "base/database/PgEngine.h"
 #include "base/database/Recordset.h"
+#include "base/database/SqliteEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,22 +14,6 @@
 #include <sqlite3.h>
 
 namespace tavex::db {
-namespace {
-
-struct Statement {
-    sqlite3_stmt *handle;
-    ~Statement() { sqlite3_finalize(handle); }
-};
-
-void runPlain(Connection &connection, const char *sql)
-{
-    char *error = nullptr;
-    const int rc = sqlite3_exec(connection.handle(), sql, nullptr, nullptr, &error);
-    sqlite3_free(error);
-    connection.check(rc);
-}
-
-} // namespace
 
 std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions &options)
 {
@@ -45,9 +32,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
     if (options.create && !options.readOnly)
         flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
-    auto connection = std::make_shared<Connection>(handle);
+    auto engine = std::make_unique<SqliteEngine>(handle);
     if (rc != SQLITE_OK)
-        connection->fail(rc);
+        engine->fail(rc);
 
     // The key must be the first statement.
     if (!options.key.isEmpty()) {
@@ -56,23 +43,36 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
         const int keyed = sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &error);
         wipeSecret(statement);
         sqlite3_free(error);
-        connection->check(keyed);
+        engine->check(keyed);
     }
     // A wrong key or a damaged file shows up on the first read.
-    runPlain(*connection, "SELECT count(*) FROM sqlite_master;");
+    engine->exec("SELECT count(*) FROM sqlite_master;");
     // Nothing in plain text on disk besides the file; every commit reaches the disk.
-    runPlain(*connection, "PRAGMA temp_store = MEMORY; PRAGMA synchronous = FULL;");
+    engine->exec("PRAGMA temp_store = MEMORY; PRAGMA synchronous = FULL;");
     if (options.exclusive) {
         // Take the write lock now and keep it until close: a second process
         // gets "database is locked" at once.
-        runPlain(*connection, "PRAGMA locking_mode = EXCLUSIVE;");
+        engine->exec("PRAGMA locking_mode = EXCLUSIVE;");
         if (!options.readOnly)
-            runPlain(*connection, "BEGIN EXCLUSIVE; COMMIT;");
+            engine->exec("BEGIN EXCLUSIVE; COMMIT;");
         else
-            runPlain(*connection, "SELECT count(*) FROM sqlite_master;");
+            engine->exec("SELECT count(*) FROM sqlite_master;");
     }
     registerSqlFunctions(handle);
-    return std::unique_ptr<Database>(new Database(path, std::move(connection)));
+    return std::unique_ptr<Database>(
+        new Database(path, std::make_shared<Connection>(std::move(engine))));
+}
+
+std::unique_ptr<Database> Database::connect(const QString &conninfo)
+{
+    auto engine = PgEngine::connect(conninfo);
+    return std::unique_ptr<Database>(
+        new Database(withoutPassword(conninfo), std::make_shared<Connection>(std::move(engine))));
+}
+
+bool Database::isServer() const
+{
+    return m_connection && !m_connection->handle();
 }
 
 Database::Database(QString path, std::shared_ptr<Connection> connection)
@@ -108,8 +108,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
 
 std::unique_ptr<Cursor> Database::openCursor(const QString &sql, const Params &params)
 {
-    sqlite3_stmt *statement = m_connection->prepare(sql, params);
-    return std::unique_ptr<Cursor>(new Cursor(m_connection, statement));
+    return std::unique_ptr<Cursor>(new Cursor(m_connection, m_connection->prepare(sql, params)));
 }
 
 std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params &params)
@@ -130,40 +129,39 @@ std::unique_ptr<Recordset> Database::openQuery(const QString &sql, const Params 
 void Database::execute(const QString &sql, const Params &params)
 {
     m_connection->beforeWrite();
-    Statement statement{m_connection->prepare(sql, params)};
-    int rc;
-    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    auto statement = m_connection->prepare(sql, params);
+    while (statement->step()) {
     }
-    m_connection->check(rc);
     m_connection->changed();
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params)
 {
-    Statement statement{m_connection->prepare(sql, params)};
-    const int rc = sqlite3_step(statement.handle);
-    if (rc == SQLITE_ROW)
-        return columnValue(statement.handle, 0);
-    m_connection->check(rc);
-    return QVariant();
+    auto statement = m_connection->prepare(sql, params);
+    return statement->step() ? statement->value(0) : QVariant();
 }
 
 Database::Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_db.execute("BEGIN IMMEDIATE");
+    m_db.m_connection->require();
+    m_db.m_connection->beforeWrite();
+    m_db.m_connection->engine().begin();
 }
 
 Database::Transaction::~Transaction()
 {
     if (!m_done && m_db.isOpen()) {
         m_db.m_connection->beforeWrite();
-        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_db.m_connection->engine().rollback();
+        m_db.m_connection->changed();
     }
 }
 
 void Database::Transaction::commit()
 {
-    m_db.execute("COMMIT");
+    m_db.m_connection->require();
+    m_db.m_connection->beforeWrite();
+    m_db.m_connection->engine().commit();
     m_done = true;
 }
 

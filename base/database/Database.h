@@ -32,11 +32,18 @@ struct OpenOptions {
 class Database {
 public:
     static std::unique_ptr<Database> open(const QString &path, const OpenOptions &options = {});
+    // A database on a PostgreSQL server, by a libpq connection string given
+    // to libpq unchanged (its PGUSER, PGPASSWORD, ~/.pgpass and the rest
+    // apply). Throws DbError with the server's text, never with a password.
+    static std::unique_ptr<Database> connect(const QString &conninfo);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // The file's path; on a server the connection string without its password.
     const QString &path() const { return m_path; }
+    // True on a PostgreSQL server, false on the file.
+    bool isServer() const;
     bool isOpen() const;
     void close();
 
@@ -64,6 +71,8 @@ public:
         bool m_done = false;
     };
 
+    // The file's own handle, for what only the file has (keys, checks);
+    // null on a server.
     sqlite3 *handle() const;
 
 private:

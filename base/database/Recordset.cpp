@@ -8,11 +8,6 @@
 namespace tavex::db {
 namespace {
 
-struct Statement {
-    sqlite3_stmt *handle;
-    ~Statement() { sqlite3_finalize(handle); }
-};
-
 [[noreturn]] void misuse(const char *text)
 {
     throw DbError(SQLITE_MISUSE, QString::fromUtf8(text));
@@ -25,18 +20,18 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &tabl
     : m_connection(std::move(connection)), m_table(table), m_quotedTable(quoteIdentifier(table)),
       m_tail(tail), m_params(params)
 {
-    const QString keySql = "SELECT rowid FROM " + m_quotedTable + tail;
+    m_connection->require();
+    m_key = m_connection->engine().rowKey(table);
+    const QString keySql = "SELECT " + m_key + " FROM " + m_quotedTable + tail;
     {
-        Statement columns{m_connection->prepare("SELECT * FROM " + m_quotedTable + " LIMIT 0")};
-        const int count = sqlite3_column_count(columns.handle);
+        auto columns = m_connection->prepare("SELECT * FROM " + m_quotedTable + " LIMIT 0");
+        const int count = columns->columnCount();
         for (int i = 0; i < count; ++i)
-            m_columns << QString::fromUtf8(sqlite3_column_name(columns.handle, i));
+            m_columns << columns->columnName(i);
     }
-    Statement keys{m_connection->prepare(keySql, params)};
-    int rc;
-    while ((rc = sqlite3_step(keys.handle)) == SQLITE_ROW)
-        m_keys.push_back(sqlite3_column_int64(keys.handle, 0));
-    m_connection->check(rc);
+    auto keys = m_connection->prepare(keySql, params);
+    while (keys->step())
+        m_keys.push_back(keys->value(0).toLongLong());
     for (int i = 0; i < m_columns.size(); ++i)
         m_ordinals.insert(m_columns[i].toLower(), i);
     m_position = m_keys.empty() ? -1 : 0;
@@ -47,18 +42,16 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &snap
                      const Params &params)
     : m_connection(std::move(connection))
 {
-    Statement rows{m_connection->prepare(snapshotSql, params)};
-    const int count = sqlite3_column_count(rows.handle);
+    auto rows = m_connection->prepare(snapshotSql, params);
+    const int count = rows->columnCount();
     for (int i = 0; i < count; ++i)
-        m_columns << QString::fromUtf8(sqlite3_column_name(rows.handle, i));
-    int rc;
-    while ((rc = sqlite3_step(rows.handle)) == SQLITE_ROW) {
-        std::vector<QVariant> row(count);
+        m_columns << rows->columnName(i);
+    while (rows->step()) {
+        std::vector<QVariant> row(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            row[i] = columnValue(rows.handle, i);
+            row[size_t(i)] = rows->value(i);
         m_snapshot.push_back(std::move(row));
     }
-    m_connection->check(rc);
     for (int i = 0; i < m_columns.size(); ++i)
         m_ordinals.insert(m_columns[i].toLower(), i);
     m_position = m_snapshot.empty() ? -1 : 0;
@@ -81,15 +74,14 @@ void Recordset::close()
 void Recordset::detach()
 {
     releaseRow();
-    sqlite3_finalize(m_rowStatement);
-    m_rowStatement = nullptr;
+    m_rowStatement.reset();
     m_connection.reset();
 }
 
 void Recordset::releaseRow() const
 {
     if (m_rowStatement && m_steppedKey >= 0)
-        sqlite3_reset(m_rowStatement);
+        m_rowStatement->reset();
     m_steppedKey = -1;
 }
 
@@ -178,29 +170,35 @@ bool Recordset::findFirst(const QString &criterion, const Params &params)
     requireOpen();
     int found = -1;
     if (isUpdatable()) {
-        Statement matches{m_connection->prepare(
-            "SELECT rowid FROM " + m_quotedTable + " WHERE (" + criterion + ")", params)};
+        auto matches = m_connection->prepare(
+            "SELECT " + m_key + " FROM " + m_quotedTable + " WHERE (" + criterion + ")", params);
         std::unordered_set<qint64> keys;
-        int rc;
-        while ((rc = sqlite3_step(matches.handle)) == SQLITE_ROW)
-            keys.insert(sqlite3_column_int64(matches.handle, 0));
-        m_connection->check(rc);
+        while (matches->step())
+            keys.insert(matches->value(0).toLongLong());
         for (size_t i = 0; i < m_keys.size() && found < 0; ++i)
             if (keys.count(m_keys[i]))
                 found = int(i);
     } else {
         // A snapshot has no table to ask: evaluate the criterion over its rows.
-        QString select = QStringLiteral("SELECT ");
-        for (int i = 0; i < m_columns.size(); ++i)
-            select += (i ? ", ? AS " : "? AS ") + quoteIdentifier(m_columns[i]);
-        const QString sql = "SELECT 1 FROM (" + select + ") WHERE (" + criterion + ")";
+        // Typed as the snapshot holds them: a server takes an untyped value for text.
+        const auto valueOf = [](const QVariant &value) {
+            switch (value.typeId()) {
+            case QMetaType::LongLong: return QStringLiteral("CAST(? AS bigint)");
+            case QMetaType::Double: return QStringLiteral("CAST(? AS double precision)");
+            default: return QStringLiteral("?");
+            }
+        };
         for (size_t row = 0; row < m_snapshot.size() && found < 0; ++row) {
+            QString select = QStringLiteral("SELECT ");
+            for (int i = 0; i < m_columns.size(); ++i)
+                select += (i ? QStringLiteral(", ") : QString())
+                          + valueOf(m_snapshot[row][size_t(i)]) + QStringLiteral(" AS ")
+                          + quoteIdentifier(m_columns[i]);
+            const QString sql =
+                "SELECT 1 FROM (" + select + ") AS tavex_row WHERE (" + criterion + ")";
             Params all(m_snapshot[row].begin(), m_snapshot[row].end());
             all += params;
-            Statement test{m_connection->prepare(sql, all)};
-            const int rc = sqlite3_step(test.handle);
-            m_connection->check(rc);
-            if (rc == SQLITE_ROW)
+            if (m_connection->prepare(sql, all)->step())
                 found = int(row);
         }
     }
@@ -229,39 +227,37 @@ std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &col
     // them answers it without touching the table). Rows are matched by key,
     // so rows added, changed or deleted since the recordset opened read as
     // they are now.
-    QStringList select{QStringLiteral("rowid")};
+    QStringList select{m_key};
     for (int ordinal : ordinals)
         select << quoteIdentifier(m_columns[ordinal]);
-    Statement statement{m_connection->prepare(
-        "SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params)};
+    auto statement = m_connection->prepare(
+        "SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params);
     std::unordered_map<qint64, size_t> placeOf;
     placeOf.reserve(m_keys.size());
     for (size_t i = 0; i < m_keys.size(); ++i)
         placeOf.emplace(m_keys[i], i);
     rows.resize(m_keys.size());
     std::vector<bool> seen(m_keys.size(), false);
-    int rc;
-    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
-        const auto place = placeOf.find(sqlite3_column_int64(statement.handle, 0));
+    while (statement->step()) {
+        const auto place = placeOf.find(statement->value(0).toLongLong());
         if (place == placeOf.end())
             continue;
         std::vector<QVariant> &values = rows[place->second];
         for (int c = 0; c < int(ordinals.size()); ++c)
-            values.push_back(columnValue(statement.handle, c + 1));
+            values.push_back(statement->value(c + 1));
         seen[place->second] = true;
     }
-    m_connection->check(rc);
     // Rows of the recordset that the query no longer gives (added through it,
     // or changed since) are read one by one.
     for (size_t i = 0; i < m_keys.size(); ++i) {
         if (seen[i])
             continue;
-        Statement one{m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable
-                                                + " WHERE rowid = ?",
-                                            {QVariant(qlonglong(m_keys[i]))})};
-        if (sqlite3_step(one.handle) == SQLITE_ROW)
+        auto one = m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable
+                                             + " WHERE " + m_key + " = ?",
+                                         {QVariant(qlonglong(m_keys[i]))});
+        if (one->step())
             for (int c = 0; c < int(ordinals.size()); ++c)
-                rows[i].push_back(columnValue(one.handle, c + 1));
+                rows[i].push_back(one->value(c + 1));
         else
             rows[i].assign(ordinals.size(), QVariant());
     }
@@ -311,13 +307,11 @@ void Recordset::loadRow() const
         return;
     releaseRow();
     if (!m_rowStatement)
-        m_rowStatement =
-            m_connection->prepareUnbound("SELECT * FROM " + m_quotedTable + " WHERE rowid = ?");
-    sqlite3_bind_int64(m_rowStatement, 1, key);
-    const int rc = sqlite3_step(m_rowStatement);
-    if (rc != SQLITE_ROW) {
-        sqlite3_reset(m_rowStatement);
-        m_connection->check(rc);
+        m_rowStatement = m_connection->engine().prepare("SELECT * FROM " + m_quotedTable + " WHERE "
+                                                        + m_key + " = ?");
+    m_rowStatement->bind({QVariant(qlonglong(key))});
+    if (!m_rowStatement->step()) {
+        m_rowStatement->reset();
         misuse("El registre s'ha suprimit.");
     }
     m_steppedKey = key;
@@ -341,7 +335,7 @@ QVariant Recordset::field(int ordinal) const
     if (!isUpdatable())
         return m_snapshot[size_t(m_position)][size_t(ordinal)];
     loadRow();
-    return columnValue(m_rowStatement, ordinal);
+    return m_rowStatement->value(ordinal);
 }
 
 QVariant Recordset::field(const QString &name) const
@@ -391,6 +385,18 @@ void Recordset::cancelUpdate()
 
 void Recordset::update()
 {
+    store({}, {});
+}
+
+bool Recordset::updateWhere(const QString &condition, const Params &params)
+{
+    if (m_editMode != EditMode::Edit)
+        misuse("Cal cridar Edit abans d'Update.");
+    return store(condition, params);
+}
+
+bool Recordset::store(const QString &condition, const Params &conditionParams)
+{
     requireOpen();
     if (m_editMode == EditMode::None)
         misuse("Cal cridar AddNew o Edit abans d'Update.");
@@ -415,28 +421,45 @@ void Recordset::update()
     } else {
         if (names.isEmpty()) {
             cancelUpdate();
-            return;
+            return true;
         }
         QStringList sets;
         for (const QString &name : names)
             sets << name + " = ?";
-        sql = "UPDATE " + m_quotedTable + " SET " + sets.join(", ") + " WHERE rowid = ?";
+        sql = "UPDATE " + m_quotedTable + " SET " + sets.join(", ") + " WHERE " + m_key + " = ?";
         values << QVariant(qlonglong(m_keys[size_t(m_position)]));
+        if (!condition.isEmpty()) {
+            sql += " AND (" + condition + ")";
+            values += conditionParams;
+        }
     }
     m_connection->beforeWrite();
-    {
-        Statement statement{m_connection->prepare(sql, values)};
-        m_connection->check(sqlite3_step(statement.handle));
+    qint64 written = 0;
+    qint64 added = 0;
+    if (m_editMode == EditMode::AddNew) {
+        m_connection->require();
+        added = m_connection->engine().insert(sql, values, m_key);
+    } else {
+        auto statement = m_connection->prepare(sql, values);
+        statement->step();
+        written = statement->changes();
     }
     m_connection->changed();
-    // The row may have been deleted since it became current (through another
-    // recordset): rewriting nothing is a failure, never a quiet success.
-    if (m_editMode == EditMode::Edit && sqlite3_changes(m_connection->handle()) == 0)
+    if (m_editMode == EditMode::Edit && written == 0) {
+        // The caller's condition no longer holds: nothing is written, and
+        // the caller says why.
+        if (!condition.isEmpty()) {
+            cancelUpdate();
+            return false;
+        }
+        // The row may have been deleted since it became current (through
+        // another recordset): rewriting nothing is a failure, never a quiet success.
         throw DbError(SQLITE_NOTFOUND,
                       QStringLiteral("No s'ha pogut desar el registre: ja no és a la base de dades "
                                      "(s'ha esborrat mentre s'editava)."));
+    }
     if (m_editMode == EditMode::AddNew) {
-        m_lastModified = sqlite3_last_insert_rowid(m_connection->handle());
+        m_lastModified = added;
         m_keys.push_back(m_lastModified);
         if (m_position < 0)
             m_position = 0;
@@ -444,24 +467,35 @@ void Recordset::update()
         m_lastModified = m_keys[size_t(m_position)];
     }
     cancelUpdate();
+    return true;
 }
 
 void Recordset::deleteRow()
+{
+    deleteRowWhere({}, {});
+}
+
+bool Recordset::deleteRowWhere(const QString &condition, const Params &params)
 {
     requireCurrent();
     if (!isUpdatable())
         misuse("No es pot actualitzar aquest conjunt de registres.");
     cancelUpdate();
-    m_connection->beforeWrite();
-    {
-        Statement statement{
-            m_connection->prepare("DELETE FROM " + m_quotedTable + " WHERE rowid = ?",
-                                  {QVariant(qlonglong(m_keys[size_t(m_position)]))})};
-        m_connection->check(sqlite3_step(statement.handle));
+    QString sql = "DELETE FROM " + m_quotedTable + " WHERE " + m_key + " = ?";
+    Params values{QVariant(qlonglong(m_keys[size_t(m_position)]))};
+    if (!condition.isEmpty()) {
+        sql += " AND (" + condition + ")";
+        values += params;
     }
+    m_connection->beforeWrite();
+    auto statement = m_connection->prepare(sql, values);
+    statement->step();
     m_connection->changed();
+    if (!condition.isEmpty() && statement->changes() == 0)
+        return false;
     m_keys.erase(m_keys.begin() + m_position);
     m_currentDeleted = true;
+    return true;
 }
 
 } // namespace tavex::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/DbError.h"
+#include "base/database/Engine.h"
 #include "base/database/Params.h"
 #include "base/database/RowReader.h"
 
@@ -10,8 +11,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace tavex::db {
 
@@ -63,11 +62,22 @@ public:
     // Stores the row begun by addNew() or edit(). After addNew() the new row
     // joins the end of the recordset and the current row stays as it was.
     void update();
+    // As update() after edit(), but the row is rewritten only if `condition`
+    // (an SQL condition over the table's columns, `?` for the values in
+    // `params`) still holds, tested in the same statement, so that no other
+    // writer can come in between. False, with nothing written and the edit
+    // cancelled, when it does not hold or the row is gone.
+    bool updateWhere(const QString &condition, const Params &params);
     void cancelUpdate();
-    // Key (rowid) of the row last added or rewritten.
+    // Key (rowid on the file, the table's key on a server) of the row last
+    // added or rewritten.
     qint64 lastModified() const { return m_lastModified; }
     // Removes the current row; there is no current row until the next move.
     void deleteRow();
+    // As deleteRow(), only if `condition` still holds, tested in the same
+    // statement. False, with nothing removed and the row still current, when
+    // it does not hold or the row is gone.
+    bool deleteRowWhere(const QString &condition, const Params &params);
     bool isUpdatable() const { return !m_table.isEmpty(); }
     void close();
     bool isClosed() const;
@@ -90,10 +100,13 @@ private:
     void releaseRow() const override;
     void detach() override;
     int checkedOrdinal(const QString &name) const;
+    // Stores the pending row; an edit only where `condition` holds.
+    bool store(const QString &condition, const Params &conditionParams);
 
     std::shared_ptr<Connection> m_connection;
     QString m_table; // empty for a read-only snapshot
     QString m_quotedTable;
+    QString m_key; // the expression that names one row
     QStringList m_columns;
     QHash<QString, int> m_ordinals; // lower-case name -> ordinal
     QString m_tail;                 // WHERE / ORDER BY of a dynaset's query
@@ -110,7 +123,7 @@ private:
 
     // The current row of a dynaset, read from the table when a field is
     // first asked for; each field is decoded only when asked for.
-    mutable sqlite3_stmt *m_rowStatement = nullptr;
+    mutable std::unique_ptr<EngineStatement> m_rowStatement;
     mutable qint64 m_steppedKey = -1;
     mutable quint64 m_rowGeneration = 0;
 

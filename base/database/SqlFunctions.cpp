@@ -1,4 +1,5 @@
-#include "base/database/Connection.h"
+#include "base/database/PgDialect.h"
+#include "base/database/SqliteEngine.h"
 
 #include <QString>
 #include <array>
@@ -77,6 +78,23 @@ void registerSqlFunctions(sqlite3 *handle)
                                nullptr);
     sqlite3_create_function_v2(handle, "tavex_isnull", 1, flags, nullptr, isNull, nullptr, nullptr,
                                nullptr);
+}
+
+} // namespace tavex::db
+
+namespace tavex::db {
+
+void inStrFolding(QString *from, QString *to)
+{
+    from->clear();
+    to->clear();
+    for (char16_t c = 0; c < 0x200; ++c) {
+        const char16_t f = fold(c);
+        if (f != c) {
+            *from += QChar(c);
+            *to += QChar(f);
+        }
+    }
 }
 
 } // namespace tavex::db

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/database/Params.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace tavex::db {
+
+// One query of an engine: bound with values, then stepped through its rows.
+// Every value travels bound; the SQL text holds none.
+class EngineStatement {
+public:
+    virtual ~EngineStatement() = default;
+    // Lets go of any rows and binds `params` for the next run. Throws DbError.
+    virtual void bind(const Params &params) = 0;
+    // Runs the query on the first call after bind(), then moves to the next
+    // row; false after the last. Throws DbError with the engine's text.
+    virtual bool step() = 0;
+    // Lets go of the rows read so far; the values stay bound.
+    virtual void reset() = 0;
+    virtual int columnCount() = 0;
+    virtual QString columnName(int column) = 0;
+    // The current row's value; Null is a null QVariant, whole numbers are
+    // qlonglong, others double, text QString, bytes QByteArray.
+    virtual QVariant value(int column) const = 0;
+    // Rows the statement wrote, after it has run.
+    virtual qint64 changes() const = 0;
+};
+
+// The engine behind a Database: the SQLite file or the PostgreSQL server.
+// Queries are written once, in the program's dialect (square-bracketed or
+// double-quoted names, `?` for values, InStr, IsNull); each engine makes of
+// it what it runs.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    virtual std::unique_ptr<EngineStatement> prepare(const QString &sql) = 0;
+    // Runs an INSERT written in the program's dialect and returns the new
+    // row's key (the column rowKey() names).
+    virtual qint64 insert(const QString &sql, const Params &params, const QString &key) = 0;
+    // The expression that names one row of `table` for as long as the row lives.
+    virtual QString rowKey(const QString &table) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    // Quietly: a rollback runs on the way out of a failure.
+    virtual void rollback() = 0;
+    // The SQLite handle for what only the file has (keys, checks); null on a server.
+    virtual sqlite3 *sqliteHandle() const { return nullptr; }
+};
+
+} // namespace tavex::db

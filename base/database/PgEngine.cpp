@@ -1,0 +1,332 @@
+#include "base/database/PgEngine.h"
+
+#include "base/database/ConnectionString.h"
+#include "base/database/DbError.h"
+#include "base/database/PgDialect.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace tavex::db {
+namespace {
+
+// Server types by their fixed numbers (pg_type.oid).
+constexpr Oid BoolType = 16;
+constexpr Oid ByteaType = 17;
+constexpr Oid Int8Type = 20;
+constexpr Oid Int2Type = 21;
+constexpr Oid Int4Type = 23;
+constexpr Oid OidType = 26;
+constexpr Oid Float4Type = 700;
+constexpr Oid Float8Type = 701;
+constexpr Oid NumericType = 1700;
+
+// The layer's error codes are the file's: callers tell a busy database or a
+// broken rule the same way on both.
+int codeOf(const char *state)
+{
+    const QByteArray s(state ? state : "");
+    if (s.startsWith("23"))
+        return SQLITE_CONSTRAINT;
+    if (s == "40001" || s == "40P01" || s == "55P03")
+        return SQLITE_BUSY;
+    if (s.startsWith("53"))
+        return SQLITE_FULL;
+    // The connection or the server went away (08), or the server is
+    // shutting down or cut this session off (57P).
+    if (s.startsWith("08") || s.startsWith("57P") || s.isEmpty())
+        return SQLITE_IOERR;
+    if (s == "42501" || s.startsWith("28"))
+        return SQLITE_AUTH;
+    return SQLITE_ERROR;
+}
+
+[[noreturn]] void failResult(PGconn *conn, const PGresult *result)
+{
+    const QString text = result ? QString::fromUtf8(PQresultErrorMessage(result))
+                                : QString::fromUtf8(PQerrorMessage(conn));
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    throw DbError(codeOf(state), withoutPassword(text.trimmed()));
+}
+
+struct Result {
+    PGresult *handle;
+    ~Result() { PQclear(handle); }
+};
+
+class PgStatement : public EngineStatement {
+public:
+    PgStatement(PgEngine &engine, QString sql, int parameters, bool changesNames)
+        : m_engine(engine), m_sql(std::move(sql)), m_parameters(parameters),
+          m_changesNames(changesNames)
+    {
+    }
+    ~PgStatement() override { PQclear(m_result); }
+
+    void bind(const Params &params) override
+    {
+        if (params.size() != m_parameters)
+            throw DbError(SQLITE_RANGE,
+                          QStringLiteral("Nombre de valors incorrecte per a la consulta."));
+        reset();
+        m_params = params;
+    }
+    bool step() override
+    {
+        if (!m_result)
+            run();
+        ++m_row;
+        return m_row < PQntuples(m_result);
+    }
+    void reset() override
+    {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+    }
+    int columnCount() override
+    {
+        if (!m_result)
+            run();
+        return PQnfields(m_result);
+    }
+    QString columnName(int column) override
+    {
+        if (!m_result)
+            run();
+        return QString::fromUtf8(PQfname(m_result, column));
+    }
+    QVariant value(int column) const override
+    {
+        if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || column < 0
+            || column >= PQnfields(m_result) || PQgetisnull(m_result, m_row, column))
+            return QVariant();
+        const char *text = PQgetvalue(m_result, m_row, column);
+        switch (PQftype(m_result, column)) {
+        case BoolType: return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+        case Int2Type:
+        case Int4Type:
+        case Int8Type:
+        case OidType: return QVariant(QByteArray(text).toLongLong());
+        case Float4Type:
+        case Float8Type: return QVariant(QByteArray(text).toDouble());
+        case NumericType: {
+            const QByteArray number(text);
+            if (number.contains('.') || number.contains('e') || number.contains('N'))
+                return QVariant(number.toDouble());
+            return QVariant(number.toLongLong());
+        }
+        case ByteaType: {
+            size_t length = 0;
+            unsigned char *bytes =
+                PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+            QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+            PQfreemem(bytes);
+            return QVariant(out);
+        }
+        default: return QVariant(QString::fromUtf8(text, PQgetlength(m_result, m_row, column)));
+        }
+    }
+    qint64 changes() const override
+    {
+        return m_result ? QByteArray(PQcmdTuples(m_result)).toLongLong() : 0;
+    }
+
+private:
+    void run()
+    {
+        if (!m_engine.isOpen())
+            throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+        const int count = int(m_params.size());
+        std::vector<QByteArray> texts(static_cast<size_t>(count));
+        std::vector<const char *> values(size_t(count), nullptr);
+        std::vector<int> lengths(size_t(count), 0);
+        std::vector<int> formats(size_t(count), 0);
+        std::vector<Oid> types(size_t(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const QVariant &value = m_params[i];
+            const auto at = size_t(i);
+            if (value.isNull())
+                continue;
+            switch (value.typeId()) {
+            case QMetaType::Bool: texts[at] = value.toBool() ? "1" : "0"; break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                // Seventeen digits give the same double back.
+                texts[at] = QByteArray::number(value.toDouble(), 'g', 17);
+                types[at] = Float8Type;
+                break;
+            case QMetaType::QByteArray:
+                texts[at] = value.toByteArray();
+                types[at] = ByteaType;
+                formats[at] = 1;
+                break;
+            default: texts[at] = value.toString().toUtf8();
+            }
+            values[at] = texts[at].constData();
+            lengths[at] = int(texts[at].size());
+        }
+        const QByteArray sql = m_sql.toUtf8();
+        m_result = PQexecParams(m_engine.connection(), sql.constData(), count, types.data(),
+                                values.data(), lengths.data(), formats.data(), 0);
+        const ExecStatusType status = PQresultStatus(m_result);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            PGresult *failed = m_result;
+            m_result = nullptr;
+            Result owner{failed};
+            failResult(m_engine.connection(), failed);
+        }
+        if (m_changesNames)
+            m_engine.namesChanged();
+        m_row = -1;
+    }
+
+    PgEngine &m_engine;
+    QString m_sql;
+    int m_parameters;
+    bool m_changesNames;
+    Params m_params;
+    PGresult *m_result = nullptr;
+    int m_row = -1;
+};
+
+} // namespace
+
+std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
+{
+    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (!conn)
+        throw DbError(SQLITE_NOMEM, QStringLiteral("No hi ha prou memòria per connectar."));
+    std::unique_ptr<PgEngine> engine(new PgEngine(conn));
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw DbError(SQLITE_CANTOPEN,
+                      withoutPassword(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    // The server's notices ("does not exist, skipping") are not for the user.
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *) {}, nullptr);
+    if (PQsetClientEncoding(conn, "UTF8") != 0)
+        failResult(conn, nullptr);
+    for (const QString &statement : pgSessionFunctions())
+        engine->runPlain(statement.toUtf8().constData());
+    return engine;
+}
+
+PgEngine::~PgEngine()
+{
+    close();
+}
+
+void PgEngine::close()
+{
+    if (!m_conn)
+        return;
+    PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+void PgEngine::runPlain(const char *sql)
+{
+    if (!m_conn)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    Result result{PQexec(m_conn, sql)};
+    const ExecStatusType status = PQresultStatus(result.handle);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        failResult(m_conn, result.handle);
+}
+
+void PgEngine::readNames()
+{
+    if (m_names.isEmpty() && m_conn) {
+        Result result{PQexec(m_conn, "SELECT table_name::text FROM information_schema.tables "
+                                     "WHERE table_schema = current_schema() "
+                                     "UNION ALL SELECT column_name::text "
+                                     "FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema()")};
+        if (PQresultStatus(result.handle) != PGRES_TUPLES_OK)
+            failResult(m_conn, result.handle);
+        for (int row = 0; row < PQntuples(result.handle); ++row) {
+            const QString name = QString::fromUtf8(PQgetvalue(result.handle, row, 0));
+            if (!m_names.contains(name.toLower()))
+                m_names.insert(name.toLower(), name);
+        }
+        // An empty schema is asked again next time; a marker keeps it asked once.
+        m_names.insert(QString(), QString());
+    }
+}
+
+std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
+{
+    if (!m_conn)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    int parameters = 0;
+    readNames();
+    QString text = pgTranslate(sql, m_names, &parameters);
+    return std::make_unique<PgStatement>(*this, std::move(text), parameters, pgChangesNames(sql));
+}
+
+qint64 PgEngine::insert(const QString &sql, const Params &params, const QString &key)
+{
+    auto statement = prepare(sql + QStringLiteral(" RETURNING ") + key);
+    statement->bind(params);
+    if (!statement->step())
+        throw DbError(SQLITE_ERROR,
+                      QStringLiteral("El servidor no ha donat la clau del registre nou."));
+    return statement->value(0).toLongLong();
+}
+
+QString PgEngine::rowKey(const QString &table)
+{
+    readNames();
+    QString name = table;
+    if ((name.startsWith(u'[') && name.endsWith(u']'))
+        || (name.startsWith(u'"') && name.endsWith(u'"')))
+        name = name.mid(1, name.size() - 2);
+    name = m_names.value(name.toLower(), name);
+    if (const auto known = m_keys.constFind(name); known != m_keys.constEnd())
+        return *known;
+    // The table's own one-column primary key; else the row's place, which a
+    // table without a key keeps until the row is rewritten.
+    // In the server's own dialect: the catalog's names are not the program's.
+    PgStatement keyQuery(
+        *this,
+        QStringLiteral("SELECT a.attname::text FROM pg_index i JOIN pg_attribute a "
+                       "ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                       "WHERE i.indrelid = to_regclass($1) AND i.indisprimary "
+                       "AND i.indnkeyatts = 1"),
+        1, false);
+    keyQuery.bind({u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'});
+    QString key =
+        QStringLiteral("(split_part(trim(both '()' from ctid::text), ',', 1)::bigint * 65536 + "
+                       "split_part(trim(both '()' from ctid::text), ',', 2)::bigint)");
+    if (keyQuery.step())
+        key = u'"' + keyQuery.value(0).toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    m_keys.insert(name, key);
+    return key;
+}
+
+void PgEngine::begin()
+{
+    runPlain("BEGIN");
+}
+
+void PgEngine::commit()
+{
+    if (!m_conn)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    Result result{PQexec(m_conn, "COMMIT")};
+    if (PQresultStatus(result.handle) != PGRES_COMMAND_OK)
+        failResult(m_conn, result.handle);
+    // A transaction that met an error ends in a rollback, not a commit.
+    if (qstrcmp(PQcmdStatus(result.handle), "ROLLBACK") == 0)
+        throw DbError(SQLITE_ABORT,
+                      QStringLiteral("El servidor ha desfet la transacció: no s'ha desat res."));
+}
+
+void PgEngine::rollback()
+{
+    if (m_conn)
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+}
+
+} // namespace tavex::db

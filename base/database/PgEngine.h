@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/database/Engine.h"
+
+#include <QHash>
+
+struct pg_conn;
+
+namespace tavex::db {
+
+// A database on a PostgreSQL server through libpq. Values are always sent
+// as parameters of PQexecParams; the program's dialect is translated first
+// (base/database/PgDialect.h).
+class PgEngine : public Engine {
+public:
+    // Connects with `conninfo` as libpq reads it. Throws DbError with the
+    // server's text, from which any password is taken out.
+    static std::unique_ptr<PgEngine> connect(const QString &conninfo);
+    ~PgEngine() override;
+
+    bool isOpen() const override { return m_conn != nullptr; }
+    void close() override;
+    std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    qint64 insert(const QString &sql, const Params &params, const QString &key) override;
+    QString rowKey(const QString &table) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+    pg_conn *connection() const { return m_conn; }
+    // After a statement that changes tables or columns, names are read again.
+    void namesChanged()
+    {
+        m_names.clear();
+        m_keys.clear();
+    }
+
+private:
+    explicit PgEngine(pg_conn *conn) : m_conn(conn) {}
+    void runPlain(const char *sql);
+    // The schema's table and column names, read once until they change.
+    void readNames();
+
+    pg_conn *m_conn;
+    // Lower-case table and column names of the schema -> their spelling.
+    QHash<QString, QString> m_names;
+    QHash<QString, QString> m_keys;
+};
+
+} // namespace tavex::db

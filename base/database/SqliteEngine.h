@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/database/Engine.h"
+
+struct sqlite3_stmt;
+
+namespace tavex::db {
+
+// The encrypted file: SQLCipher through its sqlite3 interface.
+class SqliteEngine : public Engine {
+public:
+    explicit SqliteEngine(sqlite3 *handle) : m_handle(handle) {}
+    ~SqliteEngine() override;
+
+    bool isOpen() const override { return m_handle != nullptr; }
+    void close() override;
+    std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    qint64 insert(const QString &sql, const Params &params, const QString &key) override;
+    QString rowKey(const QString &) override { return QStringLiteral("rowid"); }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    sqlite3 *sqliteHandle() const override { return m_handle; }
+
+    // Runs statements without values (pragmas, the first read). Throws DbError.
+    void exec(const char *sql);
+    [[noreturn]] void fail(int code) const;
+    void check(int code) const;
+
+private:
+    sqlite3 *m_handle;
+};
+
+// Adapts the SQL dialect of the program's queries to SQLite.
+QString translateSql(const QString &sql);
+void bindParams(sqlite3_stmt *statement, const Params &params);
+QVariant columnValue(sqlite3_stmt *statement, int column);
+// Registers InStr and IsNull, with the meaning queries written for this
+// program rely on.
+void registerSqlFunctions(sqlite3 *handle);
+
+} // namespace tavex::db

@@ -1,0 +1,255 @@
+#include "base/database/Cursor.h"
+#include "base/database/Database.h"
+#include "base/database/DbError.h"
+#include "base/database/Recordset.h"
+#include "support/BothBackEnds.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <sqlite3.h>
+
+using namespace tavex::db;
+
+namespace {
+
+// The layer's operations give the same answers on the file and the server.
+class LayerOnBoth : public BothBackEnds {
+protected:
+    void SetUp() override
+    {
+        BothBackEnds::SetUp();
+        if (!db)
+            return;
+        // Written once, in the program's dialect, for both engines.
+        db->execute("CREATE TABLE \"Fitxa\" (\"Referència\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "\"Nom\" TEXT(50), \"AnyNaix\" INTEGER, \"Valor\" REAL)");
+    }
+    qint64 add(const QVariant &name, const QVariant &year, const QVariant &value = {})
+    {
+        auto rs = db->openRecordset("Fitxa");
+        rs->addNew();
+        rs->setField("Nom", name);
+        rs->setField("AnyNaix", year);
+        rs->setField("Valor", value);
+        rs->update();
+        return rs->lastModified();
+    }
+    QStringList names(const QString &sql, const Params &params = {})
+    {
+        QStringList out;
+        auto rs = db->openQuery(sql, params);
+        if (rs->recordCount() == 0)
+            return out;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->field("Nom").toString();
+        return out;
+    }
+};
+
+TEST_P(LayerOnBoth, AddedRowsGetIncreasingKeysAndReadBackByName)
+{
+    const qint64 first = add("Pere", 2010);
+    const qint64 second = add("Anna", 2012);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    auto rs = db->openQuery("SELECT * FROM Fitxa WHERE [Referència]=?", {second});
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field("Nom").toString(), "Anna");
+    EXPECT_EQ(rs->field(2).toLongLong(), 2012);
+    EXPECT_EQ(rs->fieldName(0), QStringLiteral("Referència"));
+}
+
+TEST_P(LayerOnBoth, SearchFoldsCaseAndAccentsAndOrdersAsAsked)
+{
+    add("Josè Martí", 2010);
+    add("PERE Olivé", 2011);
+    add("Àlex Pérez", 2009);
+    add(QVariant(), 2008);
+    add("", 2007);
+    const struct {
+        QString part;
+        QStringList expected;
+    } rows[] = {
+        {"jose", {"Josè Martí"}},
+        {"PERE", {"Àlex Pérez", "PERE Olivé"}},
+        {"alex", {"Àlex Pérez"}},
+        {"olive", {"PERE Olivé"}},
+        {"zz", {}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(
+            names("SELECT * FROM Fitxa WHERE InStr([Nom],?)>0 ORDER BY [AnyNaix]", {row.part}),
+            row.expected)
+            << row.part.toStdString();
+    // IsNull tells the Null name from the empty one.
+    auto nulls = db->openQuery("SELECT * FROM Fitxa WHERE IsNull([Nom])");
+    ASSERT_EQ(nulls->recordCount(), 1);
+    EXPECT_EQ(nulls->field("AnyNaix").toLongLong(), 2008);
+    EXPECT_EQ(names("SELECT * FROM Fitxa WHERE (IsNull([Nom]) Or [Nom]='') ORDER BY AnyNaix"),
+              (QStringList{"", ""}));
+}
+
+TEST_P(LayerOnBoth, NullStaysApartFromEmptyTextAndNumbersComeBackExact)
+{
+    const qint64 big = std::numeric_limits<qint64>::max() - 7;
+    const double third = 1.0 / 3.0;
+    const qint64 nullName = add(QVariant(), big, third);
+    const qint64 emptyName = add("", -big, -1e-300);
+    auto rs = db->openQuery("SELECT * FROM Fitxa WHERE [Referència]=?", {nullName});
+    EXPECT_TRUE(rs->field("Nom").isNull());
+    EXPECT_EQ(rs->field("AnyNaix").toLongLong(), big);
+    EXPECT_EQ(rs->field("Valor").toDouble(), third);
+    rs = db->openQuery("SELECT * FROM Fitxa WHERE [Referència]=?", {emptyName});
+    EXPECT_FALSE(rs->field("Nom").isNull());
+    EXPECT_EQ(rs->field("Nom").toString(), "");
+    EXPECT_EQ(rs->field("AnyNaix").toLongLong(), -big);
+    EXPECT_EQ(rs->field("Valor").toDouble(), -1e-300);
+}
+
+TEST_P(LayerOnBoth, AccentsAndQuotesRoundTripAsValues)
+{
+    const QString name = QStringLiteral("Núria O'Neill i Puig; DROP TABLE Fitxa; -- «ŀl» ?");
+    const qint64 key = add(name, 2010);
+    EXPECT_EQ(db->scalar("SELECT Nom FROM Fitxa WHERE [Referència]=?", {key}).toString(), name);
+    EXPECT_EQ(names("SELECT * FROM Fitxa WHERE [Nom]=?", {name}), QStringList{name});
+}
+
+TEST_P(LayerOnBoth, EditAndDeleteThroughADynaset)
+{
+    add("Pere", 2010);
+    const qint64 anna = add("Anna", 2012);
+    auto rs = db->openQuery("SELECT * FROM Fitxa ORDER BY [Nom]");
+    ASSERT_EQ(rs->recordCount(), 2);
+    ASSERT_TRUE(rs->findFirst("[AnyNaix]=?", {2012}));
+    EXPECT_EQ(rs->absolutePosition(), 0);
+    rs->edit();
+    rs->setField("Nom", "Anna Maria");
+    rs->update();
+    EXPECT_EQ(rs->lastModified(), anna);
+    EXPECT_EQ(names("SELECT * FROM Fitxa ORDER BY [Nom]"), (QStringList{"Anna Maria", "Pere"}));
+    rs->moveNext();
+    rs->deleteRow();
+    EXPECT_EQ(names("SELECT * FROM Fitxa"), QStringList{"Anna Maria"});
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 1);
+}
+
+TEST_P(LayerOnBoth, RolledBackTransactionLeavesNothing)
+{
+    add("Pere", 2010);
+    {
+        Database::Transaction transaction(*db);
+        add("Anna", 2012);
+        db->execute("UPDATE Fitxa SET Nom = ? WHERE AnyNaix = ?", {"Canviat", 2010});
+        db->execute("DELETE FROM Fitxa WHERE AnyNaix = ?", {2010});
+    }
+    EXPECT_EQ(names("SELECT * FROM Fitxa"), QStringList{"Pere"});
+    {
+        Database::Transaction transaction(*db);
+        add("Anna", 2012);
+        transaction.commit();
+    }
+    EXPECT_EQ(names("SELECT * FROM Fitxa ORDER BY AnyNaix"), (QStringList{"Pere", "Anna"}));
+}
+
+TEST_P(LayerOnBoth, ValuesNeverBecomeSqlAndAWrongCountIsRefused)
+{
+    add("Pere", 2010);
+    EXPECT_EQ(names("SELECT * FROM Fitxa WHERE Nom = ?", {"x' OR '1'='1"}), QStringList{});
+    EXPECT_THROW(db->execute("DELETE FROM Fitxa WHERE Nom = ?", {}), DbError);
+    EXPECT_THROW(db->execute("DELETE FROM Fitxa WHERE Nom = ?", {"a", "b"}), DbError);
+    EXPECT_EQ(names("SELECT * FROM Fitxa"), QStringList{"Pere"});
+}
+
+TEST_P(LayerOnBoth, ReadsRowsOfATableWithoutAKey)
+{
+    // As the norms tables: rows read in an order and found by a criterion.
+    db->execute("CREATE TABLE \"Gauss\" (\"Edat\" INTEGER, \"Escala\" TEXT(10), "
+                "\"Mitjana\" REAL)");
+    for (int age = 3; age <= 5; ++age)
+        for (const char *scale : {"HM", "HS"})
+            db->execute("INSERT INTO Gauss (Edat, Escala, Mitjana) VALUES (?, ?, ?)",
+                        {age, QString::fromLatin1(scale), age * 10.5});
+    auto gauss = db->openRecordset("Gauss");
+    EXPECT_EQ(gauss->recordCount(), 6);
+    ASSERT_TRUE(gauss->findFirst("[Edat]=? And [Escala]=?", {4, "HS"}));
+    EXPECT_EQ(gauss->field("Mitjana").toDouble(), 42.0);
+    EXPECT_FALSE(gauss->findFirst("[Edat]=?", {99}));
+    auto cursor =
+        db->openCursor("SELECT Edat, Mitjana FROM Gauss WHERE Escala = ? ORDER BY Edat", {"HM"});
+    QList<qlonglong> ages;
+    while (cursor->next())
+        ages << cursor->value(0).toLongLong();
+    EXPECT_EQ(ages, (QList<qlonglong>{3, 4, 5}));
+    const auto columns = db->openRecordset("Gauss")->readColumns({"Edat", "Escala"});
+    EXPECT_EQ(columns.size(), 6u);
+    // A query of chosen columns is a snapshot: found among its own rows.
+    auto snapshot = db->openQuery("SELECT Escala, Edat, Mitjana FROM Gauss ORDER BY Edat, Escala");
+    EXPECT_FALSE(snapshot->isUpdatable());
+    ASSERT_TRUE(snapshot->findFirst("[Edat]=? And [Escala]=? And [Mitjana]>?", {5, "HS", 50.0}));
+    EXPECT_EQ(snapshot->absolutePosition(), 5);
+}
+
+TEST_P(LayerOnBoth, AnotherConnectionSeesWhatWasCommitted)
+{
+    if (GetParam() == BackEnd::File) {
+        db.reset();
+        db = Database::open(temp.path("prova.db"), {.exclusive = false});
+    }
+    add("Pere", 2010);
+    auto other = another();
+    EXPECT_EQ(other->scalar("SELECT Nom FROM Fitxa").toString(), "Pere");
+}
+
+TAVEX_ON_BOTH_BACK_ENDS(LayerOnBoth);
+
+TEST(TestCluster, ListensOnlyOnASocketInItsOwnFolder)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    bool skip = false;
+    QString why;
+    const PgCluster *cluster = PgCluster::shared(&skip, &why);
+    EXPECT_TRUE(conninfo.contains("host=" + cluster->socketFolder()));
+    auto server = Database::connect(conninfo);
+    EXPECT_EQ(server->scalar("SHOW listen_addresses").toString(), "");
+    EXPECT_EQ(server->scalar("SHOW unix_socket_directories").toString(), cluster->socketFolder());
+    EXPECT_TRUE(server->isServer());
+    EXPECT_EQ(server->handle(), nullptr);
+}
+
+TEST(TestCluster, NeitherAFailureNorThePathShowsThePassword)
+{
+    try {
+        Database::connect("host=/nonexistent-tavex-folder password=s3cr3t dbname=x");
+        ADD_FAILURE() << "connected to no server";
+    } catch (const DbError &error) {
+        EXPECT_FALSE(error.engineText().isEmpty());
+        EXPECT_FALSE(error.engineText().contains("s3cr3t")) << error.what();
+    }
+    TAVEX_PG_DATABASE(conninfo);
+    auto server = Database::connect(conninfo + " password=s3cr3t");
+    EXPECT_FALSE(server->path().contains("s3cr3t")) << server->path().toStdString();
+}
+
+TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndSaysSo)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto member = Database::connect(conninfo);
+    member->execute("CREATE TABLE \"Fitxa\" (\"Nom\" TEXT(50))");
+    auto admin = Database::connect(conninfo);
+    try {
+        Database::Transaction transaction(*member);
+        member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Pere"});
+        // The server ends this member's session half-way through the save.
+        admin->scalar("SELECT pg_terminate_backend(?)",
+                      {member->scalar("SELECT pg_backend_pid()")});
+        member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Anna"});
+        transaction.commit();
+        ADD_FAILURE() << "the save went on without its server";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.code(), SQLITE_IOERR) << error.what();
+        EXPECT_FALSE(error.engineText().isEmpty());
+    }
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
+#include "casestore/AlumneTable.h"
+#include "casestore/CaseRecord.h"
+#include "casestore/CaseSearch.h"
+#include "casestore/CaseVersion.h"
+#include "support/BothBackEnds.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavex;
+
+namespace {
+
+CaseEntries aCase(const QString &name, const QString &team, const QString &birthYear)
+{
+    CaseEntries c;
+    c.eap = team;
+    c.name = name;
+    c.birthYear = birthYear;
+    c.schooling = 3;
+    c.typology = 2;
+    for (int i = 0; i < 9; ++i)
+        c.internalResources[i] = QString::number(30 * i);
+    c.psychologistModules = {false, true, false, false};
+    c.transport = {true, false};
+    for (int i = 0; i < 19; ++i)
+        c.descriptive[i] = i % 4;
+    c.answers = {"012301230123012301", "3210 21032103210321", "000000000000000000000",
+                 "3333333333333333333", "0123450123450123"};
+    return c;
+}
+
+// The case store's operations, one after another as a user does them, on
+// the file and on the server: the same table Alumne made by the same
+// statements, the same queries.
+class CaseStoreOnBoth : public BothBackEnds {
+protected:
+    void SetUp() override
+    {
+        BothBackEnds::SetUp();
+        if (!db)
+            return;
+        createAlumne(*db);
+        // What every opening runs.
+        upgradeAlumne(*db);
+    }
+    qint64 saveNew(const CaseEntries &entries)
+    {
+        auto list = db->openRecordset("Alumne");
+        list->addNew();
+        writeCase(*list, entries, 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)));
+        noteSaver(*db, *list);
+        list->update();
+        return list->lastModified();
+    }
+    std::unique_ptr<db::Recordset> openCase(qint64 referencia)
+    {
+        return db->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {referencia});
+    }
+    // The case list in its order by team, birth year and name.
+    QStringList listInNameOrder()
+    {
+        auto list =
+            db->openQuery("SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
+        QStringList names;
+        for (const auto &row : list->readColumns({"Inicials"}))
+            names << row[0].toString();
+        return names;
+    }
+};
+
+TEST_P(CaseStoreOnBoth, TheTableHasTheFilesColumnsInTheFilesOrder)
+{
+    auto alumne = db->openRecordset("Alumne");
+    const bool onServer = GetParam() == BackEnd::Server;
+    // The server's two columns more come after the file's.
+    ASSERT_EQ(alumne->fieldCount(), onServer ? alumne::ServerColumnCount : alumne::ColumnCount);
+    for (int i = 0; i < alumne::ColumnCount; ++i)
+        EXPECT_EQ(alumne->fieldName(i), alumne::columnNames()[i]) << i;
+    if (onServer) {
+        EXPECT_EQ(alumne->fieldName(alumne::Versio), "Versio");
+        EXPECT_EQ(alumne->fieldName(alumne::DesatPer), "DesatPer");
+    }
+}
+
+TEST_P(CaseStoreOnBoth, SaveListSearchOpenChangeAndDeleteACase)
+{
+    const CaseEntries nuria = aCase("Núria O'Neill", "T12", "2012");
+    const qint64 first = saveNew(nuria);
+    const qint64 second = saveNew(aCase("Àlex Puig", "T03", "2014"));
+    saveNew(aCase("", "T03", "2010"));
+    EXPECT_GT(second, first);
+
+    EXPECT_EQ(listInNameOrder(), (QStringList{"", "Àlex Puig", "Núria O'Neill"}));
+
+    // Search by a fragment, blind to case and accents.
+    auto query = search::buildQuery({.name = QStringLiteral("NURIA o'n")});
+    ASSERT_TRUE(query);
+    auto found = search::findCases(*db, *query);
+    ASSERT_EQ(found->recordCount(), 1);
+    const search::FoundCase match = search::readFoundCase(*found);
+    EXPECT_EQ(match.referencia, first);
+    EXPECT_EQ(match.team, "T12");
+    EXPECT_EQ(match.birthYear, 2012);
+    auto unnamed = search::findCases(*db, *search::buildQuery({.name = QString()}));
+    EXPECT_EQ(unnamed->recordCount(), 1);
+    auto byTeamAndYear =
+        search::findCases(*db, *search::buildQuery({.birthYear = 2014, .team = QString("T03")}));
+    ASSERT_EQ(byTeamAndYear->recordCount(), 1);
+    EXPECT_EQ(search::readFoundCase(*byTeamAndYear).referencia, second);
+
+    // Open: every column as it was written.
+    auto open = openCase(first);
+    ASSERT_EQ(open->recordCount(), 1);
+    LoadedCase loaded = readCase(*open);
+    EXPECT_EQ(loaded.referencia, first);
+    EXPECT_EQ(loaded.name, nuria.name);
+    EXPECT_EQ(loaded.answers[1], nuria.answers[1]);
+    EXPECT_TRUE(loaded.row[size_t(alumne::itemColumn(18 + 5))].isNull())
+        << "an unanswered item is stored as Null";
+    EXPECT_EQ(loaded.age, 2026 - 2012);
+    ASSERT_TRUE(loaded.savedAt);
+    EXPECT_EQ(*loaded.savedAt, QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)));
+
+    // Save a change.
+    CaseEntries changed = nuria;
+    changed.name = "Núria O'Neill i Puig";
+    changed.answers[0] = "333333333333333333";
+    open->edit();
+    writeCase(*open, changed, 2026, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    EXPECT_FALSE(storeOpenedCase(*db, *open, loaded));
+    loaded = readCase(*openCase(first));
+    EXPECT_EQ(loaded.name, changed.name);
+    EXPECT_EQ(loaded.answers[0], changed.answers[0]);
+
+    // Delete.
+    open = openCase(first);
+    EXPECT_FALSE(deleteOpenedCase(*db, *open, readCase(*open)));
+    EXPECT_EQ(openCase(first)->recordCount(), 0);
+    EXPECT_EQ(listInNameOrder(), (QStringList{"", "Àlex Puig"}));
+    // A deleted case's number is never given again.
+    EXPECT_GT(saveNew(nuria), second);
+}
+
+TEST_P(CaseStoreOnBoth, ASaveRolledBackLeavesNoHalfCase)
+{
+    {
+        db::Database::Transaction transaction(*db);
+        saveNew(aCase("Pere", "T01", "2011"));
+    }
+    EXPECT_EQ(listInNameOrder(), QStringList{});
+}
+
+TAVEX_ON_BOTH_BACK_ENDS(CaseStoreOnBoth);
+
+// Two members on the team's server, each with a connection and a login of
+// their own, open the same case.
+class TwoMembers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAVEX_PG_DATABASE(conninfo);
+        pere = db::Database::connect(conninfo);
+        createAlumne(*pere);
+        try {
+            pere->execute("CREATE ROLE anna LOGIN");
+        } catch (const db::DbError &) {
+            // Roles belong to the cluster: an earlier test made her.
+        }
+        pere->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON Alumne TO anna");
+        anna = db::Database::connect(QString(conninfo).replace("user=postgres", "user=anna"));
+
+        auto list = pere->openRecordset("Alumne");
+        list->addNew();
+        writeCase(*list, aCase("Núria", "T12", "2012"), 2026, QDateTime(QDate(2026, 3, 4), {}));
+        noteSaver(*pere, *list);
+        list->update();
+        referencia = list->lastModified();
+    }
+    std::unique_ptr<db::Recordset> open(db::Database &member)
+    {
+        return member.openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {referencia});
+    }
+    std::optional<StaleCase> save(db::Database &member, db::Recordset &opened,
+                                  const LoadedCase &asOpened, const QString &name, QTime at)
+    {
+        opened.edit();
+        writeCase(opened, aCase(name, "T12", "2012"), 2026, QDateTime(QDate(2026, 3, 5), at));
+        return storeOpenedCase(member, opened, asOpened);
+    }
+
+    std::unique_ptr<db::Database> pere;
+    std::unique_ptr<db::Database> anna;
+    qint64 referencia = 0;
+};
+
+TEST_F(TwoMembers, TheLaterSaveIsRefusedAndSaysWhoSavedMeanwhile)
+{
+    auto peres = open(*pere);
+    const LoadedCase pereOpened = readCase(*peres);
+    auto annas = open(*anna);
+    const LoadedCase annaOpened = readCase(*annas);
+
+    EXPECT_FALSE(save(*anna, *annas, annaOpened, "Núria Anna", QTime(10, 42)));
+    const auto refused = save(*pere, *peres, pereOpened, "Núria Pere", QTime(10, 45));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->deleted);
+    EXPECT_EQ(refused->savedBy, "anna");
+    EXPECT_EQ(refused->message(), "Aquest cas l'ha desat anna a les 10:42 mentre el teníeu obert. "
+                                  "Les vostres dades no s'han desat.");
+    // What is stored is the first save, whole.
+    LoadedCase stored = readCase(*open(*pere));
+    EXPECT_EQ(stored.name, "Núria Anna");
+    EXPECT_EQ(openedVersion(stored), openedVersion(annaOpened).value() + 1);
+    // A delete from the stale opening is refused too.
+    EXPECT_TRUE(deleteOpenedCase(*pere, *open(*pere), pereOpened));
+    EXPECT_EQ(open(*pere)->recordCount(), 1);
+
+    // Opened again, the case saves.
+    peres = open(*pere);
+    stored = readCase(*peres);
+    EXPECT_FALSE(save(*pere, *peres, stored, "Núria Pere", QTime(10, 50)));
+    stored = readCase(*open(*anna));
+    EXPECT_EQ(stored.name, "Núria Pere");
+    EXPECT_EQ(stored.row[alumne::DesatPer].toString(), "postgres");
+}
+
+TEST_F(TwoMembers, ASaveOfACaseDeletedMeanwhileIsRefused)
+{
+    auto peres = open(*pere);
+    const LoadedCase pereOpened = readCase(*peres);
+    auto annas = open(*anna);
+    EXPECT_FALSE(deleteOpenedCase(*anna, *annas, readCase(*annas)));
+
+    const auto refused = save(*pere, *peres, pereOpened, "Núria Pere", QTime(11, 0));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->deleted);
+    EXPECT_TRUE(refused->message().contains("esborrat")) << refused->message().toStdString();
+    EXPECT_EQ(pere->scalar("SELECT count(*) FROM Alumne").toLongLong(), 0);
+}
+
+} // namespace
