@@ -155,6 +155,9 @@ void Grafics::activate()
     } else {
         setAccessibleDescription(QString());
     }
+    // "Tancar" takes the focus when the graph opens, and a screen reader
+    // speaks the description of what has the focus, not of the panel.
+    m_close->setAccessibleDescription(accessibleDescription());
 }
 
 } // namespace tavex

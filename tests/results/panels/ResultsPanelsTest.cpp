@@ -191,6 +191,9 @@ TEST_F(ResultsPanelsTest, AScaleNameOpensItsGraphTancarHidesItAndAClickOutsideRe
         graph.accessibleDescription(),
         QStringLiteral("Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -.250; "
                        "edat dels barems 16"));
+    // Said with the button that has the focus when the graph opens.
+    EXPECT_TRUE(graph.C1()->hasFocus());
+    EXPECT_EQ(graph.C1()->accessibleDescription(), graph.accessibleDescription());
     EXPECT_EQ(graph.geometry(), window->resultats().geometry()); // over the working area
 
     QTest::mouseClick(graph.C1(), Qt::LeftButton);
