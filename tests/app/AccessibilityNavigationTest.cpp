@@ -6,6 +6,7 @@
 #include "base/gui/widgets/TabLabel.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
 #include "results/panels/Grafics.h"
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
@@ -119,9 +120,9 @@ protected:
     // reads a control's state then, not when the event was sent: by then the
     // box has the focus, so an event about the box's text makes the box the
     // focus without a word. A focus event is passed over when a later one
-    // names another control (the focus went on), and otherwise makes its
-    // control the focus and says it, unless it already was. The focus
-    // event that said the box, if it was said.
+    // is waiting (the focus went on, or the same was told again), and
+    // otherwise makes its control the focus and says it, unless it already
+    // was. The focus event that said the box, if it was said.
     std::optional<AccessibleEventLog::Entry> focusSaid(QObject *box) const
     {
         const auto &entries = log->entries;
@@ -136,10 +137,9 @@ protected:
             }
             if (e.type != QAccessible::Focus || e.object == focus)
                 continue;
-            const bool passedOver = std::any_of(
-                entries.begin() + std::ptrdiff_t(i) + 1, entries.end(), [&](const auto &later) {
-                    return later.type == QAccessible::Focus && later.object != e.object;
-                });
+            const bool passedOver =
+                std::any_of(entries.begin() + std::ptrdiff_t(i) + 1, entries.end(),
+                            [](const auto &later) { return later.type == QAccessible::Focus; });
             if (passedOver)
                 continue;
             focus = e.object;
@@ -165,9 +165,14 @@ protected:
 TEST_F(AccessibilityNavigation, EveryFocusChangeSaysTheBoxAndItsValue)
 {
     saveCase(u8("Pere"));
+    const auto nameBox = [&]() -> QWidget * { return window->dGenerals().T1(); };
+    const auto secondLine = [&]() -> QWidget * { return window->escales().Text1(1); };
     const struct {
         const char *how;
         std::function<void()> move;
+        std::function<QWidget *()> box;
+        const char *name;
+        const char *value;
     } moves[] = {
         // The case's values are set into the boxes just before the focus
         // comes: a screen reader gets to their events after the move.
@@ -177,26 +182,38 @@ TEST_F(AccessibilityNavigation, EveryFocusChangeSaysTheBoxAndItsValue)
              QCoreApplication::processEvents();
              log->clear();
              press(Qt::Key_Return);
-         }},
+         },
+         nameBox, "Nom de l'alumne/a", "Pere"},
         // Taking the focus, the box selects its text and says so.
         {"Tab into the name box holding a value",
          [&] {
              window->command(Principal::Desa)->setFocus(Qt::OtherFocusReason);
              log->clear();
              // What Tab and Shift+Tab do on reaching it.
-             window->dGenerals().T1()->setFocus(Qt::TabFocusReason);
+             nameBox()->setFocus(Qt::TabFocusReason);
              QCoreApplication::processEvents();
-         }},
+         },
+         nameBox, "Nom de l'alumne/a", "Pere"},
+        {"Tab from one answer line to the next",
+         [&] {
+             QTest::mouseClick(window->tabLabel(Principal::TabEscales), Qt::LeftButton);
+             window->escales().Text1(1)->setText(QStringLiteral("0123"));
+             window->escales().Text1(0)->setFocus(Qt::OtherFocusReason);
+             QCoreApplication::processEvents();
+             log->clear();
+             press(Qt::Key_Tab);
+         },
+         secondLine, "Habilitats socials i comunicatives", "0123"},
     };
     for (const auto &m : moves) {
         SCOPED_TRACE(m.how);
         m.move();
-        QLineEdit *name = window->dGenerals().T1();
-        ASSERT_EQ(focused(), name);
-        const std::optional<AccessibleEventLog::Entry> said = focusSaid(name);
-        ASSERT_TRUE(said) << "the focus moved to the name box unsaid";
-        EXPECT_EQ(said->name, u8("Nom de l'alumne/a"));
-        EXPECT_EQ(said->value, u8("Pere"));
+        QWidget *box = m.box();
+        ASSERT_EQ(focused(), box);
+        const std::optional<AccessibleEventLog::Entry> said = focusSaid(box);
+        ASSERT_TRUE(said) << "the focus moved to the box unsaid";
+        EXPECT_EQ(said->name, u8(m.name));
+        EXPECT_EQ(said->value, u8(m.value));
     }
 }
 

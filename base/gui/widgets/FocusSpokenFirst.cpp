@@ -1,5 +1,7 @@
 #include "base/gui/widgets/FocusSpokenFirst.h"
 
+#include "base/gui/widgets/UnfocusedTextQuiet.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
@@ -15,9 +17,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The box already has the focus here; its own handling comes after.
-        if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit *>(watched)) {
+        if (event->type() == QEvent::FocusIn && qobject_cast<QLineEdit *>(watched)
+            && QAccessible::isActive()) {
             QAccessibleEvent focus(watched, QAccessible::Focus);
             QAccessible::updateAccessibility(&focus);
+            focusToldEarly(watched);
         }
         return false;
     }

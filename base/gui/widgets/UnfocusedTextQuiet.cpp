@@ -1,11 +1,16 @@
 #include "base/gui/widgets/UnfocusedTextQuiet.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace tavex {
 namespace {
 
 QAccessible::UpdateHandler sink = nullptr;
+// The control whose focus was told before its own handling of it: Qt's
+// focus event that follows that handling is the same news again.
+QPointer<QObject> toldEarly;
 
 bool isUnfocusedText(const QAccessibleEvent *event)
 {
@@ -25,6 +30,12 @@ void filter(QAccessibleEvent *event)
 {
     if (isUnfocusedText(event))
         return;
+    if (event->type() == QAccessible::Focus && toldEarly && event->object() == toldEarly) {
+        // A screen reader takes the last of two alike focus events queued,
+        // and by then the box's text events made it the focus unsaid.
+        toldEarly = nullptr;
+        return;
+    }
     if (sink) {
         sink(event);
         return;
@@ -45,6 +56,13 @@ void installUnfocusedTextQuiet()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void focusToldEarly(QObject *control)
+{
+    toldEarly = control;
+    // Qt tells the focus within the same turn of the event loop, if at all.
+    QTimer::singleShot(0, [] { toldEarly = nullptr; });
 }
 
 void setAccessibleEventSink(QAccessible::UpdateHandler handler)

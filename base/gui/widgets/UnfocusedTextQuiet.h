@@ -13,6 +13,11 @@ namespace tavex {
 // Safe to call more than once.
 void installUnfocusedTextQuiet();
 
+// `control`'s focus was told before the control handled it: the focus event
+// Qt sends once the control has handled it, within this turn of the event
+// loop, is kept back.
+void focusToldEarly(QObject *control);
+
 // Where the events that go on are delivered instead of the platform's
 // bridge (null: the bridge again). For tests, which record them.
 void setAccessibleEventSink(QAccessible::UpdateHandler sink);
