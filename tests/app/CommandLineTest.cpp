@@ -102,6 +102,17 @@ std::optional<bool> noCoreFile(qint64 pid)
     return std::nullopt;
 }
 
+// A tool's run on `paths`, with both keys given as a script gives them.
+QProcessEnvironment toolEnvironment(const AppPaths &paths)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
+    environment.insert("TAVEX_APP_DIR", paths.appFolder);
+    environment.insert("TAVEX_DB_PASSWORD", "TOLK");
+    environment.insert("TAVEX_NEW_DB_PASSWORD", "una clau nova");
+    return environment;
+}
+
 } // namespace
 
 TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
@@ -122,12 +133,7 @@ TEST(CommandLine, TheProgramAndEveryToolThatReadsAKeyLeaveNoCoreFile)
     for (const Program &program : programs) {
         SCOPED_TRACE(program.name);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
-        environment.insert("TAVEX_APP_DIR", paths.appFolder);
-        environment.insert("TAVEX_DB_PASSWORD", "TOLK");
-        environment.insert("TAVEX_NEW_DB_PASSWORD", "una clau nova");
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(toolEnvironment(paths));
         // A process that would leave a core file, until the program says otherwise.
         process.setChildProcessModifier([] {
             const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
@@ -174,12 +180,7 @@ TEST(CommandLine, EveryToolTellsItsUseOnHelpAndWritesNothingForAnUnknownOption)
             const AppPaths paths = foldersWithBothDatabases(temp.path("dades"));
             QDir().mkpath(temp.path("aqui"));
             QProcess process;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
-            environment.insert("TAVEX_APP_DIR", paths.appFolder);
-            environment.insert("TAVEX_DB_PASSWORD", "TOLK");
-            environment.insert("TAVEX_NEW_DB_PASSWORD", "una clau nova");
-            process.setProcessEnvironment(environment);
+            process.setProcessEnvironment(toolEnvironment(paths));
             process.setWorkingDirectory(temp.path("aqui"));
             process.start(QStringLiteral(TAVEX_BIN_DIR "/") + tool, call.arguments);
             ASSERT_TRUE(process.waitForFinished(60000));
