@@ -9,6 +9,9 @@
 #include "support/PgCluster.h"
 #include "support/TempDir.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -300,6 +303,66 @@ TEST(TeamServerTool, SetsUpTheDatabaseAndAddsLoginsWithoutShowingThePassword)
         runBuiltProgram("tavex-servidor", {"membre", "eulalia_tool"}, settings);
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains("L'usuari «eulalia_tool» ja existeix al servidor."));
+}
+
+// The tool on a terminal of its own (script(1) gives it one), answered
+// after each question as a person types.
+ProgramRun typeAnswers(const QString &conninfo, const QStringList &command,
+                       const QStringList &answers)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVEX_SERVIDOR", conninfo);
+    environment.remove("TAVEX_NEW_PASSWORD");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("script",
+                  {"-qec", QStringLiteral(TAVEX_BIN_DIR "/tavex-servidor ") + command.join(' '),
+                   "/dev/null"});
+    QByteArray seen;
+    const QStringList prompts{"Contrasenya nova: ", "Repetiu la contrasenya nova: "};
+    for (int i = 0; i < answers.size(); ++i) {
+        while (!seen.contains(prompts[i].toUtf8()) && process.waitForReadyRead(10000))
+            seen += process.readAll();
+        process.write(answers[i].toUtf8() + '\n');
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    seen += process.readAll();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(seen),
+            {}};
+}
+
+TEST(TeamServerTool, AsksTheNewPasswordTwiceWithoutEcho)
+{
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        GTEST_SKIP() << "script(1) from util-linux is not installed";
+    TAVEX_PG_DATABASE(conninfo);
+    auto database = db::Database::connect(conninfo);
+    ASSERT_TRUE(team::initTeamDatabase(*database).ok);
+
+    const ProgramRun differ =
+        typeAnswers(conninfo, {"membre", "nuria_tty"}, {"primera-clau", "segona-clau"});
+    EXPECT_EQ(differ.exitCode, 2);
+    EXPECT_TRUE(differ.out.contains("Les dues contrasenyes no coincideixen. No s'ha canviat res."))
+        << differ.out.toStdString();
+    EXPECT_FALSE(differ.out.contains("clau")) << differ.out.toStdString();
+    EXPECT_EQ(
+        database->scalar("SELECT count(*) FROM pg_catalog.pg_roles WHERE rolname = 'nuria_tty'")
+            .toInt(),
+        0);
+
+    const ProgramRun same =
+        typeAnswers(conninfo, {"coordinador", "nuria_tty"}, {"la-mateixa-clau", "la-mateixa-clau"});
+    EXPECT_EQ(same.exitCode, 0) << same.out.toStdString();
+    EXPECT_TRUE(same.out.contains("S'ha creat l'usuari «nuria_tty», amb el rol tavex_coordinador."))
+        << same.out.toStdString();
+    EXPECT_FALSE(same.out.contains("mateixa")) << same.out.toStdString();
+    EXPECT_EQ(
+        database->scalar("SELECT pg_has_role('nuria_tty', 'tavex_coordinador', 'member')::int")
+            .toInt(),
+        1);
 }
 
 TEST(TeamServerTool, RefusesTheFileBackEndAndWhatItDoesNotKnow)
