@@ -84,10 +84,72 @@ QStringList createStatements(bool server)
         // A server role name is at most 63 bytes.
         columns << QStringLiteral("\"DesatPer\" TEXT(63)");
     }
-    return QStringList{
-               "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
-           }
-           + indexStatements();
+    QStringList statements{
+        "CREATE TABLE \"Alumne\" (\n  " + columns.join(",\n  ") + "\n)",
+    };
+    statements += indexStatements();
+    if (server)
+        statements += changeLogStatements();
+    return statements;
+}
+
+QStringList changeLogStatements()
+{
+    // The function runs as its owner, who set the database up: members
+    // write the log through it and have no right on the table itself.
+    // session_user is the member logged in, whatever role they take on.
+    // Before the row is stored, the server stamps who saved it and counts
+    // its version up, so no client can leave either stale; after it, the
+    // change is logged, with the columns whose values changed.
+    static const QString function =
+        QStringLiteral(R"(CREATE FUNCTION "tavex_canvi"() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
+DECLARE
+  new_row jsonb;
+  old_row jsonb;
+  changed text;
+BEGIN
+  IF TG_WHEN = ''BEFORE'' THEN
+    NEW."DesatPer" := session_user::text;
+    IF TG_OP = ''UPDATE'' THEN
+      NEW."Versio" := OLD."Versio" + 1;
+    ELSE
+      NEW."Versio" := 1;
+    END IF;
+    RETURN NEW;
+  END IF;
+  IF TG_OP = ''UPDATE'' THEN
+    new_row := to_jsonb(NEW);
+    old_row := to_jsonb(OLD);
+    SELECT string_agg(a.attname::text, '', '' ORDER BY a.attnum) INTO changed
+      FROM pg_attribute a
+     WHERE a.attrelid = TG_RELID AND a.attnum > 0 AND NOT a.attisdropped
+       AND a.attname NOT IN (''Versio'', ''DesatPer'')
+       AND (new_row -> a.attname::text) IS DISTINCT FROM (old_row -> a.attname::text);
+  END IF;
+  INSERT INTO public."Canvis" ("Usuari", "Moment", "Referència", "Canvi", "Columnes")
+  VALUES (session_user::text, now(),
+          CASE WHEN TG_OP = ''DELETE'' THEN OLD."Referència" ELSE NEW."Referència" END,
+          TG_OP, changed);
+  RETURN NULL;
+END')");
+    return {
+        QStringLiteral(R"(CREATE TABLE "Canvis" (
+  "Id" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  "Usuari" text NOT NULL,
+  "Moment" timestamptz NOT NULL,
+  "Referència" bigint NOT NULL,
+  "Canvi" text NOT NULL CHECK ("Canvi" IN ('INSERT', 'UPDATE', 'DELETE')),
+  "Columnes" text
+))"),
+        QStringLiteral(R"(CREATE INDEX "CanvisCas" ON "Canvis" ("Referència", "Moment"))"),
+        function,
+        QStringLiteral(R"(REVOKE ALL ON FUNCTION "tavex_canvi"() FROM PUBLIC)"),
+        QStringLiteral(R"(CREATE TRIGGER "AlumneDesat" BEFORE INSERT OR UPDATE ON "Alumne" )"
+                       R"(FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())"),
+        QStringLiteral(R"(CREATE TRIGGER "AlumneCanvis" AFTER INSERT OR UPDATE OR DELETE ON )"
+                       R"("Alumne" FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())"),
+    };
 }
 
 QStringList indexStatements()

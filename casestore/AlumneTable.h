@@ -49,6 +49,12 @@ const QStringList &columnNames();
 // `server` the team server's (the same, and Versio and DesatPer). Written
 // once for both; the database layer speaks each engine's dialect.
 QStringList createStatements(bool server = false);
+// The team server's change log: table Canvis (who, when, which case, what:
+// INSERT, UPDATE with the names of the columns whose values changed, or
+// DELETE) and the triggers on Alumne that write it and stamp Versio and
+// DesatPer on every save, so that no client can skip either. In
+// createStatements(true).
+QStringList changeLogStatements();
 // The indexes alone (each "IF NOT EXISTS"), also run on every opening so that
 // a database made before an index existed gets it.
 QStringList indexStatements();

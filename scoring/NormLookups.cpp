@@ -106,12 +106,15 @@ lastRows(db::Database &barems, const std::vector<AgeScale> &wanted)
         db::Params params;
         for (const auto &[edat, scale] : slice)
             params << edat << norms::scaleCodeText(scale);
-        // With max() alone among the results, the other columns come from the row that holds the maximum.
-        const auto rows = barems.openQuery(
-            "SELECT Edat, Escala, max(Directa) AS Ultima, Centil FROM Centils WHERE "
-                + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), slice.size())
-                + " GROUP BY Edat, Escala",
-            params);
+        // The row whose direct score is its (age, scale)'s greatest, found
+        // through the table's key index; a server refuses a column outside
+        // GROUP BY beside max().
+        const auto rows =
+            barems.openQuery("SELECT Edat, Escala, Directa AS Ultima, Centil FROM Centils c WHERE ("
+                                 + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), slice.size())
+                                 + ") AND Directa = (SELECT max(d.Directa) FROM Centils d "
+                                   "WHERE d.Edat = c.Edat AND d.Escala = c.Escala)",
+                             params);
         for (const auto &row : rows->readColumns({"Edat", "Escala", "Ultima", "Centil"}))
             last.emplace(AgeScale{row[0].toInt(), scaleIndexOfText(row[1])},
                          std::pair{row[2].toInt(), number(row[3])});

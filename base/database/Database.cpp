@@ -101,6 +101,21 @@ sqlite3 *Database::handle() const
     return m_connection->handle();
 }
 
+pg_conn *Database::serverHandle() const
+{
+    auto *server = dynamic_cast<PgEngine *>(&m_connection->engine());
+    return server ? server->connection() : nullptr;
+}
+
+void Database::executeOnServer(const QByteArray &sql)
+{
+    auto *server = dynamic_cast<PgEngine *>(&m_connection->engine());
+    if (!server)
+        throw DbError(SQLITE_MISUSE,
+                      QStringLiteral("Aquesta ordre només té sentit en un servidor."));
+    server->runPlain(sql.constData());
+}
+
 std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
 {
     return openQuery("SELECT * FROM " + quoteIdentifier(table));

@@ -3,6 +3,7 @@
 #include "base/database/DbError.h"
 #include "base/database/Params.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -10,6 +11,7 @@
 #include <optional>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace tavex::db {
 
@@ -74,6 +76,13 @@ public:
     // The file's own handle, for what only the file has (keys, checks);
     // null on a server.
     sqlite3 *handle() const;
+    // The server's libpq connection, for what only a server has (quoting a
+    // role's name, encrypting a password); null on the file.
+    pg_conn *serverHandle() const;
+    // Runs one statement on the server as written, in the server's own
+    // dialect, without values: for statements that take none (CREATE ROLE).
+    // Throws DbError as execute() does, and on the file.
+    void executeOnServer(const QByteArray &sql);
 
 private:
     Database(QString path, std::shared_ptr<Connection> connection);

@@ -28,6 +28,8 @@ public:
     void rollback() override;
 
     pg_conn *connection() const { return m_conn; }
+    // Runs `sql` as written, with no values; throws DbError on failure.
+    void runPlain(const char *sql);
     // After a statement that changes tables or columns, names are read again.
     void namesChanged()
     {
@@ -37,7 +39,6 @@ public:
 
 private:
     explicit PgEngine(pg_conn *conn) : m_conn(conn) {}
-    void runPlain(const char *sql);
     // The schema's table and column names, read once until they change.
     void readNames();
 

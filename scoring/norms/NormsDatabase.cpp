@@ -98,6 +98,11 @@ QStringList normsSchema()
     };
 }
 
+QStringList normsTableNames()
+{
+    return {QStringLiteral("Centils"), QStringLiteral("Gauss"), QStringLiteral("Predictors")};
+}
+
 void writeNormsDatabase(const NormTables &tables, const QString &target)
 {
     const QString folder = QFileInfo(target).absolutePath();

@@ -19,6 +19,8 @@ inline constexpr QFileDevice::Permissions NormsFileMode =
 
 // CREATE TABLE and index statements of an empty norms database.
 QStringList normsSchema();
+// The tables normsSchema() makes.
+QStringList normsTableNames();
 
 // Writes `tables` into a new norms database at `target` (a plain file, no
 // key). Everything goes first into a temporary file in the target's folder,

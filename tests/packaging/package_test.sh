@@ -29,12 +29,12 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 id=cat.tavex.Analisi
-for file in usr/bin/tavex usr/bin/tavex-barems usr/bin/tavex-new-casedb usr/bin/tavex-clau usr/bin/tavex-exporta usr/bin/tavex-importa \
+for file in usr/bin/tavex usr/bin/tavex-barems usr/bin/tavex-new-casedb usr/bin/tavex-clau usr/bin/tavex-exporta usr/bin/tavex-importa usr/bin/tavex-servidor \
   usr/share/tavex-analisi/Barems.mdb usr/share/tavex-analisi/TAVEX-Kelmar.mdb \
   usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
   usr/share/doc/tavex-analisi/copyright usr/share/doc/tavex-analisi/changelog.gz \
-  usr/share/man/man1/tavex.1.gz usr/share/man/man1/tavex-exporta.1.gz usr/share/man/man1/tavex-importa.1.gz; do
+  usr/share/man/man1/tavex.1.gz usr/share/man/man1/tavex-exporta.1.gz usr/share/man/man1/tavex-importa.1.gz usr/share/man/man1/tavex-servidor.1.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 for size in 16 32 48 64 128 256; do

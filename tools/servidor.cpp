@@ -1,0 +1,147 @@
+// tavex-servidor init | membre <usuari> | coordinador <usuari>: sets up the
+// team's database on the PostgreSQL server named by the setting
+// (TAVEX_SERVIDOR, else servidor.conf) and adds its members' logins. The
+// new password comes from TAVEX_NEW_PASSWORD when set (for scripts);
+// otherwise it is asked twice on the terminal, without echo. No password is
+// ever written out or passed on a command line.
+#include "base/AppPaths.h"
+#include "base/CNumbers.h"
+#include "base/ProcessHardening.h"
+#include "base/ServerSetting.h"
+#include "base/TerminalKey.h"
+#include "base/database/Database.h"
+#include "tools/TeamServer.h"
+#include "tools/ToolText.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+using tavex::tools::say;
+
+void onInterrupt(int signal)
+{
+    tavex::restoreTerminalEcho();
+    ::_exit(128 + signal);
+}
+
+// TAVEX_NEW_PASSWORD, else the terminal's answer given twice alike.
+std::optional<QString> newPassword(QString *refusal)
+{
+    QString password = qEnvironmentVariable("TAVEX_NEW_PASSWORD");
+    if (!password.isEmpty())
+        return password;
+    std::optional<QString> first = tavex::askHiddenOnTerminal("Contrasenya nova: ");
+    if (!first) {
+        *refusal = !tavex::hasTerminal()
+                       ? QStringLiteral("No hi ha cap terminal on demanar la contrasenya: doneu-la "
+                                        "a TAVEX_NEW_PASSWORD.")
+                       : QStringLiteral("No s'ha donat cap contrasenya.");
+        return std::nullopt;
+    }
+    std::optional<QString> again = tavex::askHiddenOnTerminal("Repetiu la contrasenya nova: ");
+    const bool same = again && *again == *first;
+    if (again)
+        tavex::wipeSecret(*again);
+    if (!same) {
+        tavex::wipeSecret(*first);
+        *refusal = QStringLiteral("Les dues contrasenyes no coincideixen.");
+        return std::nullopt;
+    }
+    return first;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Holds a new password: no core file, no other process reading its memory.
+    tavex::hardenProcess();
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
+
+    QCoreApplication app(argc, argv);
+    tavex::useCNumbersEverywhere();
+    const QStringList args = app.arguments().mid(1);
+    const QString usage = QStringLiteral(
+        "Ús: tavex-servidor init | membre <usuari> | coordinador <usuari>\n"
+        "Prepara la base de dades de l'equip al servidor PostgreSQL de TAVEX_SERVIDOR (o del "
+        "fitxer servidor.conf) i hi afegeix els usuaris.\n"
+        "  init                 crea les taules i els rols tavex_membre i tavex_coordinador en "
+        "una base de dades buida; si ja hi són, no canvia res.\n"
+        "  membre <usuari>      crea l'usuari amb el rol tavex_membre.\n"
+        "  coordinador <usuari> crea l'usuari amb el rol tavex_coordinador.\n"
+        "La contrasenya de l'usuari nou es demana dues vegades al terminal, o es pren de "
+        "TAVEX_NEW_PASSWORD.");
+    if (args.size() == 1 && tavex::tools::asksForHelp(args[0])) {
+        say(stdout, usage);
+        return 0;
+    }
+    const bool init = args.size() == 1 && args[0] == u"init";
+    const bool login = args.size() == 2 && (args[0] == u"membre" || args[0] == u"coordinador")
+                       && !tavex::tools::looksLikeOption(args[1]);
+    if (!init && !login) {
+        say(stderr, usage);
+        return 2;
+    }
+
+    tavex::ServerSetting setting;
+    QString error;
+    if (!tavex::readServerSetting(tavex::AppPaths::configFolder(), &setting, &error)) {
+        say(stderr, error);
+        return 1;
+    }
+    if (!setting.usesServer()) {
+        say(stderr,
+            QStringLiteral("No hi ha cap servidor configurat: aquest ordinador fa servir la "
+                           "base de dades en un fitxer. Doneu la cadena de connexió del "
+                           "servidor a TAVEX_SERVIDOR o al fitxer %1. No s'ha canviat res.")
+                .arg(tavex::AppPaths::configFolder() + QStringLiteral("/servidor.conf")));
+        return 1;
+    }
+
+    std::optional<QString> password;
+    if (login) {
+        QString refusal;
+        password = newPassword(&refusal);
+        if (!password) {
+            say(stderr, refusal + QStringLiteral(" No s'ha canviat res."));
+            return 2;
+        }
+    }
+    tavex::team::Outcome outcome;
+    std::unique_ptr<tavex::db::Database> database;
+    try {
+        database = tavex::db::Database::connect(setting.conninfo);
+    } catch (const tavex::db::DbError &failure) {
+        if (password)
+            tavex::wipeSecret(*password);
+        say(stderr, QStringLiteral("No es pot connectar amb el servidor de %1: %2\nNo s'ha canviat "
+                                   "res.")
+                        .arg(setting.origin, failure.engineText()));
+        return 1;
+    }
+    say(stdout, QStringLiteral("Servidor: %1").arg(database->path()));
+    try {
+        if (init)
+            outcome = tavex::team::initTeamDatabase(*database);
+        else
+            outcome = tavex::team::addTeamLogin(
+                *database, args[1], *password,
+                args[0] == u"membre" ? tavex::team::MemberRole : tavex::team::CoordinatorRole);
+    } catch (const tavex::db::DbError &failure) {
+        outcome = {false, false,
+                   QStringLiteral("El servidor no ho ha acceptat: %1\nNo s'ha canviat res.")
+                       .arg(failure.engineText())};
+    }
+    if (password)
+        tavex::wipeSecret(*password);
+    say(outcome.ok ? stdout : stderr, outcome.text);
+    return outcome.ok ? 0 : 1;
+}
