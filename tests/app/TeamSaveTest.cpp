@@ -4,6 +4,7 @@
 #include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "caselist/CaseListModel.h"
 #include "caselist/panels/Llistats.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
@@ -15,6 +16,7 @@
 #include "tools/TeamServer.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace tavex;
@@ -196,6 +198,30 @@ TEST_F(TeamSave, TheOneToldCanOpenTheCaseAgainOrSaveTheirsAsANewCase)
                                                    QStringLiteral("pere UPDATE %1").arg(referencia),
                                                    QStringLiteral("pere UPDATE %1").arg(referencia),
                                                    QStringLiteral("anna INSERT %1").arg(added)}));
+}
+
+TEST_F(TeamSave, TheListSaysWhoSavedEachCaseLast)
+{
+    anna->saveAs("Núria Anna");
+    pressCommand(pere->window(), Principal::Cancella);
+    pere->state.LlistaCasos->addNew();
+    writeCase(*pere->state.LlistaCasos, aCase("Pau"), 2026, peresClock);
+    pere->state.LlistaCasos->update();
+
+    pressCommand(pere->window(), Principal::VeuLlista);
+    QTableView *view = pere->window().llistats().LV1();
+    const QAbstractItemModel *rows = view->model();
+    ASSERT_EQ(rows->columnCount(), 6);
+    EXPECT_EQ(rows->headerData(5, Qt::Horizontal).toString(), "Desat per");
+    ASSERT_EQ(rows->rowCount(), 2);
+    QStringList savers;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        savers << rows->index(r, 1).data().toString() + ": " + rows->index(r, 5).data().toString();
+    EXPECT_EQ(savers, (QStringList{"Núria Anna: anna", "Pau: pere"}));
+    const auto widths = caselist::CaseListModel::serverColumnWidths(view->width());
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(view->columnWidth(c), widths[std::size_t(c)]) << c;
+    EXPECT_GT(widths[5], 0);
 }
 
 } // namespace
