@@ -147,4 +147,20 @@ TEST_F(TeamStart, GivingUpOrThreeWrongPasswordsEndsTheStart)
     EXPECT_TRUE(noDataFileTouched());
 }
 
+TEST_F(TeamStart, AServerThatCannotBeReachedIsNamedAndNoLoginAsked)
+{
+    qputenv("TAVEX_SERVIDOR", QByteArray("host=" + temp.path("cap").toUtf8()
+                                         + " dbname=tavex user=marta password=secreta"));
+    Aplicacio program(&keys);
+    EXPECT_FALSE(program.start(paths));
+    EXPECT_TRUE(asked.empty()) << "a login would not help";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString told = boxes.shown[0].text;
+    EXPECT_TRUE(told.startsWith("No s'ha pogut obrir la base de dades de l'equip al servidor ("))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("fitxer")) << "no file is involved: " << told.toStdString();
+    EXPECT_FALSE(told.contains("secreta"));
+    EXPECT_TRUE(noDataFileTouched());
+}
+
 } // namespace
