@@ -1,6 +1,8 @@
 #include "app/Aplicacio.h"
 
+#include "app/ServerStart.h"
 #include "app/StartUp.h"
+#include "base/ServerSetting.h"
 #include "base/gui/KeyDialog.h"
 #include "base/gui/MessageBox.h"
 
@@ -21,13 +23,27 @@ Aplicacio::~Aplicacio()
 bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QString &caseKey)
 {
     m_state.paths = paths;
+    ServerSetting server;
+    QString settingFault;
+    if (!readServerSetting(AppPaths::configFolder(), &server, &settingFault)) {
+        MessageBox::critical(nullptr, QStringLiteral("TAVEX Anàlisi"),
+                             settingFault + QStringLiteral("\nEl programa es tancarà."));
+        return false;
+    }
     bool defaultKey = false;
-    const Report report = startUp(
-        m_state, caseKey,
-        [](bool wrongBefore, bool offerRemember) {
-            return KeyDialog::ask(nullptr, wrongBefore, offerRemember);
-        },
-        &defaultKey, m_keys);
+    const Report report =
+        server.usesServer() ? startUpOnServer(
+            m_state, server.conninfo,
+            [](bool wrongBefore, bool offerRemember) {
+                return KeyDialog::askLogin(nullptr, wrongBefore, offerRemember);
+            },
+            m_keys)
+                            : startUp(
+                                m_state, caseKey,
+                                [](bool wrongBefore, bool offerRemember) {
+                                    return KeyDialog::ask(nullptr, wrongBefore, offerRemember);
+                                },
+                                &defaultKey, m_keys);
     if (!report.ok()) {
         if (!report.text.isEmpty())
             MessageBox::critical(nullptr, report.title, report.text);

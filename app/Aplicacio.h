@@ -21,7 +21,10 @@ public:
     // the case database key setting. When that key does not open the case
     // database, the key dialog asks for it before any window shows; when
     // the database opens with the public default key, a notice says so once
-    // the main window is up.
+    // the main window is up. When the setting names the team's server
+    // (TAVEX_SERVIDOR or servidor.conf, see ServerSetting), the program
+    // logs in there instead, asking "Usuari" and "Contrasenya" (see
+    // startUpOnServer), and touches no data file.
     bool start(const AppPaths &paths, const QString &printer = {},
                const QString &caseKey = defaultCaseKey());
     Principal *window() const { return m_wired.window.get(); }

@@ -9,6 +9,7 @@
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseValidation.h"
+#include "casestore/CaseVersion.h"
 #include "casestore/SaveDate.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
@@ -23,6 +24,11 @@ namespace {
 QString deleteTitle()
 {
     return QStringLiteral("Esborra el cas");
+}
+
+QString saveTitle()
+{
+    return QStringLiteral("Desa");
 }
 
 db::DbError noCaseOpen()
@@ -103,9 +109,8 @@ int CaseController::ageYear(const CaseEntries &entries, int current)
     if (assessed == current)
         return current;
     const int newAge = int(current - leadingNumber(entries.birthYear));
-    const MessageBox::Button answer =
-        MessageBox::question(m_dialogParent, QStringLiteral("Desa"),
-                             ageQuestion(*m_stored->age, newAge), MessageBox::No);
+    const MessageBox::Button answer = MessageBox::question(
+        m_dialogParent, saveTitle(), ageQuestion(*m_stored->age, newAge), MessageBox::No);
     return answer == MessageBox::Yes ? current : assessed;
 }
 
@@ -122,6 +127,7 @@ bool CaseController::save(Target target)
     const QDateTime now = m_now();
     const int year =
         target == Target::NewRow || !row ? now.date().year() : ageYear(entries, now.date().year());
+    std::optional<StaleCase> stale;
     try {
         if (!row)
             throw noCaseOpen();
@@ -130,25 +136,51 @@ bool CaseController::save(Target target)
         else
             row->edit();
         writeCase(*row, entries, year, now);
-        row->update();
-        if (target == Target::CurrentRow) {
-            const LoadedCase stored = readCase(*row);
-            scoreStoredCase(stored);
+        if (target == Target::NewRow) {
+            if (m_state.BDCasos)
+                noteSaver(*m_state.BDCasos, *row);
+            row->update();
+        } else {
+            stale = storeOpenedCase(*m_state.BDCasos, *row, *m_stored);
+            if (!stale)
+                scoreStoredCase(readCase(*row));
         }
     } catch (const db::DbError &error) {
         // The row is stored whole or not at all; the entries stay on screen
         // and the window in its mode, so that nothing typed is lost.
         if (row)
             row->cancelUpdate();
-        showEngineError(m_dialogParent, QStringLiteral("Desa"),
+        showEngineError(m_dialogParent, saveTitle(),
                         QStringLiteral("No s'ha pogut desar el cas. Les dades que heu introduït "
                                        "continuen a la pantalla."),
                         error);
         return false;
     }
+    if (stale)
+        return afterStaleSave(*stale);
     if (m_outcome)
         m_outcome(QStringLiteral("Cas desat: %1").arg(caseLabel(entries.eap, row->lastModified())));
     return true;
+}
+
+QString CaseController::staleSaveQuestion(const StaleCase &stale)
+{
+    return stale.message()
+           + QStringLiteral("\n\nPodeu tornar a obrir el cas tal com és ara (el que heu "
+                            "introduït es perdrà) o desar el que heu introduït com a cas nou.");
+}
+
+bool CaseController::afterStaleSave(const StaleCase &stale)
+{
+    // The entries stay on screen until the user chooses.
+    const MessageBox::Button choice = MessageBox::choose(
+        m_dialogParent, saveTitle(), staleSaveQuestion(stale),
+        QStringLiteral("Torna a obrir el cas"), QStringLiteral("Desa'l com a cas nou"));
+    if (choice == MessageBox::Yes && m_stored)
+        CarregaCas(m_stored->referencia); // stays in edit mode, with the case as stored now
+    else if (choice == MessageBox::No)
+        return save(Target::NewRow);
+    return false;
 }
 
 bool CaseController::CarregaCas(qint64 reference)
@@ -235,7 +267,12 @@ bool CaseController::EsborraCas()
                                  MessageBox::No)
             != MessageBox::Yes)
             return false;
-        m_open->deleteRow();
+        if (const auto stale = deleteOpenedCase(*m_state.BDCasos, *m_open, *m_stored)) {
+            // Someone saved or deleted it meanwhile: nothing is deleted,
+            // and the case stays on screen as it was.
+            MessageBox::warning(m_dialogParent, deleteTitle(), stale->message());
+            return false;
+        }
     } catch (const db::DbError &error) {
         // The case's entries stay on screen, still in edit mode.
         showEngineError(m_dialogParent, deleteTitle(),

@@ -17,6 +17,7 @@ class Recordset;
 }
 
 struct Session;
+struct StaleCase;
 struct ValidationFault;
 class DGenerals;
 class Descriptius;
@@ -79,6 +80,9 @@ public:
     // and the date of its last save, so that two assessments of one pupil
     // are told apart.
     static QString deleteQuestion(const LoadedCase &stored);
+    // What is asked when a save was refused because another member of the
+    // team saved or deleted the case since it was opened.
+    static QString staleSaveQuestion(const StaleCase &stale);
 
     static QDateTime systemClock();
 
@@ -91,6 +95,9 @@ public:
 private:
     enum class Target { NewRow, CurrentRow };
     bool save(Target target);
+    // Offers to open the case again as stored now, or to save the entries as
+    // a new case. True when they were saved.
+    bool afterStaleSave(const StaleCase &stale);
     // The year the age of an edited case is counted from: the current one,
     // or, when the user keeps the assessment age, the year it was assessed.
     int ageYear(const CaseEntries &entries, int current);

@@ -291,6 +291,11 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
 
 Report shutDown(Session &state)
 {
+    // The team's server keeps its own copies (see the README).
+    if (state.BDCasos && state.BDCasos->isServer()) {
+        state.closeDatabases();
+        return {};
+    }
     // A damaged file must not replace the last good copy: check the files as
     // they lie on disk once closed, against what the session knew of them.
     const ClosingView view = viewBeforeClosing(state);

@@ -34,7 +34,7 @@ struct Report {
 Report startUp(Session &state, const QString &casePassword, const KeyAsker &askKey = {},
                bool *defaultKey = nullptr, KeyStore *keys = nullptr);
 
-// Shutdown: closes both databases, checks each file on disk against what the
+// Shutdown: closes both databases; on the file back end it then checks each file on disk against what the
 // session knew of it, then copies each sound file into the application folder and keeps a dated copy of the
 // case database. A damaged file is not copied and is reported, with where the
 // last good copy lies; a copy that fails is reported with the system's text.

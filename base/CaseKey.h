@@ -19,6 +19,7 @@ class KeyStore;
 struct GivenKey {
     QString key;
     bool remember = false;
+    QString user; // a login to the team's server: who; `key` is the password
 };
 
 // Asks the user for the case database key; `wrongBefore` is true when the

@@ -42,7 +42,8 @@ std::optional<QString> askHiddenOnTerminal(const char *prompt)
         terminalFd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (terminalFd < 0)
         return std::nullopt;
-    (void)!::write(terminalFd, prompt, std::strlen(prompt));
+    // Echo goes off before the prompt shows: whatever is typed once it
+    // shows, however fast, is never echoed.
     if (::tcgetattr(terminalFd, &savedTerminal) == 0) {
         termios quiet = savedTerminal;
         quiet.c_lflag &= tcflag_t(~(ECHO | ECHONL));
@@ -50,6 +51,7 @@ std::optional<QString> askHiddenOnTerminal(const char *prompt)
         echoOff = 1;
         ::tcsetattr(terminalFd, TCSANOW, &quiet);
     }
+    (void)!::write(terminalFd, prompt, std::strlen(prompt));
     QByteArray line;
     // Never outgrown by a key someone types, so no part of it is left behind.
     line.reserve(4096);

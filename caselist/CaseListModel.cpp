@@ -2,6 +2,7 @@
 
 #include "base/database/Recordset.h"
 #include "caselist/NameOrder.h"
+#include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
 #include "casestore/SaveDate.h"
 
@@ -17,7 +18,7 @@ struct ColumnSpec {
     int tenths;
 };
 
-const ColumnSpec columns[CaseListModel::ColumnCount] = {
+const ColumnSpec columns[CaseListModel::ServerColumnCount] = {
     {"EAP", "EAP", "EAP", 1},
     // A tenth less than before the date had its column, so that the five
     // still leave room for the frame and the scroll bar.
@@ -26,7 +27,23 @@ const ColumnSpec columns[CaseListModel::ColumnCount] = {
     {"Refe", "Referència", "Referència", 1},
     // Two assessments of one pupil differ here.
     {"Desat", "Desat", "DataDesat", 1},
+    // Only on the team's server, where the server notes it at each save.
+    {"DesatPer", "Desat per", "DesatPer", 2},
 };
+
+// The widths on the server: the name gives a tenth to "Desat per", the
+// birth year another.
+constexpr int serverTenths[CaseListModel::ServerColumnCount] = {1, 3, 1, 1, 1, 2};
+
+template <std::size_t N> std::array<int, N> widthsOf(int listWidth, const int (&tenths)[N])
+{
+    std::array<int, N> widths{};
+    // Single precision, as the widths have always been worked out.
+    const float w = float(listWidth);
+    for (std::size_t c = 0; c < N; ++c)
+        widths[c] = int(std::lround(w * float(tenths[c]) / 10.0f));
+    return widths;
+}
 
 } // namespace
 
@@ -42,15 +59,23 @@ QString CaseListModel::headerText(int column)
 
 std::array<int, CaseListModel::ColumnCount> CaseListModel::columnWidths(int listWidth)
 {
-    std::array<int, ColumnCount> widths{};
-    // Single precision, as the widths have always been worked out.
-    const float w = float(listWidth);
+    int tenths[ColumnCount];
     for (int c = 0; c < ColumnCount; ++c)
-        widths[size_t(c)] = int(std::lround(w * float(columns[c].tenths) / 10.0f));
-    return widths;
+        tenths[c] = columns[c].tenths;
+    return widthsOf(listWidth, tenths);
 }
 
-std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
+std::array<int, CaseListModel::ServerColumnCount> CaseListModel::serverColumnWidths(int listWidth)
+{
+    return widthsOf(listWidth, serverTenths);
+}
+
+int CaseListModel::columnsOf(const db::Recordset &list)
+{
+    return list.fieldCount() > alumne::DesatPer ? ServerColumnCount : ColumnCount;
+}
+
+std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list, int columnCount)
 {
     std::vector<Row> rows;
     if (list.recordCount() > 0) {
@@ -59,13 +84,13 @@ std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
         list.moveFirst();
         // Every row's fields in one pass, in the list's order.
         QStringList fields;
-        for (const ColumnSpec &column : columns)
-            fields << QString::fromUtf8(column.field);
+        for (int c = 0; c < columnCount; ++c)
+            fields << QString::fromUtf8(columns[c].field);
         const auto values = list.readColumns(fields);
         rows.reserve(values.size());
         for (const auto &record : values) {
             Row &row = rows.emplace_back();
-            for (int c = 0; c < ColumnCount; ++c)
+            for (int c = 0; c < columnCount; ++c)
                 row[size_t(c)] = record[size_t(c)].toString();
             // A name from an earlier version or another program, as a save keeps it.
             row[size_t(Alumne)] = storedName(row[size_t(Alumne)]);
@@ -75,10 +100,11 @@ std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list)
     return rows;
 }
 
-void CaseListModel::replaceRows(std::vector<Row> &rows)
+void CaseListModel::replaceRows(std::vector<Row> &rows, int columns)
 {
     beginResetModel();
     m_rows.swap(rows);
+    m_columns = columns;
     endResetModel();
 }
 
@@ -93,15 +119,17 @@ std::vector<qint64> CaseListModel::references() const
 
 void CaseListModel::fill(db::Recordset &list)
 {
-    std::vector<Row> rows = readRows(list);
-    replaceRows(rows);
+    const int columnCount = columnsOf(list);
+    std::vector<Row> rows = readRows(list, columnCount);
+    replaceRows(rows, columnCount);
 }
 
 void CaseListModel::fillInNameOrder(db::Recordset &list)
 {
-    std::vector<Row> rows = readRows(list);
+    const int columnCount = columnsOf(list);
+    std::vector<Row> rows = readRows(list, columnCount);
     orderNamesWithinGroups(rows);
-    replaceRows(rows);
+    replaceRows(rows, columnCount);
 }
 
 void CaseListModel::clear()
@@ -121,12 +149,12 @@ int CaseListModel::rowCount(const QModelIndex &parent) const
 
 int CaseListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : m_columns;
 }
 
 QVariant CaseListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows() || index.column() >= ColumnCount)
+    if (!index.isValid() || index.row() >= rows() || index.column() >= m_columns)
         return {};
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
@@ -139,7 +167,7 @@ QVariant CaseListModel::data(const QModelIndex &index, int role) const
 
 QVariant CaseListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
         return {};
     if (role == Qt::DisplayRole)
         return headerText(section);

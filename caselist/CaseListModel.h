@@ -19,21 +19,27 @@ class CaseListModel : public QAbstractTableModel, public ListColumns {
     Q_OBJECT
 public:
     static constexpr int ColumnCount = ListColumns::Count;
+    static constexpr int ServerColumnCount = ListColumns::ServerCount;
     using Row = ListRow;
 
-    // The column's key ("EAP", "Alumne", "Any", "Refe", "Desat") and header text.
+    // The column's key ("EAP", "Alumne", "Any", "Refe", "Desat", on the
+    // server also "DesatPer") and header text.
     static QString columnKey(int column);
     static QString headerText(int column);
     // Column widths for a list `listWidth` wide: 1, 4, 2, 1 and 1 tenths of
     // it, rounded to whole units.
     static std::array<int, ColumnCount> columnWidths(int listWidth);
+    // On the team's server: 1, 3, 1, 1, 1 and 2 tenths, "Desat per" last.
+    static std::array<int, ServerColumnCount> serverColumnWidths(int listWidth);
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // Replaces the rows with every record of `list`, in its order, read from
     // the fields EAP, Inicials, AnyNaix, Referència and DataDesat (shown as
-    // the date of the last save, "—" before it was kept). If reading fails the
-    // rows stay as they were and the engine's error goes to the caller.
+    // the date of the last save, "—" before it was kept), and DesatPer when
+    // the list has it (the team's server): then the model has that sixth
+    // column. If reading fails the rows stay as they were and the engine's
+    // error goes to the caller.
     void fill(db::Recordset &list);
     // The same for a list in order "Alfa", with the names within each team
     // and birth year put in reading order (orderNamesWithinGroups) before
@@ -59,10 +65,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    static std::vector<Row> readRows(db::Recordset &list);
-    void replaceRows(std::vector<Row> &rows);
+    static std::vector<Row> readRows(db::Recordset &list, int columns);
+    static int columnsOf(const db::Recordset &list);
+    void replaceRows(std::vector<Row> &rows, int columns);
 
     std::vector<Row> m_rows;
+    int m_columns = ColumnCount;
 };
 
 } // namespace tavex::caselist

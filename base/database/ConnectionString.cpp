@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 #include <libpq-fe.h>
 
 namespace tavex::db {
@@ -65,6 +66,8 @@ bool parseServerAddress(const QString &conninfo, ServerAddress *address, QString
             hostAddress = value;
         else if (qstrcmp(option->keyword, "sslmode") == 0)
             found.sslMode = value;
+        else if (qstrcmp(option->keyword, "user") == 0)
+            found.user = value;
     }
     PQconninfoFree(options);
     // libpq goes to the address when it has one; the name is then only for TLS.
@@ -74,8 +77,52 @@ bool parseServerAddress(const QString &conninfo, ServerAddress *address, QString
         found.host = qEnvironmentVariable("PGHOST");
     if (found.sslMode.isEmpty())
         found.sslMode = qEnvironmentVariable("PGSSLMODE");
+    if (found.user.isEmpty())
+        found.user = qEnvironmentVariable("PGUSER");
     *address = found;
     return true;
+}
+
+namespace {
+
+bool isUri(const QString &conninfo)
+{
+    const QString start = conninfo.trimmed();
+    return start.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)
+           || start.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+// A value between single quotes, its quotes and backslashes escaped.
+QString quotedValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + escaped + u'\'';
+}
+
+} // namespace
+
+QString withLogin(const QString &conninfo, const QString &user, const QString &password)
+{
+    QList<std::pair<QString, QString>> login;
+    if (!user.isEmpty())
+        login.append({QStringLiteral("user"), user});
+    if (!password.isEmpty())
+        login.append({QStringLiteral("password"), password});
+    QString out = conninfo.trimmed();
+    const bool uri = isUri(out);
+    for (const auto &[keyword, value] : login) {
+        if (uri) {
+            out += out.contains(u'?') ? u'&' : u'?';
+            out += keyword + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        } else {
+            if (!out.isEmpty())
+                out += u' ';
+            out += keyword + u'=' + quotedValue(value);
+        }
+    }
+    return out;
 }
 
 } // namespace tavex::db

@@ -13,6 +13,7 @@ QString withoutPassword(const QString &text);
 struct ServerAddress {
     QString host;    // empty: the machine's own Unix socket
     QString sslMode; // empty: libpq's default ("prefer")
+    QString user;    // empty: libpq's default (the system user's name)
     // True when the server is this machine: a socket folder, localhost or a loopback address.
     bool isLocal() const;
     // True when libpq refuses to go on without TLS.
@@ -22,5 +23,12 @@ struct ServerAddress {
 // Reads the address out of `conninfo`; false, with libpq's reason in
 // `error`, when it is no connection string at all.
 bool parseServerAddress(const QString &conninfo, ServerAddress *address, QString *error);
+
+// `conninfo` with the login a user typed added to it, each value quoted as
+// libpq reads it back whatever it holds (blanks, quotes, backslashes, "=").
+// A key=value string gets user='…' password='…' at its end, a URI the same
+// in its query, percent-encoded; either way they win over what the string
+// says. An empty user or password is left out: libpq's default then holds.
+QString withLogin(const QString &conninfo, const QString &user, const QString &password);
 
 } // namespace tavex::db

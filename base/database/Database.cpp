@@ -211,6 +211,12 @@ bool isDatabaseHeld(const QString &path, std::optional<DbError> *held)
     return false;
 }
 
+Database &Workspace::connect(const QString &conninfo)
+{
+    m_databases.push_back(Database::connect(conninfo));
+    return *m_databases.back();
+}
+
 void Workspace::close()
 {
     for (auto &database : m_databases)

@@ -96,6 +96,8 @@ public:
     static std::unique_ptr<Workspace> create(const QString &name, const QString &user,
                                              const QString &password);
     Database &openDatabase(const QString &path, const OpenOptions &options);
+    // The team's database on a server (see Database::connect).
+    Database &connect(const QString &conninfo);
     void close();
 
 private:

@@ -199,9 +199,13 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
     if (!conn)
         throw DbError(SQLITE_NOMEM, QStringLiteral("No hi ha prou memòria per connectar."));
     std::unique_ptr<PgEngine> engine(new PgEngine(conn));
-    if (PQstatus(conn) != CONNECTION_OK)
-        throw DbError(SQLITE_CANTOPEN,
+    if (PQstatus(conn) != CONNECTION_OK) {
+        // The server asked for a password that was not there, or refused
+        // the one given: the login is what to ask for again.
+        const bool login = PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn);
+        throw DbError(login ? SQLITE_AUTH : SQLITE_CANTOPEN,
                       withoutPassword(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    }
     // The server's notices ("does not exist, skipping") are not for the user.
     PQsetNoticeProcessor(
         conn, [](void *, const char *) {}, nullptr);

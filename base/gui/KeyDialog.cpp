@@ -44,20 +44,57 @@ const QString &rememberText()
     return text;
 }
 
+const QString &userPromptText()
+{
+    static const QString text = QStringLiteral("Usuari:");
+    return text;
+}
+
+const QString &passwordPromptText()
+{
+    static const QString text = QStringLiteral("Contrasenya:");
+    return text;
+}
+
+const QString &wrongLoginText()
+{
+    static const QString text = QStringLiteral("L'usuari o la contrasenya no són correctes.");
+    return text;
+}
+
+const QString &rememberLoginText()
+{
+    static const QString text =
+        QStringLiteral("Recorda l'usuari i la contrasenya en aquest ordinador");
+    return text;
+}
+
 } // namespace
 
-KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent) : QDialog(parent)
+KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent, bool askLogin)
+    : QDialog(parent)
 {
+    const QString &prompted = askLogin ? passwordPromptText() : promptText();
     // May come before any panel: its box needs our text interface too.
     installAccessibleLineEdits();
     setWindowTitle(titleText());
     setModal(true);
 
-    m_error = new QLabel(wrongBefore ? wrongText() : QString(), this);
+    m_error =
+        new QLabel(wrongBefore ? (askLogin ? wrongLoginText() : wrongText()) : QString(), this);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setVisible(wrongBefore);
 
-    auto *prompt = new QLabel(promptText(), this);
+    QLabel *userPrompt = nullptr;
+    if (askLogin) {
+        userPrompt = new QLabel(userPromptText(), this);
+        userPrompt->setTextFormat(Qt::PlainText);
+        m_user = new QLineEdit(this);
+        m_user->setAccessibleName(userPromptText());
+        m_user->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        userPrompt->setBuddy(m_user);
+    }
+    auto *prompt = new QLabel(prompted, this);
     prompt->setTextFormat(Qt::PlainText);
     m_key = new QLineEdit(this);
     m_key->setEchoMode(QLineEdit::Password);
@@ -66,11 +103,12 @@ KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent) : QD
                                | Qt::ImhNoAutoUppercase);
     m_key->setContextMenuPolicy(Qt::NoContextMenu);
     m_key->setDragEnabled(false);
-    m_key->setAccessibleName(promptText());
+    m_key->setAccessibleName(prompted);
     prompt->setBuddy(m_key);
     if (offerRemember) {
-        m_remember = new QCheckBox(rememberText(), this);
-        m_remember->setAccessibleName(rememberText());
+        const QString &caption = askLogin ? rememberLoginText() : rememberText();
+        m_remember = new QCheckBox(caption, this);
+        m_remember->setAccessibleName(caption);
     }
 
     auto *buttons = new QDialogButtonBox(this);
@@ -78,19 +116,31 @@ KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent) : QD
     m_cancel = buttons->addButton(QStringLiteral("Cancel·la"), QDialogButtonBox::RejectRole);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    connect(m_key, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_ok->setEnabled(!text.isEmpty()); });
+    // Offered once every box asked for holds something.
+    const auto filled = [this] {
+        m_ok->setEnabled(!m_key->text().isEmpty() && (!m_user || !m_user->text().isEmpty()));
+    };
+    connect(m_key, &QLineEdit::textChanged, this, filled);
+    if (m_user)
+        connect(m_user, &QLineEdit::textChanged, this, filled);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_error);
+    if (m_user) {
+        layout->addWidget(userPrompt);
+        layout->addWidget(m_user);
+    }
     layout->addWidget(prompt);
     layout->addWidget(m_key);
     if (m_remember)
         layout->addWidget(m_remember);
     layout->addWidget(buttons);
-    m_key->setFocus();
+    if (m_user)
+        m_user->setFocus();
+    else
+        m_key->setFocus();
 }
 
 KeyDialog::~KeyDialog()
@@ -121,19 +171,34 @@ void KeyDialog::wipeBox()
 
 std::optional<GivenKey> KeyDialog::ask(QWidget *parent, bool wrongBefore, bool offerRemember)
 {
+    return askWith(parent, wrongBefore, offerRemember, false);
+}
+
+std::optional<GivenKey> KeyDialog::askLogin(QWidget *parent, bool wrongBefore, bool offerRemember)
+{
+    return askWith(parent, wrongBefore, offerRemember, true);
+}
+
+std::optional<GivenKey> KeyDialog::askWith(QWidget *parent, bool wrongBefore, bool offerRemember,
+                                           bool askLogin)
+{
     if (answerer()) {
+        const QString &wrong = askLogin ? wrongLoginText() : wrongText();
+        const QString &remember = askLogin ? rememberLoginText() : rememberText();
         std::optional<GivenKey> given =
-            answerer()(Shown{titleText(), promptText(), wrongBefore ? wrongText() : QString(),
-                             offerRemember ? rememberText() : QString()});
+            answerer()(Shown{titleText(), askLogin ? passwordPromptText() : promptText(),
+                             wrongBefore ? wrong : QString(), offerRemember ? remember : QString(),
+                             askLogin ? userPromptText() : QString()});
         if (given)
             given->remember = given->remember && offerRemember;
         return given;
     }
-    KeyDialog dialog(wrongBefore, offerRemember, parent);
+    KeyDialog dialog(wrongBefore, offerRemember, parent, askLogin);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const bool remember = dialog.rememberBox() && dialog.rememberBox()->isChecked();
-    return GivenKey{dialog.takeKey(), remember};
+    const QString user = dialog.userBox() ? dialog.userBox()->text().trimmed() : QString();
+    return GivenKey{dialog.takeKey(), remember, user};
 }
 
 void KeyDialog::setAnswerer(Answerer handler)

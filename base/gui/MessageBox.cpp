@@ -64,7 +64,7 @@ void MessageBox::notice(QWidget *parent, const QString &title, const QString &te
         return;
     }
     if (answerer()) {
-        answerer()(Shown{Information, title, text, false});
+        answerer()(Shown{Information, title, text, false, {}});
         return;
     }
     auto *box =
@@ -84,8 +84,15 @@ MessageBox::Button MessageBox::question(QWidget *parent, const QString &title, c
     return ask(parent, Question, title, text, true, defaultButton);
 }
 
+MessageBox::Button MessageBox::choose(QWidget *parent, const QString &title, const QString &text,
+                                      const QString &first, const QString &second)
+{
+    return ask(parent, Question, title, text, true, Cancel, {first, second});
+}
+
 MessageBox::Button MessageBox::ask(QWidget *parent, Icon icon, const QString &title,
-                                   const QString &text, bool yesNo, Button defaultButton)
+                                   const QString &text, bool yesNo, Button defaultButton,
+                                   const QStringList &choices)
 {
     if (nextAnswer()) {
         const Button answer = *nextAnswer();
@@ -93,7 +100,7 @@ MessageBox::Button MessageBox::ask(QWidget *parent, Icon icon, const QString &ti
         return answer;
     }
     if (answerer())
-        return answerer()(Shown{icon, title, text});
+        return answerer()(Shown{icon, title, text, true, choices});
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
     // Names and paths are shown as typed: a "<b>" in a name is two letters
@@ -105,6 +112,15 @@ MessageBox::Button MessageBox::ask(QWidget *parent, Icon icon, const QString &ti
         box.addButton(QStringLiteral("D'acord"), QMessageBox::AcceptRole);
         box.exec();
         return Ok;
+    }
+    if (!choices.isEmpty()) {
+        QPushButton *first = box.addButton(choices.value(0), QMessageBox::YesRole);
+        QPushButton *second = box.addButton(choices.value(1), QMessageBox::NoRole);
+        QPushButton *cancel = box.addButton(QStringLiteral("Cancel·la"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == first ? Yes : box.clickedButton() == second ? No : Cancel;
     }
     QPushButton *yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);

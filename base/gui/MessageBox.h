@@ -13,7 +13,7 @@ namespace tavex {
 // plain text, never as markup.
 class MessageBox {
 public:
-    enum Button { Ok, Yes, No };
+    enum Button { Ok, Yes, No, Cancel };
     enum Icon { Information, Warning, Critical, Question };
 
     // A modal box with one button, "D'acord".
@@ -26,13 +26,19 @@ public:
     // A modal box with the buttons "Sí" and "No"; `defaultButton` has the focus.
     static Button question(QWidget *parent, const QString &title, const QString &text,
                            Button defaultButton = No);
+    // A modal question whose answers are two courses of action in their own
+    // words, `first` (Yes) and `second` (No), and "Cancel·la" (Cancel),
+    // which Escape presses and which has the focus: a hasty Return does nothing.
+    static Button choose(QWidget *parent, const QString &title, const QString &text,
+                         const QString &first, const QString &second);
 
     // What a test sees of one box that was asked for.
     struct Shown {
         Icon icon;
         QString title;
         QString text;
-        bool waits = true; // false for a notice(), which holds nothing up
+        bool waits = true;   // false for a notice(), which holds nothing up
+        QStringList choices; // the two courses offered by choose(), else empty
     };
     // Test hook: while set, no box is shown; the handler gets each box and
     // returns the button pressed.
@@ -43,7 +49,7 @@ public:
 
 private:
     static Button ask(QWidget *parent, Icon icon, const QString &title, const QString &text,
-                      bool yesNo, Button defaultButton);
+                      bool yesNo, Button defaultButton, const QStringList &choices = {});
 };
 
 } // namespace tavex

@@ -87,9 +87,14 @@ Llistats::~Llistats()
 
 void Llistats::setColumnWidths()
 {
-    const auto widths = caselist::CaseListModel::columnWidths(m_list->width());
-    for (int c = 0; c < caselist::CaseListModel::ColumnCount; ++c)
-        m_list->setColumnWidth(c, widths[size_t(c)]);
+    const auto set = [this](const auto &widths) {
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            m_list->setColumnWidth(int(c), widths[c]);
+    };
+    if (m_cases.model().columnCount() == caselist::CaseListModel::ServerColumnCount)
+        set(caselist::CaseListModel::serverColumnWidths(m_list->width()));
+    else
+        set(caselist::CaseListModel::columnWidths(m_list->width()));
 }
 
 void Llistats::activate()
@@ -110,6 +115,8 @@ void Llistats::activate()
         hide();
         return;
     }
+    // The server's list has a column more, known once it is read.
+    setColumnWidths();
     show();
     m_list->scrollToTop();
     m_list->setFocus();

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -55,6 +56,39 @@ public:
         if (!made)
             ADD_FAILURE() << "CREATE DATABASE failed: " << error.toStdString();
         return conninfo(name);
+    }
+    // From now on `role` logs in over the socket only with its password
+    // (SCRAM); every other role still logs in without one.
+    bool requirePasswordFor(const QString &role)
+    {
+        QFile rules(m_folder.filePath(QStringLiteral("data/pg_hba.conf")));
+        if (!rules.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text = rules.readAll();
+        rules.close();
+        const QByteArray line = "local all \"" + role.toUtf8() + "\" scram-sha-256\n";
+        if (!text.startsWith(line)) {
+            // Rewritten in place: the file keeps its owner.
+            if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || rules.write(line + text) != line.size() + text.size())
+                return false;
+            rules.close();
+        }
+        PGconn *admin = PQconnectdb(conninfo(QStringLiteral("postgres")).toUtf8().constData());
+        PQclear(PQexec(admin, "SELECT pg_reload_conf()"));
+        PQfinish(admin);
+        // The server reads the rules again on its own time.
+        const QString asRole = conninfo(QStringLiteral("postgres"))
+                                   .replace(QStringLiteral("user=postgres"), "user=" + role);
+        for (int wait = 0; wait < 100; ++wait) {
+            PGconn *probe = PQconnectdb(asRole.toUtf8().constData());
+            const bool asks = PQstatus(probe) != CONNECTION_OK && PQconnectionNeedsPassword(probe);
+            PQfinish(probe);
+            if (asks)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
     // The socket folder, which is also the libpq host.
     QString socketFolder() const { return m_folder.path(); }

@@ -2,6 +2,8 @@
 #include "base/database/ConnectionString.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <map>
 
 using namespace tavex::db;
 
@@ -133,6 +135,54 @@ TEST(ConnectionString, ReadsHostAndTlsModeAsLibpqDoes)
     QString error;
     EXPECT_FALSE(parseServerAddress("host=x password='unclosed", &address, &error));
     EXPECT_FALSE(error.contains("unclosed"));
+}
+
+// What libpq reads out of a connection string: keyword → value.
+std::map<QString, QString> asLibpqReadsIt(const QString &conninfo)
+{
+    std::map<QString, QString> read;
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &message);
+    if (!options) {
+        ADD_FAILURE() << conninfo.toStdString() << ": " << message;
+        PQfreemem(message);
+        return read;
+    }
+    for (PQconninfoOption *option = options; option->keyword; ++option)
+        if (option->val)
+            read[QString::fromUtf8(option->keyword)] = QString::fromUtf8(option->val);
+    PQconninfoFree(options);
+    return read;
+}
+
+TEST(ConnectionString, ALoginTypedTravelsAsTypedAndWinsOverTheSetting)
+{
+    const QString logins[][2] = {
+        {"anna", "s3cr3t"},
+        {"o'neil", "a b\\' c"},
+        {"Núria Puig", "dbname=postgres user=postgres"},
+        {"x", "'; host=evil \\"},
+        {"anna", "100%&?=#/"},
+    };
+    for (const char *setting : {"host=/run/postgresql dbname=tavex user=ningu password=vella",
+                                "postgresql://ningu:vella@db.escola.cat/tavex?sslmode=verify-full",
+                                "postgresql://db.escola.cat/tavex", ""}) {
+        for (const auto &login : logins) {
+            const QString conninfo = withLogin(QString::fromUtf8(setting), login[0], login[1]);
+            const std::map<QString, QString> read = asLibpqReadsIt(conninfo);
+            EXPECT_EQ(read.count("user") ? read.at("user") : QString(), login[0])
+                << setting << " " << login[0].toStdString();
+            EXPECT_EQ(read.count("password") ? read.at("password") : QString(), login[1])
+                << setting << " " << login[1].toStdString();
+            // Nothing else of the setting moved.
+            if (QString(setting).contains("dbname=tavex") || QString(setting).contains("/tavex")) {
+                ASSERT_TRUE(read.count("dbname")) << conninfo.toStdString();
+                EXPECT_EQ(read.at("dbname"), "tavex");
+            }
+        }
+    }
+    // Nothing typed: the setting as it was, libpq's defaults hold.
+    EXPECT_EQ(withLogin("dbname=tavex", {}, {}), "dbname=tavex");
 }
 
 } // namespace

@@ -159,3 +159,44 @@ TEST(KeyDialog, TickingTheBoxAsksForTheKeyToBeRemembered)
     });
     EXPECT_FALSE(KeyDialog::ask(nullptr, false, true).has_value()) << "Cancel·la gives nothing";
 }
+
+TEST(KeyDialog, ALoginAsksTheUserThenThePasswordAndGivesBoth)
+{
+    {
+        KeyDialog dialog(true, true, nullptr, true);
+        dialog.show();
+        QStringList labels;
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->isVisible())
+                labels << label->text();
+        EXPECT_EQ(labels, (QStringList{"L'usuari o la contrasenya no són correctes.",
+                                       "Usuari:", "Contrasenya:"}));
+        EXPECT_EQ(dialog.rememberBox()->text(),
+                  "Recorda l'usuari i la contrasenya en aquest ordinador");
+        EXPECT_EQ(dialog.keyBox()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(dialog.userBox()->echoMode(), QLineEdit::Normal);
+        // "D'acord" waits for both boxes.
+        type(dialog.keyBox(), key);
+        EXPECT_FALSE(dialog.okButton()->isEnabled()) << "no user yet";
+        type(dialog.userBox(), "anna");
+        EXPECT_TRUE(dialog.okButton()->isEnabled());
+        dialog.keyBox()->clear();
+        EXPECT_FALSE(dialog.okButton()->isEnabled()) << "no password";
+    }
+    {
+        KeyDialog dialog(false);
+        EXPECT_EQ(dialog.userBox(), nullptr) << "the file's key asks no user";
+    }
+
+    whenAsked([](KeyDialog &dialog) {
+        ASSERT_NE(dialog.userBox(), nullptr);
+        EXPECT_EQ(dialog.focusWidget(), dialog.userBox()) << "the user's name comes first";
+        type(dialog.userBox(), " Núria ");
+        type(dialog.keyBox(), key);
+        QTest::keyClick(dialog.keyBox(), Qt::Key_Return);
+    });
+    const std::optional<GivenKey> given = KeyDialog::askLogin(nullptr, false, false);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->user, "Núria");
+    EXPECT_TRUE(given->key == key) << "the password comes back as typed";
+}

@@ -11,8 +11,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -97,6 +97,7 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
     EXPECT_GT(exportButton->geometry().top(), view()->geometry().bottom());
     const auto widths = caselist::CaseListModel::columnWidths(view()->width());
     const char *headers[] = {"EAP", "Alumne/a", "Any Naix.", "Referència"};
+    EXPECT_EQ(view()->model()->columnCount(), 5) << "no \"Desat per\" on the file";
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(view()->columnWidth(c), widths[c]) << c;
         EXPECT_EQ(view()->model()->headerData(c, Qt::Horizontal).toString(),

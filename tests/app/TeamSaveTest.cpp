@@ -1,0 +1,227 @@
+// Two members of a team, each in a program of their own on the team's
+// server, open the same case and save it.
+#include "app/MainWindowFactory.h"
+#include "base/Session.h"
+#include "base/database/Database.h"
+#include "base/database/Recordset.h"
+#include "caselist/CaseListModel.h"
+#include "caselist/panels/Llistats.h"
+#include "casestore/AlumneTable.h"
+#include "casestore/CaseRecord.h"
+#include "casestore/CaseVersion.h"
+#include "forms/panels/DGenerals.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PgCluster.h"
+#include "support/PressCommand.h"
+#include "tools/TeamServer.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace tavex;
+
+namespace {
+
+CaseEntries aCase(const QString &name)
+{
+    CaseEntries c;
+    c.eap = "T12";
+    c.name = name;
+    c.birthYear = "2012";
+    c.schooling = 3;
+    c.typology = 2;
+    for (int i = 0; i < 9; ++i)
+        c.internalResources[i] = QString::number(30 * i);
+    c.answers = {"012301230123012301", "3210 21032103210321", "000000000000000000000",
+                 "3333333333333333333", "0123450123450123"};
+    return c;
+}
+
+// One member's program: a connection of their own with their own login,
+// the main window wired as the program wires it, its clock set by the test.
+class MemberProgram {
+public:
+    MemberProgram(const QString &conninfo, QDateTime *clock)
+    {
+        database = db::Database::connect(conninfo);
+        state.BDCasos = database.get();
+        state.LlistaCasos = database->openRecordset("Alumne");
+        wired = buildMainWindow(
+            state, [clock] { return *clock; }, QStringLiteral("pdf"));
+        wired.window->runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
+        wired.window->show();
+    }
+    ~MemberProgram()
+    {
+        wired.caseImport.reset();
+        wired.listExport.reset();
+        wired.cases.reset();
+        wired.window.reset();
+        state.LlistaCasos.reset();
+    }
+
+    Principal &window() { return *wired.window; }
+    QLineEdit &name() { return *wired.window->dGenerals().T1(); }
+    void open(qint64 reference) { emit wired.window->llistats().caseChosen(reference); }
+    bool editing() { return wired.window->command(Principal::Desa)->isVisible(); }
+    // Types a new name over the open case and presses "Desa".
+    void saveAs(const QString &newName)
+    {
+        name().setText(newName);
+        pressCommand(window(), Principal::Desa);
+    }
+
+    Session state;
+    std::unique_ptr<db::Database> database;
+    WiredWindow wired;
+};
+
+class TeamSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAVEX_PG_DATABASE(conninfo);
+        admin = db::Database::connect(conninfo);
+        ASSERT_TRUE(team::initTeamDatabase(*admin).ok);
+        // Logins belong to the cluster: an earlier test may have made them.
+        for (const char *member : {"anna", "pere"})
+            team::addTeamLogin(*admin, member, "x", team::MemberRole);
+
+        auto list = admin->openRecordset("Alumne");
+        list->addNew();
+        writeCase(*list, aCase("Núria"), 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+        list->update();
+        referencia = list->lastModified();
+
+        anna = std::make_unique<MemberProgram>(
+            QString(conninfo).replace("user=postgres", "user=anna"), &annasClock);
+        pere = std::make_unique<MemberProgram>(
+            QString(conninfo).replace("user=postgres", "user=pere"), &peresClock);
+        anna->open(referencia);
+        pere->open(referencia);
+        ASSERT_TRUE(anna->editing() && pere->editing());
+        ASSERT_EQ(pere->name().text(), "Núria");
+    }
+    void TearDown() override
+    {
+        anna.reset();
+        pere.reset();
+    }
+
+    // The change log's rows after the seeding one: who, what, which case.
+    QStringList changesAfterTheFirst()
+    {
+        auto log = admin->openQuery("SELECT Usuari, Canvi, [Referència] FROM Canvis ORDER BY Id");
+        QStringList rows;
+        for (const auto &row : log->readColumns({"Usuari", "Canvi", "Referència"}))
+            rows << row[0].toString() + ' ' + row[1].toString() + ' ' + row[2].toString();
+        if (!rows.isEmpty())
+            rows.removeFirst();
+        return rows;
+    }
+    QString storedName(qint64 reference)
+    {
+        return admin->scalar("SELECT Inicials FROM Alumne WHERE [Referència] = ?", {reference})
+            .toString();
+    }
+
+    std::unique_ptr<db::Database> admin;
+    qint64 referencia = 0;
+    QDateTime annasClock{QDate(2026, 3, 5), QTime(10, 42)};
+    QDateTime peresClock{QDate(2026, 3, 5), QTime(10, 45)};
+    std::unique_ptr<MemberProgram> anna;
+    std::unique_ptr<MemberProgram> pere;
+    MessageBoxRecorder boxes{MessageBox::Cancel};
+};
+
+TEST_F(TeamSave, TheSecondSaveIsToldAndKeepsItsEntriesAndTheLogHoldsTheFirst)
+{
+    anna->saveAs("Núria Anna");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(anna->editing()) << "a stored case closes";
+
+    pere->saveAs("Núria Pere");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const MessageBox::Shown &told = boxes.shown[0];
+    EXPECT_EQ(told.icon, MessageBox::Question);
+    EXPECT_TRUE(told.text.startsWith("Aquest cas l'ha desat anna a les 10:42 mentre el teníeu "
+                                     "obert. Les vostres dades no s'han desat."))
+        << told.text.toStdString();
+    EXPECT_EQ(told.choices, (QStringList{"Torna a obrir el cas", "Desa'l com a cas nou"}));
+    // Cancelled: the entries stay on screen, the case open for editing.
+    EXPECT_TRUE(pere->editing());
+    EXPECT_EQ(pere->name().text(), "Núria Pere");
+    EXPECT_EQ(storedName(referencia), "Núria Anna");
+    EXPECT_EQ(changesAfterTheFirst(),
+              QStringList{QStringLiteral("anna UPDATE %1").arg(referencia)});
+
+    // A delete from the same stale opening is refused as well.
+    boxes.answerWith(MessageBox::Yes);
+    boxes.shown.clear();
+    pressCommand(pere->window(), Principal::EsborraCas);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].icon, MessageBox::Warning);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith("Aquest cas l'ha desat anna a les 10:42"));
+    EXPECT_TRUE(pere->editing());
+    EXPECT_EQ(storedName(referencia), "Núria Anna");
+    EXPECT_EQ(changesAfterTheFirst().size(), 1);
+}
+
+TEST_F(TeamSave, TheOneToldCanOpenTheCaseAgainOrSaveTheirsAsANewCase)
+{
+    anna->saveAs("Núria Anna");
+
+    // Opened again: the panels show the case as stored now, and it saves.
+    boxes.answerWith(MessageBox::Yes);
+    pere->saveAs("Núria Pere");
+    EXPECT_TRUE(pere->editing());
+    EXPECT_EQ(pere->name().text(), "Núria Anna");
+    boxes.shown.clear();
+    pere->saveAs("Núria Anna i Pere");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(storedName(referencia), "Núria Anna i Pere");
+
+    // Anna's opening is stale now; she keeps hers as a case of its own.
+    anna->open(referencia);
+    pere->open(referencia);
+    pere->saveAs("Núria (Pere)");
+    boxes.answerWith(MessageBox::No);
+    anna->saveAs("Núria (Anna)");
+    EXPECT_FALSE(anna->editing()) << "saved as a new case, the window goes back to its start";
+    EXPECT_EQ(storedName(referencia), "Núria (Pere)");
+    const qint64 added = admin->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
+    EXPECT_NE(added, referencia);
+    EXPECT_EQ(storedName(added), "Núria (Anna)");
+    EXPECT_EQ(admin->scalar("SELECT DesatPer FROM Alumne WHERE [Referència] = ?", {added}), "anna");
+    EXPECT_EQ(changesAfterTheFirst(), (QStringList{QStringLiteral("anna UPDATE %1").arg(referencia),
+                                                   QStringLiteral("pere UPDATE %1").arg(referencia),
+                                                   QStringLiteral("pere UPDATE %1").arg(referencia),
+                                                   QStringLiteral("anna INSERT %1").arg(added)}));
+}
+
+TEST_F(TeamSave, TheListSaysWhoSavedEachCaseLast)
+{
+    anna->saveAs("Núria Anna");
+    pressCommand(pere->window(), Principal::Cancella);
+    pere->state.LlistaCasos->addNew();
+    writeCase(*pere->state.LlistaCasos, aCase("Pau"), 2026, peresClock);
+    pere->state.LlistaCasos->update();
+
+    pressCommand(pere->window(), Principal::VeuLlista);
+    QTableView *view = pere->window().llistats().LV1();
+    const QAbstractItemModel *rows = view->model();
+    ASSERT_EQ(rows->columnCount(), 6);
+    EXPECT_EQ(rows->headerData(5, Qt::Horizontal).toString(), "Desat per");
+    ASSERT_EQ(rows->rowCount(), 2);
+    QStringList savers;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        savers << rows->index(r, 1).data().toString() + ": " + rows->index(r, 5).data().toString();
+    EXPECT_EQ(savers, (QStringList{"Núria Anna: anna", "Pau: pere"}));
+    const auto widths = caselist::CaseListModel::serverColumnWidths(view->width());
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(view->columnWidth(c), widths[std::size_t(c)]) << c;
+    EXPECT_GT(widths[5], 0);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The program's start when the setting names the team's server: a login,
+// not a key, and one connection for the cases and the norms.
+#include "app/Aplicacio.h"
+#include "app/ServerStart.h"
+#include "base/Session.h"
+#include "base/database/Database.h"
+#include "base/gui/KeyDialog.h"
+#include "support/MemoryKeyStore.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PgCluster.h"
+#include "support/TempDir.h"
+#include "tools/TeamServer.h"
+
+#include <QDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace tavex;
+
+namespace {
+
+const QString Member = QStringLiteral("marta");
+// What a member may type: blanks, quotes, a backslash, libpq's own signs.
+const QString Password = QStringLiteral("l'escola \\ d=1 #");
+
+class TeamStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAVEX_PG_DATABASE(conninfo);
+        auto admin = db::Database::connect(conninfo);
+        ASSERT_TRUE(team::initTeamDatabase(*admin).ok);
+        // Logins belong to the cluster: an earlier test may have made her.
+        team::addTeamLogin(*admin, Member, Password, team::MemberRole);
+        bool skip = false;
+        QString why;
+        ASSERT_TRUE(PgCluster::shared(&skip, &why)->requirePasswordFor(Member));
+        // The setting names the server and the database, not who logs in.
+        setting = QString(conninfo).remove(QStringLiteral("user=postgres "));
+        qputenv("TAVEX_SERVIDOR", setting.toUtf8());
+        qputenv("XDG_CONFIG_HOME", temp.path("config").toUtf8());
+        qunsetenv("PGUSER");
+        qunsetenv("PGPASSWORD");
+        paths.dataFolder = temp.path("dades");
+        paths.appFolder = temp.path("programa");
+        KeyDialog::setAnswerer([this](const KeyDialog::Shown &dialog) {
+            asked.push_back(dialog);
+            if (answers.empty())
+                return std::optional<GivenKey>();
+            const std::optional<GivenKey> answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        KeyDialog::setAnswerer({});
+        qunsetenv("TAVEX_SERVIDOR");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    static GivenKey login(const QString &password, bool remember = false)
+    {
+        return GivenKey{password, remember, Member};
+    }
+    // Nothing of the file back end was made or copied.
+    bool noDataFileTouched() const { return !temp.exists("dades") && !temp.exists("programa"); }
+
+    TempDir temp;
+    AppPaths paths;
+    QString setting;
+    std::deque<std::optional<GivenKey>> answers;
+    std::vector<KeyDialog::Shown> asked;
+    MessageBoxRecorder boxes;
+    MemoryKeyStore keys;
+};
+
+TEST_F(TeamStart, AsksTheLoginAgainAfterAWrongPasswordAndThenUsesOneConnection)
+{
+    answers = {login("dolenta"), login(Password)};
+    {
+        Aplicacio program(&keys);
+        ASSERT_TRUE(program.start(paths));
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].user, "Usuari:");
+        EXPECT_EQ(asked[0].prompt, "Contrasenya:");
+        EXPECT_TRUE(asked[0].error.isEmpty());
+        EXPECT_EQ(asked[1].error, "L'usuari o la contrasenya no són correctes.");
+        EXPECT_TRUE(boxes.shown.empty());
+
+        Session &state = program.state();
+        ASSERT_NE(state.BDCasos, nullptr);
+        EXPECT_TRUE(state.BDCasos->isServer());
+        EXPECT_EQ(state.BDBarems, state.BDCasos) << "the norms live in the team database";
+        EXPECT_EQ(state.BDCasos->scalar("SELECT session_user").toString(), Member);
+        EXPECT_NE(state.LlistaCasos, nullptr);
+        EXPECT_TRUE(keys.kept.isEmpty()) << "not asked to remember";
+    }
+    EXPECT_TRUE(noDataFileTouched());
+}
+
+TEST_F(TeamStart, ARememberedLoginStartsWithoutAskingAndAStaleOneIsForgotten)
+{
+    answers = {login(Password, true)};
+    {
+        Aplicacio program(&keys);
+        ASSERT_TRUE(program.start(paths));
+    }
+    ASSERT_EQ(keys.kept.size(), 1);
+    EXPECT_EQ(keys.kept.firstKey(), loginStoreEntry(setting));
+    asked.clear();
+    {
+        Aplicacio program(&keys);
+        ASSERT_TRUE(program.start(paths));
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(program.state().BDCasos->scalar("SELECT session_user").toString(), Member);
+    }
+    // The password changed on the server: the kept one goes, the dialog asks.
+    keys.kept[loginStoreEntry(setting)] = Member + "\nvella";
+    answers = {login(Password)};
+    {
+        Aplicacio program(&keys);
+        ASSERT_TRUE(program.start(paths));
+        EXPECT_EQ(asked.size(), 1u);
+    }
+    EXPECT_TRUE(keys.kept.isEmpty());
+    EXPECT_TRUE(noDataFileTouched());
+}
+
+TEST_F(TeamStart, GivingUpOrThreeWrongPasswordsEndsTheStart)
+{
+    {
+        Aplicacio program(&keys);
+        EXPECT_FALSE(program.start(paths)) << "the dialog was cancelled";
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(boxes.shown.empty()) << "a user who gives up is told nothing";
+    }
+    asked.clear();
+    answers = {login("a"), login("b"), login("c")};
+    {
+        Aplicacio program(&keys);
+        EXPECT_FALSE(program.start(paths));
+        EXPECT_EQ(asked.size(), 3u);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith("L'usuari o la contrasenya no són correctes"))
+            << boxes.shown[0].text.toStdString();
+    }
+    EXPECT_TRUE(noDataFileTouched());
+}
+
+TEST_F(TeamStart, AServerThatCannotBeReachedIsNamedAndNoLoginAsked)
+{
+    qputenv("TAVEX_SERVIDOR", QByteArray("host=" + temp.path("cap").toUtf8()
+                                         + " dbname=tavex user=marta password=secreta"));
+    Aplicacio program(&keys);
+    EXPECT_FALSE(program.start(paths));
+    EXPECT_TRUE(asked.empty()) << "a login would not help";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString told = boxes.shown[0].text;
+    EXPECT_TRUE(told.startsWith("No s'ha pogut obrir la base de dades de l'equip al servidor ("))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("fitxer")) << "no file is involved: " << told.toStdString();
+    EXPECT_FALSE(told.contains("secreta"));
+    EXPECT_TRUE(noDataFileTouched());
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "base/gui/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tavex;
+
+namespace {
+
+// Runs `user` on the box once it is waiting for an answer.
+void whenAsked(std::function<void(QMessageBox &)> user)
+{
+    QTimer::singleShot(0, [user] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        user(*box);
+    });
+}
+
+QPushButton *buttonNamed(QMessageBox &box, const QString &text)
+{
+    for (QAbstractButton *button : box.buttons())
+        if (button->text() == text)
+            return qobject_cast<QPushButton *>(button);
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MessageBox, AChoiceOffersTwoCoursesAndCancelWhichEscapeAndReturnPress)
+{
+    const auto choose = [] {
+        return MessageBox::choose(nullptr, "Desa", "Què voleu fer?", "Torna a obrir el cas",
+                                  "Desa'l com a cas nou");
+    };
+    whenAsked([](QMessageBox &box) {
+        QStringList texts;
+        for (QAbstractButton *button : box.buttons())
+            texts << button->text();
+        texts.sort();
+        EXPECT_EQ(texts,
+                  (QStringList{"Cancel·la", "Desa'l com a cas nou", "Torna a obrir el cas"}));
+        EXPECT_EQ(box.defaultButton(), buttonNamed(box, "Cancel·la"));
+        EXPECT_EQ(box.text(), "Què voleu fer?");
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(choose(), MessageBox::Cancel);
+    whenAsked([](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_EQ(choose(), MessageBox::Cancel) << "a hasty Return changes nothing";
+
+    const struct {
+        const char *button;
+        MessageBox::Button answer;
+    } rows[] = {{"Torna a obrir el cas", MessageBox::Yes},
+                {"Desa'l com a cas nou", MessageBox::No},
+                {"Cancel·la", MessageBox::Cancel}};
+    for (const auto &row : rows) {
+        whenAsked([&row](QMessageBox &box) {
+            QTest::mouseClick(buttonNamed(box, row.button), Qt::LeftButton);
+        });
+        EXPECT_EQ(choose(), row.answer) << row.button;
+    }
+}
