@@ -158,7 +158,10 @@ TEST_F(TeamStart, AServerThatCannotBeReachedIsNamedAndNoLoginAsked)
     const QString told = boxes.shown[0].text;
     EXPECT_TRUE(told.startsWith("No s'ha pogut obrir la base de dades de l'equip al servidor ("))
         << told.toStdString();
-    EXPECT_FALSE(told.contains("fitxer")) << "no file is involved: " << told.toStdString();
+    // Our own words; the engine's text after them is the system's, and
+    // under a Catalan locale its "No such file" says "fitxer" too.
+    const QString ours = told.section(QStringLiteral("Missatge del motor de dades:"), 0, 0);
+    EXPECT_FALSE(ours.contains("fitxer")) << "no file is involved: " << told.toStdString();
     EXPECT_FALSE(told.contains("secreta"));
     EXPECT_TRUE(noDataFileTouched());
 }
