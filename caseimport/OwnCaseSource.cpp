@@ -10,9 +10,7 @@ namespace tavex::caseimport {
 OwnCaseSource::OwnCaseSource(const QString &path, const QString &key) : m_path(path)
 {
     m_database = db::Database::open(path, {.exclusive = true, .readOnly = true, .key = key});
-    auto columns = m_database->openCursor(QStringLiteral("PRAGMA table_info(\"Alumne\")"));
-    while (columns->next())
-        m_columns << columns->value(1).toString();
+    m_columns = m_database->columnNames(QStringLiteral("Alumne"));
     if (m_columns.isEmpty())
         throw SourceError(QStringLiteral("La base de dades %1 no té la taula Alumne: no és una "
                                          "base de dades de casos. No s'ha importat res.")

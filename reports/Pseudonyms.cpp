@@ -13,12 +13,7 @@ constexpr int PseudonymDigits = 12;
 
 bool hasSecretTable(db::Database &casos)
 {
-    return casos
-               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                      "AND name = ?"),
-                       {pseudonymSecretTable()})
-               .toInt()
-           > 0;
+    return casos.hasTable(pseudonymSecretTable());
 }
 
 } // namespace

@@ -156,6 +156,23 @@ QVariant Database::scalar(const QString &sql, const Params &params)
     return statement->step() ? statement->value(0) : QVariant();
 }
 
+QStringList Database::tableNames()
+{
+    m_connection->require();
+    return m_connection->engine().tableNames();
+}
+
+bool Database::hasTable(const QString &table)
+{
+    return tableNames().contains(table, Qt::CaseInsensitive);
+}
+
+QStringList Database::columnNames(const QString &table)
+{
+    m_connection->require();
+    return m_connection->engine().columnNames(table);
+}
+
 Database::Transaction::Transaction(Database &db) : m_db(db)
 {
     m_db.m_connection->require();

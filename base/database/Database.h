@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -60,6 +61,14 @@ public:
     void execute(const QString &sql, const Params &params = {});
     // Runs a query and returns the first column of its first row (null when none).
     QVariant scalar(const QString &sql, const Params &params = {});
+
+    // The database's tables and views, sorted by name, on either engine.
+    QStringList tableNames();
+    // True when a table or view `table` is there (names compare as the
+    // engines do, whatever their case).
+    bool hasTable(const QString &table);
+    // The columns of `table` in their order; empty when there is none.
+    QStringList columnNames(const QString &table);
 
     // All or nothing: commit() keeps the changes, destruction without it rolls back.
     class Transaction {

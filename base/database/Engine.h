@@ -3,6 +3,7 @@
 #include "base/database/Params.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -50,6 +51,12 @@ public:
     virtual void commit() = 0;
     // Quietly: a rollback runs on the way out of a failure.
     virtual void rollback() = 0;
+    // The tables and views of the database (the engine's own ones left out),
+    // sorted by name. On a server, those of the connection's schema, whatever
+    // the login's rights on them.
+    virtual QStringList tableNames() = 0;
+    // The columns of `table` in their order; empty when there is no such table.
+    virtual QStringList columnNames(const QString &table) = 0;
     // The SQLite handle for what only the file has (keys, checks); null on a server.
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
 };

@@ -309,6 +309,47 @@ QString PgEngine::rowKey(const QString &table)
     return key;
 }
 
+QStringList PgEngine::tableNames()
+{
+    if (!m_conn)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    // From the catalog, not information_schema: that one hides the tables
+    // the login has no right on, and a table is there whatever our rights.
+    PgStatement query(*this,
+                      QStringLiteral("SELECT c.relname::text FROM pg_class c "
+                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() "
+                                     "AND c.relkind IN ('r', 'v', 'p', 'm') ORDER BY 1"),
+                      0, false);
+    query.bind({});
+    QStringList names;
+    while (query.step())
+        names << query.value(0).toString();
+    return names;
+}
+
+QStringList PgEngine::columnNames(const QString &table)
+{
+    if (!m_conn)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    readNames();
+    QString name = table;
+    if ((name.startsWith(u'[') && name.endsWith(u']'))
+        || (name.startsWith(u'"') && name.endsWith(u'"')))
+        name = name.mid(1, name.size() - 2);
+    name = m_names.value(name.toLower(), name);
+    PgStatement query(*this,
+                      QStringLiteral("SELECT attname::text FROM pg_attribute "
+                                     "WHERE attrelid = to_regclass($1) AND attnum > 0 "
+                                     "AND NOT attisdropped ORDER BY attnum"),
+                      1, false);
+    query.bind({u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'});
+    QStringList names;
+    while (query.step())
+        names << query.value(0).toString();
+    return names;
+}
+
 void PgEngine::begin()
 {
     runPlain("BEGIN");

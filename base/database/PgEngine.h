@@ -23,6 +23,8 @@ public:
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
     qint64 insert(const QString &sql, const Params &params, const QString &key) override;
     QString rowKey(const QString &table) override;
+    QStringList tableNames() override;
+    QStringList columnNames(const QString &table) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -1,4 +1,5 @@
 #include "base/database/SqliteEngine.h"
+#include "base/database/Connection.h"
 
 #include "base/database/DbError.h"
 
@@ -104,6 +105,27 @@ qint64 SqliteEngine::insert(const QString &sql, const Params &params, const QStr
     statement->bind(params);
     statement->step();
     return sqlite3_last_insert_rowid(m_handle);
+}
+
+QStringList SqliteEngine::tableNames()
+{
+    auto statement = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN "
+                                            "('table', 'view') AND name NOT LIKE 'sqlite\\_%' "
+                                            "ESCAPE '\\' ORDER BY name"));
+    QStringList names;
+    while (statement->step())
+        names << statement->value(0).toString();
+    return names;
+}
+
+QStringList SqliteEngine::columnNames(const QString &table)
+{
+    // The name cannot travel bound in a pragma; quoted, it is only a name.
+    auto statement = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    QStringList names;
+    while (statement->step())
+        names << statement->value(1).toString();
+    return names;
 }
 
 void SqliteEngine::begin()

@@ -17,6 +17,8 @@ public:
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
     qint64 insert(const QString &sql, const Params &params, const QString &key) override;
     QString rowKey(const QString &) override { return QStringLiteral("rowid"); }
+    QStringList tableNames() override;
+    QStringList columnNames(const QString &table) override;
     void begin() override;
     void commit() override;
     void rollback() override;

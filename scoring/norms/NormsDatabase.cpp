@@ -147,11 +147,7 @@ QString illustrativeMarkText()
 
 bool hasIllustrativeMark(db::Database &database)
 {
-    return database
-               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                      "AND name = 'Illustratius'"))
-               .toInt()
-           > 0;
+    return database.hasTable(QStringLiteral("Illustratius"));
 }
 
 bool isNormsDatabaseFile(const QString &path)

@@ -200,6 +200,27 @@ TEST_P(LayerOnBoth, AnotherConnectionSeesWhatWasCommitted)
     EXPECT_EQ(other->scalar("SELECT Nom FROM Fitxa").toString(), "Pere");
 }
 
+TEST_P(LayerOnBoth, TellsItsTablesAndColumnsWhateverTheCase)
+{
+    db->execute("CREATE TABLE \"Illustratius\" (\"Nota\" TEXT)");
+    db->execute("CREATE VIEW \"Noms\" AS SELECT \"Nom\" FROM \"Fitxa\"");
+    const QStringList tables = db->tableNames();
+    EXPECT_TRUE(tables.contains("Fitxa")) << tables.join(", ").toStdString();
+    EXPECT_TRUE(tables.contains("Illustratius"));
+    EXPECT_TRUE(tables.contains("Noms"));
+    for (const QString &table : tables)
+        EXPECT_FALSE(table.startsWith("sqlite_")) << table.toStdString();
+    EXPECT_TRUE(db->hasTable("fitxa"));
+    EXPECT_FALSE(db->hasTable("Fitx"));
+    EXPECT_FALSE(db->hasTable("Fitxa' OR '1'='1"));
+    EXPECT_EQ(db->columnNames("Fitxa"),
+              QStringList({"Referència", "Nom", "AnyNaix", "Valor"}));
+    EXPECT_EQ(db->columnNames("[fitxa]"), db->columnNames("Fitxa"));
+    EXPECT_TRUE(db->columnNames("Cap").isEmpty());
+    EXPECT_TRUE(db->columnNames("Fitxa\") ; DROP TABLE \"Fitxa").isEmpty());
+    EXPECT_TRUE(db->hasTable("Fitxa"));
+}
+
 TAVEX_ON_BOTH_BACK_ENDS(LayerOnBoth);
 
 TEST(TestCluster, ListensOnlyOnASocketInItsOwnFolder)
