@@ -11,6 +11,7 @@
 #include "base/TerminalKey.h"
 #include "base/database/Database.h"
 #include "tools/TeamServer.h"
+#include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
 
     tavex::ServerSetting setting;
     QString error;
-    if (!tavex::readServerSetting(tavex::AppPaths::configFolder(), &setting, &error)) {
+    if (!tavex::tools::readToolServerSetting(&setting, &error)) {
         say(stderr, error);
         return 1;
     }
@@ -106,6 +107,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    tavex::team::Outcome outcome;
+    std::unique_ptr<tavex::db::Database> database;
+    try {
+        database = tavex::tools::connectForTool(setting);
+    } catch (const tavex::db::DbError &failure) {
+        say(stderr, tavex::tools::serverFailureText(setting, failure.engineText())
+                        + QStringLiteral("\nNo s'ha canviat res."));
+        return 1;
+    }
     std::optional<QString> password;
     if (login) {
         QString refusal;
@@ -114,18 +124,6 @@ int main(int argc, char **argv)
             say(stderr, refusal + QStringLiteral(" No s'ha canviat res."));
             return 2;
         }
-    }
-    tavex::team::Outcome outcome;
-    std::unique_ptr<tavex::db::Database> database;
-    try {
-        database = tavex::db::Database::connect(setting.conninfo);
-    } catch (const tavex::db::DbError &failure) {
-        if (password)
-            tavex::wipeSecret(*password);
-        say(stderr, QStringLiteral("No es pot connectar amb el servidor de %1: %2\nNo s'ha canviat "
-                                   "res.")
-                        .arg(setting.origin, failure.engineText()));
-        return 1;
     }
     say(stdout, QStringLiteral("Servidor: %1").arg(database->path()));
     try {
