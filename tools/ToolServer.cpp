@@ -27,9 +27,8 @@ std::unique_ptr<db::Database> connectForTool(const ServerSetting &setting)
         db::ServerAddress address;
         QString unused;
         db::parseServerAddress(setting.conninfo, &address, &unused);
-        const QString who = address.user.isEmpty()
-                                ? QString::fromLocal8Bit(qgetenv("PGUSER"))
-                                : address.user;
+        const QString who =
+            address.user.isEmpty() ? QString::fromLocal8Bit(qgetenv("PGUSER")) : address.user;
         const QByteArray prompt =
             (who.isEmpty() ? QStringLiteral("Contrasenya del servidor de l'equip: ")
                            : QStringLiteral("Contrasenya de %1 al servidor de l'equip: ").arg(who))

@@ -209,11 +209,29 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
     // The server's notices ("does not exist, skipping") are not for the user.
     PQsetNoticeProcessor(
         conn, [](void *, const char *) {}, nullptr);
-    if (PQsetClientEncoding(conn, "UTF8") != 0)
-        failResult(conn, nullptr);
-    for (const QString &statement : pgSessionFunctions())
-        engine->runPlain(statement.toUtf8().constData());
+    engine->setUpSession();
     return engine;
+}
+
+void PgEngine::setUpSession()
+{
+    if (PQsetClientEncoding(m_conn, "UTF8") != 0)
+        failResult(m_conn, nullptr);
+    for (const QString &statement : pgSessionFunctions())
+        runPlain(statement.toUtf8().constData());
+}
+
+void PgEngine::reconnectIfLost()
+{
+    // Never within a transaction: its earlier statements went with the
+    // connection, and the rest must not be stored without them.
+    if (!m_conn || m_inTransaction || PQstatus(m_conn) != CONNECTION_BAD)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw DbError(SQLITE_IOERR,
+                      withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    setUpSession();
 }
 
 PgEngine::~PgEngine()
@@ -263,6 +281,7 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
 {
     if (!m_conn)
         throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    reconnectIfLost();
     int parameters = 0;
     readNames();
     QString text = pgTranslate(sql, m_names, &parameters);
@@ -352,13 +371,17 @@ QStringList PgEngine::columnNames(const QString &table)
 
 void PgEngine::begin()
 {
+    reconnectIfLost();
     runPlain("BEGIN");
+    m_inTransaction = true;
 }
 
 void PgEngine::commit()
 {
     if (!m_conn)
         throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    // Whatever the answer, the transaction is over.
+    m_inTransaction = false;
     Result result{PQexec(m_conn, "COMMIT")};
     if (PQresultStatus(result.handle) != PGRES_COMMAND_OK)
         failResult(m_conn, result.handle);
@@ -370,6 +393,7 @@ void PgEngine::commit()
 
 void PgEngine::rollback()
 {
+    m_inTransaction = false;
     if (m_conn)
         PQclear(PQexec(m_conn, "ROLLBACK"));
 }

@@ -41,10 +41,17 @@ public:
 
 private:
     explicit PgEngine(pg_conn *conn) : m_conn(conn) {}
+    // The encoding and the program's functions, on every new connection.
+    void setUpSession();
+    // A connection the server dropped (restarted, the network gone) is made
+    // again before the next unit of work, so that the user's next try can
+    // succeed. Throws DbError when the server is still not there.
+    void reconnectIfLost();
     // The schema's table and column names, read once until they change.
     void readNames();
 
     pg_conn *m_conn;
+    bool m_inTransaction = false;
     // Lower-case table and column names of the schema -> their spelling.
     QHash<QString, QString> m_names;
     QHash<QString, QString> m_keys;

@@ -213,8 +213,7 @@ TEST_P(LayerOnBoth, TellsItsTablesAndColumnsWhateverTheCase)
     EXPECT_TRUE(db->hasTable("fitxa"));
     EXPECT_FALSE(db->hasTable("Fitx"));
     EXPECT_FALSE(db->hasTable("Fitxa' OR '1'='1"));
-    EXPECT_EQ(db->columnNames("Fitxa"),
-              QStringList({"Referència", "Nom", "AnyNaix", "Valor"}));
+    EXPECT_EQ(db->columnNames("Fitxa"), QStringList({"Referència", "Nom", "AnyNaix", "Valor"}));
     EXPECT_EQ(db->columnNames("[fitxa]"), db->columnNames("Fitxa"));
     EXPECT_TRUE(db->columnNames("Cap").isEmpty());
     EXPECT_TRUE(db->columnNames("Fitxa\") ; DROP TABLE \"Fitxa").isEmpty());
@@ -251,7 +250,7 @@ TEST(TestCluster, NeitherAFailureNorThePathShowsThePassword)
     EXPECT_FALSE(server->path().contains("s3cr3t")) << server->path().toStdString();
 }
 
-TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndSaysSo)
+TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndTheNextOneConnectsAgain)
 {
     TAVEX_PG_DATABASE(conninfo);
     auto member = Database::connect(conninfo);
@@ -271,6 +270,28 @@ TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndSaysSo)
         EXPECT_FALSE(error.engineText().isEmpty());
     }
     EXPECT_EQ(admin->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);
+
+    // A caller that goes on within the same transaction after the failure
+    // gets failures too: the connection is never made again half-way, where
+    // the rest would be stored without what went before.
+    {
+        Database::Transaction transaction(*member);
+        member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Pere"});
+        admin->scalar("SELECT pg_terminate_backend(?)",
+                      {member->scalar("SELECT pg_backend_pid()")});
+        EXPECT_THROW(member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Anna"}), DbError);
+        EXPECT_THROW(member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Anna"}), DbError);
+    }
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);
+
+    // The next save, with the server there, connects again and goes through.
+    {
+        Database::Transaction transaction(*member);
+        member->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Joan"});
+        transaction.commit();
+    }
+    EXPECT_EQ(admin->scalar("SELECT Nom FROM Fitxa").toString(), "Joan");
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 1);
 }
 
 } // namespace
