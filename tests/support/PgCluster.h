@@ -92,6 +92,17 @@ public:
     }
     // The socket folder, which is also the libpq host.
     QString socketFolder() const { return m_folder.path(); }
+    // Runs one of the server's own programs (pg_dump, pg_restore) on this
+    // cluster, as the superuser, from the cluster's folder, where a file it
+    // writes may go (the server's user can write there).
+    bool runClient(const QString &program, QStringList arguments, QString *why) const
+    {
+        arguments = QStringList{QStringLiteral("-h"), m_folder.path(), QStringLiteral("-p"),
+                                QString::number(Port), QStringLiteral("-U"),
+                                QStringLiteral("postgres")}
+                    + arguments;
+        return run(program, arguments, why);
+    }
 
 private:
     PgCluster() = default;
