@@ -91,6 +91,16 @@ public:
         });
     }
 
+    // The highest number a row to add is given (0 when none).
+    qint64 highestNumber() const
+    {
+        qint64 highest = 0;
+        for (const PlannedRow &row : m_rows)
+            if (row.outcome == RowOutcome::Imported || row.outcome == RowOutcome::Renumbered)
+                highest = std::max(highest, row.other);
+        return highest;
+    }
+
     // The number of columns each row has.
     size_t width() const { return m_width; }
 
@@ -115,11 +125,8 @@ private:
             m_unclaimed[digest].push_back(reference);
             m_nextNumber = std::max(m_nextNumber, reference + 1);
         }
-        // A deleted case's number is never given again (AUTOINCREMENT).
-        const QVariant given = m_target.scalar(
-            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Alumne'"));
-        if (!given.isNull())
-            m_nextNumber = std::max(m_nextNumber, given.toLongLong() + 1);
+        // A deleted case's number is never given again.
+        m_nextNumber = std::max(m_nextNumber, m_target.lastAutoKey(QStringLiteral("Alumne")) + 1);
     }
 
     // The first reading: a row the file already had, number and all, and a
@@ -262,10 +269,15 @@ ImportReport planImport(CaseSource &source, db::Database &target)
     }
 }
 
-ImportReport importCases(CaseSource &source, db::Database &target, const AppPaths &paths,
-                         const QDateTime &now, const ImportProgress &progress)
+ImportReport importCases(CaseSource &source, db::Database &target,
+                         const std::optional<AppPaths> &datedBackupOf, const QDateTime &now,
+                         const ImportProgress &progress)
 {
     try {
+        // From the reading on: on a server another member may save a case
+        // meanwhile, and take a number planned here.
+        db::Database::Transaction transaction(target);
+        target.holdForWriting(QStringLiteral("Alumne"));
         Planner planner(source, target);
         planner.plan();
         const qint64 total = planner.toWrite();
@@ -274,14 +286,17 @@ ImportReport importCases(CaseSource &source, db::Database &target, const AppPath
             report.written = true; // nothing to add, nothing to back up
             return report;
         }
-        QString why;
-        if (!writeDatedBackup(paths, now, &why))
-            throw ImportError(QStringLiteral("No s'ha pogut fer la còpia de seguretat de %1: %2. "
-                                             "No s'ha importat res.")
-                                  .arg(QDir::toNativeSeparators(paths.caseDatabase()), why));
-        const QString backup = QDir(backupFolder(paths)).filePath(backupName(now));
+        QString backup;
+        if (datedBackupOf) {
+            QString why;
+            if (!writeDatedBackup(*datedBackupOf, now, &why))
+                throw ImportError(
+                    QStringLiteral("No s'ha pogut fer la còpia de seguretat de %1: %2. "
+                                   "No s'ha importat res.")
+                        .arg(QDir::toNativeSeparators(datedBackupOf->caseDatabase()), why));
+            backup = QDir(backupFolder(*datedBackupOf)).filePath(backupName(now));
+        }
 
-        db::Database::Transaction transaction(target);
         std::unique_ptr<db::Cursor> insert;
         qint64 done = 0;
         bool stopped = false;
@@ -307,6 +322,7 @@ ImportReport importCases(CaseSource &source, db::Database &target, const AppPath
             report.written = false;
             return report; // the transaction rolls back
         }
+        target.keepAutoKeysAbove(QStringLiteral("Alumne"), planner.highestNumber());
         transaction.commit();
         report.backup = backup;
         return report;

@@ -70,6 +70,13 @@ bool pgChangesNames(const QString &sql)
 
 QString pgTranslate(const QString &sql, const QHash<QString, QString> &names, int *parameters)
 {
+    // INSERT OR IGNORE: the server says "give way" after the values.
+    static const QRegularExpression insertOrIgnore(
+        QStringLiteral(R"(^(\s*INSERT)\s+OR\s+IGNORE\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = insertOrIgnore.match(sql); match.hasMatch())
+        return pgTranslate(match.captured(1) + sql.mid(match.capturedEnd()), names, parameters)
+               + QStringLiteral(" ON CONFLICT DO NOTHING");
     static const QRegularExpression tableDefinition(
         QStringLiteral(R"(^\s*(CREATE|ALTER)\s+TABLE\b)"),
         QRegularExpression::CaseInsensitiveOption);

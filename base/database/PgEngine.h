@@ -25,6 +25,9 @@ public:
     QString rowKey(const QString &table) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString &table) override;
+    qint64 lastAutoKey(const QString &table) override;
+    void keepAutoKeysAbove(const QString &table, qint64 key) override;
+    void holdForWriting(const QString &table) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -43,6 +46,10 @@ private:
     explicit PgEngine(pg_conn *conn) : m_conn(conn) {}
     // The schema's table and column names, read once until they change.
     void readNames();
+    // The schema's spelling of the table a query names `table` ([x], "x" or x).
+    QString spelling(const QString &table);
+    // The name of the one-column primary key of `table`.
+    QString keyColumn(const QString &table);
 
     pg_conn *m_conn;
     // Lower-case table and column names of the schema -> their spelling.
