@@ -89,6 +89,48 @@ TEST_P(LayerOnBoth, SearchFoldsCaseAndAccentsAndOrdersAsAsked)
               (QStringList{"", ""}));
 }
 
+TEST_P(LayerOnBoth, InStrAnswersAsTheFilesInStr)
+{
+    // Whatever the part holds: brackets, backslashes, pattern characters.
+    const QString text = QStringLiteral("Àlex [Pérez] a\\b ^c-d .*+?(x) Ŀl ÑANDÚ");
+    const struct {
+        QString part;
+        int at;
+    } rows[] = {
+        {"alex", 1}, {"PEREZ]", 7}, {"[p", 6},     {"a\\b", 14}, {"^C-D", 18}, {".*+?(x)", 23},
+        {"l·l", 0},  {"ŀl", 31},    {"nandu", 34}, {"A", 1},     {"", 1},      {"zz", 0},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(db->scalar("SELECT InStr(?, ?)", {text, row.part}).toInt(), row.at)
+            << row.part.toStdString();
+    EXPECT_TRUE(db->scalar("SELECT InStr(?, ?)", {QVariant(), "a"}).isNull());
+    EXPECT_TRUE(db->scalar("SELECT InStr(?, ?)", {"a", QVariant()}).isNull());
+}
+
+TEST_P(LayerOnBoth, AutomaticKeysGoOnAboveNumbersGivenAndRowsDeleted)
+{
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 0);
+    add("U", 2010);
+    add("Dos", 2011);
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 2);
+    // Rows brought in under numbers of their own, as an import does.
+    {
+        Database::Transaction transaction(*db);
+        db->holdForWriting("Fitxa");
+        db->execute("INSERT INTO Fitxa ([Referència], Nom) VALUES (?, ?)",
+                    {qint64(40), "Quaranta"});
+        db->keepAutoKeysAbove("Fitxa", 40);
+        db->keepAutoKeysAbove("Fitxa", 3); // never back
+        transaction.commit();
+    }
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 40);
+    const qint64 next = add("Nou", 2012);
+    EXPECT_EQ(next, 41);
+    db->execute("DELETE FROM Fitxa WHERE [Referència] = ?", {next});
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 41);
+    EXPECT_EQ(add("Altre", 2013), 42);
+}
+
 TEST_P(LayerOnBoth, NullStaysApartFromEmptyTextAndNumbersComeBackExact)
 {
     const qint64 big = std::numeric_limits<qint64>::max() - 7;
@@ -213,8 +255,7 @@ TEST_P(LayerOnBoth, TellsItsTablesAndColumnsWhateverTheCase)
     EXPECT_TRUE(db->hasTable("fitxa"));
     EXPECT_FALSE(db->hasTable("Fitx"));
     EXPECT_FALSE(db->hasTable("Fitxa' OR '1'='1"));
-    EXPECT_EQ(db->columnNames("Fitxa"),
-              QStringList({"Referència", "Nom", "AnyNaix", "Valor"}));
+    EXPECT_EQ(db->columnNames("Fitxa"), QStringList({"Referència", "Nom", "AnyNaix", "Valor"}));
     EXPECT_EQ(db->columnNames("[fitxa]"), db->columnNames("Fitxa"));
     EXPECT_TRUE(db->columnNames("Cap").isEmpty());
     EXPECT_TRUE(db->columnNames("Fitxa\") ; DROP TABLE \"Fitxa").isEmpty());
@@ -249,6 +290,23 @@ TEST(TestCluster, NeitherAFailureNorThePathShowsThePassword)
     TAVEX_PG_DATABASE(conninfo);
     auto server = Database::connect(conninfo + " password=s3cr3t");
     EXPECT_FALSE(server->path().contains("s3cr3t")) << server->path().toStdString();
+}
+
+// A name search on the server folds the part sought once, not the text of
+// every row: folding each row made the search slow at 100,000 cases.
+TEST(ServerSearch, TheRowsAreSearchedWithoutFoldingEachOne)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto server = Database::connect(conninfo);
+    server->execute("CREATE TABLE \"Fitxa\" (\"Nom\" TEXT(50))");
+    auto plan = server->openCursor("EXPLAIN (VERBOSE) SELECT * FROM Fitxa WHERE InStr([Nom],?)>0",
+                                   {"pere"});
+    QString lines;
+    while (plan->next())
+        lines += plan->value(0).toString() + u'\n';
+    EXPECT_TRUE(lines.contains("regexp_instr(\"Fitxa\".\"Nom\", '[pP")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("tavex_")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("translate")) << lines.toStdString();
 }
 
 TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndSaysSo)
