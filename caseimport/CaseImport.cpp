@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace tavex::caseimport {
@@ -70,9 +72,11 @@ public:
                 report.lines.push_back({qint64(place), values[alumne::Referencia],
                                         values[alumne::Inicials].toString(), planned.outcome,
                                         planned.other, doubts});
-            if (write
-                && (planned.outcome == RowOutcome::Imported
-                    || planned.outcome == RowOutcome::Renumbered)) {
+            const bool toAdd = planned.outcome == RowOutcome::Imported
+                               || planned.outcome == RowOutcome::Renumbered;
+            if (toAdd && m_target.isServer())
+                noteWhatTheServerCannotHold(qint64(place), values);
+            if (write && toAdd && m_unstorable.isEmpty()) {
                 values[alumne::Referencia] = planned.other;
                 if (!write(values))
                     return report;
@@ -80,6 +84,13 @@ public:
         }
         if (place != m_rows.size())
             changedWhileRead();
+        if (!m_unstorable.isEmpty())
+            throw ImportError(
+                QStringLiteral("La base de dades de l'equip, al servidor, no pot guardar tal com "
+                               "són aquests valors del fitxer (hi van nombres enters): %1. "
+                               "Corregiu-los al fitxer i torneu-ho a provar. No s'ha importat "
+                               "res.")
+                    .arg(m_unstorable.join(QStringLiteral("; "))));
         report.written = bool(write);
         return report;
     }
@@ -105,6 +116,36 @@ public:
     size_t width() const { return m_width; }
 
 private:
+    // The file keeps any value in any column; the server's whole-number
+    // columns keep only whole numbers, and would round 7.5 to 8 unasked.
+    void noteWhatTheServerCannotHold(qint64 place, const std::vector<QVariant> &values)
+    {
+        static const QRegularExpression wholeText(QStringLiteral(R"(^[+-]?[0-9]{1,18}$)"));
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QVariant &value = values[i];
+            const bool text =
+                int(i) == alumne::EAP || int(i) == alumne::Inicials || int(i) == alumne::DataDesat;
+            bool holds = true;
+            if (value.isNull())
+                holds = true;
+            else if (value.typeId() == QMetaType::QByteArray)
+                holds = false;
+            else if (text)
+                holds = true;
+            else if (value.typeId() == QMetaType::Double) {
+                const double number = value.toDouble();
+                holds = std::isfinite(number) && std::trunc(number) == number
+                        && std::abs(number) < 9.0e18;
+            } else if (value.typeId() == QMetaType::QString)
+                holds = wholeText.match(value.toString()).hasMatch();
+            if (!holds && m_unstorable.size() < 10)
+                m_unstorable << QStringLiteral("fila %1 (referència %2), %3 = %4")
+                                    .arg(place)
+                                    .arg(storedValueText(values[alumne::Referencia]),
+                                         alumne::columnNames()[int(i)], storedValueText(value));
+        }
+    }
+
     [[noreturn]] void changedWhileRead() const
     {
         throw SourceError(QStringLiteral("El fitxer %1 ha canviat mentre es llegia. No s'ha "
@@ -235,6 +276,7 @@ private:
     QHash<qint64, RowDigest> m_targetByNumber;
     QHash<RowDigest, QList<qint64>> m_unclaimed; // the target's cases no row matched yet
     qint64 m_nextNumber = 1;
+    QStringList m_unstorable; // on a server: "fila 29 (referència 30), Edat = 7.5"
 };
 
 QString insertStatement(size_t width)

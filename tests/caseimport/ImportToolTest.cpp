@@ -368,3 +368,30 @@ TEST_F(ImportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
         EXPECT_TRUE(text.contains("servidor.conf")) << text.left(300).toStdString();
     }
 }
+
+// A Jet file may hold 7.5 in a whole-number column. The file keeps it as it
+// is; the server's column cannot, and would round it unasked: the import
+// is refused naming the values, and nothing comes in.
+TEST_F(ImportTool, RefusesWhatTheTeamServerCannotHoldAsItIs)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna"});
+    DataFolder::insert(*admin, resident);
+    const std::vector<QStringList> before = rowsText(*admin);
+    const qint64 logBefore = changeLogRows(*admin);
+    const QString jet = QStringLiteral(TAVEX_SOURCE_DIR "/tests/fixtures/jet/TAVEX-Kelmar.mdb");
+    for (const QStringList &arguments : {QStringList{"--prova", jet}, QStringList{jet}}) {
+        const ProgramRun refused = runOnServer(asTeamUser(conninfo, "anna"), arguments,
+                                               {{"TAVEX_ORIGEN_DB_PASSWORD", "no cal"}});
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        EXPECT_TRUE(refused.err.startsWith("La base de dades de l'equip, al servidor, no pot "
+                                           "guardar tal com són aquests valors del fitxer"))
+            << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("Edat = 7.5")) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("No s'ha importat res.")) << refused.err.toStdString();
+        EXPECT_EQ(rowsText(*admin), before);
+        EXPECT_EQ(changeLogRows(*admin), logBefore);
+        EXPECT_TRUE(reports().isEmpty());
+    }
+}
