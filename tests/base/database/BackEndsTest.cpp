@@ -4,9 +4,12 @@
 #include "base/database/Recordset.h"
 #include "support/BothBackEnds.h"
 
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace tavex::db;
 
@@ -307,6 +310,40 @@ TEST(ServerSearch, TheRowsAreSearchedWithoutFoldingEachOne)
     EXPECT_TRUE(lines.contains("regexp_instr(\"Fitxa\".\"Nom\", '[pP")) << lines.toStdString();
     EXPECT_FALSE(lines.contains("tavex_")) << lines.toStdString();
     EXPECT_FALSE(lines.contains("translate")) << lines.toStdString();
+}
+
+// An import holds the table from its reading to its commit: another
+// member's save waits, and then comes after; reading goes on meanwhile.
+TEST(ServerHold, AnotherMembersWriteWaitsUntilTheHoldEnds)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto importing = Database::connect(conninfo);
+    importing->execute("CREATE TABLE \"Fitxa\" (\"Referència\" INTEGER PRIMARY KEY "
+                       "AUTOINCREMENT, \"Nom\" TEXT(50))");
+    auto saving = Database::connect(conninfo);
+    std::atomic<bool> saved = false;
+    std::thread other;
+    {
+        Database::Transaction transaction(*importing);
+        importing->holdForWriting("Fitxa");
+        importing->execute("INSERT INTO Fitxa ([Referència], Nom) VALUES (?, ?)",
+                           {qint64(7), "Importat"});
+        other = std::thread([&] {
+            saving->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Desat"});
+            saved = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(saved) << "the other member's save did not wait";
+        auto reader = Database::connect(conninfo);
+        EXPECT_EQ(reader->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);
+        importing->keepAutoKeysAbove("Fitxa", 7);
+        transaction.commit();
+    }
+    other.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(
+        importing->scalar("SELECT [Referència] FROM Fitxa WHERE Nom = ?", {"Desat"}).toLongLong(),
+        8);
 }
 
 TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndSaysSo)
