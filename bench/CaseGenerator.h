@@ -1,5 +1,7 @@
 #pragma once
 
+#include "casestore/CaseEntries.h"
+
 #include <QString>
 
 #include <memory>
@@ -15,6 +17,10 @@ namespace tavex::bench {
 // ages 3 to 20, filled resources and answer strings with some blanks.
 // Deterministic for a given seed.
 void generateCases(const QString &path, const QString &key, int count, quint64 seed = 7);
+// The same into an open case database, the file's or the team's on a server.
+void generateCases(db::Database &database, int count, quint64 seed = 7);
+// One such case, as a user would type it.
+CaseEntries sampleCase(quint64 seed);
 
 // A copy of the norms at `shipped` as `folder`/Barems.mdb; empty, after
 // saying so on stderr, when the norms have not been built.

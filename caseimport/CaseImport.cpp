@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace tavex::caseimport {
@@ -70,9 +72,11 @@ public:
                 report.lines.push_back({qint64(place), values[alumne::Referencia],
                                         values[alumne::Inicials].toString(), planned.outcome,
                                         planned.other, doubts});
-            if (write
-                && (planned.outcome == RowOutcome::Imported
-                    || planned.outcome == RowOutcome::Renumbered)) {
+            const bool toAdd = planned.outcome == RowOutcome::Imported
+                               || planned.outcome == RowOutcome::Renumbered;
+            if (toAdd && m_target.isServer())
+                noteWhatTheServerCannotHold(qint64(place), values);
+            if (write && toAdd && m_unstorable.isEmpty()) {
                 values[alumne::Referencia] = planned.other;
                 if (!write(values))
                     return report;
@@ -80,6 +84,13 @@ public:
         }
         if (place != m_rows.size())
             changedWhileRead();
+        if (!m_unstorable.isEmpty())
+            throw ImportError(
+                QStringLiteral("La base de dades de l'equip, al servidor, no pot guardar tal com "
+                               "són aquests valors del fitxer (hi van nombres enters): %1. "
+                               "Corregiu-los al fitxer i torneu-ho a provar. No s'ha importat "
+                               "res.")
+                    .arg(m_unstorable.join(QStringLiteral("; "))));
         report.written = bool(write);
         return report;
     }
@@ -91,10 +102,50 @@ public:
         });
     }
 
+    // The highest number a row to add is given (0 when none).
+    qint64 highestNumber() const
+    {
+        qint64 highest = 0;
+        for (const PlannedRow &row : m_rows)
+            if (row.outcome == RowOutcome::Imported || row.outcome == RowOutcome::Renumbered)
+                highest = std::max(highest, row.other);
+        return highest;
+    }
+
     // The number of columns each row has.
     size_t width() const { return m_width; }
 
 private:
+    // The file keeps any value in any column; the server's whole-number
+    // columns keep only whole numbers, and would round 7.5 to 8 unasked.
+    void noteWhatTheServerCannotHold(qint64 place, const std::vector<QVariant> &values)
+    {
+        static const QRegularExpression wholeText(QStringLiteral(R"(^[+-]?[0-9]{1,18}$)"));
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QVariant &value = values[i];
+            const bool text =
+                int(i) == alumne::EAP || int(i) == alumne::Inicials || int(i) == alumne::DataDesat;
+            bool holds = true;
+            if (value.isNull())
+                holds = true;
+            else if (value.typeId() == QMetaType::QByteArray)
+                holds = false;
+            else if (text)
+                holds = true;
+            else if (value.typeId() == QMetaType::Double) {
+                const double number = value.toDouble();
+                holds = std::isfinite(number) && std::trunc(number) == number
+                        && std::abs(number) < 9.0e18;
+            } else if (value.typeId() == QMetaType::QString)
+                holds = wholeText.match(value.toString()).hasMatch();
+            if (!holds && m_unstorable.size() < 10)
+                m_unstorable << QStringLiteral("fila %1 (referència %2), %3 = %4")
+                                    .arg(place)
+                                    .arg(storedValueText(values[alumne::Referencia]),
+                                         alumne::columnNames()[int(i)], storedValueText(value));
+        }
+    }
+
     [[noreturn]] void changedWhileRead() const
     {
         throw SourceError(QStringLiteral("El fitxer %1 ha canviat mentre es llegia. No s'ha "
@@ -115,11 +166,8 @@ private:
             m_unclaimed[digest].push_back(reference);
             m_nextNumber = std::max(m_nextNumber, reference + 1);
         }
-        // A deleted case's number is never given again (AUTOINCREMENT).
-        const QVariant given = m_target.scalar(
-            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Alumne'"));
-        if (!given.isNull())
-            m_nextNumber = std::max(m_nextNumber, given.toLongLong() + 1);
+        // A deleted case's number is never given again.
+        m_nextNumber = std::max(m_nextNumber, m_target.lastAutoKey(QStringLiteral("Alumne")) + 1);
     }
 
     // The first reading: a row the file already had, number and all, and a
@@ -228,6 +276,7 @@ private:
     QHash<qint64, RowDigest> m_targetByNumber;
     QHash<RowDigest, QList<qint64>> m_unclaimed; // the target's cases no row matched yet
     qint64 m_nextNumber = 1;
+    QStringList m_unstorable; // on a server: "fila 29 (referència 30), Edat = 7.5"
 };
 
 QString insertStatement(size_t width)
@@ -262,10 +311,15 @@ ImportReport planImport(CaseSource &source, db::Database &target)
     }
 }
 
-ImportReport importCases(CaseSource &source, db::Database &target, const AppPaths &paths,
-                         const QDateTime &now, const ImportProgress &progress)
+ImportReport importCases(CaseSource &source, db::Database &target,
+                         const std::optional<AppPaths> &datedBackupOf, const QDateTime &now,
+                         const ImportProgress &progress)
 {
     try {
+        // From the reading on: on a server another member may save a case
+        // meanwhile, and take a number planned here.
+        db::Database::Transaction transaction(target);
+        target.holdForWriting(QStringLiteral("Alumne"));
         Planner planner(source, target);
         planner.plan();
         const qint64 total = planner.toWrite();
@@ -274,14 +328,17 @@ ImportReport importCases(CaseSource &source, db::Database &target, const AppPath
             report.written = true; // nothing to add, nothing to back up
             return report;
         }
-        QString why;
-        if (!writeDatedBackup(paths, now, &why))
-            throw ImportError(QStringLiteral("No s'ha pogut fer la còpia de seguretat de %1: %2. "
-                                             "No s'ha importat res.")
-                                  .arg(QDir::toNativeSeparators(paths.caseDatabase()), why));
-        const QString backup = QDir(backupFolder(paths)).filePath(backupName(now));
+        QString backup;
+        if (datedBackupOf) {
+            QString why;
+            if (!writeDatedBackup(*datedBackupOf, now, &why))
+                throw ImportError(
+                    QStringLiteral("No s'ha pogut fer la còpia de seguretat de %1: %2. "
+                                   "No s'ha importat res.")
+                        .arg(QDir::toNativeSeparators(datedBackupOf->caseDatabase()), why));
+            backup = QDir(backupFolder(*datedBackupOf)).filePath(backupName(now));
+        }
 
-        db::Database::Transaction transaction(target);
         std::unique_ptr<db::Cursor> insert;
         qint64 done = 0;
         bool stopped = false;
@@ -307,6 +364,7 @@ ImportReport importCases(CaseSource &source, db::Database &target, const AppPath
             report.written = false;
             return report; // the transaction rolls back
         }
+        target.keepAutoKeysAbove(QStringLiteral("Alumne"), planner.highestNumber());
         transaction.commit();
         report.backup = backup;
         return report;

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -80,14 +81,17 @@ private:
 // do. Writes nothing. Throws SourceError or ImportError.
 ImportReport planImport(CaseSource &source, db::Database &target);
 
-// The import: the same reading as the trial, then, once the dated backup of
-// the data folder's case database (`paths`, named for `now`) is written,
-// every case to add in one transaction on `target` (the data folder's case
-// database, opened for writing). A failure, a stop asked by `progress` or
-// a killed process leaves the target as it was. Throws SourceError or
-// ImportError; returns with `written` false when stopped.
-ImportReport importCases(CaseSource &source, db::Database &target, const AppPaths &paths,
-                         const QDateTime &now, const ImportProgress &progress = {});
+// The import: the same reading as the trial, then every case to add in one
+// transaction on `target` (opened for writing), which no one else may write
+// from the reading to the end. With `datedBackupOf` (the data folder's case
+// database, when that is the target) a dated backup named for `now` is
+// written first; a team's database on a server is backed up by its own
+// tools instead. A failure, a stop asked by `progress` or a killed process
+// leaves the target as it was. Throws SourceError or ImportError; returns
+// with `written` false when stopped.
+ImportReport importCases(CaseSource &source, db::Database &target,
+                         const std::optional<AppPaths> &datedBackupOf, const QDateTime &now,
+                         const ImportProgress &progress = {});
 
 // The report's summary, one Catalan sentence a line: cases found, to add
 // (or added), already there, repeated in the file, renumbered, doubtful.

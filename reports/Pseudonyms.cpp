@@ -30,6 +30,13 @@ QByteArray readPseudonymSecret(db::Database &casos)
     return casos.scalar(QStringLiteral(R"(SELECT "Clau" FROM "Pseudonims" LIMIT 1)")).toByteArray();
 }
 
+QStringList pseudonymSecretServerSchema()
+{
+    // "Una" is true in the one row there may be.
+    return {QStringLiteral(R"(CREATE TABLE "Pseudonims" ("Clau" bytea NOT NULL, )"
+                           R"("Una" boolean PRIMARY KEY DEFAULT true CHECK ("Una")))")};
+}
+
 QByteArray ensurePseudonymSecret(db::Database &casos)
 {
     if (QByteArray secret = readPseudonymSecret(casos); !secret.isEmpty())
@@ -39,9 +46,16 @@ QByteArray ensurePseudonymSecret(db::Database &casos)
     for (char &byte : secret)
         byte = char(random->bounded(256));
     db::Database::Transaction transaction(casos);
-    casos.execute(
-        QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "Pseudonims" ("Clau" BLOB NOT NULL))"));
-    casos.execute(QStringLiteral(R"(INSERT INTO "Pseudonims" ("Clau") VALUES (?))"), {secret});
+    // The file gets the table with its first secret; a team's server has
+    // it from its setting up, and its members may not make tables.
+    if (!hasSecretTable(casos))
+        casos.execute(QStringLiteral(R"(CREATE TABLE "Pseudonims" ("Clau" BLOB NOT NULL))"));
+    // Two members making it at once on the server: the table takes one row,
+    // the later insert waits for the first and gives way, and both read
+    // the one secret.
+    casos.execute(QStringLiteral(R"(INSERT OR IGNORE INTO "Pseudonims" ("Clau") VALUES (?))"),
+                  {secret});
+    secret = readPseudonymSecret(casos);
     transaction.commit();
     return secret;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tavex::db {
 class Database;
@@ -24,6 +25,11 @@ QByteArray readPseudonymSecret(db::Database &casos);
 // The secret of `casos`, made (32 random bytes, in one transaction) when it
 // has none yet. Throws db::DbError when it cannot be read or written.
 QByteArray ensurePseudonymSecret(db::Database &casos);
+
+// The statements that make the secret's table on a team's server, where
+// it is made when the team's database is set up (members may not make
+// tables). It holds one row at most.
+QStringList pseudonymSecretServerSchema();
 
 // HMAC-SHA-256 of the team code and the reference under `secret`, as the
 // first 12 hexadecimal digits (48 bits): "3f09c2a1d47e".

@@ -3,6 +3,7 @@
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
+#include "reports/Pseudonyms.h"
 #include "scoring/norms/NormsDatabase.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ QStringList quotedNames(const QStringList &names)
 QStringList teamTables()
 {
     return QStringList{QStringLiteral("Alumne"), QStringLiteral("Canvis")}
-           + norms::normsTableNames();
+           + norms::normsTableNames() + QStringList{reports::pseudonymSecretTable()};
 }
 
 // Every table, view or foreign table of the database outside the server's
@@ -65,7 +66,8 @@ struct PgText {
 
 QStringList schemaStatements()
 {
-    return alumne::createStatements(true) + norms::normsSchema();
+    return alumne::createStatements(true) + norms::normsSchema()
+           + reports::pseudonymSecretServerSchema();
 }
 
 QStringList grantStatements()
@@ -82,6 +84,14 @@ QStringList grantStatements()
         QStringLiteral(R"(GRANT SELECT ON "Canvis" TO %1)").arg(CoordinatorRole),
         QStringLiteral("GRANT INSERT, UPDATE, DELETE, TRUNCATE ON %1 TO %2")
             .arg(normsTables, CoordinatorRole),
+        // The secret of pseudonymised exports: made once by the first
+        // member who exports so, never changed after.
+        QStringLiteral(R"(GRANT SELECT, INSERT ON "Pseudonims" TO %1)").arg(MemberRole),
+        // An import of cases reads the numbers given and keeps them above
+        // the numbers it inserts.
+        QStringLiteral("DO 'BEGIN EXECUTE format(''GRANT SELECT, UPDATE ON SEQUENCE %s TO %1'', "
+                       "pg_get_serial_sequence(''\"Alumne\"'', ''Referència'')); END'")
+            .arg(MemberRole),
     };
 }
 

@@ -1,14 +1,18 @@
-// Exports every case of the case database with its scores, for IT and scripts:
+// Exports every case of the team's cases with its scores, for IT and scripts:
 //   tavex-exporta [--csv|--xlsx] [--pseudonims] <fitxer>
-// The databases are those of the data folder (TAVEX_DATA_DIR), opened for
-// reading only; while TAVEX Anàlisi holds them nothing is done. The file is
-// written whole or not at all: Ctrl+C or an error leaves no file behind.
+// The cases and norms are those of the team's database on the server when
+// the setting names one (TAVEX_SERVIDOR, else servidor.conf, as the program
+// follows it), else those of the data folder (TAVEX_DATA_DIR), opened for
+// reading only; while TAVEX Anàlisi holds those files nothing is done. The
+// file is written whole or not at all: Ctrl+C or an error leaves no file
+// behind.
 #include "base/AppPaths.h"
 #include "base/CNumbers.h"
 #include "base/ProcessHardening.h"
 #include "base/database/Database.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
+#include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
@@ -39,7 +43,9 @@ QString usage()
                           "  Exporta tots els casos amb les seves puntuacions a un full de "
                           "càlcul XLSX (per defecte) o CSV.\n"
                           "  --pseudonims  sense noms, i la referència canviada per un pseudònim.\n"
-                          "  Les bases de dades són les de la carpeta de dades (TAVEX_DATA_DIR).");
+                          "  Les bases de dades són les de la carpeta de dades (TAVEX_DATA_DIR), o "
+                          "la de l'equip al servidor si n'hi ha un de configurat (TAVEX_SERVIDOR "
+                          "o servidor.conf).");
 }
 
 bool isHeld(const db::DbError &error)
@@ -79,6 +85,44 @@ QString targetFault(const QString &target, reports::ExportFormat format)
                           "no s'hi escriu res. Trieu un altre nom o esborreu-lo primer.")
         .arg(name,
              format == reports::ExportFormat::Csv ? QStringLiteral("CSV") : QStringLiteral("XLSX"));
+}
+
+// Opens the data folder's case and norms databases for reading, making the
+// pseudonym secret first when it is asked for and there is none yet. False
+// when they cannot be used (said on stderr).
+bool openDataFolder(const AppPaths &paths, bool pseudonyms, std::unique_ptr<db::Database> *casos,
+                    std::unique_ptr<db::Database> *barems)
+{
+    const QString key = caseDatabasePassword();
+    try {
+        *casos = openForReading(paths.caseDatabase(), key);
+        if (pseudonyms && reports::readPseudonymSecret(**casos).isEmpty()) {
+            // The first pseudonymised export makes the secret: the one write.
+            (*casos)->close();
+            auto writable =
+                db::Database::open(paths.caseDatabase(), {.exclusive = true, .key = key});
+            reports::ensurePseudonymSecret(*writable);
+            writable->close();
+            *casos = openForReading(paths.caseDatabase(), key);
+        }
+        *barems = openForReading(paths.normsDatabase(), {});
+        return true;
+    } catch (const db::DbError &error) {
+        if (isHeld(error))
+            say(stderr, QStringLiteral("TAVEX Anàlisi té obertes les bases de dades de %1. "
+                                       "Tanqueu el programa i torneu-ho a provar; no s'ha escrit "
+                                       "res.")
+                            .arg(QDir::toNativeSeparators(paths.dataFolder)));
+        else if (error.code() == SQLITE_NOTADB && *casos == nullptr)
+            say(stderr, QStringLiteral("La clau de la base de dades de casos no és aquesta: doneu "
+                                       "la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha escrit "
+                                       "res."));
+        else
+            say(stderr, QStringLiteral("No s'han pogut obrir les bases de dades: %1. No s'ha "
+                                       "escrit res.")
+                            .arg(error.engineText()));
+        return false;
+    }
 }
 
 } // namespace
@@ -129,36 +173,25 @@ int main(int argc, char **argv)
     }
 
     const AppPaths paths = AppPaths::fromEnvironment();
-    const QString key = caseDatabasePassword();
-    std::unique_ptr<db::Database> casos, barems;
-    try {
-        casos = openForReading(paths.caseDatabase(), key);
-        if (pseudonyms && reports::readPseudonymSecret(*casos).isEmpty()) {
-            // The first pseudonymised export makes the secret: the one write.
-            casos->close();
-            auto writable =
-                db::Database::open(paths.caseDatabase(), {.exclusive = true, .key = key});
-            reports::ensurePseudonymSecret(*writable);
-            writable->close();
-            casos = openForReading(paths.caseDatabase(), key);
-        }
-        barems = openForReading(paths.normsDatabase(), {});
-    } catch (const db::DbError &error) {
-        if (isHeld(error))
-            say(stderr, QStringLiteral("TAVEX Anàlisi té obertes les bases de dades de %1. "
-                                       "Tanqueu el programa i torneu-ho a provar; no s'ha escrit "
-                                       "res.")
-                            .arg(QDir::toNativeSeparators(paths.dataFolder)));
-        else if (error.code() == SQLITE_NOTADB && casos == nullptr)
-            say(stderr, QStringLiteral("La clau de la base de dades de casos no és aquesta: doneu "
-                                       "la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha escrit "
-                                       "res."));
-        else
-            say(stderr, QStringLiteral("No s'han pogut obrir les bases de dades: %1. No s'ha "
-                                       "escrit res.")
-                            .arg(error.engineText()));
+    ServerSetting setting;
+    if (QString refused; !tools::readToolServerSetting(&setting, &refused)) {
+        say(stderr, refused + QStringLiteral(" No s'ha escrit res."));
         return 1;
     }
+    std::unique_ptr<db::Database> casos, barems;
+    if (setting.usesServer()) {
+        try {
+            casos = tools::connectForTool(setting);
+        } catch (const db::DbError &error) {
+            say(stderr, tools::serverFailureText(setting, error.engineText())
+                            + QStringLiteral("\nNo s'ha escrit res."));
+            return 1;
+        }
+    } else if (!openDataFolder(paths, pseudonyms, &casos, &barems)) {
+        return 1;
+    }
+    // On the server the team's norms live beside its cases.
+    db::Database &norms = barems ? *barems : *casos;
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
@@ -178,10 +211,12 @@ int main(int argc, char **argv)
     reports::CaseExportOptions options;
     options.format = *format;
     options.pseudonyms = pseudonyms;
-    options.normsSource = paths.normsDatabase();
+    options.normsSource =
+        setting.usesServer() ? QStringLiteral("la base de dades de l'equip (%1)").arg(casos->path())
+                             : paths.normsDatabase();
     try {
         const reports::ExportResult result =
-            reports::exportCases(*casos, *barems, target, options, progress);
+            reports::exportCases(*casos, norms, target, options, progress);
         if (terminal)
             std::fprintf(stderr, "\n");
         if (result == reports::ExportResult::Cancelled) {

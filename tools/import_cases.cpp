@@ -1,13 +1,16 @@
-// Imports the cases of another case database into the data folder's:
+// Imports the cases of another case database into the team's cases:
 //   tavex-importa [--prova] <fitxer>
 // The source is a Jet (Access) case database or a case database of this
 // program, whose key is tried as TAVEX_ORIGEN_DB_PASSWORD (else the data
 // folder's key) and then asked on the terminal without echo. The target is
-// the data folder's case database (TAVEX_DATA_DIR), under TAVEX_DB_PASSWORD
-// as the other tools take it; while TAVEX Anàlisi holds it nothing is done.
+// the team's database on the server when the setting names one (as the
+// program follows it: TAVEX_SERVIDOR, else servidor.conf), else the data
+// folder's case database (TAVEX_DATA_DIR), under TAVEX_DB_PASSWORD as the
+// other tools take it; while TAVEX Anàlisi holds that file nothing is done.
 // --prova only reads and reports. Without it the cases are added at once,
-// in one transaction after a dated backup, and the report is written as a
-// CSV file into the data folder's Exportació.
+// in one transaction (into the file after a dated backup; the server's
+// database is backed up by the server's own tools), and the report is
+// written as a CSV file into the data folder's Exportació.
 //
 // Test hook: TAVEX_IMPORTA_ATURA_A=<n> makes the tool kill itself with
 // SIGKILL when n cases have been added and before the next (n equal to the
@@ -25,6 +28,7 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/SourceOpening.h"
 #include "casestore/AlumneTable.h"
+#include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
@@ -62,7 +66,10 @@ QString usage()
         "  Importa els casos d'una altra base de dades de casos (en format Access o d'aquest "
         "programa) a la de la carpeta de dades (TAVEX_DATA_DIR).\n"
         "  --prova  només llegeix i diu què s'importaria; no escriu res.\n"
-        "  Sense --prova, els casos s'afegeixen de seguida, després d'una còpia de seguretat.");
+        "  Sense --prova, els casos s'afegeixen de seguida, després d'una còpia de seguretat.\n"
+        "  Si hi ha un servidor de l'equip configurat (TAVEX_SERVIDOR o servidor.conf), els casos "
+        "van a la base de dades de l'equip, al servidor, i no es fa cap còpia (el servidor es "
+        "copia amb les seves eines).");
 }
 
 bool isHeld(const db::DbError &error)
@@ -95,6 +102,60 @@ std::optional<GivenKey> askSourceKey(const QString &file, bool wrongBefore)
     if (!key)
         return std::nullopt;
     return GivenKey{*key, false};
+}
+
+// The data folder's case database, held while the import runs; null when
+// it cannot be used (said on stderr).
+std::unique_ptr<db::Database> openTargetFile(const QString &targetPath, const QString &key,
+                                             bool trial)
+{
+    if (!QFileInfo(targetPath).isFile()) {
+        say(stderr, QStringLiteral("No hi ha cap base de dades de casos a %1: obriu TAVEX Anàlisi "
+                                   "un cop perquè la creï. No s'ha importat res.")
+                        .arg(QDir::toNativeSeparators(targetPath)));
+        return nullptr;
+    }
+    if (const QString held = heldDataFile(targetPath); !held.isEmpty()) {
+        say(stderr, heldDataFileText(held) + QStringLiteral(" No s'ha importat res."));
+        return nullptr;
+    }
+    try {
+        auto target =
+            db::Database::open(targetPath, {.exclusive = true, .readOnly = trial, .key = key});
+        // The engine reads the file, and so tries the key, on the first query.
+        target->tableNames();
+        return target;
+    } catch (const db::DbError &error) {
+        if (isHeld(error))
+            say(stderr, heldDataFileText(targetPath) + QStringLiteral(" No s'ha importat res."));
+        else if (error.code() == SQLITE_NOTADB)
+            say(stderr, QStringLiteral("La clau de la base de dades de casos %1 no és aquesta: "
+                                       "doneu la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha "
+                                       "importat res.")
+                            .arg(QDir::toNativeSeparators(targetPath)));
+        else
+            say(stderr, engineErrorText(QStringLiteral("No s'ha pogut obrir %1. No s'ha importat "
+                                                       "res.")
+                                            .arg(QDir::toNativeSeparators(targetPath)),
+                                        error));
+        return nullptr;
+    }
+}
+
+// The team's database on the server; null when it cannot be reached (said on stderr).
+std::unique_ptr<db::Database> connectToTeam(const ServerSetting &setting)
+{
+    try {
+        askingKey = 1; // the password may be asked on the terminal
+        auto database = tools::connectForTool(setting);
+        askingKey = 0;
+        return database;
+    } catch (const db::DbError &error) {
+        askingKey = 0;
+        say(stderr, tools::serverFailureText(setting, error.engineText())
+                        + QStringLiteral("\nNo s'ha importat res."));
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -134,39 +195,20 @@ int main(int argc, char **argv)
     }
 
     const AppPaths paths = AppPaths::fromEnvironment();
-    const QString targetPath = paths.caseDatabase();
-    if (!QFileInfo(targetPath).isFile()) {
-        say(stderr, QStringLiteral("No hi ha cap base de dades de casos a %1: obriu TAVEX Anàlisi "
-                                   "un cop perquè la creï. No s'ha importat res.")
-                        .arg(QDir::toNativeSeparators(targetPath)));
+    ServerSetting setting;
+    if (QString refused; !tools::readToolServerSetting(&setting, &refused)) {
+        say(stderr, refused + QStringLiteral(" No s'ha importat res."));
         return 1;
     }
-    if (const QString held = heldDataFile(targetPath); !held.isEmpty()) {
-        say(stderr, heldDataFileText(held) + QStringLiteral(" No s'ha importat res."));
-        return 1;
-    }
+    // With a team server the cases go to the team's database; the data
+    // folder's file, if any, may then be the source itself.
+    const QString targetPath = setting.usesServer() ? QString() : paths.caseDatabase();
     const QString targetKey = caseDatabasePassword();
-    std::unique_ptr<db::Database> target;
-    try {
-        target = db::Database::open(targetPath,
-                                    {.exclusive = true, .readOnly = trial, .key = targetKey});
-        // The engine reads the file, and so tries the key, on the first query.
-        target->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const db::DbError &error) {
-        if (isHeld(error))
-            say(stderr, heldDataFileText(targetPath) + QStringLiteral(" No s'ha importat res."));
-        else if (error.code() == SQLITE_NOTADB)
-            say(stderr, QStringLiteral("La clau de la base de dades de casos %1 no és aquesta: "
-                                       "doneu la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha "
-                                       "importat res.")
-                            .arg(QDir::toNativeSeparators(targetPath)));
-        else
-            say(stderr, engineErrorText(QStringLiteral("No s'ha pogut obrir %1. No s'ha importat "
-                                                       "res.")
-                                            .arg(QDir::toNativeSeparators(targetPath)),
-                                        error));
+    std::unique_ptr<db::Database> target = setting.usesServer()
+                                               ? connectToTeam(setting)
+                                               : openTargetFile(targetPath, targetKey, trial);
+    if (!target)
         return 1;
-    }
 
     const QString configured = qEnvironmentVariable("TAVEX_ORIGEN_DB_PASSWORD", targetKey);
     std::unique_ptr<caseimport::CaseSource> source;
@@ -208,8 +250,12 @@ int main(int argc, char **argv)
         if (trial) {
             report = caseimport::planImport(*source, *target);
         } else {
-            upgradeAlumne(*target);
-            report = caseimport::importCases(*source, *target, paths, now, progress);
+            std::optional<AppPaths> backupOf;
+            if (!target->isServer()) {
+                upgradeAlumne(*target);
+                backupOf = paths;
+            }
+            report = caseimport::importCases(*source, *target, backupOf, now, progress);
         }
     } catch (const caseimport::SourceError &error) {
         say(stderr, error.message());
@@ -239,6 +285,10 @@ int main(int argc, char **argv)
     if (!report.backup.isEmpty())
         say(stdout, QStringLiteral("Còpia de seguretat d'abans de la importació: %1")
                         .arg(QDir::toNativeSeparators(report.backup)));
+    else if (target->isServer() && report.counts.toImport > 0)
+        say(stdout, QStringLiteral("No s'ha fet cap còpia de seguretat: els casos són a la base de "
+                                   "dades de l'equip al servidor, que es copia amb les eines del "
+                                   "servidor."));
     try {
         const QString written = caseimport::writeReportFile(report, paths.exportFolder(), now);
         say(stdout, QStringLiteral("Informe: %1").arg(QDir::toNativeSeparators(written)));

@@ -173,6 +173,24 @@ QStringList Database::columnNames(const QString &table)
     return m_connection->engine().columnNames(table);
 }
 
+qint64 Database::lastAutoKey(const QString &table)
+{
+    m_connection->require();
+    return m_connection->engine().lastAutoKey(table);
+}
+
+void Database::keepAutoKeysAbove(const QString &table, qint64 key)
+{
+    m_connection->require();
+    m_connection->engine().keepAutoKeysAbove(table, key);
+}
+
+void Database::holdForWriting(const QString &table)
+{
+    m_connection->require();
+    m_connection->engine().holdForWriting(table);
+}
+
 Database::Transaction::Transaction(Database &db) : m_db(db)
 {
     m_db.m_connection->require();

@@ -69,6 +69,15 @@ public:
     bool hasTable(const QString &table);
     // The columns of `table` in their order; empty when there is none.
     QStringList columnNames(const QString &table);
+    // The highest number the automatic key of `table` has given or been
+    // passed (0 when none); a deleted row's number is never given again.
+    qint64 lastAutoKey(const QString &table);
+    // After rows were inserted with numbers of their own: the automatic key
+    // of `table` gives only numbers above `key` from now on.
+    void keepAutoKeysAbove(const QString &table, qint64 key);
+    // Inside a transaction: no other connection writes `table` until it
+    // ends (they still read it). The file's write transaction does so anyway.
+    void holdForWriting(const QString &table);
 
     // All or nothing: commit() keeps the changes, destruction without it rolls back.
     class Transaction {

@@ -57,6 +57,15 @@ public:
     virtual QStringList tableNames() = 0;
     // The columns of `table` in their order; empty when there is no such table.
     virtual QStringList columnNames(const QString &table) = 0;
+    // The highest number the automatic key of `table` has given or been
+    // passed, 0 when none: a deleted row's number is never given again.
+    virtual qint64 lastAutoKey(const QString &table) = 0;
+    // From now on the automatic key of `table` gives only numbers above
+    // `key` (rows were inserted with numbers of their own).
+    virtual void keepAutoKeysAbove(const QString &table, qint64 key) = 0;
+    // Keeps every other connection from writing `table` until the
+    // transaction ends; reading it stays open to them.
+    virtual void holdForWriting(const QString &table) = 0;
     // The SQLite handle for what only the file has (keys, checks); null on a server.
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
 };

@@ -1,5 +1,6 @@
 #include "base/database/PgDialect.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -70,6 +71,13 @@ bool pgChangesNames(const QString &sql)
 
 QString pgTranslate(const QString &sql, const QHash<QString, QString> &names, int *parameters)
 {
+    // INSERT OR IGNORE: the server says "give way" after the values.
+    static const QRegularExpression insertOrIgnore(
+        QStringLiteral(R"(^(\s*INSERT)\s+OR\s+IGNORE\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = insertOrIgnore.match(sql); match.hasMatch())
+        return pgTranslate(match.captured(1) + sql.mid(match.capturedEnd()), names, parameters)
+               + QStringLiteral(" ON CONFLICT DO NOTHING");
     static const QRegularExpression tableDefinition(
         QStringLiteral(R"(^\s*(CREATE|ALTER)\s+TABLE\b)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -217,15 +225,38 @@ QStringList pgSessionFunctions()
     QString from;
     QString to;
     inStrFolding(&from, &to);
-    // Constants of the program, not values: no quote can be in them.
-    Q_ASSERT(!from.contains(u'\'') && !to.contains(u'\''));
+    // Constants of the program, not values: letters, never a quote or a
+    // character a bracket or a JSON text would read otherwise.
+    for (const QChar c : from + to)
+        Q_ASSERT(!QStringLiteral("'\"\\[]^-").contains(c));
+    // Per folded character, a bracket of it and of every character that
+    // folds to it: the part sought becomes a pattern once per query, and
+    // no row's text has to be folded (translate() over every row of the
+    // list was what made a name search slow on the server).
+    QMap<QChar, QString> sameFold;
+    for (qsizetype i = 0; i < from.size(); ++i)
+        sameFold[to[i]] += from[i];
+    QStringList classes;
+    for (auto it = sameFold.cbegin(); it != sameFold.cend(); ++it)
+        classes << QStringLiteral("\"%1\": \"[%1%2]\"").arg(it.key(), it.value());
+    const QString classMap = u'{' + classes.join(QStringLiteral(", ")) + u'}';
     return {
         QStringLiteral("CREATE FUNCTION pg_temp.tavex_fold(text) RETURNS text LANGUAGE sql "
                        "IMMUTABLE STRICT AS $$ SELECT translate($1, '%1', '%2') $$")
             .arg(from, to),
+        // Any other character stands for itself, in a bracket of its own.
+        QStringLiteral("CREATE FUNCTION pg_temp.tavex_pattern(text) RETURNS text LANGUAGE sql "
+                       "IMMUTABLE STRICT AS $$ SELECT coalesce(string_agg(coalesce("
+                       "'%1'::jsonb ->> c, '[' || CASE WHEN c IN ('[', ']', '\\', '^', '-') "
+                       "THEN '\\' || c ELSE c END || ']'), '' ORDER BY i), '') "
+                       "FROM regexp_split_to_table(pg_temp.tavex_fold($1), '') "
+                       "WITH ORDINALITY AS t(c, i) WHERE c <> '' $$")
+            .arg(classMap),
+        // Not STRICT, so that the server puts it inline and works out the
+        // pattern once; regexp_instr gives Null for a Null all the same.
         QStringLiteral("CREATE FUNCTION pg_temp.tavex_instr(text, text) RETURNS integer "
-                       "LANGUAGE sql IMMUTABLE STRICT AS "
-                       "$$ SELECT strpos(pg_temp.tavex_fold($1), pg_temp.tavex_fold($2)) $$"),
+                       "LANGUAGE sql IMMUTABLE AS "
+                       "$$ SELECT regexp_instr($1, pg_temp.tavex_pattern($2)) $$"),
         QStringLiteral("CREATE FUNCTION pg_temp.tavex_isnull(anyelement) RETURNS boolean "
                        "LANGUAGE sql IMMUTABLE AS $$ SELECT $1 IS NULL $$"),
     };

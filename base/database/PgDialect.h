@@ -14,7 +14,7 @@ namespace tavex::db {
 // ILIKE, case-blind as on the file. In CREATE TABLE and ALTER TABLE the
 // file's column types become the server's: INTEGER PRIMARY KEY
 // AUTOINCREMENT an identity key, INTEGER bigint, REAL double precision,
-// TEXT(n) text.
+// TEXT(n) text. INSERT OR IGNORE is an INSERT ... ON CONFLICT DO NOTHING.
 // `parameters`, when given, gets the number of `?`.
 QString pgTranslate(const QString &sql, const QHash<QString, QString> &names,
                     int *parameters = nullptr);

@@ -11,6 +11,12 @@
 namespace tavex::db {
 namespace {
 
+// A name as the server reads it whatever it holds: "Referència", "a""b".
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 // Server types by their fixed numbers (pg_type.oid).
 constexpr Oid BoolType = 16;
 constexpr Oid ByteaType = 17;
@@ -298,14 +304,19 @@ qint64 PgEngine::insert(const QString &sql, const Params &params, const QString 
     return statement->value(0).toLongLong();
 }
 
-QString PgEngine::rowKey(const QString &table)
+QString PgEngine::spelling(const QString &table)
 {
     readNames();
     QString name = table;
     if ((name.startsWith(u'[') && name.endsWith(u']'))
         || (name.startsWith(u'"') && name.endsWith(u'"')))
         name = name.mid(1, name.size() - 2);
-    name = m_names.value(name.toLower(), name);
+    return m_names.value(name.toLower(), name);
+}
+
+QString PgEngine::rowKey(const QString &table)
+{
+    const QString name = spelling(table);
     if (const auto known = m_keys.constFind(name); known != m_keys.constEnd())
         return *known;
     // The table's own one-column primary key; else the row's place, which a
@@ -318,12 +329,12 @@ QString PgEngine::rowKey(const QString &table)
                        "WHERE i.indrelid = to_regclass($1) AND i.indisprimary "
                        "AND i.indnkeyatts = 1"),
         1, false);
-    keyQuery.bind({u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'});
+    keyQuery.bind({quoted(name)});
     QString key =
         QStringLiteral("(split_part(trim(both '()' from ctid::text), ',', 1)::bigint * 65536 + "
                        "split_part(trim(both '()' from ctid::text), ',', 2)::bigint)");
     if (keyQuery.step())
-        key = u'"' + keyQuery.value(0).toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+        key = quoted(keyQuery.value(0).toString());
     m_keys.insert(name, key);
     return key;
 }
@@ -351,22 +362,56 @@ QStringList PgEngine::columnNames(const QString &table)
 {
     if (!m_conn)
         throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
-    readNames();
-    QString name = table;
-    if ((name.startsWith(u'[') && name.endsWith(u']'))
-        || (name.startsWith(u'"') && name.endsWith(u'"')))
-        name = name.mid(1, name.size() - 2);
-    name = m_names.value(name.toLower(), name);
+    const QString name = spelling(table);
     PgStatement query(*this,
                       QStringLiteral("SELECT attname::text FROM pg_attribute "
                                      "WHERE attrelid = to_regclass($1) AND attnum > 0 "
                                      "AND NOT attisdropped ORDER BY attnum"),
                       1, false);
-    query.bind({u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'});
+    query.bind({quoted(name)});
     QStringList names;
     while (query.step())
         names << query.value(0).toString();
     return names;
+}
+
+QString PgEngine::keyColumn(const QString &table)
+{
+    const QString key = rowKey(table);
+    if (!key.startsWith(u'"'))
+        throw DbError(SQLITE_ERROR, QStringLiteral("La taula %1 no té clau.").arg(table));
+    return key.mid(1, key.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+qint64 PgEngine::lastAutoKey(const QString &table)
+{
+    const QString name = spelling(table);
+    // The identity column's sequence; null before it gave its first number.
+    PgStatement query(*this,
+                      QStringLiteral("SELECT pg_sequence_last_value("
+                                     "pg_get_serial_sequence($1, $2)::regclass)"),
+                      2, false);
+    query.bind({quoted(name), keyColumn(name)});
+    return query.step() ? query.value(0).toLongLong() : 0;
+}
+
+void PgEngine::keepAutoKeysAbove(const QString &table, qint64 key)
+{
+    const QString name = spelling(table);
+    // Only ever forward: another member's save may have moved it on meanwhile.
+    PgStatement query(*this,
+                      QStringLiteral("SELECT setval(s, $3::bigint) FROM (SELECT "
+                                     "pg_get_serial_sequence($1, $2)::regclass AS s) q "
+                                     "WHERE coalesce(pg_sequence_last_value(s), 0) < $3::bigint"),
+                      3, false);
+    query.bind({quoted(name), keyColumn(name), key});
+    query.step();
+}
+
+void PgEngine::holdForWriting(const QString &table)
+{
+    runPlain(("LOCK TABLE " + quoted(spelling(table)).toUtf8() + " IN SHARE ROW EXCLUSIVE MODE")
+                 .constData());
 }
 
 void PgEngine::begin()

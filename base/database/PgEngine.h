@@ -25,6 +25,9 @@ public:
     QString rowKey(const QString &table) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString &table) override;
+    qint64 lastAutoKey(const QString &table) override;
+    void keepAutoKeysAbove(const QString &table, qint64 key) override;
+    void holdForWriting(const QString &table) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -49,6 +52,10 @@ private:
     void reconnectIfLost();
     // The schema's table and column names, read once until they change.
     void readNames();
+    // The schema's spelling of the table a query names `table` ([x], "x" or x).
+    QString spelling(const QString &table);
+    // The name of the one-column primary key of `table`.
+    QString keyColumn(const QString &table);
 
     pg_conn *m_conn;
     bool m_inTransaction = false;

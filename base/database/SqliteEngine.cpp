@@ -128,6 +128,27 @@ QStringList SqliteEngine::columnNames(const QString &table)
     return names;
 }
 
+qint64 SqliteEngine::lastAutoKey(const QString &table)
+{
+    // AUTOINCREMENT keeps its numbers in sqlite_sequence, made with the first such table.
+    if (!prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"))
+             ->step())
+        return 0;
+    auto statement = prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+    statement->bind({table});
+    return statement->step() ? statement->value(0).toLongLong() : 0;
+}
+
+void SqliteEngine::keepAutoKeysAbove(const QString &, qint64)
+{
+    // AUTOINCREMENT notes every number inserted, given or not.
+}
+
+void SqliteEngine::holdForWriting(const QString &)
+{
+    // The write transaction (BEGIN IMMEDIATE) holds the whole file already.
+}
+
 void SqliteEngine::begin()
 {
     // The write lock at once: a transaction never waits half-way for it.

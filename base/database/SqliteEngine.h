@@ -19,6 +19,9 @@ public:
     QString rowKey(const QString &) override { return QStringLiteral("rowid"); }
     QStringList tableNames() override;
     QStringList columnNames(const QString &table) override;
+    qint64 lastAutoKey(const QString &table) override;
+    void keepAutoKeysAbove(const QString &table, qint64 key) override;
+    void holdForWriting(const QString &table) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -2,6 +2,8 @@
 
 #include "ImportFixture.h"
 #include "support/BuiltProgram.h"
+#include "support/PgCluster.h"
+#include "support/TeamDatabase.h"
 
 #include "base/Backups.h"
 
@@ -30,16 +32,29 @@ protected:
             DataFolder::insert(*db, row);
     }
 
-    // Without a terminal (a new session), so that no key is ever asked.
+    // Without a terminal (a new session), so that no key is ever asked; no
+    // server set unless `extra` sets one.
     ProgramRun run(const QStringList &arguments, QMap<QString, QString> extra = {})
     {
         QMap<QString, QString> set{{"TAVEX_DATA_DIR", folder.paths.dataFolder},
                                    {"TAVEX_APP_DIR", folder.paths.appFolder},
                                    {"TAVEX_DB_PASSWORD", TargetKey},
-                                   {"TAVEX_ORIGEN_DB_PASSWORD", MemberKey}};
+                                   {"TAVEX_ORIGEN_DB_PASSWORD", MemberKey},
+                                   {"XDG_CONFIG_HOME", folder.temp.path("config")}};
         set.insert(extra);
         return runBuiltProgram("tavex-importa", arguments,
-                               {.set = set, .inChild = [] { ::setsid(); }});
+                               {.set = set,
+                                .unset = extra.contains("TAVEX_SERVIDOR")
+                                             ? QStringList()
+                                             : QStringList{"TAVEX_SERVIDOR"},
+                                .inChild = [] { ::setsid(); }});
+    }
+    // On a member's machine whose setting names the team's server.
+    ProgramRun runOnServer(const QString &conninfo, const QStringList &arguments,
+                           QMap<QString, QString> extra = {})
+    {
+        extra.insert("TAVEX_SERVIDOR", conninfo);
+        return run(arguments, extra);
     }
 
     std::vector<Row> targetRows()
@@ -188,4 +203,195 @@ TEST_F(ImportTool, TakesATeamsJetFileWithoutAKey)
                            "  amb una referència nova (la seva ja la tenia un altre cas): 2\n"))
         << trial.out.toStdString();
     EXPECT_TRUE(trial.out.contains("Casos amb valors dubtosos (s'importen tal com són): 34\n"));
+}
+
+namespace {
+
+// Rows as text, so that the two engines' value types compare: null apart from empty.
+std::vector<QStringList> rowsText(db::Database &database)
+{
+    std::vector<QStringList> text;
+    for (const Row &row : allRows(database)) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        text.push_back(values);
+    }
+    return text;
+}
+
+// What the tool says, less the lines about where it wrote its backup and report.
+QString reportSaid(QString out)
+{
+    QStringList lines = out.split(u'\n');
+    lines.removeIf([](const QString &line) {
+        return line.startsWith("Informe: ") || line.startsWith("Còpia de seguretat")
+               || line.startsWith("No s'ha fet cap còpia");
+    });
+    return lines.join(u'\n');
+}
+
+qint64 changeLogRows(db::Database &admin)
+{
+    return admin.scalar(R"(SELECT count(*) FROM "Canvis")").toLongLong();
+}
+
+} // namespace
+
+TEST_F(ImportTool, IntoTheTeamServerAsIntoTheFileWithoutABackup)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna"});
+    // The team holds what the data folder's file holds, numbers given included.
+    DataFolder::insert(*admin, resident);
+    admin->keepAutoKeysAbove("Alumne", 42);
+    const qint64 logBefore = changeLogRows(*admin);
+    const QString anna = asTeamUser(conninfo, "anna");
+
+    const ProgramRun trialOnFile = run({"--prova", member});
+    const ProgramRun trial = runOnServer(anna, {"--prova", member});
+    ASSERT_EQ(trial.exitCode, 0) << trial.err.toStdString();
+    EXPECT_EQ(trial.out, trialOnFile.out);
+    EXPECT_EQ(rowsText(*admin).size(), 1u);
+    EXPECT_EQ(changeLogRows(*admin), logBefore);
+    EXPECT_TRUE(reports().isEmpty());
+
+    const ProgramRun onFile = run({member});
+    ASSERT_EQ(onFile.exitCode, 0) << onFile.err.toStdString();
+    ProgramRun onServer;
+    {
+        // The running program holds the data folder's files: the server does not need them.
+        auto held =
+            db::Database::open(folder.paths.caseDatabase(), {.exclusive = true, .key = TargetKey});
+        held->tableNames();
+        onServer = runOnServer(anna, {member});
+    }
+    ASSERT_EQ(onServer.exitCode, 0) << onServer.err.toStdString();
+    EXPECT_EQ(reportSaid(onServer.out), reportSaid(onFile.out));
+    EXPECT_TRUE(onServer.out.contains("Casos importats: 4")) << onServer.out.toStdString();
+    EXPECT_TRUE(onServer.out.contains("No s'ha fet cap còpia de seguretat: els casos són a la base "
+                                      "de dades de l'equip al servidor"))
+        << onServer.out.toStdString();
+    EXPECT_EQ(backups().size(), 1u); // the file's import only
+    EXPECT_EQ(rowsText(*admin), [&] {
+        auto file = db::Database::open(folder.paths.caseDatabase(),
+                                       {.exclusive = false, .readOnly = true, .key = TargetKey});
+        return rowsText(*file);
+    }());
+    // The two reports, in the member's export folder, hold the same.
+    ASSERT_EQ(reports().size(), 2);
+    const QDir exports(folder.paths.exportFolder());
+    const auto bytes = [&](const QString &name) {
+        QFile file(exports.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(bytes(reports()[0]).isEmpty());
+    EXPECT_EQ(bytes(reports()[0]), bytes(reports()[1]));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(exports.filePath(reports()[1])).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The server logged each case added, as anna's.
+    EXPECT_EQ(admin
+                  ->scalar(R"(SELECT count(*) FROM "Canvis" WHERE "Usuari" = 'anna' )"
+                           R"(AND "Canvi" = 'INSERT')")
+                  .toLongLong(),
+              4);
+    EXPECT_EQ(changeLogRows(*admin), logBefore + 4);
+    // A case a member saves next gets a number after those the import gave.
+    auto annas = db::Database::connect(anna);
+    annas->execute(R"(INSERT INTO "Alumne" ("Inicials") VALUES ('Nou'))");
+    EXPECT_EQ(
+        annas->scalar(R"(SELECT "Referència" FROM "Alumne" WHERE "Inicials" = 'Nou')").toLongLong(),
+        46);
+
+    const ProgramRun again = runOnServer(anna, {member});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("Casos importats: 0")) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains("Casos que ja hi eren: 4")) << again.out.toStdString();
+}
+
+TEST_F(ImportTool, AKillLeavesTheTeamServerAsItWas)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna"});
+    DataFolder::insert(*admin, resident);
+    admin->keepAutoKeysAbove("Alumne", 42);
+    const std::vector<QStringList> before = rowsText(*admin);
+    const qint64 logBefore = changeLogRows(*admin);
+    const QString anna = asTeamUser(conninfo, "anna");
+    for (const char *stopAt : {"0", "2", "4"}) {
+        const ProgramRun killed = runOnServer(anna, {member}, {{"TAVEX_IMPORTA_ATURA_A", stopAt}});
+        EXPECT_EQ(killed.exitCode, -1) << stopAt << ": " << killed.err.toStdString();
+        EXPECT_EQ(rowsText(*admin), before) << stopAt;
+        EXPECT_EQ(changeLogRows(*admin), logBefore) << stopAt;
+        EXPECT_EQ(admin->lastAutoKey("Alumne"), 42) << stopAt;
+        EXPECT_TRUE(reports().isEmpty()) << stopAt;
+    }
+    EXPECT_TRUE(backups().isEmpty());
+    const ProgramRun whole = runOnServer(anna, {member});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_EQ(rowsText(*admin).size(), 5u);
+}
+
+namespace {
+
+// A text file of the source tree; from "## `heading`" to the next heading of
+// that level when a heading is given.
+QString sourceText(const QString &relative, const QString &heading = {})
+{
+    QFile file(QStringLiteral(TAVEX_SOURCE_DIR "/") + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    if (heading.isEmpty())
+        return text;
+    const qsizetype start = text.indexOf("\n## " + heading + u'\n');
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+} // namespace
+
+TEST_F(ImportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
+{
+    const ProgramRun help = run({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    for (const QString &text :
+         {help.out, sourceText("packaging/man/tavex-importa.1"),
+          sourceText("README.md", "Importing cases from another case database")}) {
+        EXPECT_TRUE(text.contains("TAVEX_SERVIDOR")) << text.left(300).toStdString();
+        EXPECT_TRUE(text.contains("servidor.conf")) << text.left(300).toStdString();
+    }
+}
+
+// A Jet file may hold 7.5 in a whole-number column. The file keeps it as it
+// is; the server's column cannot, and would round it unasked: the import
+// is refused naming the values, and nothing comes in.
+TEST_F(ImportTool, RefusesWhatTheTeamServerCannotHoldAsItIs)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna"});
+    DataFolder::insert(*admin, resident);
+    const std::vector<QStringList> before = rowsText(*admin);
+    const qint64 logBefore = changeLogRows(*admin);
+    const QString jet = QStringLiteral(TAVEX_SOURCE_DIR "/tests/fixtures/jet/TAVEX-Kelmar.mdb");
+    for (const QStringList &arguments : {QStringList{"--prova", jet}, QStringList{jet}}) {
+        const ProgramRun refused = runOnServer(asTeamUser(conninfo, "anna"), arguments,
+                                               {{"TAVEX_ORIGEN_DB_PASSWORD", "no cal"}});
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        EXPECT_TRUE(refused.err.startsWith("La base de dades de l'equip, al servidor, no pot "
+                                           "guardar tal com són aquests valors del fitxer"))
+            << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("Edat = 7.5")) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("No s'ha importat res.")) << refused.err.toStdString();
+        EXPECT_EQ(rowsText(*admin), before);
+        EXPECT_EQ(changeLogRows(*admin), logBefore);
+        EXPECT_TRUE(reports().isEmpty());
+    }
 }

@@ -3,14 +3,20 @@
 #include "CaseExportFixture.h"
 #include "scoring/ScoringFixture.h"
 #include "support/BuiltProgram.h"
+#include "support/PgCluster.h"
 #include "support/SheetReading.h"
+#include "support/TeamDatabase.h"
 
 #include "reports/CaseExport.h"
+#include "reports/Pseudonyms.h"
 #include "scoring/norms/NormsDatabase.h"
 
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tavex;
 using namespace exporttest;
@@ -24,11 +30,42 @@ protected:
         norms::writeNormsDatabase(scoringtest::fixtureNorms(), cases.temp.path("Barems.mdb"));
     }
 
+    // With no server set: the configuration folder is one of the test's own.
     ProgramRun run(const QStringList &arguments)
     {
-        return runBuiltProgram(
-            "tavex-exporta", arguments,
-            {.set = {{"TAVEX_DATA_DIR", cases.temp.path()}, {"TAVEX_DB_PASSWORD", Key}}});
+        return runBuiltProgram("tavex-exporta", arguments,
+                               {.set = {{"TAVEX_DATA_DIR", cases.temp.path()},
+                                        {"TAVEX_DB_PASSWORD", Key},
+                                        {"XDG_CONFIG_HOME", cases.temp.path("config")}},
+                                .unset = {"TAVEX_SERVIDOR"}});
+    }
+
+    // On a member's machine whose setting names the team's server; the data
+    // folder still holds the fixture's files, which must not be read.
+    ProgramRun runOnServer(const QString &conninfo, const QStringList &arguments)
+    {
+        return runBuiltProgram("tavex-exporta", arguments,
+                               {.set = {{"TAVEX_DATA_DIR", cases.temp.path()},
+                                        {"TAVEX_DB_PASSWORD", Key},
+                                        {"XDG_CONFIG_HOME", cases.temp.path("config")},
+                                        {"TAVEX_SERVIDOR", conninfo}},
+                                .inChild = [] { ::setsid(); }});
+    }
+
+    // The fixture's cases and norms in a team's database on the cluster.
+    void copyToTeam(db::Database &team)
+    {
+        copyRows(*cases, team, QStringLiteral("Alumne"));
+        auto normsFile = db::Database::open(cases.temp.path("Barems.mdb"),
+                                            {.exclusive = false, .readOnly = true});
+        for (const QString &table : norms::normsTableNames())
+            copyRows(*normsFile, team, table);
+    }
+
+    QByteArray bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     SheetRows readCsv(const QString &path)
@@ -157,4 +194,132 @@ TEST_F(CaseExportTool, RefusesWhileTheProgramHoldsTheDatabasesAndOnBadArguments)
     const ProgramRun noNorms = run({cases.temp.path("x.csv")});
     EXPECT_EQ(noNorms.exitCode, 1);
     EXPECT_TRUE(noNorms.err.startsWith("No s'han pogut obrir les bases de dades"));
+}
+
+TEST_F(CaseExportTool, OnTheTeamServerAMemberGetsWhatTheFileGives)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna", "pere"});
+    copyToTeam(*admin);
+    const QString anna = asTeamUser(conninfo, "anna");
+
+    const QString fromFile = cases.temp.path("fitxer.csv");
+    ASSERT_EQ(run({"--csv", fromFile}).exitCode, 0);
+    const QString fromFileXlsx = cases.temp.path("fitxer.xlsx");
+    ASSERT_EQ(run({fromFileXlsx}).exitCode, 0);
+    {
+        // The data folder's files are held as the running program holds
+        // them: the server's export does not need them.
+        auto held = db::Database::open(cases.temp.path("TAVEX-Kelmar.mdb"),
+                                       {.exclusive = true, .key = Key});
+        held->tableNames();
+        const QString fromServer = cases.temp.path("servidor.csv");
+        const ProgramRun csv = runOnServer(anna, {"--csv", fromServer});
+        ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+        EXPECT_TRUE(csv.err.contains("S'han exportat 3 de 3 casos")) << csv.err.toStdString();
+        EXPECT_EQ(bytes(fromServer), bytes(fromFile));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(fromServer).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+        const QString fromServerXlsx = cases.temp.path("servidor.xlsx");
+        const ProgramRun xlsx = runOnServer(anna, {fromServerXlsx});
+        ASSERT_EQ(xlsx.exitCode, 0) << xlsx.err.toStdString();
+        EXPECT_EQ(readXlsxSheet(bytes(fromServerXlsx), "Casos").rows,
+                  readXlsxSheet(bytes(fromFileXlsx), "Casos").rows);
+    }
+
+    // A server that refuses the login: said in its words, no file.
+    const ProgramRun nobody =
+        runOnServer(asTeamUser(conninfo, "ningu"), {"--csv", cases.temp.path("ningu.csv")});
+    EXPECT_EQ(nobody.exitCode, 1);
+    EXPECT_TRUE(nobody.err.startsWith("No s'ha pogut connectar amb el servidor de l'equip"))
+        << nobody.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cases.temp.path("ningu.csv")));
+}
+
+TEST_F(CaseExportTool, OnTheTeamServerEveryMemberGetsTheSamePseudonyms)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna", "pere"});
+    copyToTeam(*admin);
+
+    const QString byAnna = cases.temp.path("anna.csv"), byPere = cases.temp.path("pere.csv");
+    const ProgramRun first =
+        runOnServer(asTeamUser(conninfo, "anna"), {"--pseudonims", "--csv", byAnna});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const ProgramRun second =
+        runOnServer(asTeamUser(conninfo, "pere"), {"--pseudonims", "--csv", byPere});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    const SheetRows a = readCsv(byAnna);
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a, readCsv(byPere));
+    EXPECT_FALSE(a[0].contains("Nom"));
+    for (std::size_t r = 1; r < a.size(); ++r)
+        EXPECT_EQ(a[r][1].size(), 12);
+    EXPECT_EQ(admin->scalar(R"(SELECT count(*) FROM "Pseudonims")").toLongLong(), 1);
+}
+
+// Two members exporting at once: the one who comes second while the first
+// has made the secret but not committed it waits, and takes the first's.
+TEST(PseudonymSecret, TwoMembersMakingItAtOnceEndWithOne)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna", "pere"});
+    auto anna = db::Database::connect(asTeamUser(conninfo, "anna"));
+    auto pere = db::Database::connect(asTeamUser(conninfo, "pere"));
+
+    const QByteArray annas(32, 'a');
+    QByteArray peres;
+    {
+        db::Database::Transaction making(*anna);
+        anna->execute(R"(INSERT INTO "Pseudonims" ("Clau") VALUES (?))", {annas});
+        std::thread second([&] { peres = reports::ensurePseudonymSecret(*pere); });
+        // Pere's insert waits on Anna's row until she commits.
+        QThread::msleep(300);
+        making.commit();
+        second.join();
+    }
+    EXPECT_EQ(peres, annas);
+    EXPECT_EQ(reports::readPseudonymSecret(*anna), annas);
+    EXPECT_EQ(admin->scalar(R"(SELECT count(*) FROM "Pseudonims")").toLongLong(), 1);
+    // Neither may change it after.
+    EXPECT_THROW(pere->execute(R"(DELETE FROM "Pseudonims")"), db::DbError);
+    EXPECT_THROW(pere->execute(R"(UPDATE "Pseudonims" SET "Clau" = ?)", {QByteArray(32, 'p')}),
+                 db::DbError);
+}
+
+namespace {
+
+// A text file of the source tree; from "## `heading`" to the next heading of
+// that level when a heading is given.
+QString sourceText(const QString &relative, const QString &heading = {})
+{
+    QFile file(QStringLiteral(TAVEX_SOURCE_DIR "/") + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    if (heading.isEmpty())
+        return text;
+    const qsizetype start = text.indexOf("\n## " + heading + u'\n');
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+} // namespace
+
+TEST_F(CaseExportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
+{
+    const ProgramRun help = run({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    for (const QString &text : {help.out, sourceText("packaging/man/tavex-exporta.1"),
+                                sourceText("README.md", "Exporting the cases to a spreadsheet")}) {
+        EXPECT_TRUE(text.contains("TAVEX_SERVIDOR")) << text.left(300).toStdString();
+        EXPECT_TRUE(text.contains("servidor.conf")) << text.left(300).toStdString();
+    }
 }

@@ -4,9 +4,12 @@
 #include "base/database/Recordset.h"
 #include "support/BothBackEnds.h"
 
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace tavex::db;
 
@@ -87,6 +90,48 @@ TEST_P(LayerOnBoth, SearchFoldsCaseAndAccentsAndOrdersAsAsked)
     EXPECT_EQ(nulls->field("AnyNaix").toLongLong(), 2008);
     EXPECT_EQ(names("SELECT * FROM Fitxa WHERE (IsNull([Nom]) Or [Nom]='') ORDER BY AnyNaix"),
               (QStringList{"", ""}));
+}
+
+TEST_P(LayerOnBoth, InStrAnswersAsTheFilesInStr)
+{
+    // Whatever the part holds: brackets, backslashes, pattern characters.
+    const QString text = QStringLiteral("Àlex [Pérez] a\\b ^c-d .*+?(x) Ŀl ÑANDÚ");
+    const struct {
+        QString part;
+        int at;
+    } rows[] = {
+        {"alex", 1}, {"PEREZ]", 7}, {"[p", 6},     {"a\\b", 14}, {"^C-D", 18}, {".*+?(x)", 23},
+        {"l·l", 0},  {"ŀl", 31},    {"nandu", 34}, {"A", 1},     {"", 1},      {"zz", 0},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(db->scalar("SELECT InStr(?, ?)", {text, row.part}).toInt(), row.at)
+            << row.part.toStdString();
+    EXPECT_TRUE(db->scalar("SELECT InStr(?, ?)", {QVariant(), "a"}).isNull());
+    EXPECT_TRUE(db->scalar("SELECT InStr(?, ?)", {"a", QVariant()}).isNull());
+}
+
+TEST_P(LayerOnBoth, AutomaticKeysGoOnAboveNumbersGivenAndRowsDeleted)
+{
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 0);
+    add("U", 2010);
+    add("Dos", 2011);
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 2);
+    // Rows brought in under numbers of their own, as an import does.
+    {
+        Database::Transaction transaction(*db);
+        db->holdForWriting("Fitxa");
+        db->execute("INSERT INTO Fitxa ([Referència], Nom) VALUES (?, ?)",
+                    {qint64(40), "Quaranta"});
+        db->keepAutoKeysAbove("Fitxa", 40);
+        db->keepAutoKeysAbove("Fitxa", 3); // never back
+        transaction.commit();
+    }
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 40);
+    const qint64 next = add("Nou", 2012);
+    EXPECT_EQ(next, 41);
+    db->execute("DELETE FROM Fitxa WHERE [Referència] = ?", {next});
+    EXPECT_EQ(db->lastAutoKey("Fitxa"), 41);
+    EXPECT_EQ(add("Altre", 2013), 42);
 }
 
 TEST_P(LayerOnBoth, NullStaysApartFromEmptyTextAndNumbersComeBackExact)
@@ -248,6 +293,57 @@ TEST(TestCluster, NeitherAFailureNorThePathShowsThePassword)
     TAVEX_PG_DATABASE(conninfo);
     auto server = Database::connect(conninfo + " password=s3cr3t");
     EXPECT_FALSE(server->path().contains("s3cr3t")) << server->path().toStdString();
+}
+
+// A name search on the server folds the part sought once, not the text of
+// every row: folding each row made the search slow at 100,000 cases.
+TEST(ServerSearch, TheRowsAreSearchedWithoutFoldingEachOne)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto server = Database::connect(conninfo);
+    server->execute("CREATE TABLE \"Fitxa\" (\"Nom\" TEXT(50))");
+    auto plan = server->openCursor("EXPLAIN (VERBOSE) SELECT * FROM Fitxa WHERE InStr([Nom],?)>0",
+                                   {"pere"});
+    QString lines;
+    while (plan->next())
+        lines += plan->value(0).toString() + u'\n';
+    EXPECT_TRUE(lines.contains("regexp_instr(\"Fitxa\".\"Nom\", '[pP")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("tavex_")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("translate")) << lines.toStdString();
+}
+
+// An import holds the table from its reading to its commit: another
+// member's save waits, and then comes after; reading goes on meanwhile.
+TEST(ServerHold, AnotherMembersWriteWaitsUntilTheHoldEnds)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto importing = Database::connect(conninfo);
+    importing->execute("CREATE TABLE \"Fitxa\" (\"Referència\" INTEGER PRIMARY KEY "
+                       "AUTOINCREMENT, \"Nom\" TEXT(50))");
+    auto saving = Database::connect(conninfo);
+    std::atomic<bool> saved = false;
+    std::thread other;
+    {
+        Database::Transaction transaction(*importing);
+        importing->holdForWriting("Fitxa");
+        importing->execute("INSERT INTO Fitxa ([Referència], Nom) VALUES (?, ?)",
+                           {qint64(7), "Importat"});
+        other = std::thread([&] {
+            saving->execute("INSERT INTO Fitxa (Nom) VALUES (?)", {"Desat"});
+            saved = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(saved) << "the other member's save did not wait";
+        auto reader = Database::connect(conninfo);
+        EXPECT_EQ(reader->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);
+        importing->keepAutoKeysAbove("Fitxa", 7);
+        transaction.commit();
+    }
+    other.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(
+        importing->scalar("SELECT [Referència] FROM Fitxa WHERE Nom = ?", {"Desat"}).toLongLong(),
+        8);
 }
 
 TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndTheNextOneConnectsAgain)

@@ -53,6 +53,8 @@ TEST(PgDialect, TranslatesTheProgramsQueries)
          "ALTER TABLE \"Alumne\" ADD COLUMN \"DataDesat\" text"},
         // Outside a definition a word that is a type stays what it is.
         {"SELECT CAST(? AS INTEGER)", "SELECT CAST($1 AS INTEGER)"},
+        {"INSERT OR IGNORE INTO [Alumne] (EAP) VALUES (?)",
+         "INSERT INTO \"Alumne\" (\"EAP\") VALUES ($1) ON CONFLICT DO NOTHING"},
     };
     for (const auto &row : rows)
         EXPECT_EQ(pgTranslate(QString::fromUtf8(row.program), schemaNames),
