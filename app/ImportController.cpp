@@ -71,14 +71,17 @@ void ImportController::importCases()
     m_lastFolder = QFileInfo(path).absolutePath();
 
     const AppPaths &paths = m_state.paths;
+    // On the team's server the member's own file is a source like any
+    // other, and the server's tools keep the backups.
+    const bool server = m_state.BDCasos->isServer();
     bool written = false;
     try {
         // Another member's file: its key is asked as at start, never remembered.
         const KeyAsker askKey = [this](bool wrongBefore, bool) {
             return KeyDialog::ask(m_dialogParent, wrongBefore, false);
         };
-        const std::unique_ptr<caseimport::CaseSource> source =
-            caseimport::openCaseSource(path, paths.caseDatabase(), m_state.files.caseKey, askKey);
+        const std::unique_ptr<caseimport::CaseSource> source = caseimport::openCaseSource(
+            path, server ? QString() : paths.caseDatabase(), m_state.files.caseKey, askKey);
         if (!source)
             return; // no key given: the user gave up
         caseimport::ImportReport trial;
@@ -108,8 +111,9 @@ void ImportController::importCases()
             return !progress.wasCanceled();
         };
         const QDateTime now = QDateTime::currentDateTime();
-        const caseimport::ImportReport report =
-            caseimport::importCases(*source, *m_state.BDCasos, paths, now, update);
+        const caseimport::ImportReport report = caseimport::importCases(
+            *source, *m_state.BDCasos, server ? std::nullopt : std::optional<AppPaths>(paths), now,
+            update);
         progress.hide();
         if (!report.written) {
             MessageBox::information(m_dialogParent, title(),
@@ -122,6 +126,10 @@ void ImportController::importCases()
         if (!report.backup.isEmpty())
             text += QStringLiteral("\n\nCòpia de seguretat d'abans de la importació:\n%1")
                         .arg(QDir::toNativeSeparators(report.backup));
+        else if (server)
+            text += QStringLiteral("\n\nNo s'ha fet cap còpia de seguretat: els casos són a la "
+                                   "base de dades de l'equip al servidor, que es copia amb les "
+                                   "eines del servidor.");
         try {
             const QString file = caseimport::writeReportFile(report, paths.exportFolder(), now);
             text += QStringLiteral("\n\nInforme:\n%1").arg(QDir::toNativeSeparators(file));

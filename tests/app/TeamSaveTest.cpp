@@ -10,6 +10,7 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "forms/panels/DGenerals.h"
+#include "support/MemberProgram.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
 #include "support/PressCommand.h"
@@ -37,45 +38,6 @@ CaseEntries aCase(const QString &name)
                  "3333333333333333333", "0123450123450123"};
     return c;
 }
-
-// One member's program: a connection of their own with their own login,
-// the main window wired as the program wires it, its clock set by the test.
-class MemberProgram {
-public:
-    MemberProgram(const QString &conninfo, QDateTime *clock)
-    {
-        database = db::Database::connect(conninfo);
-        state.BDCasos = database.get();
-        state.LlistaCasos = database->openRecordset("Alumne");
-        wired = buildMainWindow(
-            state, [clock] { return *clock; }, QStringLiteral("pdf"));
-        wired.window->runLayoutPass(Principal::DesignWidth, Principal::DesignHeight);
-        wired.window->show();
-    }
-    ~MemberProgram()
-    {
-        wired.caseImport.reset();
-        wired.listExport.reset();
-        wired.cases.reset();
-        wired.window.reset();
-        state.LlistaCasos.reset();
-    }
-
-    Principal &window() { return *wired.window; }
-    QLineEdit &name() { return *wired.window->dGenerals().T1(); }
-    void open(qint64 reference) { emit wired.window->llistats().caseChosen(reference); }
-    bool editing() { return wired.window->command(Principal::Desa)->isVisible(); }
-    // Types a new name over the open case and presses "Desa".
-    void saveAs(const QString &newName)
-    {
-        name().setText(newName);
-        pressCommand(window(), Principal::Desa);
-    }
-
-    Session state;
-    std::unique_ptr<db::Database> database;
-    WiredWindow wired;
-};
 
 class TeamSave : public ::testing::Test {
 protected:
