@@ -9,6 +9,7 @@
 #include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "bench/CaseListTiming.h"
 
@@ -52,13 +53,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<int> counts;
-    for (int i = 2; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
-    if (counts.empty())
-        counts = {1000, 100000};
-    for (int count : counts)
-        benchmark(count, runs);
+    const bench::BenchArgs args = bench::benchArgs(argc, argv, 5, {1000, 100000});
+    for (int count : args.counts)
+        benchmark(count, args.runs);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "bench/CaseListTiming.h"
 #include "caselist/CaseListQueries.h"
@@ -155,14 +156,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<int> counts;
-    for (int i = 2; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
-    if (counts.empty())
-        counts = {100000};
-    for (int count : counts)
-        if (!benchmark(count, runs))
+    const bench::BenchArgs args = bench::benchArgs(argc, argv, 5, {100000});
+    for (int count : args.counts)
+        if (!benchmark(count, args.runs))
             return 1;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
+#include "support/SourceText.h"
 #include "support/TeamDatabase.h"
 
 #include "base/Backups.h"
@@ -335,27 +336,6 @@ TEST_F(ImportTool, AKillLeavesTheTeamServerAsItWas)
     ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     EXPECT_EQ(rowsText(*admin).size(), 5u);
 }
-
-namespace {
-
-// A text file of the source tree; from "## `heading`" to the next heading of
-// that level when a heading is given.
-QString sourceText(const QString &relative, const QString &heading = {})
-{
-    QFile file(QStringLiteral(TAVEX_SOURCE_DIR "/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    if (heading.isEmpty())
-        return text;
-    const qsizetype start = text.indexOf("\n## " + heading + u'\n');
-    if (start < 0)
-        return {};
-    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
-    return text.mid(start, end < 0 ? -1 : end - start);
-}
-
-} // namespace
 
 TEST_F(ImportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
 {

@@ -5,6 +5,7 @@
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
 #include "support/SheetReading.h"
+#include "support/SourceText.h"
 #include "support/TeamDatabase.h"
 
 #include "reports/CaseExport.h"
@@ -291,27 +292,6 @@ TEST(PseudonymSecret, TwoMembersMakingItAtOnceEndWithOne)
     EXPECT_THROW(pere->execute(R"(UPDATE "Pseudonims" SET "Clau" = ?)", {QByteArray(32, 'p')}),
                  db::DbError);
 }
-
-namespace {
-
-// A text file of the source tree; from "## `heading`" to the next heading of
-// that level when a heading is given.
-QString sourceText(const QString &relative, const QString &heading = {})
-{
-    QFile file(QStringLiteral(TAVEX_SOURCE_DIR "/") + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    if (heading.isEmpty())
-        return text;
-    const qsizetype start = text.indexOf("\n## " + heading + u'\n');
-    if (start < 0)
-        return {};
-    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
-    return text.mid(start, end < 0 ? -1 : end - start);
-}
-
-} // namespace
 
 TEST_F(CaseExportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
 {
