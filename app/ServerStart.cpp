@@ -111,12 +111,11 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
         state.BDBarems = team;
         state.LlistaCasos = team->openRecordset(QStringLiteral("Alumne"));
     } catch (const db::DbError &error) {
-        // The server's own words only: the engine codes' meanings speak of files.
         return fail(engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades de "
                                                    "l'equip al servidor (%1).\nEl programa es "
                                                    "tancarà.")
                                         .arg(db::withoutPassword(conninfo)),
-                                    error.engineText()));
+                                    error));
     }
     state.files = {};
     return {};
