@@ -61,16 +61,22 @@ struct PgText {
     ~PgText() { PQfreemem(text); }
 };
 
+// The mark of illustrative norms: empty or one row, set or cleared by the
+// coordinator with the norms.
+const QString MarkTable = QStringLiteral("Illustratius");
+
 } // namespace
 
 QStringList schemaStatements()
 {
-    return alumne::createStatements(true) + norms::normsSchema();
+    return alumne::createStatements(true) + norms::normsSchema()
+           + QStringList{norms::illustrativeMarkSchema()};
 }
 
 QStringList grantStatements()
 {
-    const QString normsTables = quotedNames(norms::normsTableNames()).join(QStringLiteral(", "));
+    const QString normsTables =
+        quotedNames(norms::normsTableNames() + QStringList{MarkTable}).join(QStringLiteral(", "));
     return {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(MemberRole, CoordinatorRole),
         // The log is written by the trigger alone; a member sees who saved
@@ -92,7 +98,7 @@ Outcome initTeamDatabase(db::Database &database)
     const QStringList present = relationNames(database);
     QStringList others;
     for (const QString &name : present)
-        if (!ours.contains(name) && name != u"Illustratius")
+        if (!ours.contains(name) && name != MarkTable)
             others << name;
     if (!others.isEmpty())
         return {false, false,
@@ -104,6 +110,8 @@ Outcome initTeamDatabase(db::Database &database)
         if (!present.contains(name))
             missingTables << name;
     const bool schemaThere = missingTables.isEmpty();
+    // A database set up before the mark had a table of its own gets it.
+    const bool markMissing = schemaThere && !present.contains(MarkTable);
     if (!present.isEmpty() && !schemaThere)
         return {false, false,
                 QStringLiteral("La base de dades té només una part de les taules de l'equip "
@@ -113,7 +121,7 @@ Outcome initTeamDatabase(db::Database &database)
     for (const QString &role : {MemberRole, CoordinatorRole})
         if (!roleExists(database, role))
             missingRoles << role;
-    if (schemaThere && missingRoles.isEmpty())
+    if (schemaThere && !markMissing && missingRoles.isEmpty())
         return {true, false,
                 QStringLiteral("La base de dades ja està preparada per a l'equip. No s'ha "
                                "canviat res.")};
@@ -125,7 +133,11 @@ Outcome initTeamDatabase(db::Database &database)
     if (!schemaThere) {
         for (const QString &statement : schemaStatements())
             database.execute(statement);
-        done << QStringLiteral("les taules de l'equip (%1)").arg(ours.join(QStringLiteral(", ")));
+        done << QStringLiteral("les taules de l'equip (%1)")
+                    .arg((ours + QStringList{MarkTable}).join(QStringLiteral(", ")));
+    } else if (markMissing) {
+        database.execute(norms::illustrativeMarkSchema());
+        done << QStringLiteral("la taula %1").arg(MarkTable);
     }
     for (const QString &statement : grantStatements())
         database.execute(statement);
