@@ -129,6 +129,13 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
             }
             wipeSecret(login->key);
         }
+        if (!in && !askLogin)
+            return fail(QStringLiteral("El servidor de l'equip (%1) demana un usuari i una "
+                                       "contrasenya, i aquí no hi ha ningú que els pugui "
+                                       "escriure: doneu-los com a qualsevol programa de "
+                                       "PostgreSQL (PGUSER i PGPASSWORD, o el fitxer "
+                                       "~/.pgpass).\nEl programa es tancarà.")
+                            .arg(db::withoutPassword(conninfo)));
         if (!in)
             return fail(QStringLiteral("L'usuari o la contrasenya no són correctes per al "
                                        "servidor de l'equip (%1).\nEl programa es tancarà.")

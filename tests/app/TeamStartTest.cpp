@@ -7,6 +7,7 @@
 #include "base/gui/KeyDialog.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "support/BuiltProgram.h"
 #include "support/MemoryKeyStore.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
@@ -227,6 +228,36 @@ TEST_F(TeamStart, AMemberSeesTheNormsMarkedIllustrativeOrNotAsTheCoordinatorLoad
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(norms::hasIllustrativeMark(*program.state().BDBarems), illustrative);
     }
+}
+
+// `tavex --check` has nobody to type a login: libpq's own ways give it, or
+// the check ends at once, saying how to give one.
+TEST_F(TeamStart, ACheckRunLogsInOnlyAsAnyPostgreSQLClientDoes)
+{
+    ProgramSettings settings;
+    settings.set = {{"TAVEX_SERVIDOR", setting},
+                    {"XDG_CONFIG_HOME", temp.path("config")},
+                    {"QT_QPA_PLATFORM", "offscreen"},
+                    {"PGUSER", Member},
+                    {"PGPASSFILE", temp.path("cap-pgpass")},
+                    {"TAVEX_DATA_DIR", paths.dataFolder},
+                    {"TAVEX_APP_DIR", paths.appFolder}};
+    settings.unset = {"PGPASSWORD", "TAVEX_DB_PASSWORD"};
+    settings.timeoutMs = 60000;
+    const ProgramRun refused = runBuiltProgram("tavex", {"--check"}, settings);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("demana un usuari i una contrasenya, i aquí no hi ha ningú "
+                                     "que els pugui escriure"))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("PGPASSWORD")) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("Es demana")) << "no dialog: " << refused.err.toStdString();
+    EXPECT_FALSE(refused.out.contains("Estat inicial: "));
+
+    settings.set.insert("PGPASSWORD", Password);
+    const ProgramRun good = runBuiltProgram("tavex", {"--check"}, settings);
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("Estat inicial: ")) << good.out.toStdString();
+    EXPECT_TRUE(noDataFileTouched());
 }
 
 } // namespace
