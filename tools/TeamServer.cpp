@@ -61,10 +61,6 @@ struct PgText {
     ~PgText() { PQfreemem(text); }
 };
 
-// The mark of illustrative norms: empty or one row, set or cleared by the
-// coordinator with the norms.
-const QString MarkTable = QStringLiteral("Illustratius");
-
 } // namespace
 
 QStringList schemaStatements()
@@ -76,7 +72,8 @@ QStringList schemaStatements()
 QStringList grantStatements()
 {
     const QString normsTables =
-        quotedNames(norms::normsTableNames() + QStringList{MarkTable}).join(QStringLiteral(", "));
+        quotedNames(norms::normsTableNames() + QStringList{norms::illustrativeMarkTable()})
+            .join(QStringLiteral(", "));
     return {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(MemberRole, CoordinatorRole),
         // The log is written by the trigger alone; a member sees who saved
@@ -95,10 +92,11 @@ Outcome initTeamDatabase(db::Database &database)
 {
     db::Database::Transaction transaction(database);
     const QStringList ours = teamTables();
+    const QString mark = norms::illustrativeMarkTable();
     const QStringList present = relationNames(database);
     QStringList others;
     for (const QString &name : present)
-        if (!ours.contains(name) && name != MarkTable)
+        if (!ours.contains(name) && name != mark)
             others << name;
     if (!others.isEmpty())
         return {false, false,
@@ -110,8 +108,10 @@ Outcome initTeamDatabase(db::Database &database)
         if (!present.contains(name))
             missingTables << name;
     const bool schemaThere = missingTables.isEmpty();
-    // A database set up before the mark had a table of its own gets it.
-    const bool markMissing = schemaThere && !present.contains(MarkTable);
+    // The mark of illustrative norms (empty or one row, set or cleared by
+    // the coordinator with the norms): a database set up before it had a
+    // table of its own gets it.
+    const bool markMissing = schemaThere && !present.contains(mark);
     if (!present.isEmpty() && !schemaThere)
         return {false, false,
                 QStringLiteral("La base de dades té només una part de les taules de l'equip "
@@ -134,10 +134,10 @@ Outcome initTeamDatabase(db::Database &database)
         for (const QString &statement : schemaStatements())
             database.execute(statement);
         done << QStringLiteral("les taules de l'equip (%1)")
-                    .arg((ours + QStringList{MarkTable}).join(QStringLiteral(", ")));
+                    .arg((ours + QStringList{mark}).join(QStringLiteral(", ")));
     } else if (markMissing) {
         database.execute(norms::illustrativeMarkSchema());
-        done << QStringLiteral("la taula %1").arg(MarkTable);
+        done << QStringLiteral("la taula %1").arg(mark);
     }
     for (const QString &statement : grantStatements())
         database.execute(statement);

@@ -117,7 +117,7 @@ int loadOnServer(const QString &source, const tavex::ServerSetting &setting)
     try {
         QStringList missing;
         for (const QString &table :
-             tavex::norms::normsTableNames() + QStringList{QStringLiteral("Illustratius")})
+             tavex::norms::normsTableNames() + QStringList{tavex::norms::illustrativeMarkTable()})
             if (!database->hasTable(table))
                 missing << table;
         if (!missing.isEmpty()) {

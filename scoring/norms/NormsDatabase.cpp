@@ -104,9 +104,14 @@ QStringList normsTableNames()
     return {QStringLiteral("Centils"), QStringLiteral("Gauss"), QStringLiteral("Predictors")};
 }
 
+QString illustrativeMarkTable()
+{
+    return QStringLiteral("Illustratius");
+}
+
 QString illustrativeMarkSchema()
 {
-    return QStringLiteral(R"(CREATE TABLE "Illustratius" ("Nota" TEXT))");
+    return "CREATE TABLE " + quoted(illustrativeMarkTable()) + R"( ("Nota" TEXT))";
 }
 
 void insertNormTables(db::Database &database, const NormTables &tables)
@@ -115,14 +120,14 @@ void insertNormTables(db::Database &database, const NormTables &tables)
     insertGauss(database, tables.gauss);
     insertPredictors(database, tables.predictors);
     if (tables.illustrative)
-        database.execute(QStringLiteral(R"(INSERT INTO "Illustratius" ("Nota") VALUES (?))"),
+        database.execute(insertInto(illustrativeMarkTable(), {QStringLiteral("Nota")}),
                          {illustrativeMarkText()});
 }
 
 void replaceTeamNorms(db::Database &database, const NormTables &tables)
 {
     db::Database::Transaction transaction(database);
-    for (const QString &table : normsTableNames() + QStringList{QStringLiteral("Illustratius")})
+    for (const QString &table : normsTableNames() + QStringList{illustrativeMarkTable()})
         database.execute(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table));
     insertNormTables(database, tables);
     transaction.commit();
@@ -169,8 +174,9 @@ QString illustrativeMarkText()
 bool hasIllustrativeMark(db::Database &database)
 {
     // The team database always has the table; its row is the mark there.
-    return database.hasTable(QStringLiteral("Illustratius"))
-           && database.scalar(QStringLiteral(R"(SELECT count(*) FROM "Illustratius")")).toLongLong()
+    return database.hasTable(illustrativeMarkTable())
+           && database.scalar("SELECT count(*) FROM " + quoted(illustrativeMarkTable()))
+                      .toLongLong()
                   > 0;
 }
 

@@ -22,7 +22,8 @@ QStringList normsSchema();
 // The tables normsSchema() makes.
 QStringList normsTableNames();
 
-// The table whose row marks illustrative norms.
+// The table whose row marks illustrative norms, and its CREATE TABLE.
+QString illustrativeMarkTable();
 QString illustrativeMarkSchema();
 
 // Inserts the rows of `tables` into the norm tables of an open database
