@@ -233,8 +233,9 @@ void PgEngine::reconnectIfLost()
         return;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError(SQLITE_IOERR,
-                      withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+        throw DbError::fromServer(
+            SQLITE_IOERR, withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
+            QByteArrayLiteral("08006"));
     setUpSession();
 }
 
