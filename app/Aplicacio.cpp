@@ -11,7 +11,7 @@
 
 namespace tavex {
 
-Aplicacio::Aplicacio(KeyStore *keys) : m_keys(keys) {}
+Aplicacio::Aplicacio(KeyStore *keys, bool unattended) : m_keys(keys), m_unattended(unattended) {}
 
 Aplicacio::~Aplicacio()
 {
@@ -31,19 +31,19 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
         return false;
     }
     bool defaultKey = false;
-    const Report report =
-        server.usesServer() ? startUpOnServer(
-            m_state, server.conninfo,
-            [](bool wrongBefore, bool offerRemember) {
-                return KeyDialog::askLogin(nullptr, wrongBefore, offerRemember);
-            },
-            m_keys)
-                            : startUp(
-                                m_state, caseKey,
-                                [](bool wrongBefore, bool offerRemember) {
-                                    return KeyDialog::ask(nullptr, wrongBefore, offerRemember);
-                                },
-                                &defaultKey, m_keys);
+    KeyAsker askLogin;
+    if (!m_unattended)
+        askLogin = [](bool wrongBefore, bool offerRemember) {
+            return KeyDialog::askLogin(nullptr, wrongBefore, offerRemember);
+        };
+    const Report report = server.usesServer()
+                              ? startUpOnServer(m_state, server.conninfo, askLogin, m_keys)
+                              : startUp(
+                                  m_state, caseKey,
+                                  [](bool wrongBefore, bool offerRemember) {
+                                      return KeyDialog::ask(nullptr, wrongBefore, offerRemember);
+                                  },
+                                  &defaultKey, m_keys);
     if (!report.ok()) {
         if (!report.text.isEmpty())
             MessageBox::critical(nullptr, report.title, report.text);

@@ -11,7 +11,9 @@ class Aplicacio {
 public:
     // `keys`, when given, is where the user may have the case database key
     // remembered (see KeyStore); it must outlive the start.
-    explicit Aplicacio(KeyStore *keys = nullptr);
+    // `unattended` (a check run): nobody can type a login to the team's
+    // server, which libpq's own ways must then give (see startUpOnServer).
+    explicit Aplicacio(KeyStore *keys = nullptr, bool unattended = false);
     ~Aplicacio();
 
     // Prepares the data, opens the databases and builds the main window,
@@ -34,6 +36,7 @@ private:
     void unload();
 
     KeyStore *m_keys;
+    bool m_unattended;
     Session m_state;
     WiredWindow m_wired;
 };

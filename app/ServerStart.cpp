@@ -2,10 +2,13 @@
 
 #include "base/KeyStore.h"
 #include "base/ProcessHardening.h"
+#include "base/database/Connection.h"
 #include "base/database/ConnectionString.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
 #include "base/gui/EngineError.h"
+#include "scoring/norms/NormsDatabase.h"
+#include "scoring/norms/NormsSchemaCheck.h"
 
 #include <sqlite3.h>
 
@@ -32,6 +35,29 @@ std::optional<GivenKey> readKeptLogin(QString kept)
         login = GivenKey{kept.mid(split + 1), false, kept.left(split)};
     wipeSecret(kept);
     return login;
+}
+
+// Why the norms in the team's database cannot be scored with, for a
+// member to pass on to the coordinator; empty when they can.
+QString teamNormsFault(db::Database &team)
+{
+    QString fault = norms::normsSchemaFault(team);
+    if (fault.isEmpty()) {
+        qint64 rows = 0;
+        for (const QString &table : norms::normsTableNames())
+            rows +=
+                team.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(table))
+                    .toLongLong();
+        if (rows == 0)
+            return QStringLiteral("Al servidor de l'equip encara no hi ha barems: la coordinació "
+                                  "els ha de carregar amb tavex-barems.");
+        fault = norms::normsContentFault(team);
+    }
+    if (fault.isEmpty())
+        return {};
+    return QStringLiteral("Els barems del servidor de l'equip no són complets: %1\nLa "
+                          "coordinació els ha de tornar a carregar amb tavex-barems.")
+        .arg(fault);
 }
 
 } // namespace
@@ -103,20 +129,30 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
             }
             wipeSecret(login->key);
         }
+        if (!in && !askLogin)
+            return fail(QStringLiteral("El servidor de l'equip (%1) demana un usuari i una "
+                                       "contrasenya, i aquí no hi ha ningú que els pugui "
+                                       "escriure: doneu-los com a qualsevol programa de "
+                                       "PostgreSQL (PGUSER i PGPASSWORD, o el fitxer "
+                                       "~/.pgpass).\nEl programa es tancarà.")
+                            .arg(db::withoutPassword(conninfo)));
         if (!in)
             return fail(QStringLiteral("L'usuari o la contrasenya no són correctes per al "
                                        "servidor de l'equip (%1).\nEl programa es tancarà.")
                             .arg(db::withoutPassword(conninfo)));
+        // Every member scores with the team's norms: none, or a part, and
+        // the program would score wrong or not at all.
+        if (const QString fault = teamNormsFault(*team); !fault.isEmpty())
+            return fail(fault + QStringLiteral("\nEl programa es tancarà."));
         state.BDCasos = team;
         state.BDBarems = team;
         state.LlistaCasos = team->openRecordset(QStringLiteral("Alumne"));
     } catch (const db::DbError &error) {
-        // The server's own words only: the engine codes' meanings speak of files.
         return fail(engineErrorText(QStringLiteral("No s'ha pogut obrir la base de dades de "
                                                    "l'equip al servidor (%1).\nEl programa es "
                                                    "tancarà.")
                                         .arg(db::withoutPassword(conninfo)),
-                                    error.engineText()));
+                                    error));
     }
     state.files = {};
     return {};

@@ -13,8 +13,11 @@ class KeyStore;
 // own ways of giving a login (PGUSER, PGPASSWORD, ~/.pgpass) need no
 // dialog; then a login kept in `keys` (under loginStoreEntry), then
 // `askLogin` up to KeyTries times. A login the user asked to remember is
-// kept once it has logged in. Nothing of the data folder is touched: the
-// dated and closing copies are the file's.
+// kept once it has logged in. With no `askLogin` (nobody to type one) a
+// login libpq's own ways do not give ends the start. The norms of the team
+// database are checked as a file's are: none loaded, or incomplete, ends
+// the start. Nothing of the data folder is touched: the dated and closing
+// copies are the file's.
 Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &askLogin,
                        KeyStore *keys = nullptr);
 

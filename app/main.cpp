@@ -60,9 +60,10 @@ int main(int argc, char **argv)
         checkRun.emplace();
 
     // The settings are read here, once, and handed down. A check run has no
-    // person to unlock the desktop's key store: it does without.
+    // person to unlock the desktop's key store, nor to type a login to the
+    // team's server: it does without.
     tavex::DesktopKeyStore desktopKeys;
-    tavex::Aplicacio aplicacio(check ? nullptr : &desktopKeys);
+    tavex::Aplicacio aplicacio(check ? nullptr : &desktopKeys, check);
     // The key dialog may be the only window before the main one: closing it
     // must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

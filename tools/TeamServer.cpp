@@ -9,6 +9,7 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <vector>
 
 namespace tavex::team {
 namespace {
@@ -21,12 +22,25 @@ QStringList quotedNames(const QStringList &names)
     return quoted;
 }
 
-// The tables schemaStatements() makes; norms may come with the note that
-// marks them illustrative.
+// The tables of the team database's first schema.
 QStringList teamTables()
 {
     return QStringList{QStringLiteral("Alumne"), QStringLiteral("Canvis")}
-           + norms::normsTableNames() + QStringList{reports::pseudonymSecretTable()};
+           + norms::normsTableNames();
+}
+
+// Tables the team database gained after its first schema: the mark of
+// illustrative norms and the secret of pseudonymised exports. A database
+// set up before them gets them from init.
+struct LaterTable {
+    QString name;
+    QStringList schema;
+};
+
+std::vector<LaterTable> laterTables()
+{
+    return {{norms::illustrativeMarkTable(), {norms::illustrativeMarkSchema()}},
+            {reports::pseudonymSecretTable(), reports::pseudonymSecretServerSchema()}};
 }
 
 // Every table, view or foreign table of the database outside the server's
@@ -67,12 +81,14 @@ struct PgText {
 QStringList schemaStatements()
 {
     return alumne::createStatements(true) + norms::normsSchema()
-           + reports::pseudonymSecretServerSchema();
+           + reports::pseudonymSecretServerSchema() + QStringList{norms::illustrativeMarkSchema()};
 }
 
 QStringList grantStatements()
 {
-    const QString normsTables = quotedNames(norms::normsTableNames()).join(QStringLiteral(", "));
+    const QString normsTables =
+        quotedNames(norms::normsTableNames() + QStringList{norms::illustrativeMarkTable()})
+            .join(QStringLiteral(", "));
     return {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(MemberRole, CoordinatorRole),
         // The log is written by the trigger alone; a member sees who saved
@@ -99,10 +115,13 @@ Outcome initTeamDatabase(db::Database &database)
 {
     db::Database::Transaction transaction(database);
     const QStringList ours = teamTables();
+    QStringList later;
+    for (const LaterTable &table : laterTables())
+        later << table.name;
     const QStringList present = relationNames(database);
     QStringList others;
     for (const QString &name : present)
-        if (!ours.contains(name) && name != u"Illustratius")
+        if (!ours.contains(name) && !later.contains(name))
             others << name;
     if (!others.isEmpty())
         return {false, false,
@@ -114,6 +133,11 @@ Outcome initTeamDatabase(db::Database &database)
         if (!present.contains(name))
             missingTables << name;
     const bool schemaThere = missingTables.isEmpty();
+    std::vector<LaterTable> laterMissing;
+    if (schemaThere)
+        for (const LaterTable &table : laterTables())
+            if (!present.contains(table.name))
+                laterMissing.push_back(table);
     if (!present.isEmpty() && !schemaThere)
         return {false, false,
                 QStringLiteral("La base de dades té només una part de les taules de l'equip "
@@ -123,7 +147,7 @@ Outcome initTeamDatabase(db::Database &database)
     for (const QString &role : {MemberRole, CoordinatorRole})
         if (!roleExists(database, role))
             missingRoles << role;
-    if (schemaThere && missingRoles.isEmpty())
+    if (schemaThere && laterMissing.empty() && missingRoles.isEmpty())
         return {true, false,
                 QStringLiteral("La base de dades ja està preparada per a l'equip. No s'ha "
                                "canviat res.")};
@@ -135,7 +159,18 @@ Outcome initTeamDatabase(db::Database &database)
     if (!schemaThere) {
         for (const QString &statement : schemaStatements())
             database.execute(statement);
-        done << QStringLiteral("les taules de l'equip (%1)").arg(ours.join(QStringLiteral(", ")));
+        done << QStringLiteral("les taules de l'equip (%1)")
+                    .arg((ours + later).join(QStringLiteral(", ")));
+    } else if (!laterMissing.empty()) {
+        QStringList added;
+        for (const LaterTable &table : laterMissing) {
+            for (const QString &statement : table.schema)
+                database.execute(statement);
+            added << table.name;
+        }
+        done << (added.size() == 1 ? QStringLiteral("la taula %1")
+                                   : QStringLiteral("les taules %1"))
+                    .arg(added.join(QStringLiteral(" i ")));
     }
     for (const QString &statement : grantStatements())
         database.execute(statement);

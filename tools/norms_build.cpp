@@ -1,15 +1,24 @@
 // Builds the norms database from the three CSV files of a folder or from a
 // Jet (Access) norms database:
 //   tavex-barems <carpeta-csv | Barems.mdb en format Access> <Barems.mdb de sortida>
+// or, when the setting names the team's server, loads them into the team's
+// database there:
+//   tavex-barems <carpeta-csv | Barems.mdb en format Access>
 // Every rule is checked first; a file or table that breaks one is named with
 // its line or row and the rule, and nothing is written. Only a new file or a norms database
 // is written, and not while the running program holds the folder's databases.
+// On the server the norms are replaced in one transaction, by the
+// coordinator only.
 #include "base/CNumbers.h"
 #include "base/HeldDataFiles.h"
+#include "base/database/ConnectionString.h"
+#include "base/database/Database.h"
+#include "base/database/DbError.h"
 #include "base/jet/JetFile.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsJet.h"
+#include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
@@ -24,42 +33,37 @@ using tavex::tools::say;
 QString usage()
 {
     return QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i Predictors.csv, "
-                          "o Barems.mdb en format Access> <Barems.mdb de sortida>");
+                          "o Barems.mdb en format Access> <Barems.mdb de sortida>\n"
+                          "     tavex-barems <carpeta o Barems.mdb en format Access>   (carrega "
+                          "els barems a la base de dades de l'equip, al servidor configurat)");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The norms of `source`, every rule checked; false when one is broken,
+// said on the error output with `nothingDone`.
+bool readSource(const QString &source, tavex::norms::NormTables *tables, const QString &nothingDone)
 {
-    QCoreApplication app(argc, argv);
-    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    const QStringList args = app.arguments();
-    if (args.size() == 2 && tavex::tools::asksForHelp(args[1])) {
-        say(stdout, usage());
-        return 0;
-    }
-    if (args.size() != 3 || tavex::tools::looksLikeOption(args[1])
-        || tavex::tools::looksLikeOption(args[2])) {
-        say(stderr, usage());
-        return 2;
-    }
-    const QString source = args[1];
-    const QString target = args[2];
-
     // A Jet file is told by its header. A folder (or nothing at all) is the
     // CSV source as ever; any other file goes to the Jet reader, which says
     // what is wrong with it.
     const QFileInfo sourceInfo(source);
     const bool jet =
         tavex::jet::JetFile::looksLikeJet(source) || (sourceInfo.exists() && !sourceInfo.isDir());
-    tavex::norms::NormTables tables;
     try {
-        tables = jet ? tavex::norms::readNormsJet(source) : tavex::norms::readNormsCsv(source);
+        *tables = jet ? tavex::norms::readNormsJet(source) : tavex::norms::readNormsCsv(source);
     } catch (const tavex::norms::NormsError &error) {
         say(stderr, error.message());
-        say(stderr, QStringLiteral("No s'ha escrit cap base de dades."));
-        return 1;
+        say(stderr, nothingDone);
+        return false;
     }
+    return true;
+}
+
+int writeFile(const QString &source, const QString &target)
+{
+    const QString nothingDone = QStringLiteral("No s'ha escrit cap base de dades.");
+    tavex::norms::NormTables tables;
+    if (!readSource(source, &tables, nothingDone))
+        return 1;
 
     // Only a new file or a norms database is written, never while the
     // program holds the folder's databases.
@@ -70,7 +74,7 @@ int main(int argc, char **argv)
         refusal = tavex::norms::normsTargetFault(target);
     if (!refusal.isEmpty()) {
         say(stderr, refusal);
-        say(stderr, QStringLiteral("No s'ha escrit cap base de dades."));
+        say(stderr, nothingDone);
         return 1;
     }
     // A link to a norms database stays a link: the file it names is replaced.
@@ -92,4 +96,102 @@ int main(int argc, char **argv)
             .arg(tables.gauss.size())
             .arg(tables.predictors.size()));
     return 0;
+}
+
+int loadOnServer(const QString &source, const tavex::ServerSetting &setting)
+{
+    const QString nothingDone = QStringLiteral("No s'ha canviat res al servidor.");
+    tavex::norms::NormTables tables;
+    if (!readSource(source, &tables, nothingDone))
+        return 1;
+
+    std::unique_ptr<tavex::db::Database> database;
+    try {
+        database = tavex::tools::connectForTool(setting);
+    } catch (const tavex::db::DbError &failure) {
+        say(stderr, tavex::tools::serverFailureText(setting, failure.engineText()));
+        say(stderr, nothingDone);
+        return 1;
+    }
+    const QString where = tavex::db::withoutPassword(setting.conninfo);
+    try {
+        QStringList missing;
+        for (const QString &table :
+             tavex::norms::normsTableNames() + QStringList{tavex::norms::illustrativeMarkTable()})
+            if (!database->hasTable(table))
+                missing << table;
+        if (!missing.isEmpty()) {
+            say(stderr, QStringLiteral("La base de dades de l'equip al servidor (%1) no té les "
+                                       "taules dels barems (hi falten: %2): cal preparar-la "
+                                       "primer amb tavex-servidor init.")
+                            .arg(where, missing.join(QStringLiteral(", "))));
+            say(stderr, nothingDone);
+            return 1;
+        }
+        tavex::norms::replaceTeamNorms(*database, tables);
+    } catch (const tavex::db::DbError &error) {
+        // The roles' rights refuse a member: say who may, not only why not.
+        if (error.serverState() == "42501")
+            say(stderr,
+                QStringLiteral("Només la coordinació de l'equip pot carregar els barems "
+                               "al servidor: l'usuari %1 no en té permís.")
+                    .arg(database->scalar(QStringLiteral("SELECT session_user")).toString()));
+        else
+            say(stderr, tavex::engineErrorText(
+                            QStringLiteral("No s'han pogut carregar els barems al servidor de "
+                                           "l'equip (%1).")
+                                .arg(where),
+                            error));
+        say(stderr, nothingDone);
+        return 1;
+    }
+    say(stdout, QStringLiteral("S'han carregat els barems a la base de dades de l'equip (%1): "
+                               "%2 files de Centils, %3 de Gauss i %4 de Predictors%5.")
+                    .arg(where)
+                    .arg(tables.centils.size())
+                    .arg(tables.gauss.size())
+                    .arg(tables.predictors.size())
+                    .arg(tables.illustrative
+                             ? QStringLiteral(", marcats com a il·lustratius (no vàlids per "
+                                              "avaluar)")
+                             : QString()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
+    const QStringList args = app.arguments();
+    if (args.size() == 2 && tavex::tools::asksForHelp(args[1])) {
+        say(stdout, usage());
+        return 0;
+    }
+    for (const QString &argument : args.mid(1))
+        if (tavex::tools::looksLikeOption(argument)) {
+            say(stderr, usage());
+            return 2;
+        }
+    if (args.size() == 3)
+        return writeFile(args[1], args[2]);
+    if (args.size() != 2) {
+        say(stderr, usage());
+        return 2;
+    }
+    tavex::ServerSetting setting;
+    QString error;
+    if (!tavex::tools::readToolServerSetting(&setting, &error)) {
+        say(stderr, error);
+        say(stderr, QStringLiteral("No s'ha canviat res."));
+        return 1;
+    }
+    if (!setting.usesServer()) {
+        say(stderr, QStringLiteral("Falta el fitxer de sortida: no hi ha cap servidor "
+                                   "configurat on carregar els barems."));
+        say(stderr, usage());
+        return 2;
+    }
+    return loadOnServer(args[1], setting);
 }

@@ -30,9 +30,37 @@ QString engineErrorMeaning(int code)
     }
 }
 
+QString engineErrorMeaning(const db::DbError &error)
+{
+    if (!error.onServer())
+        return engineErrorMeaning(error.code());
+    const QByteArray &state = error.serverState();
+    if (state == "42501")
+        return QStringLiteral("El servidor de l'equip no us dona permís per a fer-ho.");
+    if (state.startsWith("28"))
+        return QStringLiteral("El servidor de l'equip no ha acceptat l'usuari o la contrasenya.");
+    if (state == "53100")
+        return QStringLiteral("El servidor de l'equip s'ha quedat sense espai al disc: aviseu "
+                              "qui el manté.");
+    if (state.startsWith("53"))
+        return QStringLiteral("El servidor de l'equip no té prou recursos ara mateix: torneu-ho "
+                              "a provar d'aquí a una estona, i si torna a passar aviseu qui el "
+                              "manté.");
+    switch (error.code() & 0xff) {
+    // Gone mid-session (08, 57P), or gone without a word.
+    case SQLITE_IOERR:
+        return QStringLiteral("S'ha perdut la connexió amb el servidor de l'equip: comproveu la "
+                              "xarxa i torneu-ho a provar.");
+    case SQLITE_BUSY:
+        return QStringLiteral("Les dades estan en ús per un altre membre de l'equip: torneu-ho a "
+                              "provar d'aquí a una estona.");
+    default: return QString();
+    }
+}
+
 QString engineErrorText(const QString &what, const db::DbError &error)
 {
-    const QString meaning = engineErrorMeaning(error.code());
+    const QString meaning = engineErrorMeaning(error);
     if (meaning.isEmpty())
         return engineErrorText(what, error.engineText());
     return engineErrorText(QStringLiteral("%1\n%2").arg(what, meaning), error.engineText());

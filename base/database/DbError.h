@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <stdexcept>
 
@@ -13,12 +14,25 @@ public:
         : std::runtime_error(engineText.toStdString()), m_code(code), m_text(engineText)
     {
     }
+    // An error of the team's server: `code` as the file's engine would give
+    // it, `state` the server's SQLSTATE (empty when it gave none).
+    static DbError fromServer(int code, const QString &engineText, const QByteArray &state)
+    {
+        DbError error(code, engineText);
+        error.m_server = true;
+        error.m_state = state;
+        return error;
+    }
     int code() const { return m_code; }
     const QString &engineText() const { return m_text; }
+    bool onServer() const { return m_server; }
+    const QByteArray &serverState() const { return m_state; }
 
 private:
     int m_code;
     QString m_text;
+    bool m_server = false;
+    QByteArray m_state;
 };
 
 } // namespace tavex::db
@@ -35,6 +49,11 @@ inline QString engineErrorText(const QString &what, const QString &engineText)
 // meets (a damaged file, a wrong key, a full disk, a read-only file or
 // folder, a missing file, data in use); empty for the others.
 QString engineErrorMeaning(int code);
+
+// The same for an error of either engine: one of the team's server is told
+// in the server's terms (connection lost, no right, login refused, server
+// out of space or resources, data in use); empty for the others.
+QString engineErrorMeaning(const db::DbError &error);
 
 // What went wrong, what the error means when it is a common one, then the
 // engine's own words as detail.

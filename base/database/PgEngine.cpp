@@ -53,7 +53,7 @@ int codeOf(const char *state)
     const QString text = result ? QString::fromUtf8(PQresultErrorMessage(result))
                                 : QString::fromUtf8(PQerrorMessage(conn));
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    throw DbError(codeOf(state), withoutPassword(text.trimmed()));
+    throw DbError::fromServer(codeOf(state), withoutPassword(text.trimmed()), state);
 }
 
 struct Result {
@@ -209,8 +209,12 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
         // The server asked for a password that was not there, or refused
         // the one given: the login is what to ask for again.
         const bool login = PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn);
-        throw DbError(login ? SQLITE_AUTH : SQLITE_CANTOPEN,
-                      withoutPassword(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        // libpq gives no SQLSTATE here: a refused login is told as the
+        // server's class 28, a server not reached as the client's 08001.
+        throw DbError::fromServer(
+            login ? SQLITE_AUTH : SQLITE_CANTOPEN,
+            withoutPassword(QString::fromUtf8(PQerrorMessage(conn)).trimmed()),
+            login ? QByteArrayLiteral("28000") : QByteArrayLiteral("08001"));
     }
     // The server's notices ("does not exist, skipping") are not for the user.
     PQsetNoticeProcessor(
@@ -235,8 +239,9 @@ void PgEngine::reconnectIfLost()
         return;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError(SQLITE_IOERR,
-                      withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+        throw DbError::fromServer(
+            SQLITE_IOERR, withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
+            QByteArrayLiteral("08006"));
     setUpSession();
 }
 

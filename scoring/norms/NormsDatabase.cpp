@@ -1,6 +1,7 @@
 #include "scoring/norms/NormsDatabase.h"
 
 #include "base/DurableFile.h"
+#include "base/database/Connection.h"
 #include "base/database/Database.h"
 #include "base/database/FileKind.h"
 
@@ -103,6 +104,35 @@ QStringList normsTableNames()
     return {QStringLiteral("Centils"), QStringLiteral("Gauss"), QStringLiteral("Predictors")};
 }
 
+QString illustrativeMarkTable()
+{
+    return QStringLiteral("Illustratius");
+}
+
+QString illustrativeMarkSchema()
+{
+    return "CREATE TABLE " + quoted(illustrativeMarkTable()) + R"( ("Nota" TEXT))";
+}
+
+void insertNormTables(db::Database &database, const NormTables &tables)
+{
+    insertCentils(database, tables.centils);
+    insertGauss(database, tables.gauss);
+    insertPredictors(database, tables.predictors);
+    if (tables.illustrative)
+        database.execute(insertInto(illustrativeMarkTable(), {QStringLiteral("Nota")}),
+                         {illustrativeMarkText()});
+}
+
+void replaceTeamNorms(db::Database &database, const NormTables &tables)
+{
+    db::Database::Transaction transaction(database);
+    for (const QString &table : normsTableNames() + QStringList{illustrativeMarkTable()})
+        database.execute(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(table));
+    insertNormTables(database, tables);
+    transaction.commit();
+}
+
 void writeNormsDatabase(const NormTables &tables, const QString &target)
 {
     const QString folder = QFileInfo(target).absolutePath();
@@ -123,14 +153,10 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         db::Database::Transaction transaction(*database);
         for (const QString &statement : normsSchema())
             database->execute(statement);
-        insertCentils(*database, tables.centils);
-        insertGauss(*database, tables.gauss);
-        insertPredictors(*database, tables.predictors);
-        if (tables.illustrative) {
-            database->execute(QStringLiteral(R"(CREATE TABLE "Illustratius" ("Nota" TEXT))"));
-            database->execute(QStringLiteral(R"(INSERT INTO "Illustratius" ("Nota") VALUES (?))"),
-                              {illustrativeMarkText()});
-        }
+        // In a file the table itself is the mark.
+        if (tables.illustrative)
+            database->execute(illustrativeMarkSchema());
+        insertNormTables(*database, tables);
         transaction.commit();
         database->close();
     }
@@ -147,7 +173,11 @@ QString illustrativeMarkText()
 
 bool hasIllustrativeMark(db::Database &database)
 {
-    return database.hasTable(QStringLiteral("Illustratius"));
+    // The team database always has the table; its row is the mark there.
+    return database.hasTable(illustrativeMarkTable())
+           && database.scalar("SELECT count(*) FROM " + quoted(illustrativeMarkTable()))
+                      .toLongLong()
+                  > 0;
 }
 
 bool isNormsDatabaseFile(const QString &path)

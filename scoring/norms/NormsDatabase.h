@@ -22,6 +22,21 @@ QStringList normsSchema();
 // The tables normsSchema() makes.
 QStringList normsTableNames();
 
+// The table whose row marks illustrative norms, and its CREATE TABLE.
+QString illustrativeMarkTable();
+QString illustrativeMarkSchema();
+
+// Inserts the rows of `tables` into the norm tables of an open database
+// (and the illustrative mark into Illustratius, which must be there when
+// `tables` is illustrative), sorted by age, scale (or type) and direct
+// score. No transaction of its own: the caller's holds it.
+void insertNormTables(db::Database &database, const NormTables &tables);
+
+// Replaces the norms of the team's database on the server by `tables`, the
+// illustrative mark included, in one transaction: on any failure nothing
+// changes. Throws db::DbError.
+void replaceTeamNorms(db::Database &database, const NormTables &tables);
+
 // Writes `tables` into a new norms database at `target` (a plain file, no
 // key). Everything goes first into a temporary file in the target's folder,
 // in one transaction, and only a complete file replaces `target`: on any

@@ -53,9 +53,15 @@ TableText tableText(db::Database &database, const QString &table, const QStringL
     QStringList quoted;
     for (const QString &column : columns)
         quoted << db::quoteIdentifier(column);
+    const int keyColumns = table == QStringLiteral("Centils") ? 3 : 2;
+    // A file's rows come as they were written; the server keeps no such
+    // order, so its rows come by their key.
+    const QString order = database.isServer()
+                              ? QStringList(quoted.mid(0, keyColumns)).join(QStringLiteral(", "))
+                              : QStringLiteral("rowid");
     auto rows = database.openQuery(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", "))
                                    + QStringLiteral(" FROM ") + db::quoteIdentifier(table)
-                                   + QStringLiteral(" ORDER BY rowid"));
+                                   + QStringLiteral(" ORDER BY ") + order);
     TableText text;
     text.csv = columns.join(u',').toUtf8() + '\n';
     if (rows->recordCount() == 0)
@@ -65,7 +71,6 @@ TableText tableText(db::Database &database, const QString &table, const QStringL
         for (int i = 0; i < columns.size(); ++i)
             fields << asField(rows->field(i));
         text.csv += fields.join(',') + '\n';
-        const int keyColumns = table == QStringLiteral("Centils") ? 3 : 2;
         QStringList key;
         for (int i = 0; i < keyColumns; ++i)
             key << columns[i] + u'=' + QString::fromUtf8(fields[i]).left(40);

@@ -5,6 +5,9 @@
 #include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/gui/KeyDialog.h"
+#include "scoring/norms/IllustrativeNorms.h"
+#include "scoring/norms/NormsDatabase.h"
+#include "support/BuiltProgram.h"
 #include "support/MemoryKeyStore.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
@@ -28,10 +31,11 @@ protected:
     void SetUp() override
     {
         TAVEX_PG_DATABASE(conninfo);
-        auto admin = db::Database::connect(conninfo);
-        ASSERT_TRUE(team::initTeamDatabase(*admin).ok);
+        owner = db::Database::connect(conninfo);
+        ASSERT_TRUE(team::initTeamDatabase(*owner).ok);
+        norms::replaceTeamNorms(*owner, norms::generateIllustrativeNorms());
         // Logins belong to the cluster: an earlier test may have made her.
-        team::addTeamLogin(*admin, Member, Password, team::MemberRole);
+        team::addTeamLogin(*owner, Member, Password, team::MemberRole);
         bool skip = false;
         QString why;
         ASSERT_TRUE(PgCluster::shared(&skip, &why)->requirePasswordFor(Member));
@@ -68,6 +72,7 @@ protected:
     TempDir temp;
     AppPaths paths;
     QString setting;
+    std::unique_ptr<db::Database> owner;
     std::deque<std::optional<GivenKey>> answers;
     std::vector<KeyDialog::Shown> asked;
     MessageBoxRecorder boxes;
@@ -163,6 +168,95 @@ TEST_F(TeamStart, AServerThatCannotBeReachedIsNamedAndNoLoginAsked)
     const QString ours = told.section(QStringLiteral("Missatge del motor de dades:"), 0, 0);
     EXPECT_FALSE(ours.contains("fitxer")) << "no file is involved: " << told.toStdString();
     EXPECT_FALSE(told.contains("secreta"));
+    EXPECT_TRUE(noDataFileTouched());
+}
+
+TEST_F(TeamStart, NoNormsOrIncompleteOnesOnTheServerEndTheStartSayingWhoLoadsThem)
+{
+    const QString close = QStringLiteral("\nEl programa es tancarà.");
+    const struct {
+        const char *name;
+        QStringList statements;
+        QString said;
+    } cases[] = {
+        {"none loaded yet",
+         {R"(DELETE FROM "Centils")", R"(DELETE FROM "Gauss")", R"(DELETE FROM "Predictors")"},
+         "Al servidor de l'equip encara no hi ha barems: la coordinació els ha de carregar amb "
+         "tavex-barems."
+             + close},
+        {"a row missing",
+         {R"(DELETE FROM "Gauss" WHERE "Edat" = 7 AND "Escala" = 'TOTAL')"},
+         "Els barems del servidor de l'equip no són complets: a la taula Gauss: falta la fila de "
+         "l'edat 7 i l'escala TOTAL."},
+        {"a column missing",
+         {R"(ALTER TABLE "Centils" DROP COLUMN "Centil")"},
+         "Els barems del servidor de l'equip no són complets: a la taula Centils hi falta la "
+         "columna Centil.\nLa coordinació els ha de tornar a carregar amb tavex-barems."
+             + close},
+    };
+    // Each on the norms as loaded; the column goes last, for good.
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        norms::replaceTeamNorms(*owner, norms::generateIllustrativeNorms());
+        for (const QString &statement : c.statements)
+            owner->executeOnServer(statement.toUtf8());
+        boxes.shown.clear();
+        answers = {login(Password)};
+        {
+            Aplicacio program(&keys);
+            EXPECT_FALSE(program.start(paths));
+            EXPECT_EQ(program.state().BDCasos, nullptr);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_TRUE(boxes.shown[0].text.startsWith(c.said))
+                << boxes.shown[0].text.toStdString();
+            EXPECT_TRUE(boxes.shown[0].text.endsWith(close));
+        }
+    }
+    EXPECT_TRUE(noDataFileTouched());
+}
+
+TEST_F(TeamStart, AMemberSeesTheNormsMarkedIllustrativeOrNotAsTheCoordinatorLoadedThem)
+{
+    for (const bool illustrative : {true, false}) {
+        SCOPED_TRACE(illustrative);
+        norms::NormTables tables = norms::generateIllustrativeNorms();
+        tables.illustrative = illustrative;
+        norms::replaceTeamNorms(*owner, tables);
+        answers = {login(Password)};
+        Aplicacio program(&keys);
+        ASSERT_TRUE(program.start(paths));
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(norms::hasIllustrativeMark(*program.state().BDBarems), illustrative);
+    }
+}
+
+// `tavex --check` has nobody to type a login: libpq's own ways give it, or
+// the check ends at once, saying how to give one.
+TEST_F(TeamStart, ACheckRunLogsInOnlyAsAnyPostgreSQLClientDoes)
+{
+    ProgramSettings settings;
+    settings.set = {{"TAVEX_SERVIDOR", setting},
+                    {"XDG_CONFIG_HOME", temp.path("config")},
+                    {"QT_QPA_PLATFORM", "offscreen"},
+                    {"PGUSER", Member},
+                    {"PGPASSFILE", temp.path("cap-pgpass")},
+                    {"TAVEX_DATA_DIR", paths.dataFolder},
+                    {"TAVEX_APP_DIR", paths.appFolder}};
+    settings.unset = {"PGPASSWORD", "TAVEX_DB_PASSWORD"};
+    settings.timeoutMs = 60000;
+    const ProgramRun refused = runBuiltProgram("tavex", {"--check"}, settings);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("demana un usuari i una contrasenya, i aquí no hi ha ningú "
+                                     "que els pugui escriure"))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("PGPASSWORD")) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("Es demana")) << "no dialog: " << refused.err.toStdString();
+    EXPECT_FALSE(refused.out.contains("Estat inicial: "));
+
+    settings.set.insert("PGPASSWORD", Password);
+    const ProgramRun good = runBuiltProgram("tavex", {"--check"}, settings);
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("Estat inicial: ")) << good.out.toStdString();
     EXPECT_TRUE(noDataFileTouched());
 }
 

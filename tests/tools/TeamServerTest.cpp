@@ -138,7 +138,7 @@ TEST(TeamInit, RefusesADatabaseThatHoldsSomethingElseNamingItAndChangesNothing)
         {"part of the team's tables",
          {R"(CREATE TABLE "Alumne" (id integer))"},
          "La base de dades té només una part de les taules de l'equip (hi falten: Canvis, "
-         "Centils, Gauss, Predictors, Pseudonims). No s'ha canviat res."},
+         "Centils, Gauss, Predictors). No s'ha canviat res."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
