@@ -3,6 +3,7 @@
 #include "app/ServerStart.h"
 #include "app/StartUp.h"
 #include "base/ServerSetting.h"
+#include "base/database/ConnectionString.h"
 #include "base/gui/KeyDialog.h"
 #include "base/gui/MessageBox.h"
 
@@ -33,8 +34,9 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
     bool defaultKey = false;
     KeyAsker askLogin;
     if (!m_unattended)
-        askLogin = [](bool wrongBefore, bool offerRemember) {
-            return KeyDialog::askLogin(nullptr, wrongBefore, offerRemember);
+        askLogin = [where = db::withoutPassword(server.conninfo.trimmed())](bool wrongBefore,
+                                                                            bool offerRemember) {
+            return KeyDialog::askLogin(nullptr, wrongBefore, offerRemember, where);
         };
     const Report report = server.usesServer()
                               ? startUpOnServer(m_state, server.conninfo, askLogin, m_keys)

@@ -56,6 +56,11 @@ const QString &passwordPromptText()
     return text;
 }
 
+QString serverLineText(const QString &server)
+{
+    return QStringLiteral("Base de dades de l'equip: %1").arg(server);
+}
+
 const QString &wrongLoginText()
 {
     static const QString text = QStringLiteral("L'usuari o la contrasenya no són correctes.");
@@ -71,7 +76,8 @@ const QString &rememberLoginText()
 
 } // namespace
 
-KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent, bool askLogin)
+KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent, bool askLogin,
+                     const QString &server)
     : QDialog(parent)
 {
     const QString &prompted = askLogin ? passwordPromptText() : promptText();
@@ -127,6 +133,14 @@ KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent, bool
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
+    if (askLogin && !server.isEmpty()) {
+        auto *where = new QLabel(serverLineText(server), this);
+        where->setTextFormat(Qt::PlainText);
+        where->setWordWrap(true);
+        layout->addWidget(where);
+        // Wide enough for a server's usual name on one line.
+        setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    }
     layout->addWidget(m_error);
     if (m_user) {
         layout->addWidget(userPrompt);
@@ -174,13 +188,14 @@ std::optional<GivenKey> KeyDialog::ask(QWidget *parent, bool wrongBefore, bool o
     return askWith(parent, wrongBefore, offerRemember, false);
 }
 
-std::optional<GivenKey> KeyDialog::askLogin(QWidget *parent, bool wrongBefore, bool offerRemember)
+std::optional<GivenKey> KeyDialog::askLogin(QWidget *parent, bool wrongBefore, bool offerRemember,
+                                            const QString &server)
 {
-    return askWith(parent, wrongBefore, offerRemember, true);
+    return askWith(parent, wrongBefore, offerRemember, true, server);
 }
 
 std::optional<GivenKey> KeyDialog::askWith(QWidget *parent, bool wrongBefore, bool offerRemember,
-                                           bool askLogin)
+                                           bool askLogin, const QString &server)
 {
     if (answerer()) {
         const QString &wrong = askLogin ? wrongLoginText() : wrongText();
@@ -188,12 +203,13 @@ std::optional<GivenKey> KeyDialog::askWith(QWidget *parent, bool wrongBefore, bo
         std::optional<GivenKey> given =
             answerer()(Shown{titleText(), askLogin ? passwordPromptText() : promptText(),
                              wrongBefore ? wrong : QString(), offerRemember ? remember : QString(),
-                             askLogin ? userPromptText() : QString()});
+                             askLogin ? userPromptText() : QString(),
+                             askLogin && !server.isEmpty() ? serverLineText(server) : QString()});
         if (given)
             given->remember = given->remember && offerRemember;
         return given;
     }
-    KeyDialog dialog(wrongBefore, offerRemember, parent, askLogin);
+    KeyDialog dialog(wrongBefore, offerRemember, parent, askLogin, server);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const bool remember = dialog.rememberBox() && dialog.rememberBox()->isChecked();

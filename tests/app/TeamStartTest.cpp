@@ -87,6 +87,8 @@ TEST_F(TeamStart, AsksTheLoginAgainAfterAWrongPasswordAndThenUsesOneConnection)
         ASSERT_TRUE(program.start(paths));
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0].user, "Usuari:");
+        // Where the password goes, named as IT set it, without any password.
+        EXPECT_EQ(asked[0].server, "Base de dades de l'equip: " + setting);
         EXPECT_EQ(asked[0].prompt, "Contrasenya:");
         EXPECT_TRUE(asked[0].error.isEmpty());
         EXPECT_EQ(asked[1].error, "L'usuari o la contrasenya no són correctes.");

@@ -190,12 +190,18 @@ TEST(KeyDialog, ALoginAsksTheUserThenThePasswordAndGivesBoth)
 
     whenAsked([](KeyDialog &dialog) {
         ASSERT_NE(dialog.userBox(), nullptr);
+        QStringList labels;
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains("Base de dades de l'equip: host=servidor dbname=tavex"))
+            << labels.join(" | ").toStdString();
         EXPECT_EQ(dialog.focusWidget(), dialog.userBox()) << "the user's name comes first";
         type(dialog.userBox(), " Núria ");
         type(dialog.keyBox(), key);
         QTest::keyClick(dialog.keyBox(), Qt::Key_Return);
     });
-    const std::optional<GivenKey> given = KeyDialog::askLogin(nullptr, false, false);
+    const std::optional<GivenKey> given =
+        KeyDialog::askLogin(nullptr, false, false, "host=servidor dbname=tavex");
     ASSERT_TRUE(given.has_value());
     EXPECT_EQ(given->user, "Núria");
     EXPECT_TRUE(given->key == key) << "the password comes back as typed";
