@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <memory>
 
 namespace tavex {
 
@@ -34,9 +35,14 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
     bool defaultKey = false;
     KeyAsker askLogin;
     if (!m_unattended)
-        askLogin = [where = db::withoutPassword(server.conninfo.trimmed())](bool wrongBefore,
-                                                                            bool offerRemember) {
-            return KeyDialog::askLogin(nullptr, wrongBefore, offerRemember, where);
+        // After a refused login the name typed stays; only the password is asked again.
+        askLogin = [where = db::withoutPassword(server.conninfo.trimmed()),
+                    lastUser = std::make_shared<QString>()](bool wrongBefore, bool offerRemember) {
+            std::optional<GivenKey> given =
+                KeyDialog::askLogin(nullptr, wrongBefore, offerRemember, where, *lastUser);
+            if (given)
+                *lastUser = given->user;
+            return given;
         };
     const Report report = server.usesServer()
                               ? startUpOnServer(m_state, server.conninfo, askLogin, m_keys)

@@ -77,7 +77,7 @@ const QString &rememberLoginText()
 } // namespace
 
 KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent, bool askLogin,
-                     const QString &server)
+                     const QString &server, const QString &user)
     : QDialog(parent)
 {
     const QString &prompted = askLogin ? passwordPromptText() : promptText();
@@ -152,6 +152,9 @@ KeyDialog::KeyDialog(bool wrongBefore, bool offerRemember, QWidget *parent, bool
         layout->addWidget(m_remember);
     layout->addWidget(buttons);
     if (m_user)
+        m_user->setText(user);
+    // The first box still to fill has the focus.
+    if (m_user && user.isEmpty())
         m_user->setFocus();
     else
         m_key->setFocus();
@@ -189,13 +192,14 @@ std::optional<GivenKey> KeyDialog::ask(QWidget *parent, bool wrongBefore, bool o
 }
 
 std::optional<GivenKey> KeyDialog::askLogin(QWidget *parent, bool wrongBefore, bool offerRemember,
-                                            const QString &server)
+                                            const QString &server, const QString &user)
 {
-    return askWith(parent, wrongBefore, offerRemember, true, server);
+    return askWith(parent, wrongBefore, offerRemember, true, server, user);
 }
 
 std::optional<GivenKey> KeyDialog::askWith(QWidget *parent, bool wrongBefore, bool offerRemember,
-                                           bool askLogin, const QString &server)
+                                           bool askLogin, const QString &server,
+                                           const QString &user)
 {
     if (answerer()) {
         const QString &wrong = askLogin ? wrongLoginText() : wrongText();
@@ -204,17 +208,18 @@ std::optional<GivenKey> KeyDialog::askWith(QWidget *parent, bool wrongBefore, bo
             answerer()(Shown{titleText(), askLogin ? passwordPromptText() : promptText(),
                              wrongBefore ? wrong : QString(), offerRemember ? remember : QString(),
                              askLogin ? userPromptText() : QString(),
-                             askLogin && !server.isEmpty() ? serverLineText(server) : QString()});
+                             askLogin && !server.isEmpty() ? serverLineText(server) : QString(),
+                             askLogin ? user : QString()});
         if (given)
             given->remember = given->remember && offerRemember;
         return given;
     }
-    KeyDialog dialog(wrongBefore, offerRemember, parent, askLogin, server);
+    KeyDialog dialog(wrongBefore, offerRemember, parent, askLogin, server, user);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const bool remember = dialog.rememberBox() && dialog.rememberBox()->isChecked();
-    const QString user = dialog.userBox() ? dialog.userBox()->text().trimmed() : QString();
-    return GivenKey{dialog.takeKey(), remember, user};
+    const QString typedUser = dialog.userBox() ? dialog.userBox()->text().trimmed() : QString();
+    return GivenKey{dialog.takeKey(), remember, typedUser};
 }
 
 void KeyDialog::setAnswerer(Answerer handler)

@@ -23,7 +23,7 @@ class KeyDialog : public QDialog {
     Q_OBJECT
 public:
     explicit KeyDialog(bool wrongBefore, bool offerRemember = false, QWidget *parent = nullptr,
-                       bool askLogin = false, const QString &server = {});
+                       bool askLogin = false, const QString &server = {}, const QString &user = {});
     ~KeyDialog() override;
 
     QLineEdit *keyBox() const { return m_key; }
@@ -45,18 +45,19 @@ public:
     // The same for a login to the team's server: the user's name and
     // password (GivenKey::user and GivenKey::key). `server` names the
     // server and database above the boxes, so that the user knows where the
-    // password goes.
+    // password goes; `user`, the name typed last time, fills its box again.
     static std::optional<GivenKey> askLogin(QWidget *parent, bool wrongBefore, bool offerRemember,
-                                            const QString &server = {});
+                                            const QString &server = {}, const QString &user = {});
 
     // What a test sees of one dialog that was asked for.
     struct Shown {
         QString title;
         QString prompt;
-        QString error;    // empty unless the last key was wrong
-        QString remember; // the caption of the box to remember the key; empty when not offered
-        QString user;     // the prompt of the user's name; empty unless a login is asked for
-        QString server;   // the line naming the server; empty unless a login is asked for
+        QString error;      // empty unless the last key was wrong
+        QString remember;   // the caption of the box to remember the key; empty when not offered
+        QString user;       // the prompt of the user's name; empty unless a login is asked for
+        QString server;     // the line naming the server; empty unless a login is asked for
+        QString filledUser; // the name already in the user's box
     };
     // Test hook: while set, no dialog is shown; the handler gets each one
     // and returns what was typed and whether the box was ticked, or nothing
@@ -68,7 +69,8 @@ private:
     // Overwrites the key typed, then empties the box.
     void wipeBox();
     static std::optional<GivenKey> askWith(QWidget *parent, bool wrongBefore, bool offerRemember,
-                                           bool askLogin, const QString &server = {});
+                                           bool askLogin, const QString &server = {},
+                                           const QString &user = {});
 
     QLineEdit *m_key;
     QLineEdit *m_user = nullptr;

@@ -92,6 +92,9 @@ TEST_F(TeamStart, AsksTheLoginAgainAfterAWrongPasswordAndThenUsesOneConnection)
         EXPECT_EQ(asked[0].prompt, "Contrasenya:");
         EXPECT_TRUE(asked[0].error.isEmpty());
         EXPECT_EQ(asked[1].error, "L'usuari o la contrasenya no són correctes.");
+        // The name typed stays for the second try.
+        EXPECT_TRUE(asked[0].filledUser.isEmpty());
+        EXPECT_EQ(asked[1].filledUser, Member);
         EXPECT_TRUE(boxes.shown.empty());
 
         Session &state = program.state();

@@ -205,4 +205,17 @@ TEST(KeyDialog, ALoginAsksTheUserThenThePasswordAndGivesBoth)
     ASSERT_TRUE(given.has_value());
     EXPECT_EQ(given->user, "Núria");
     EXPECT_TRUE(given->key == key) << "the password comes back as typed";
+    // Asked again after a refused login: the name stays, the password box
+    // has the focus.
+    whenAsked([](KeyDialog &dialog) {
+        EXPECT_EQ(dialog.userBox()->text(), "Núria");
+        EXPECT_EQ(dialog.focusWidget(), dialog.keyBox());
+        type(dialog.keyBox(), "una altra");
+        QTest::keyClick(dialog.keyBox(), Qt::Key_Return);
+    });
+    const std::optional<GivenKey> again =
+        KeyDialog::askLogin(nullptr, true, false, "host=servidor dbname=tavex", given->user);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->user, "Núria");
+    EXPECT_EQ(again->key, "una altra");
 }
