@@ -19,6 +19,9 @@ stages=$cache/stage
 marks=$prefix/share/tavex-windows
 jobs=${TAVEX_WINDOWS_JOBS:-$(nproc)}
 host=x86_64-w64-mingw32
+# Named as Debian's builds name it: older config.guess scripts (SQLCipher's)
+# no longer recognise this machine on their own.
+build_machine=$(dpkg-architecture -qDEB_BUILD_GNU_TYPE)
 
 export CC=$host-gcc-posix CXX=$host-g++-posix
 export AR=$host-ar RANLIB=$host-ranlib RC=$host-windres WINDRES=$host-windres
@@ -116,8 +119,12 @@ build_openssl() {
 build_sqlcipher() {
     local src
     src=$(source_of sqlcipher)
-    (cd "$build" && "$src/configure" --host=$host --prefix="$prefix" \
-        --enable-threadsafe --enable-load-extension --enable-tempstore=yes \
+    # Its configure takes the target's executable suffix for the build
+    # machine's and, without being told, builds for Unix: told here that the
+    # target is Windows, and on make's line that the generators it runs
+    # here (lemon, mkkeywordhash) have no suffix.
+    (cd "$build" && config_TARGET_EXEEXT=.exe "$src/configure" --build=$build_machine \
+        --host=$host --prefix="$prefix" --enable-threadsafe --enable-load-extension --enable-tempstore=yes \
         --disable-tcl --disable-readline --disable-static \
         CFLAGS="-O2 -fno-strict-aliasing -DSQLITE_HAS_CODEC -DSQLITE_SECURE_DELETE \
 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_RTREE=1 \
@@ -125,8 +132,8 @@ build_sqlcipher() {
 -DSQLITE_ENABLE_UPDATE_DELETE_LIMIT=1 -DSQLITE_MAX_SCHEMA_RETRY=25" \
         CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib -static-libgcc" \
         LIBS="-lcrypto")
-    make -C "$build" -j"$jobs" libsqlcipher.la sqlcipher.pc sqlite3.h
-    make -C "$build" DESTDIR="$stage" lib_install
+    make -C "$build" -j"$jobs" BEXE= libsqlcipher.la sqlcipher.pc sqlite3.h
+    make -C "$build" BEXE= DESTDIR="$stage" lib_install
     install -d "$stage$prefix/include/sqlcipher" "$stage$prefix/lib/pkgconfig"
     install -m 0644 "$build/sqlite3.h" "$src/src/sqlite3ext.h" "$stage$prefix/include/sqlcipher/"
     install -m 0644 "$build/sqlcipher.pc" "$stage$prefix/lib/pkgconfig/"
@@ -137,7 +144,7 @@ build_sqlcipher() {
 build_libpq() {
     local src
     src=$(source_of postgresql-15)
-    (cd "$build" && "$src/configure" --host=$host --prefix="$prefix" \
+    (cd "$build" && "$src/configure" --build=$build_machine --host=$host --prefix="$prefix" \
         --without-readline --without-icu --with-openssl --without-zlib \
         CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib -static-libgcc")
     make -C "$build/src/interfaces/libpq" -j"$jobs"
@@ -155,15 +162,48 @@ build_libxlsxwriter() {
     cmake_cross "$(source_of libxlsxwriter)" -DUSE_OPENSSL_MD5=ON -DUSE_SYSTEM_MINIZIP=OFF
 }
 
+# iconv for libmdb, from the one-file Windows implementation in Debian's
+# glib source (win_iconv.c, over the Windows code page functions). Without
+# iconv, libmdb decodes Jet 4 text through a UTF-8 C locale that the
+# classic C runtime does not have, and Jet 3 text as Latin-1 instead of
+# the file's code page: accents would read differently from Linux.
+# Named as win-iconv's own build names it: iconv.dll, libiconv.dll.a.
+build_iconv() {
+    local src
+    src=$(source_of glib2.0)
+    mkdir -p "$stage$prefix/bin" "$stage$prefix/lib" "$stage$prefix/include"
+    "$CC" -O2 -shared -static-libgcc -o "$stage$prefix/bin/iconv.dll" "$src/glib/win_iconv.c" \
+        -Wl,--out-implib,"$stage$prefix/lib/libiconv.dll.a"
+    cat >"$stage$prefix/include/iconv.h" <<'HEADER'
+/* iconv over the Windows code page functions (win_iconv.c from glib). */
+#ifndef TAVEX_WINDOWS_ICONV_H
+#define TAVEX_WINDOWS_ICONV_H
+#include <stddef.h>
+#ifdef __cplusplus
+extern "C" {
+#endif
+typedef void *iconv_t;
+iconv_t iconv_open(const char *tocode, const char *fromcode);
+int iconv_close(iconv_t cd);
+size_t iconv(iconv_t cd, char **inbuf, size_t *inbytesleft, char **outbuf, size_t *outbytesleft);
+#ifdef __cplusplus
+}
+#endif
+#endif
+HEADER
+}
+
 # libmdb only, with mdbtools' own small stand-in for glib: the Jet reader
 # needs nothing more, and glib for Windows would be one more large build.
+# Text is converted with the iconv above, as on Linux.
 build_mdbtools() {
     local src
     src=$(source_of mdbtools)
     cp -a "$src/." "$build/src-copy/"
     (cd "$build/src-copy" && autoreconf -fi >/dev/null &&
-        ./configure --host=$host --prefix="$prefix" --disable-glib --disable-man \
+        ./configure --build=$build_machine --host=$host --prefix="$prefix" --disable-glib --disable-man \
             --disable-static --without-unixodbc --without-iodbc \
+            --enable-iconv --with-libiconv-prefix="$prefix" \
             CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib -static-libgcc")
     make -C "$build/src-copy/src/libmdb" -j"$jobs"
     make -C "$build/src-copy/src/libmdb" DESTDIR="$stage" install
@@ -182,7 +222,7 @@ build_qtkeychain() {
 }
 
 mkdir -p "$prefix" "$builds"
-for name in zlib openssl sqlcipher libpq libxlsxwriter mdbtools qtkeychain; do
+for name in zlib openssl sqlcipher libpq libxlsxwriter iconv mdbtools qtkeychain; do
     step "$name"
 done
 echo "Libraries for Windows installed in $prefix"
