@@ -62,6 +62,8 @@ step() {
     cp -a "$stage$prefix/." "$prefix/"
     seconds=$(($(date +%s) - started))
     mkdir -p "$marks"
+    # What it installed, so that it can be taken out again.
+    (cd "$stage$prefix" && find . ! -type d | sort) >"$marks/$name.files"
     echo "built in ${seconds}s on $(nproc) cores, $(date -u +%Y-%m-%d)" >"$marks/$name.done"
     rm -rf "$stage"
     echo "== $name: done in ${seconds}s"
@@ -136,24 +138,30 @@ build_sqlcipher() {
     make -C "$build" BEXE= DESTDIR="$stage" lib_install
     install -d "$stage$prefix/include/sqlcipher" "$stage$prefix/lib/pkgconfig"
     install -m 0644 "$build/sqlite3.h" "$src/src/sqlite3ext.h" "$stage$prefix/include/sqlcipher/"
-    install -m 0644 "$build/sqlcipher.pc" "$stage$prefix/lib/pkgconfig/"
+    # Debian's patch names the version in configure.ac, whose configure
+    # Debian regenerates and the source does not carry: filled in as there.
+    sed "s/@SQLCIPHER_VERSION@/$(sed 's/^\([0-9]*\.*[0-9]*\).*/\1/' "$src/VERSION_SQLCIPHER")/" \
+        "$build/sqlcipher.pc" >"$stage$prefix/lib/pkgconfig/sqlcipher.pc"
     rm -f "$stage$prefix"/lib/*.la
 }
 
-# Only the client library of the team server's database.
+# Only the client library of the team server's database. Its headers go
+# where Debian puts them and its pkg-config file points: include/postgresql.
 build_libpq() {
     local src
     src=$(source_of postgresql-15)
     (cd "$build" && "$src/configure" --build=$build_machine --host=$host --prefix="$prefix" \
+        --includedir="$prefix/include/postgresql" \
         --without-readline --without-icu --with-openssl --without-zlib \
         CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib -static-libgcc")
     make -C "$build/src/interfaces/libpq" -j"$jobs"
     make -C "$build/src/interfaces/libpq" DESTDIR="$stage" install
-    # The two headers libpq-fe.h includes, where Debian puts them too
-    # (include/postgresql).
+    # The two headers libpq-fe.h includes, beside it.
     install -m 0644 "$src/src/include/postgres_ext.h" "$build/src/include/pg_config_ext.h" \
         "$stage$prefix/include/postgresql/"
-    rm -f "$stage$prefix/lib/libpq.a"
+    # Its import library is lib/libpq.a; the DLL it also copies into lib/
+    # belongs in bin/ only.
+    rm -f "$stage$prefix/lib/libpq.dll"
 }
 
 # As Debian's package: MD5 from OpenSSL. Its own minizip (Debian uses the
@@ -200,13 +208,21 @@ build_mdbtools() {
     local src
     src=$(source_of mdbtools)
     cp -a "$src/." "$build/src-copy/"
+    # Its configure puts libtool's -no-undefined into LDFLAGS for MinGW,
+    # where the compiler then fails every link test (iconv among them):
+    # given to libtool on make's line instead.
+    sed -i 's/\[LDFLAGS="\$LDFLAGS -no-undefined" /[/' "$build/src-copy/configure.ac"
     (cd "$build/src-copy" && autoreconf -fi >/dev/null &&
-        ./configure --build=$build_machine --host=$host --prefix="$prefix" --disable-glib --disable-man \
-            --disable-static --without-unixodbc --without-iodbc \
-            --enable-iconv --with-libiconv-prefix="$prefix" \
+        ./configure --build=$build_machine --host=$host --prefix="$prefix" --disable-glib \
+            --disable-man --disable-static --enable-iconv --with-libiconv-prefix="$prefix" \
             CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib -static-libgcc")
-    make -C "$build/src-copy/src/libmdb" -j"$jobs"
-    make -C "$build/src-copy/src/libmdb" DESTDIR="$stage" install
+    if ! grep -q '^#define MDBTOOLS_H_HAVE_ICONV_H 1' "$build/src-copy/include/mdbtools.h"; then
+        echo "mdbtools: configure did not find the iconv built before it" >&2
+        exit 1
+    fi
+    local link="LDFLAGS=-L$prefix/lib -static-libgcc -no-undefined"
+    make -C "$build/src-copy/src/libmdb" -j"$jobs" "$link"
+    make -C "$build/src-copy/src/libmdb" DESTDIR="$stage" "$link" install
     make -C "$build/src-copy/include" DESTDIR="$stage" install
     install -d "$stage$prefix/lib/pkgconfig"
     install -m 0644 "$build/src-copy/libmdb.pc" "$stage$prefix/lib/pkgconfig/"

@@ -53,12 +53,26 @@ probe() {
     local text status
     text=$(timeout 300 wine "$out/$name.exe" "$(windows_path "$out/work")" 2>&1 | tr -d '\r')
     status=$?
+    if [ $status -eq 0 ] && declare -F "verify_$name" >/dev/null; then
+        text+=$("verify_$name") || status=1
+    fi
     if [ $status -eq 0 ]; then
         echo "-- $name: ok: $text"
     else
         echo "-- $name: FAILED ($status): $text"
         failed=1
     fi
+}
+
+# The sheet as Excel reads it: the number with a decimal point.
+verify_libxlsxwriter() {
+    local sheet
+    sheet=$(unzip -p "$out/work/probe.xlsx" xl/worksheets/sheet1.xml) || return 1
+    if [[ $sheet != *'<c r="B1"><v>12.5</v></c>'* ]]; then
+        echo "; the sheet holds: $sheet"
+        return 1
+    fi
+    echo "; the sheet holds 12.5"
 }
 
 probe zlib "$cc" zlib.c zlib

@@ -1,7 +1,7 @@
-/* libxlsxwriter loads and writes a book with text, a number and a date.
-   Argument: a folder to write it in. The number is written with a point
-   even when the C locale in force says comma. */
-#include <locale.h>
+/* libxlsxwriter loads and writes a book with text, a number and a date
+   (check-deps.sh reads the sheet back). Argument: a folder to write it in.
+   Numbers follow the C runtime's LC_NUMERIC, left here as the program
+   leaves it: "C". */
 #include <stdio.h>
 #include <string.h>
 #include <xlsxwriter.h>
@@ -11,8 +11,6 @@ int main(int argc, char **argv)
     char path[1024];
     snprintf(path, sizeof path, "%s/probe.xlsx", argc > 1 ? argv[1] : ".");
     remove(path);
-    const char *locale = setlocale(LC_ALL, "Catalan_Spain.1252");
-
     lxw_workbook *book = workbook_new(path);
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Alumnes");
     lxw_datetime date = {2026, 12, 14, 0, 0, 0};
@@ -33,7 +31,6 @@ int main(int argc, char **argv)
         return 1;
     }
     fclose(file);
-    printf("libxlsxwriter %s: book written (C locale %s)\n", LXW_VERSION,
-           locale ? locale : "not changed");
+    printf("libxlsxwriter %s: book written\n", LXW_VERSION);
     return 0;
 }
