@@ -1,7 +1,8 @@
 #!/bin/bash
 # Cross-builds the program's C and C++ libraries for Windows from the
 # sources fetch-sources.sh unpacked, into the cache's prefix (headers in
-# include/, import libraries and pkg-config files in lib/, DLLs in bin/).
+# include/, import libraries and pkg-config files in lib/, DLLs in bin/),
+# and GoogleTest for the test suites.
 # Each library is built once: a finished one is skipped. Each is installed
 # into a staging folder first and copied into the prefix only when its
 # build and install both succeeded, so a failed one leaves nothing behind.
@@ -237,8 +238,19 @@ build_qtkeychain() {
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
 }
 
+# For the test suites under Wine: the source Debian's googletest package
+# installs, built static as Debian builds it.
+build_googletest() {
+    local src=/usr/src/googletest
+    if [ ! -f "$src/CMakeLists.txt" ]; then
+        echo "No $src: install Debian's googletest (tools/windows/fetch-sources.sh does)." >&2
+        exit 1
+    fi
+    cmake_cross "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+}
+
 mkdir -p "$prefix" "$builds"
-for name in zlib openssl sqlcipher libpq libxlsxwriter iconv mdbtools qtkeychain; do
+for name in zlib openssl sqlcipher libpq libxlsxwriter iconv mdbtools qtkeychain googletest; do
     step "$name"
 done
 echo "Libraries for Windows installed in $prefix"

@@ -84,5 +84,6 @@ probe mdbtools "$cc" mdbtools.c libmdb
 probe qtkeychain "$cxx" qtkeychain.cpp - -std=c++17 -I"$prefix/include" \
     -I"$prefix/include/QtCore" -L"$prefix/lib" -lqt6keychain -lQt6Core \
     -static-libgcc -static-libstdc++
+probe googletest "$cxx" googletest.cpp gtest_main -static-libgcc -static-libstdc++
 
 exit $failed
