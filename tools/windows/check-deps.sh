@@ -28,8 +28,10 @@ runtime=$(dirname "$($cxx -print-libgcc-file-name)")
 WINEPATH="$(windows_path "$prefix/bin");$(windows_path "$runtime");$(windows_path /usr/$host/lib)"
 export WINEPATH
 
-mkdir -p "$out/work"
-chmod 0700 "$out/work"
+# Probes write into a folder named with an accent, as the data folder is.
+rm -rf "$out/work"
+mkdir -p "$out/work/TAVEXAnàlisi"
+chmod 0700 "$out/work" "$out/work/TAVEXAnàlisi"
 failed=0
 
 # probe NAME COMPILER SOURCE PACKAGE [FLAGS...]: compiles SOURCE against
@@ -67,7 +69,7 @@ probe() {
 # The sheet as Excel reads it: the number with a decimal point.
 verify_libxlsxwriter() {
     local sheet
-    sheet=$(unzip -p "$out/work/probe.xlsx" xl/worksheets/sheet1.xml) || return 1
+    sheet=$(unzip -p "$out/work/TAVEXAnàlisi/Exportació.xlsx" xl/worksheets/sheet1.xml) || return 1
     if [[ $sheet != *'<c r="B1"><v>12.5</v></c>'* ]]; then
         echo "; the sheet holds: $sheet"
         return 1

@@ -1,16 +1,27 @@
 /* libxlsxwriter loads and writes a book with text, a number and a date
-   (check-deps.sh reads the sheet back). Argument: a folder to write it in.
-   Numbers follow the C runtime's LC_NUMERIC, left here as the program
-   leaves it: "C". */
+   (check-deps.sh reads the sheet back) under a file name with accents, as
+   the export folder's. Built with MinGW it opens files with the C
+   runtime's narrow functions, so the name is given in the ANSI code page,
+   as QFile::encodeName gives it on Windows (its UTF-8 file names are for
+   MSVC builds only). Numbers follow the C runtime's LC_NUMERIC, left here
+   as the program leaves it: "C".
+   Argument: a folder holding the folder "TAVEXAnàlisi" to write in. */
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 #include <xlsxwriter.h>
 
 int main(int argc, char **argv)
 {
-    char path[1024];
-    snprintf(path, sizeof path, "%s/probe.xlsx", argc > 1 ? argv[1] : ".");
-    remove(path);
+    char utf8[1024], path[1024];
+    wchar_t wide[1024];
+    snprintf(utf8, sizeof utf8, "%s/TAVEXAn\xc3\xa0lisi/Exportaci\xc3\xb3.xlsx",
+             argc > 1 ? argv[1] : ".");
+    if (!MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 1024)
+        || !WideCharToMultiByte(CP_ACP, 0, wide, -1, path, sizeof path, NULL, NULL)) {
+        printf("libxlsxwriter: no ANSI name for the book\n");
+        return 1;
+    }
     lxw_workbook *book = workbook_new(path);
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Alumnes");
     lxw_datetime date = {2026, 12, 14, 0, 0, 0};
@@ -24,13 +35,6 @@ int main(int argc, char **argv)
         printf("libxlsxwriter: %s\n", lxw_strerror(error));
         return 1;
     }
-    FILE *file = fopen(path, "rb");
-    char head[2] = "";
-    if (!file || fread(head, 1, 2, file) != 2 || memcmp(head, "PK", 2) != 0) {
-        printf("libxlsxwriter: %s is not a zip file\n", path);
-        return 1;
-    }
-    fclose(file);
     printf("libxlsxwriter %s: book written\n", LXW_VERSION);
     return 0;
 }

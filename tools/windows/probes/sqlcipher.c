@@ -1,10 +1,26 @@
 /* libsqlcipher loads with its codec: a database written with a key reads
    back with it, is refused without it or with another one, and takes a new
-   key; temporaries may be kept in memory.
-   Argument: a folder to write the database in. */
+   key; temporaries may be kept in memory. The file name is UTF-8 with an
+   accent, as the data folder's is.
+   Argument: a folder holding the folder "TAVEXAnàlisi" to write in. */
 #include <sqlite3.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
+
+/* The C runtime's narrow file functions take the ANSI code page, not UTF-8. */
+static FILE *openUtf8(const char *path)
+{
+    wchar_t wide[1024];
+    return MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 1024) ? _wfopen(wide, L"rb") : NULL;
+}
+
+static void removeUtf8(const char *path)
+{
+    wchar_t wide[1024];
+    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 1024))
+        _wremove(wide);
+}
 
 static int fail(sqlite3 *db, const char *what)
 {
@@ -40,8 +56,8 @@ static int count(sqlite3 *db, char *name, size_t size)
 int main(int argc, char **argv)
 {
     char path[1024], name[64] = "";
-    snprintf(path, sizeof path, "%s/probe.db", argc > 1 ? argv[1] : ".");
-    remove(path);
+    snprintf(path, sizeof path, "%s/TAVEXAn\xc3\xa0lisi/probe.db", argc > 1 ? argv[1] : ".");
+    removeUtf8(path);
 
     sqlite3 *db = openWith(path, "PRAGMA key = 'clau secreta';");
     if (sqlite3_exec(db,
@@ -54,7 +70,7 @@ int main(int argc, char **argv)
         return fail(db, "writing");
     sqlite3_close(db);
 
-    FILE *file = fopen(path, "rb");
+    FILE *file = openUtf8(path);
     char head[16] = "";
     if (!file || fread(head, 1, 16, file) != 16)
         return fail(NULL, "reading the file back");
@@ -81,7 +97,7 @@ int main(int argc, char **argv)
     if (count(db, name, sizeof name) != 1)
         return fail(db, "reading back with the new key");
     sqlite3_close(db);
-    remove(path);
+    removeUtf8(path);
 
     if (!sqlite3_compileoption_used("HAS_CODEC") || !sqlite3_compileoption_used("SECURE_DELETE")
         || !sqlite3_threadsafe())
