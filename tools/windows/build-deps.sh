@@ -173,9 +173,9 @@ build_libxlsxwriter() {
 
 # iconv for libmdb, from the one-file Windows implementation in Debian's
 # glib source (win_iconv.c, over the Windows code page functions). Without
-# iconv, libmdb decodes Jet 4 text through a UTF-8 C locale that the
-# classic C runtime does not have, and Jet 3 text as Latin-1 instead of
-# the file's code page: accents would read differently from Linux.
+# iconv, libmdb decodes Jet 3 text as Latin-1 whatever the file's code
+# page, and Jet 4 text through the C runtime's UTF-8 locale, which under
+# Wine gave an empty text for any value with an accent.
 # Named as win-iconv's own build names it: iconv.dll, libiconv.dll.a.
 build_iconv() {
     local src
