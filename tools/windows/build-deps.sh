@@ -173,9 +173,10 @@ build_libxlsxwriter() {
 
 # iconv for libmdb, from the one-file Windows implementation in Debian's
 # glib source (win_iconv.c, over the Windows code page functions). Without
-# iconv, libmdb decodes Jet 3 text as Latin-1 whatever the file's code
-# page, and Jet 4 text through the C runtime's UTF-8 locale, which under
-# Wine gave an empty text for any value with an accent.
+# iconv, libmdb reads the Jet 3 text of a Windows-1252 file as Latin-1 (€
+# and curly quotes come out wrong) and of any other code page unconverted,
+# and Jet 4 text through the C runtime's UTF-8 locale, which under Wine
+# gave an empty text for any value with an accent.
 # Named as win-iconv's own build names it: iconv.dll, libiconv.dll.a.
 build_iconv() {
     local src
