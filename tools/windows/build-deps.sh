@@ -233,6 +233,10 @@ build_mdbtools() {
 
 # On Windows the key goes to the credential store (wincred).
 build_qtkeychain() {
+    if [ ! -f "$prefix/lib/cmake/Qt6Core/Qt6CoreConfig.cmake" ]; then
+        echo "No Qt for Windows in $prefix: run tools/windows/build-qt.sh first." >&2
+        exit 1
+    fi
     cmake_cross "$(source_of qtkeychain)" -DBUILD_WITH_QT6=ON -DBUILD_TRANSLATIONS=OFF \
         -DBUILD_TEST_APPLICATION=OFF \
         -DQT_HOST_PATH=/usr \
@@ -251,7 +255,7 @@ build_googletest() {
 }
 
 mkdir -p "$prefix" "$builds"
-for name in zlib openssl sqlcipher libpq libxlsxwriter iconv mdbtools qtkeychain googletest; do
+for name in zlib openssl sqlcipher libpq libxlsxwriter iconv mdbtools googletest qtkeychain; do
     step "$name"
 done
 echo "Libraries for Windows installed in $prefix"

@@ -20,6 +20,8 @@ cxx=$host-g++-posix
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 unset PKG_CONFIG_PATH
 export WINEPREFIX=$cache/wine WINEDEBUG=-all
+# Wine's first start sets up its prefix and says so: not in a probe's output.
+[ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
 
 # Wine sees the Linux file system as drive Z:.
 windows_path() { echo "Z:${1//\//\\}"; }
