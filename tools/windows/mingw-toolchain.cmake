@@ -18,6 +18,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config (sqlcipher, libpq, xlsxwriter, libmdb) must answer from the
+# prefix only, never with the build machine's Linux libraries.
+if(TAVEX_WINDOWS_PREFIX)
+    set(ENV{PKG_CONFIG_LIBDIR} ${TAVEX_WINDOWS_PREFIX}/lib/pkgconfig)
+    unset(ENV{PKG_CONFIG_PATH})
+endif()
 # Compilers' own runtime in the program's folder is what the installer
 # ships; static libgcc and libstdc++ leave fewer files to carry.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
