@@ -247,6 +247,9 @@ for file in "${present[@]}"; do
     [[ $file == */* ]] && folders[${file%/*}]=1
 done
 for folder in $(printf '%s\n' "${!folders[@]}" | sort); do
+    # The Windows build's probes are compiled by tools/windows/check-deps.sh
+    # with the cross compiler, against the libraries alone: no library of ours.
+    [[ $folder == tools/windows/* ]] && continue
     layer_of "$folder/x"
     library_of "$layer"
     [ -n "$library" ] || [ "$layer" = tools ] || continue
