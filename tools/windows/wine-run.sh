@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs a cross-built Windows program under Wine, finding the Qt and library
+# DLLs of the Windows prefix; CMake uses it for the programs the build itself
+# runs (the norms database, the empty case database) and for the tests.
+set -e
+prefix=${TAVEX_WINDOWS_PREFIX:-$HOME/.cache/tavex-windows/prefix}
+# Wine shows the Linux file system as drive Z:.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/tavex-windows/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEPATH="$(windows_path "$prefix/bin")"
+export QT_PLUGIN_PATH="$(windows_path "$prefix/plugins")"
+exec wine "$@"
