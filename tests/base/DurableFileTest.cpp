@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <unistd.h>
 
@@ -137,6 +138,28 @@ TEST(DurableFile, PutInPlaceAsNewNeverReplacesAFile)
         EXPECT_EQ(temp.read("informe (2).pdf"), "ours");
         EXPECT_EQ(QFile::permissions(temp.path("informe (2).pdf")) & 0x7077, PrivateFileMode);
     }
+}
+
+// The moves a caller makes itself: a rename that replaces, a second name
+// that never does.
+TEST(DurableFile, RenameOverReplacesAndALinkNeverDoes)
+{
+    TempDir temp;
+    temp.write("nou.mdb", "new");
+    temp.write("TAVEX-Kelmar.mdb", "old");
+    temp.write("desat.mdb", "kept before");
+
+    EXPECT_EQ(linkFile(temp.path("TAVEX-Kelmar.mdb"), temp.path("desat.mdb")), EEXIST);
+    EXPECT_EQ(temp.read("desat.mdb"), "kept before");
+    ASSERT_EQ(linkFile(temp.path("TAVEX-Kelmar.mdb"), temp.path("còpia.mdb")), 0);
+
+    ASSERT_EQ(renameOver(temp.path("nou.mdb"), temp.path("TAVEX-Kelmar.mdb")), 0);
+    EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "new");
+    EXPECT_EQ(temp.read("còpia.mdb"), "old");
+    EXPECT_FALSE(temp.exists("nou.mdb"));
+
+    EXPECT_EQ(renameOver(temp.path("nou.mdb"), temp.path("TAVEX-Kelmar.mdb")), ENOENT);
+    EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "new");
 }
 
 TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)
