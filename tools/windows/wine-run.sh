@@ -8,6 +8,8 @@ prefix=${TAVEX_WINDOWS_PREFIX:-$HOME/.cache/tavex-windows/prefix}
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/tavex-windows/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEPATH="$(windows_path "$prefix/bin")"
+# The prefix's DLLs, then MinGW's runtime (posix threads) that Qt and the
+# libraries were built with.
+export WINEPATH="$(windows_path "$prefix/bin");$(windows_path /usr/x86_64-w64-mingw32/lib);$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
 export QT_PLUGIN_PATH="$(windows_path "$prefix/plugins")"
 exec wine "$@"
