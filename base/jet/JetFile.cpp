@@ -102,7 +102,7 @@ QByteArray readHeader(const QString &path)
                    .arg(shown(path), systemErrorText(code)));
     }
     QByteArray header(64, '\0');
-    const ssize_t got = ::read(fd, header.data(), static_cast<size_t>(header.size()));
+    const ssize_t got = ::read(fd, header.data(), static_cast<unsigned>(header.size()));
     ::close(fd);
     if (got < 0)
         refuse(JetFault::Unreachable, path,
