@@ -6,6 +6,7 @@
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <unistd.h>
 
 using namespace tavex;
 
@@ -88,7 +88,8 @@ TEST(DurableFile, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
     // Above the largest process number Linux gives: never a running program.
     const QString dead = QStringLiteral("casos.csv.tmp-4194399-Ab12Cd");
     const QString deadJournal = QStringLiteral("Barems.mdb.tmp-4194399-Xy34Zw-journal");
-    const QString live = QStringLiteral("casos.csv.tmp-%1-Ab12Cd").arg(::getpid());
+    const QString live =
+        QStringLiteral("casos.csv.tmp-%1-Ab12Cd").arg(QCoreApplication::applicationPid());
     const QStringList kept{"casos.csv.tmp", "casos.csv.tmp-12", "nota.txt", live};
     for (const QString &name : kept + QStringList{dead, deadJournal})
         temp.write(name, "x");
@@ -164,6 +165,8 @@ TEST(DurableFile, RenameOverReplacesAndALinkNeverDoes)
 
 TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)
 {
+    if (!FullDisk::Possible)
+        GTEST_SKIP() << "no file size limit to fill the disk with";
     TempDir temp;
     const QByteArray big(64 * 1024, 'c');
     temp.write("origen/TAVEX-Kelmar.mdb", big);
