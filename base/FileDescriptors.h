@@ -25,4 +25,8 @@ int syncDescriptor(int fd);
 // where the system allows; the count read, or -1 with errno.
 qint64 readDescriptorAt(int fd, char *data, qint64 size, qint64 offset);
 
+// Whether `path` names the very file open as `fd` (not another file put in
+// its place since); false when either cannot be asked.
+bool isSameFile(int fd, const QString &path);
+
 } // namespace tavex

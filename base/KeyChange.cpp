@@ -226,12 +226,8 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
         return refused(isBusy(failure) ? heldDataFileText(file) : failure.engineText());
     }
     QByteArray onDisk;
-    struct stat opened {
-    }, current{};
-    const bool same = readWhole(original.fd, &onDisk) && onDisk == before
-                      && ::fstat(original.fd, &opened) == 0
-                      && ::stat(QFile::encodeName(file).constData(), &current) == 0
-                      && opened.st_ino == current.st_ino && opened.st_dev == current.st_dev;
+    const bool same =
+        readWhole(original.fd, &onDisk) && onDisk == before && isSameFile(original.fd, file);
     if (!same)
         return refused(QStringLiteral("La base de dades %1 ha canviat mentrestant: torneu-ho a "
                                       "provar.")
