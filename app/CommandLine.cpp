@@ -88,10 +88,16 @@ CommandLine readCommandLine(int argc, char **argv)
 
 bool noDisplay(const CommandLine &line)
 {
+#ifdef _WIN32
+    // Every Windows session has its desktop.
+    (void)line;
+    return false;
+#else
     for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         if (const char *value = std::getenv(variable); value && *value)
             return false;
     return !line.platformGiven;
+#endif
 }
 
 const char *usageText()

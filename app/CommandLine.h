@@ -25,7 +25,7 @@ inline constexpr int WrongUsageStatus = 2;
 
 // True when the toolkit would find no window system to show the program on:
 // no display in the environment and none chosen. It would end the program
-// with an abort instead of a message.
+// with an abort instead of a message. Never on Windows.
 bool noDisplay(const CommandLine &line);
 
 } // namespace tavex

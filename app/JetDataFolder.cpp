@@ -21,7 +21,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace tavex {
 namespace {
@@ -79,13 +78,11 @@ QString keptName(const AppPaths &paths, const QString &original, const QDateTime
 // untouched; across file systems it is copied there.
 bool keep(Swap &swap, QString *why)
 {
-    const QByteArray from = QFile::encodeName(swap.original);
-    const QByteArray to = QFile::encodeName(swap.kept);
-    if (::link(from.constData(), to.constData()) == 0) {
+    const int linkError = linkFile(swap.original, swap.kept);
+    if (linkError == 0) {
         swap.isKept = true;
         return true;
     }
-    const int linkError = errno;
     if (linkError != EXDEV && linkError != EPERM && linkError != EMLINK) {
         *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(swap.kept),
                                             systemErrorText(linkError));
@@ -114,11 +111,9 @@ bool swapInPlace(const AppPaths &paths, std::vector<Swap> &swaps, QString *why)
     }
     if (ok) {
         for (Swap &swap : swaps) {
-            if (::rename(QFile::encodeName(swap.staged).constData(),
-                         QFile::encodeName(swap.target).constData())
-                != 0) {
+            if (const int code = renameOver(swap.staged, swap.target); code != 0) {
                 *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(swap.target),
-                                                    systemErrorText(errno));
+                                                    systemErrorText(code));
                 ok = false;
                 break;
             }
@@ -144,8 +139,7 @@ bool swapInPlace(const AppPaths &paths, std::vector<Swap> &swaps, QString *why)
     for (Swap &swap : swaps) {
         if (swap.placed) {
             if (swap.original == swap.target)
-                ::rename(QFile::encodeName(swap.kept).constData(),
-                         QFile::encodeName(swap.target).constData());
+                renameOver(swap.kept, swap.target);
             else
                 QFile::remove(swap.target);
         } else if (swap.isKept) {

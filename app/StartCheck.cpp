@@ -2,6 +2,7 @@
 
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
+#include "base/ConsoleText.h"
 #include "base/gui/KeyDialog.h"
 #include "base/gui/MessageBox.h"
 #include "base/gui/widgets/CommandButton.h"
@@ -19,7 +20,7 @@ namespace {
 
 void say(std::FILE *stream, const QString &text)
 {
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    writeConsoleLine(stream, text);
     std::fflush(stream);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Translation.h"
 #include "app/Version.h"
 #include "base/CNumbers.h"
+#include "base/ConsoleText.h"
 #include "base/DesktopKeyStore.h"
 #include "base/ProcessHardening.h"
 
@@ -20,15 +21,17 @@ int main(int argc, char **argv)
     // Answered before any window system is needed: no display may be there.
     const tavex::CommandLine line = tavex::readCommandLine(argc, argv);
     switch (line.action) {
-    case tavex::CommandLine::Help: std::fputs(tavex::usageText(), stdout); return 0;
+    case tavex::CommandLine::Help:
+        tavex::writeConsoleText(stdout, QString::fromUtf8(tavex::usageText()));
+        return 0;
     case tavex::CommandLine::Version:
-        std::printf("TAVEX Anàlisi %s\n", tavex::ProgramVersion);
+        tavex::writeConsoleLine(
+            stdout, QStringLiteral("TAVEX Anàlisi %1").arg(QLatin1String(tavex::ProgramVersion)));
         return 0;
     case tavex::CommandLine::Wrong:
-        std::fprintf(stderr,
-                     "tavex: no s'entén «%s».\nFeu servir «tavex --help» per veure les "
-                     "opcions.\n",
-                     line.wrong.c_str());
+        tavex::writeConsoleText(stderr, QStringLiteral("tavex: no s'entén «%1».\nFeu servir "
+                                                       "«tavex --help» per veure les opcions.\n")
+                                            .arg(QString::fromStdString(line.wrong)));
         return tavex::WrongUsageStatus;
     case tavex::CommandLine::Run:
     case tavex::CommandLine::Check: break;

@@ -23,6 +23,27 @@ QString xdgFolder(const char *variable, const QString &fallback)
     return QDir::cleanPath(base + QStringLiteral("/TAVEXAnàlisi"));
 }
 
+// Windows keeps a user's own files under the profile: roaming (%APPDATA%)
+// for the data and the settings, local (%LOCALAPPDATA%) for the copies, which
+// are large and belong to this machine. Each has XDG's role here.
+enum class Role { Data, Config, State };
+
+QString userFolder(Role role)
+{
+#ifdef Q_OS_WIN
+    if (role == Role::State)
+        return xdgFolder("LOCALAPPDATA", QStringLiteral("/AppData/Local"));
+    return xdgFolder("APPDATA", QStringLiteral("/AppData/Roaming"));
+#else
+    switch (role) {
+    case Role::Data: return xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+    case Role::Config: return xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+    case Role::State: break;
+    }
+    return xdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+#endif
+}
+
 } // namespace
 
 const QString &AppPaths::caseDatabaseName()
@@ -39,7 +60,7 @@ const QString &AppPaths::normsDatabaseName()
 
 QString AppPaths::configFolder()
 {
-    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+    return userFolder(Role::Config);
 }
 
 AppPaths AppPaths::fromEnvironment()
@@ -51,9 +72,7 @@ AppPaths AppPaths::forProgramIn(const QString &programFolder)
 {
     AppPaths paths;
     const QString dataDir = qEnvironmentVariable("TAVEX_DATA_DIR");
-    paths.dataFolder = !dataDir.isEmpty()
-                           ? QDir::cleanPath(dataDir)
-                           : xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+    paths.dataFolder = !dataDir.isEmpty() ? QDir::cleanPath(dataDir) : userFolder(Role::Data);
 
     const QString shared =
         QDir::cleanPath(programFolder + u'/' + QStringLiteral(TAVEX_SHARED_DATA_FROM_PROGRAM));
@@ -64,7 +83,7 @@ AppPaths AppPaths::forProgramIn(const QString &programFolder)
     if (!appDir.isEmpty())
         paths.appFolder = QDir::cleanPath(appDir);
     else if (paths.installed())
-        paths.appFolder = xdgFolder("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+        paths.appFolder = userFolder(Role::State);
     else
         paths.appFolder = QDir::cleanPath(programFolder);
     return paths;

@@ -29,13 +29,13 @@ struct AppPaths {
     // The paths of the running program: forProgramIn() its executable's folder.
     static AppPaths fromEnvironment();
     // Data folder: $TAVEX_DATA_DIR, else "TAVEXAnàlisi" under the XDG data
-    // home. The program is installed when "../share/tavex-analisi" lies beside
+    // home (on Windows %APPDATA%). The program is installed when "../share/tavex-analisi" lies beside
     // `programFolder`. Application folder: $TAVEX_APP_DIR; else, installed,
-    // "TAVEXAnàlisi" under the XDG state home (never the install tree, which
-    // other users share); else `programFolder`.
+    // "TAVEXAnàlisi" under the XDG state home (on Windows %LOCALAPPDATA%;
+    // never the install tree, which other users share); else `programFolder`.
     static AppPaths forProgramIn(const QString &programFolder);
     // Where IT leaves the user's settings (servidor.conf): "TAVEXAnàlisi"
-    // under the XDG configuration home.
+    // under the XDG configuration home (on Windows %APPDATA%).
     static QString configFolder();
 };
 

@@ -1,6 +1,24 @@
 #include "base/CNumbers.h"
 
 namespace tavex {
+
+#ifdef _WIN32
+
+CNumbers::CNumbers()
+    : m_previousThreadMode(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)),
+      m_previous(std::setlocale(LC_NUMERIC, nullptr))
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+CNumbers::~CNumbers()
+{
+    std::setlocale(LC_NUMERIC, m_previous.c_str());
+    _configthreadlocale(m_previousThreadMode);
+}
+
+#else
+
 namespace {
 
 // The thread's locale with C numbers; made once, never freed.
@@ -22,6 +40,8 @@ CNumbers::~CNumbers()
 {
     uselocale(m_previous);
 }
+
+#endif
 
 void useCNumbersEverywhere()
 {

@@ -2,6 +2,9 @@
 
 #include <clocale>
 #include <locale.h>
+#ifdef _WIN32
+#include <string>
+#endif
 
 namespace tavex {
 
@@ -18,7 +21,13 @@ public:
     CNumbers &operator=(const CNumbers &) = delete;
 
 private:
+#ifdef _WIN32
+    // Windows has no locale objects: the thread gets a locale of its own.
+    int m_previousThreadMode;
+    std::string m_previous;
+#else
     locale_t m_previous;
+#endif
 };
 
 // For a program's main(), right after its application object: the C

@@ -1,7 +1,9 @@
 #include "base/DesktopKeyStore.h"
 
+#ifndef Q_OS_WIN
 #include <QDBusConnection>
 #include <QDBusMessage>
+#endif
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
@@ -18,6 +20,7 @@ const QString &serviceName()
     return name;
 }
 
+#ifndef Q_OS_WIN
 // Without an address, the D-Bus library may try to launch a bus of its own:
 // only a bus that is already there counts.
 bool sessionBusAddressKnown()
@@ -38,6 +41,7 @@ QStringList busNames(QDBusConnection &bus, const QString &method)
         return {};
     return reply.arguments().constFirst().toStringList();
 }
+#endif
 
 // Runs `job` to its end, or until the timeout. The job comes back when it
 // succeeded; one that outlasts the timeout is left to finish and delete itself.
@@ -71,6 +75,10 @@ bool DesktopKeyStore::available()
 {
     if (m_available)
         return *m_available;
+#ifdef Q_OS_WIN
+    // The credential store is part of every Windows session.
+    m_available = true;
+#else
     m_available = false;
     if (!sessionBusAddressKnown())
         return false;
@@ -82,6 +90,7 @@ bool DesktopKeyStore::available()
     for (const char *store : {"org.freedesktop.secrets", "org.kde.kwalletd5", "org.kde.kwalletd6"})
         if (known.contains(QLatin1String(store)))
             m_available = true;
+#endif
     return *m_available;
 }
 

@@ -7,7 +7,8 @@
 namespace tavex {
 
 // The desktop's own secret store (the Secret Service of GNOME and others,
-// or KWallet), reached over the session D-Bus. Offered only when such a
+// or KWallet), reached over the session D-Bus; on Windows the user's
+// credential store, always there. Offered only when such a
 // store is running or can be started there; without a session bus (a
 // headless machine, a test run) it is unavailable at once and touches
 // nothing. Every request waits at most RequestTimeoutMs; any failure counts

@@ -1,19 +1,25 @@
 #include "base/DurableFile.h"
 
+#include "base/FileDescriptors.h"
 #include "base/Leftovers.h"
 #include "base/SystemErrorText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace tavex {
 namespace {
@@ -37,7 +43,8 @@ QString randomSuffix()
 
 QString temporaryName(const QString &target)
 {
-    return target + QStringLiteral(".tmp-%1-").arg(::getpid()) + randomSuffix();
+    return target + QStringLiteral(".tmp-%1-").arg(QCoreApplication::applicationPid())
+           + randomSuffix();
 }
 
 bool failed(QString *error, int code)
@@ -47,16 +54,75 @@ bool failed(QString *error, int code)
     return false;
 }
 
+// Puts the whole file `from` in the place of `to`, in one step that is on
+// the disk once done; `replace` false refuses a taken name with EEXIST.
+// 0, or the error number.
+int moveInPlace(const QString &from, const QString &to, bool replace)
+{
+#ifdef Q_OS_WIN
+    DWORD flags = MOVEFILE_WRITE_THROUGH;
+    if (replace)
+        flags |= MOVEFILE_REPLACE_EXISTING;
+    if (::MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()),
+                      reinterpret_cast<const wchar_t *>(to.utf16()), flags))
+        return 0;
+    return errnoFromWindowsError(::GetLastError());
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (replace)
+        return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0)
+        return 0;
+    // A file system without that rename: a link refuses a taken name too.
+    if (errno != EINVAL)
+        return errno;
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(source.constData());
+    return 0;
+#endif
+}
+
 } // namespace
+
+int renameOver(const QString &from, const QString &to)
+{
+    return moveInPlace(from, to, true);
+}
+
+int linkFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    if (::CreateHardLinkW(reinterpret_cast<const wchar_t *>(to.utf16()),
+                          reinterpret_cast<const wchar_t *>(from.utf16()), nullptr))
+        return 0;
+    const DWORD code = ::GetLastError();
+    // FAT and many network folders: no links at all, as link(2) says EPERM.
+    if (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED)
+        return EPERM;
+    return errnoFromWindowsError(code);
+#else
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+               ? 0
+               : errno;
+#endif
+}
 
 void syncFolder(const QString &folder)
 {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef Q_OS_WIN
+    // Windows keeps a folder's names with the move itself: moveInPlace()
+    // writes through, and no folder can be flushed as a file can.
+    Q_UNUSED(folder);
+#else
+    const int fd = openDescriptor(folder, O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+#endif
 }
 
 DurableFile::DurableFile(const QString &target, Naming naming) : m_target(target), m_naming(naming)
@@ -79,9 +145,9 @@ bool DurableFile::create(QString *error)
 {
     const QString folder = QFileInfo(m_target).absolutePath();
     removeDeadTemporaries(folder);
+#ifdef O_TMPFILE
     if (m_naming == Naming::UnnamedWherePossible) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
+        const int fd = openDescriptor(folder, O_TMPFILE | O_RDWR, S_IRUSR | S_IWUSR);
         if (fd >= 0) {
             m_fd = fd;
             m_path = QStringLiteral("/proc/self/fd/%1").arg(fd);
@@ -91,6 +157,7 @@ bool DurableFile::create(QString *error)
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return failed(error, errno);
     }
+#endif
     return createNamed(error);
 }
 
@@ -98,8 +165,7 @@ bool DurableFile::createNamed(QString *error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = temporaryName(m_target);
-        const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int fd = openDescriptor(name, O_CREAT | O_EXCL | O_WRONLY, S_IRUSR | S_IWUSR);
         if (fd >= 0) {
             ::close(fd);
             m_path = name;
@@ -113,7 +179,7 @@ bool DurableFile::createNamed(QString *error)
 
 bool DurableFile::write(const QByteArray &bytes, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = openDescriptor(m_path, O_WRONLY | O_TRUNC);
     if (fd < 0)
         return failed(error, errno);
     if (const int why = writeWhole(fd, bytes.constData(), bytes.size()); why != 0) {
@@ -128,12 +194,17 @@ bool DurableFile::write(const QByteArray &bytes, QString *error)
 bool DurableFile::flush(QFileDevice::Permissions mode, QString *error)
 {
     if (m_fd >= 0) {
-        if (::fsync(m_fd) != 0 || !QFile::setPermissions(m_path, mode))
+        if (syncDescriptor(m_fd) != 0 || !QFile::setPermissions(m_path, mode))
             return failed(error, errno);
         return true;
     }
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+#ifdef Q_OS_WIN
+    // Windows flushes only through a descriptor open for writing.
+    const int fd = openDescriptor(m_path, O_WRONLY);
+#else
+    const int fd = openDescriptor(m_path, O_RDONLY);
+#endif
+    const bool synced = fd >= 0 && syncDescriptor(fd) == 0;
     const int why = errno;
     if (fd >= 0)
         ::close(fd);
@@ -148,6 +219,7 @@ bool DurableFile::putInPlace(QFileDevice::Permissions mode, QString *error)
 {
     if (!flush(mode, error))
         return false;
+#ifndef Q_OS_WIN
     const QByteArray target = QFile::encodeName(m_target);
     if (m_fd >= 0) {
         // Linked in under a temporary name, then renamed over the target:
@@ -167,10 +239,14 @@ bool DurableFile::putInPlace(QFileDevice::Permissions mode, QString *error)
             if (errno != EEXIST || attempt == 100)
                 return failed(error, errno);
         }
-    } else if (std::rename(QFile::encodeName(m_path).constData(), target.constData()) != 0) {
-        return failed(error, errno);
+        m_placed = true;
     }
-    m_placed = true;
+#endif
+    if (!m_placed) {
+        if (const int why = moveInPlace(m_path, m_target, true); why != 0)
+            return failed(error, why);
+        m_placed = true;
+    }
     syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
@@ -181,25 +257,19 @@ bool DurableFile::putInPlaceAsNew(const QString &name, QFileDevice::Permissions 
     *taken = false;
     if (!flush(mode, error))
         return false;
-    const QByteArray target = QFile::encodeName(name);
-    const QByteArray from = QFile::encodeName(m_path);
-    int placed = 0;
+    int why = 0;
+#ifndef Q_OS_WIN
     if (m_fd >= 0) {
-        placed =
-            ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW);
-    } else {
-        placed =
-            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-        // A file system without that rename: a link refuses a taken name too.
-        if (placed != 0 && errno == EINVAL) {
-            placed = ::link(from.constData(), target.constData());
-            if (placed == 0)
-                ::unlink(from.constData());
-        }
-    }
-    if (placed != 0) {
-        *taken = errno == EEXIST;
-        return failed(error, errno);
+        if (::linkat(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
+                     QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW)
+            != 0)
+            why = errno;
+    } else
+#endif
+        why = moveInPlace(m_path, name, false);
+    if (why != 0) {
+        *taken = why == EEXIST;
+        return failed(error, why);
     }
     m_placed = true;
     syncFolder(QFileInfo(name).absolutePath());
@@ -209,7 +279,8 @@ bool DurableFile::putInPlaceAsNew(const QString &name, QFileDevice::Permissions 
 int writeWhole(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(size));
+        // At most 1 GiB a call: Windows counts a write's bytes in 32 bits.
+        const ssize_t written = ::write(fd, data, unsigned(std::min<qsizetype>(size, 1 << 30)));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -237,14 +308,12 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
             *error = file + QStringLiteral(": ") + systemErrorText(code ? code : EIO);
         return false;
     };
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = openDescriptor(source, O_RDONLY);
     if (in < 0)
         return fault(source, errno);
     DurableFile file(target, DurableFile::Naming::UnnamedWherePossible);
     QString why;
-    const int out = file.create(&why)
-                        ? ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_CLOEXEC)
-                        : -1;
+    const int out = file.create(&why) ? openDescriptor(file.path(), O_WRONLY) : -1;
     if (out < 0) {
         const int code = errno;
         ::close(in);

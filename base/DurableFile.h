@@ -71,6 +71,14 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
 // false with "<file>: <reason>" (Catalan) in `error`.
 bool copyFileAtomically(const QString &source, const QString &target, QString *error = nullptr);
 
+// Renames `from` over `to` in one step (on Windows written through to the
+// disk). Returns 0, or the error number.
+int renameOver(const QString &from, const QString &to);
+
+// Gives the file `from` the second name `to`, a hard link. Returns 0, or the
+// error number: EXDEV across disks, EPERM where the disk has no links.
+int linkFile(const QString &from, const QString &to);
+
 // Makes the renames and links made in `folder` durable (an fsync of the
 // folder itself), for a move the unit above does not make.
 void syncFolder(const QString &folder);

@@ -2,6 +2,7 @@
 
 #include "base/Backups.h"
 #include "base/DurableFile.h"
+#include "base/FileDescriptors.h"
 #include "base/HeldDataFiles.h"
 #include "base/SystemErrorText.h"
 #include "base/database/Database.h"
@@ -65,8 +66,7 @@ bool readWhole(int fd, QByteArray *bytes)
     bytes->resize(qsizetype(info.st_size));
     qsizetype done = 0;
     while (done < bytes->size()) {
-        const ssize_t got =
-            ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+        const qint64 got = readDescriptorAt(fd, bytes->data() + done, bytes->size() - done, done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -152,7 +152,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     // made from, and closing no other descriptor on the file lets go of the
     // engine's lock while we hold it (last step).
     Descriptor original;
-    original.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    original.fd = openDescriptor(file, O_RDONLY);
     if (original.fd < 0)
         return refused(systemText(file, errno));
 
@@ -226,12 +226,8 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
         return refused(isBusy(failure) ? heldDataFileText(file) : failure.engineText());
     }
     QByteArray onDisk;
-    struct stat opened {
-    }, current{};
-    const bool same = readWhole(original.fd, &onDisk) && onDisk == before
-                      && ::fstat(original.fd, &opened) == 0
-                      && ::stat(QFile::encodeName(file).constData(), &current) == 0
-                      && opened.st_ino == current.st_ino && opened.st_dev == current.st_dev;
+    const bool same =
+        readWhole(original.fd, &onDisk) && onDisk == before && isSameFile(original.fd, file);
     if (!same)
         return refused(QStringLiteral("La base de dades %1 ha canviat mentrestant: torneu-ho a "
                                       "provar.")

@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <direct.h>
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace tavex {
 
@@ -25,13 +29,29 @@ bool makePrivateFolder(const QString &folder, QString *error)
         level = parent;
     }
     for (const QString &level : missing) {
-        const QByteArray name = QFile::encodeName(level);
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+#ifdef Q_OS_WIN
+        // A folder inherits its parent's access list: under the user's
+        // profile (AppData, Documents) only the user and the system reach it.
+        const int made = ::_wmkdir(reinterpret_cast<const wchar_t *>(level.utf16()));
+#else
+        const int made = ::mkdir(QFile::encodeName(level).constData(), 0700);
+#endif
+        if (made != 0 && errno != EEXIST) {
             if (error)
                 *error = systemErrorText(errno);
             return false;
         }
     }
+#ifdef Q_OS_WIN
+    const QFileInfo info(clean);
+    if (!info.isDir()) {
+        if (error)
+            *error = systemErrorText(info.exists() ? ENOTDIR : ENOENT);
+        return false;
+    }
+    // No mode to narrow: the access list above decides (see above).
+    return true;
+#else
     const QByteArray name = QFile::encodeName(clean);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
@@ -49,6 +69,7 @@ bool makePrivateFolder(const QString &folder, QString *error)
     if ((info.st_mode & 07777) != 0700 && info.st_uid == ::geteuid())
         ::chmod(name.constData(), 0700);
     return true;
+#endif
 }
 
 } // namespace tavex

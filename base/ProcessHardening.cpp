@@ -4,12 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#endif
 
 namespace tavex {
 namespace {
 
+#ifndef Q_OS_WIN
 bool refused(const char *call)
 {
     std::fprintf(stderr,
@@ -17,11 +22,19 @@ bool refused(const char *call)
                  std::strerror(errno));
     return false;
 }
+#endif
 
 } // namespace
 
 bool hardenProcess()
 {
+#ifdef Q_OS_WIN
+    // No crash dialog and so no Windows Error Reporting dump of the memory.
+    // Other processes of the same user may still read it: Windows has no
+    // switch for that short of changing the process's access list.
+    ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    return true;
+#else
     const rlimit none{0, 0};
     if (::setrlimit(RLIMIT_CORE, &none) != 0)
         return refused("setrlimit");
@@ -29,6 +42,7 @@ bool hardenProcess()
     if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
         return refused("prctl");
     return true;
+#endif
 }
 
 void wipeSecret(QString &secret)

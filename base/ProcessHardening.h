@@ -10,7 +10,8 @@ namespace tavex {
 // the same user read its memory (no ptrace, no /proc/<pid>/mem), and every
 // copy of a key it controls is overwritten once used.
 
-// Makes this process non-dumpable and sets its core-file limit to 0. Call
+// Makes this process non-dumpable and sets its core-file limit to 0 (on
+// Windows: no crash report, whose dump would hold the memory). Call
 // first thing in main() of every program that reads a key; not in library
 // code, so that test programs stay debuggable. When the system refuses, says
 // so on the error output (the program goes on) and returns false.

@@ -10,6 +10,10 @@ namespace tavex {
 // any other is named by its number.
 QString systemErrorText(int code);
 
+// The error number that means what the Windows error `code` (GetLastError())
+// means, for the units that call Windows itself; EIO for one without.
+int errnoFromWindowsError(unsigned long code);
+
 // The whole sentence for a file that could not be written: a full disk is
 // said plainly ("No hi ha prou espai al disc per escriure …"), any other
 // cause after the file's name.

@@ -5,7 +5,7 @@
 
 namespace tavex {
 
-// Asks `prompt` on the controlling terminal without echo and returns the
+// Asks `prompt` on the controlling terminal (on Windows the console) without echo and returns the
 // line typed. Nothing when there is no terminal or the input ended; then
 // hasTerminal() tells which. The caller wipes the key after use.
 std::optional<QString> askHiddenOnTerminal(const char *prompt);

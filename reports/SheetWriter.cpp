@@ -2,6 +2,7 @@
 
 #include "base/CNumbers.h"
 #include "base/DurableFile.h"
+#include "base/FileDescriptors.h"
 #include "base/SystemErrorText.h"
 #include "reports/ExportError.h"
 
@@ -12,8 +13,12 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/statvfs.h>
+#endif
 #include <xlsxwriter.h>
 
 namespace tavex::reports {
@@ -44,7 +49,7 @@ public:
     CsvWriter(const QString &path, const QString &target, const std::vector<SheetColumn> &columns)
         : m_target(target)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        m_fd = openDescriptor(path, O_WRONLY | O_TRUNC);
         if (m_fd < 0)
             failWriting(m_target, errno);
         m_buffer.reserve(BufferSize + 4096);
@@ -141,9 +146,17 @@ private:
 // A cause the library does not pass on: a disk with no room left.
 int diskFullIn(const QString &folder)
 {
+#ifdef Q_OS_WIN
+    ULARGE_INTEGER available{};
+    if (::GetDiskFreeSpaceExW(reinterpret_cast<const wchar_t *>(folder.utf16()), &available,
+                              nullptr, nullptr)
+        && available.QuadPart == 0)
+        return ENOSPC;
+#else
     struct statvfs space {};
     if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0)
         return ENOSPC;
+#endif
     return 0;
 }
 

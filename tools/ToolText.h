@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ConsoleText.h"
+
 #include <QString>
 #include <cstdio>
 
@@ -10,8 +12,7 @@ namespace tavex::tools {
 // One line on a terminal stream, in UTF-8 whatever the locale.
 inline void say(FILE *stream, const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
+    writeConsoleLine(stream, text);
 }
 
 inline bool asksForHelp(const QString &arg)

@@ -10,6 +10,7 @@
 #include "base/KeyChange.h"
 #include "base/ProcessHardening.h"
 #include "base/TerminalKey.h"
+#include "tools/ToolProcess.h"
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ using tavex::tools::say;
 void onInterrupt(int signal)
 {
     tavex::restoreTerminalEcho();
-    ::_exit(128 + signal);
+    tavex::tools::endNow(128 + signal);
 }
 
 // A setting's key, else the terminal's answer.
@@ -66,12 +66,8 @@ int main(int argc, char **argv)
 {
     // Holds the case database key: no core file, no other process reading its memory.
     tavex::hardenProcess();
-    // A file-size limit makes a write fail, as a full disk does, instead of
-    // ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    std::signal(SIGHUP, onInterrupt);
+    tavex::tools::writesFailOverSizeLimit();
+    tavex::tools::onInterruptSignals(onInterrupt, true);
 
     QCoreApplication app(argc, argv);
 

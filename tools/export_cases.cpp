@@ -12,6 +12,7 @@
 #include "base/database/Database.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
+#include "tools/ToolProcess.h"
 #include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
@@ -22,7 +23,6 @@
 #include <csignal>
 #include <cstdio>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -193,9 +193,8 @@ int main(int argc, char **argv)
     // On the server the team's norms live beside its cases.
     db::Database &norms = barems ? *barems : *casos;
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    const bool terminal = ::isatty(STDERR_FILENO);
+    tavex::tools::onInterruptSignals(onInterrupt, false);
+    const bool terminal = tavex::tools::errorOutputIsTerminal();
     qint64 lastShown = -1;
     const auto progress = [&](qint64 done, qint64 total) {
         if (terminal || done == total || done - lastShown >= 10000) {

@@ -28,6 +28,7 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/SourceOpening.h"
 #include "casestore/AlumneTable.h"
+#include "tools/ToolProcess.h"
 #include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
@@ -39,7 +40,6 @@
 #include <csignal>
 #include <cstdio>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -54,7 +54,7 @@ void onInterrupt(int signal)
 {
     if (askingKey) {
         restoreTerminalEcho();
-        ::_exit(128 + signal);
+        tools::endNow(128 + signal);
     }
     interrupted = 1;
 }
@@ -164,12 +164,8 @@ int main(int argc, char **argv)
 {
     // Holds case database keys: no core file, no other process reading its memory.
     hardenProcess();
-    // A file-size limit makes a write fail, as a full disk does, instead of
-    // ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    std::signal(SIGHUP, onInterrupt);
+    tools::writesFailOverSizeLimit();
+    tools::onInterruptSignals(onInterrupt, true);
     QCoreApplication app(argc, argv);
     useCNumbersEverywhere(); // files hold the same bytes under any locale
 
@@ -232,10 +228,10 @@ int main(int argc, char **argv)
 
     const qint64 stopAt =
         qEnvironmentVariable("TAVEX_IMPORTA_ATURA_A", QStringLiteral("-1")).toLongLong();
-    const bool terminal = ::isatty(STDERR_FILENO);
+    const bool terminal = tools::errorOutputIsTerminal();
     const auto progress = [&](qint64 done, qint64 total) {
         if (done == stopAt)
-            ::raise(SIGKILL);
+            tools::endAsKilled();
         if (terminal && (done % 1000 == 0 || done == total)) {
             std::fprintf(stderr, "\rS'han afegit %lld de %lld casos", static_cast<long long>(done),
                          static_cast<long long>(total));

@@ -11,6 +11,7 @@
 #include "base/TerminalKey.h"
 #include "base/database/Database.h"
 #include "tools/TeamServer.h"
+#include "tools/ToolProcess.h"
 #include "tools/ToolServer.h"
 #include "tools/ToolText.h"
 
@@ -19,7 +20,6 @@
 #include <csignal>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -28,7 +28,7 @@ using tavex::tools::say;
 void onInterrupt(int signal)
 {
     tavex::restoreTerminalEcho();
-    ::_exit(128 + signal);
+    tavex::tools::endNow(128 + signal);
 }
 
 // TAVEX_NEW_PASSWORD, else the terminal's answer given twice alike.
@@ -63,9 +63,7 @@ int main(int argc, char **argv)
 {
     // Holds a new password: no core file, no other process reading its memory.
     tavex::hardenProcess();
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    std::signal(SIGHUP, onInterrupt);
+    tavex::tools::onInterruptSignals(onInterrupt, true);
 
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere();

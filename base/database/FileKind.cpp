@@ -1,5 +1,6 @@
 #include "base/database/FileKind.h"
 
+#include "base/FileDescriptors.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "base/jet/JetFile.h"
@@ -17,6 +18,14 @@ namespace tavex::db {
 
 FileKind fileKind(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // No symbolic links to tell apart from what they point to.
+    struct _stat64 info {};
+    if (::_wstat64(reinterpret_cast<const wchar_t *>(path.utf16()), &info) != 0)
+        return FileKind::Missing;
+    if (!S_ISREG(info.st_mode))
+        return FileKind::NotAFile;
+#else
     const QByteArray name = QFile::encodeName(path);
     struct stat link {};
     if (::lstat(name.constData(), &link) != 0)
@@ -24,13 +33,14 @@ FileKind fileKind(const QString &path)
     struct stat info {};
     if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return FileKind::NotAFile;
+#endif
     if (info.st_size == 0)
         return FileKind::Empty;
     // Every unencrypted database starts with this header; an encrypted one
     // starts with random bytes.
     static const char header[] = "SQLite format 3";
     char first[sizeof header] = {};
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openDescriptor(path, O_RDONLY | openNotWaiting());
     if (fd < 0)
         return FileKind::Encrypted;
     ssize_t got;

@@ -1,5 +1,6 @@
 #include "base/jet/JetFile.h"
 
+#include "base/FileDescriptors.h"
 #include "base/SystemErrorText.h"
 
 #include <QDir>
@@ -72,9 +73,13 @@ QString encryptedText(const QString &path)
 // folder or a file we may not read is told apart before libmdb sees it.
 QByteArray readHeader(const QString &path)
 {
-    const QByteArray local = QFile::encodeName(path);
+#ifdef Q_OS_WIN
+    struct _stat64 status {};
+    if (::_wstat64(reinterpret_cast<const wchar_t *>(path.utf16()), &status) != 0) {
+#else
     struct stat status {};
-    if (::stat(local.constData(), &status) != 0) {
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+#endif
         const int code = errno;
         if (code == ENOENT)
             refuse(JetFault::Unreachable, path,
@@ -89,7 +94,7 @@ QByteArray readHeader(const QString &path)
                    .arg(shown(path)));
     if (!S_ISREG(status.st_mode))
         refuse(JetFault::NotJet, path, notJetText(path));
-    const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openDescriptor(path, O_RDONLY);
     if (fd < 0) {
         const int code = errno;
         refuse(JetFault::Unreachable, path,
@@ -97,7 +102,7 @@ QByteArray readHeader(const QString &path)
                    .arg(shown(path), systemErrorText(code)));
     }
     QByteArray header(64, '\0');
-    const ssize_t got = ::read(fd, header.data(), static_cast<size_t>(header.size()));
+    const ssize_t got = ::read(fd, header.data(), static_cast<unsigned>(header.size()));
     ::close(fd);
     if (got < 0)
         refuse(JetFault::Unreachable, path,

@@ -5,9 +5,8 @@
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace tavex;
 
@@ -196,7 +195,7 @@ TEST(DataFiles, TheStartRemovesEveryDeadWritersTemporaryInEachFolderItWritesTo)
     const AppPaths paths = pathsIn(temp);
     // Above the largest process number Linux gives: never a running program.
     const QString dead = QStringLiteral(".tmp-4194399-Ab12Cd");
-    const QString live = QStringLiteral(".tmp-%1-Ab12Cd").arg(::getpid());
+    const QString live = QStringLiteral(".tmp-%1-Ab12Cd").arg(QCoreApplication::applicationPid());
     const QString backups = QDir(paths.dataFolder).relativeFilePath(backupFolder(paths));
     const QStringList folders{"programa", "dades", "dades/" + backups, "dades/Exportació",
                               "dades/Impressions"};

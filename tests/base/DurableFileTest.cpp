@@ -6,13 +6,14 @@
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
-#include <unistd.h>
 
 using namespace tavex;
 
@@ -87,7 +88,8 @@ TEST(DurableFile, TheNextWriteRemovesWhatAKilledWriterLeftAndNothingElse)
     // Above the largest process number Linux gives: never a running program.
     const QString dead = QStringLiteral("casos.csv.tmp-4194399-Ab12Cd");
     const QString deadJournal = QStringLiteral("Barems.mdb.tmp-4194399-Xy34Zw-journal");
-    const QString live = QStringLiteral("casos.csv.tmp-%1-Ab12Cd").arg(::getpid());
+    const QString live =
+        QStringLiteral("casos.csv.tmp-%1-Ab12Cd").arg(QCoreApplication::applicationPid());
     const QStringList kept{"casos.csv.tmp", "casos.csv.tmp-12", "nota.txt", live};
     for (const QString &name : kept + QStringList{dead, deadJournal})
         temp.write(name, "x");
@@ -139,8 +141,32 @@ TEST(DurableFile, PutInPlaceAsNewNeverReplacesAFile)
     }
 }
 
+// The moves a caller makes itself: a rename that replaces, a second name
+// that never does.
+TEST(DurableFile, RenameOverReplacesAndALinkNeverDoes)
+{
+    TempDir temp;
+    temp.write("nou.mdb", "new");
+    temp.write("TAVEX-Kelmar.mdb", "old");
+    temp.write("desat.mdb", "kept before");
+
+    EXPECT_EQ(linkFile(temp.path("TAVEX-Kelmar.mdb"), temp.path("desat.mdb")), EEXIST);
+    EXPECT_EQ(temp.read("desat.mdb"), "kept before");
+    ASSERT_EQ(linkFile(temp.path("TAVEX-Kelmar.mdb"), temp.path("còpia.mdb")), 0);
+
+    ASSERT_EQ(renameOver(temp.path("nou.mdb"), temp.path("TAVEX-Kelmar.mdb")), 0);
+    EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "new");
+    EXPECT_EQ(temp.read("còpia.mdb"), "old");
+    EXPECT_FALSE(temp.exists("nou.mdb"));
+
+    EXPECT_EQ(renameOver(temp.path("nou.mdb"), temp.path("TAVEX-Kelmar.mdb")), ENOENT);
+    EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "new");
+}
+
 TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)
 {
+    if (!FullDisk::Possible)
+        GTEST_SKIP() << "no file size limit to fill the disk with";
     TempDir temp;
     const QByteArray big(64 * 1024, 'c');
     temp.write("origen/TAVEX-Kelmar.mdb", big);

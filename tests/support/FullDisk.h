@@ -1,12 +1,20 @@
 #pragma once
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 // A disk that fills while a file is written, as the file size limit makes
-// it look to this process, for as long as the object lives.
+// it look to this process, for as long as the object lives. Windows has no
+// file size limit: there a test checks Possible and skips.
 class FullDisk {
 public:
+#ifdef _WIN32
+    static constexpr bool Possible = false;
+    explicit FullDisk(long long) {}
+#else
+    static constexpr bool Possible = true;
     explicit FullDisk(rlim_t bytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_saved);
@@ -20,10 +28,13 @@ public:
         ::setrlimit(RLIMIT_FSIZE, &m_saved);
         std::signal(SIGXFSZ, m_handler);
     }
+#endif
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;
 
+#ifndef _WIN32
 private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
+#endif
 };

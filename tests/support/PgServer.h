@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <libpq-fe.h>
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 class PgServer {
 public:
@@ -32,6 +34,14 @@ public:
     // machine at all, `why` says what went wrong.
     bool start(bool *missing, QString *why, bool durable = false)
     {
+#ifdef _WIN32
+        // The clusters run on Linux (a Unix socket in the folder); a Windows
+        // run has the server-side tests skipped.
+        (void)durable;
+        *missing = true;
+        *why = QStringLiteral("no throwaway PostgreSQL cluster on Windows");
+        return false;
+#else
         m_bin = binaries();
         if (m_bin.isEmpty()) {
             *missing = true;
@@ -43,7 +53,7 @@ public:
             *why = QStringLiteral("no temporary folder: ") + m_folder.errorString();
             return false;
         }
-        if (geteuid() == 0) {
+        if (asRoot()) {
             const passwd *postgres = getpwnam("postgres");
             if (!postgres) {
                 *missing = true;
@@ -78,6 +88,7 @@ public:
             return false;
         m_running = true;
         return true;
+#endif
     }
 
     // Stops the server at once; the folder goes with the object.
@@ -185,7 +196,7 @@ private:
         process.setProcessChannelMode(QProcess::MergedChannels);
         // The server user may not be able to enter the folder the test runs in.
         process.setWorkingDirectory(m_folder.path());
-        if (geteuid() == 0)
+        if (asRoot())
             process.start(QStringLiteral("runuser"),
                           QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
                                       QStringLiteral("--"), m_bin + u'/' + program}
@@ -201,10 +212,19 @@ private:
         return true;
     }
 
+    static bool asRoot()
+    {
+#ifdef _WIN32
+        return false;
+#else
+        return geteuid() == 0;
+#endif
+    }
+
     static constexpr int Port = 5432;
     // As root under /tmp, which the user postgres can enter (root's own
     // TMPDIR may not be); the socket's path must stay short anyway.
-    QTemporaryDir m_folder{(geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath())
+    QTemporaryDir m_folder{(asRoot() ? QStringLiteral("/tmp") : QDir::tempPath())
                            + QStringLiteral("/tavex-pg-XXXXXX")};
     QString m_bin;
     bool m_running = false;

@@ -1,0 +1,31 @@
+#include "base/ConsoleText.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace tavex {
+
+void writeConsoleText(std::FILE *stream, const QString &text)
+{
+#ifdef Q_OS_WIN
+    const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && ::GetConsoleMode(console, &mode)) {
+        std::fflush(stream); // what was written before stays before
+        DWORD written = 0;
+        ::WriteConsoleW(console, reinterpret_cast<const wchar_t *>(text.utf16()),
+                        DWORD(text.size()), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+void writeConsoleLine(std::FILE *stream, const QString &text)
+{
+    writeConsoleText(stream, text + u'\n');
+}
+
+} // namespace tavex

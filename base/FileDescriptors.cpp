@@ -1,0 +1,84 @@
+#include "base/FileDescriptors.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace tavex {
+
+int openDescriptor(const QString &path, int flags, int mode)
+{
+#ifdef Q_OS_WIN
+    return ::_wopen(reinterpret_cast<const wchar_t *>(path.utf16()),
+                    flags | _O_BINARY | _O_NOINHERIT, mode);
+#else
+    return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
+#endif
+}
+
+int openNotWaiting()
+{
+#ifdef Q_OS_WIN
+    return 0;
+#else
+    return O_NONBLOCK;
+#endif
+}
+
+int syncDescriptor(int fd)
+{
+#ifdef Q_OS_WIN
+    // FlushFileBuffers on the descriptor's handle.
+    return ::_commit(fd);
+#else
+    return ::fsync(fd);
+#endif
+}
+
+qint64 readDescriptorAt(int fd, char *data, qint64 size, qint64 offset)
+{
+#ifdef Q_OS_WIN
+    // No pread: the callers own the descriptor and read it from one thread.
+    if (::_lseeki64(fd, offset, SEEK_SET) < 0)
+        return -1;
+    return ::_read(fd, data, unsigned(qMin<qint64>(size, 1 << 30)));
+#else
+    return ::pread(fd, data, size_t(size), off_t(offset));
+#endif
+}
+
+bool isSameFile(int fd, const QString &path)
+{
+#ifdef Q_OS_WIN
+    // The C library has no inode numbers here (st_ino is 0, and fstat's
+    // st_dev is the descriptor): the volume and the file index tell instead.
+    BY_HANDLE_FILE_INFORMATION opened{}, named{};
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &opened))
+        return false;
+    const HANDLE other = ::CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    const bool asked = ::GetFileInformationByHandle(other, &named);
+    ::CloseHandle(other);
+    return asked && opened.dwVolumeSerialNumber == named.dwVolumeSerialNumber
+           && opened.nFileIndexHigh == named.nFileIndexHigh
+           && opened.nFileIndexLow == named.nFileIndexLow;
+#else
+    struct stat opened {
+    }, named{};
+    return ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+           && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+#endif
+}
+
+} // namespace tavex

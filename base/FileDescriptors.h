@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tavex {
+
+// The C library's file descriptors, the same on Linux and Windows: a unit
+// that reads or writes through a descriptor opens it here.
+
+// Opens `path` as open(2) does with `flags` (and `mode` for a new file). The
+// descriptor is never inherited by a program we start; on Windows it is
+// binary (no newline translation) and the path goes in whole as UTF-16.
+// -1 with errno set on failure.
+int openDescriptor(const QString &path, int flags, int mode = 0);
+
+// For a device or a pipe that may have no writer: open without waiting for
+// one (nothing on Windows, whose opens never wait so).
+int openNotWaiting();
+
+// Flushes what was written through `fd` to the disk: 0, or -1 with errno.
+int syncDescriptor(int fd);
+
+// Reads up to `size` bytes at `offset` without moving the file position
+// where the system allows; the count read, or -1 with errno.
+qint64 readDescriptorAt(int fd, char *data, qint64 size, qint64 offset);
+
+// Whether `path` names the very file open as `fd` (not another file put in
+// its place since); false when either cannot be asked.
+bool isSameFile(int fd, const QString &path);
+
+} // namespace tavex

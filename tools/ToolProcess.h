@@ -1,0 +1,71 @@
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+// How the command-line tools meet their process: signals, the terminal, and
+// an end without any cleanup. Windows has no hang-up or file-size signal and
+// no SIGKILL: what stands for them is here, and only here.
+namespace tavex::tools {
+
+// `handler` for an interrupt (Ctrl+C), a termination and, with `hangUp`, the
+// terminal going away (no such signal on Windows: its console sends Ctrl+C
+// or ends the program).
+inline void onInterruptSignals(void (*handler)(int), bool hangUp)
+{
+    std::signal(SIGINT, handler);
+    std::signal(SIGTERM, handler);
+#ifdef SIGHUP
+    if (hangUp)
+        std::signal(SIGHUP, handler);
+#else
+    (void)hangUp;
+#endif
+}
+
+// A file-size limit makes a write fail, as a full disk does, instead of
+// ending the program (Windows has no such limit).
+inline void writesFailOverSizeLimit()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+// Ends the program at once with `status`, no handler or destructor run; safe
+// in a signal handler.
+[[noreturn]] inline void endNow(int status)
+{
+    std::_Exit(status);
+}
+
+// Ends the program as a kill would: nothing flushed, nothing cleaned up
+// (the tests' stand-in for a power cut).
+[[noreturn]] inline void endAsKilled()
+{
+#ifdef _WIN32
+    ::TerminateProcess(::GetCurrentProcess(), 128 + 9);
+#else
+    ::raise(SIGKILL);
+#endif
+    std::_Exit(128 + 9);
+}
+
+// Whether the error output is a terminal (progress is shown there only).
+inline bool errorOutputIsTerminal()
+{
+#ifdef _WIN32
+    return ::_isatty(::_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+} // namespace tavex::tools
