@@ -1,0 +1,66 @@
+#!/bin/sh
+# Builds the Windows installer from the `windows` preset's build: gathers the
+# programs, every DLL they load (followed through their imports), the Qt
+# plugins and the shipped data into a staging folder laid out as the Linux
+# install (bin/ and share/tavex-analisi/, which AppPaths finds beside the
+# program), then runs makensis on packaging/windows/tavex.nsi.
+# Usage: tools/windows/make-installer.sh [build folder]   (default build/windows)
+set -eu
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$repo/build/windows}
+prefix=${TAVEX_WINDOWS_PREFIX:-$HOME/.cache/tavex-windows/prefix}
+mingw_lib=/usr/x86_64-w64-mingw32/lib
+gcc_lib=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+objdump=x86_64-w64-mingw32-objdump
+
+version=$(sed -n 's/^project(TavexAnalisi VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+[ -n "$version" ] || { echo "make-installer: no version in CMakeLists.txt" >&2; exit 1; }
+stage=$build/installer/stage
+rm -rf "$stage"
+mkdir -p "$stage/bin/platforms" "$stage/bin/styles" "$stage/bin/imageformats" \
+    "$stage/share/tavex-analisi"
+
+programs="tavex tavex-barems tavex-new-casedb tavex-clau tavex-exporta tavex-importa tavex-servidor"
+for p in $programs; do
+    cp "$build/bin/$p.exe" "$stage/bin/"
+done
+# tavex.exe --check runs on the offscreen platform.
+cp "$prefix/plugins/platforms/qwindows.dll" "$prefix/plugins/platforms/qoffscreen.dll" \
+    "$stage/bin/platforms/"
+cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/bin/styles/"
+cp "$prefix/plugins/imageformats/qico.dll" "$stage/bin/imageformats/"
+cp "$build/bin/Barems.mdb" "$build/bin/TAVEX-Kelmar.mdb" "$stage/share/tavex-analisi/"
+
+# Finds a DLL the staged files import in the prefix or MinGW's runtime, by
+# name in any case as Windows does (tavex.exe asks for LIBPQ.dll); a DLL found
+# in none of them is Windows' own and stays out.
+find_dll() {
+    find "$prefix/bin" "$mingw_lib" "$gcc_lib" -maxdepth 1 -iname "$1" | head -n 1
+}
+staged() { [ -n "$(find "$stage/bin" -maxdepth 1 -iname "$1")" ]; }
+pending=$(find "$stage/bin" -name '*.exe' -o -name '*.dll')
+while [ -n "$pending" ]; do
+    next=""
+    for file in $pending; do
+        for dll in $("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            staged "$dll" && continue
+            source=$(find_dll "$dll")
+            [ -n "$source" ] || continue
+            cp "$source" "$stage/bin/"
+            next="$next $stage/bin/$(basename "$source")"
+        done
+    done
+    pending=$next
+done
+
+icotool -c -o "$build/installer/tavex.ico" \
+    "$repo"/packaging/icons/cat.tavex.Analisi-16.png \
+    "$repo"/packaging/icons/cat.tavex.Analisi-32.png \
+    "$repo"/packaging/icons/cat.tavex.Analisi-48.png \
+    "$repo"/packaging/icons/cat.tavex.Analisi-256.png
+cp "$build/installer/tavex.ico" "$stage/tavex.ico"
+
+out=$build/installer/TAVEX-Analisi-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
+    -DOUTFILE="$out" "$repo/packaging/windows/tavex.nsi"
+echo "$out"
