@@ -45,14 +45,14 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
+; NSIS's Catalan file has no texts for the page that picks the users; the
+; language file takes these defines instead of its English ones.
+!define MULTIUSER_TEXT_INSTALLMODE_TITLE "Trieu els usuaris"
+!define MULTIUSER_TEXT_INSTALLMODE_SUBTITLE "Trieu per a quins usuaris voleu instal·lar $(^NameDA)."
+!define MULTIUSER_INNERTEXT_INSTALLMODE_TOP "Trieu si voleu instal·lar $(^NameDA) només per a vós o per a tots els usuaris de l'ordinador. $(^ClickNext)"
+!define MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS "Instal·la-ho per a tots els usuaris de l'ordinador (cal ser administrador)"
+!define MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER "Instal·la-ho només per a mi"
 !insertmacro MUI_LANGUAGE "Catalan"
-
-; NSIS's Catalan file has no texts for the page that picks the users.
-LangString MULTIUSER_TEXT_INSTALLMODE_TITLE ${LANG_CATALAN} "Trieu els usuaris"
-LangString MULTIUSER_TEXT_INSTALLMODE_SUBTITLE ${LANG_CATALAN} "Trieu per a quins usuaris voleu instal·lar $(^NameDA)."
-LangString MULTIUSER_INNERTEXT_INSTALLMODE_TOP ${LANG_CATALAN} "Trieu si voleu instal·lar $(^NameDA) només per a vós o per a tots els usuaris de l'ordinador. $(^ClickNext)"
-LangString MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS ${LANG_CATALAN} "Instal·la-ho per a tots els usuaris de l'ordinador (cal ser administrador)"
-LangString MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER ${LANG_CATALAN} "Instal·la-ho només per a mi"
 
 Function .onInit
   !insertmacro MULTIUSER_INIT

@@ -61,6 +61,6 @@ icotool -c -o "$build/installer/tavex.ico" \
 cp "$build/installer/tavex.ico" "$stage/tavex.ico"
 
 out=$build/installer/TAVEX-Analisi-$version-setup.exe
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
+makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
     -DOUTFILE="$out" "$repo/packaging/windows/tavex.nsi"
 echo "$out"

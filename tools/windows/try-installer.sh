@@ -31,15 +31,19 @@ wine reg query "$uninstall_key" /v UninstallString >/dev/null ||
 xvfb-run -a wine "$folder/bin/tavex.exe" --check
 data=$(unix_path "$(wine cmd /c echo %APPDATA% | tr -d '\r')\\TAVEXAnàlisi")
 [ -d "$data" ] || { echo "try-installer: --check made no data folder $data" >&2; exit 1; }
+# The installed program keeps its working copies here; they are the user's too.
+copies=$(unix_path "$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')\\TAVEXAnàlisi")
+mkdir -p "$copies"
 
 wine "$folder/desinstal·la.exe" /S "$mode"
 wineserver -w
 # The silent uninstaller hands over to a copy of itself; wait for it.
 for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$folder/bin" ] || break; sleep 1; done
 [ ! -e "$folder/bin" ] || { echo "try-installer: the uninstaller left $folder/bin" >&2; exit 1; }
-[ -d "$data" ] || { echo "try-installer: the uninstaller removed the data folder" >&2; exit 1; }
+[ -d "$data" ] && [ -d "$copies" ] ||
+    { echo "try-installer: the uninstaller removed the users' data" >&2; exit 1; }
 [ ! -e "$menu/TAVEX Anàlisi.lnk" ] || { echo "try-installer: the Start menu entry is left" >&2; exit 1; }
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then
     echo "try-installer: still registered in Add/Remove Programs" >&2; exit 1
 fi
-echo "uninstalled; data folder kept: $data"
+echo "uninstalled; kept: $data, $copies"
