@@ -8,6 +8,9 @@
 #   tools/dev.sh bench            install what is missing, build, run the benchmarks
 #   tools/dev.sh package          install what is missing, build, make the Debian
 #                                 package in build/package
+#   tools/dev.sh windows          cross-build for Windows, make the installer, try
+#                                 it and the core suites under Wine
+#                                 (tools/windows/build-all.sh)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -118,8 +121,11 @@ case "$mode" in
     cpack --config build/dev/CPackConfig.cmake -B build/package
     ls build/package/*.deb
     ;;
+  windows)
+    exec tools/windows/build-all.sh
+    ;;
   *)
-    echo "Usage: tools/dev.sh run|test|bench|package" >&2
+    echo "Usage: tools/dev.sh run|test|bench|package|windows" >&2
     exit 2
     ;;
 esac

@@ -34,7 +34,7 @@ if [ ! -f "$list" ]; then
 fi
 
 sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix nsis wine wine64 xvfb xauth poppler-utils \
+    dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix nsis icoutils wine wine64 xvfb xauth poppler-utils \
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools ninja-build cmake pkg-config \
     autoconf automake libtool bison flex tcl unzip googletest \
     >/dev/null
