@@ -8,7 +8,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-cd "$repo"
+cd "$repo" || exit 1
 jobs=${TAVEX_WINDOWS_JOBS:-$(nproc)}
 export TAVEX_WINDOWS_JOBS=$jobs
 summary=()

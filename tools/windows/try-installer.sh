@@ -6,7 +6,7 @@
 set -eu
 setup=$1
 mode=${2:-/CurrentUser}
-export WINEPREFIX=$HOME/.cache/tavex-windows/wine-installer
+export WINEPREFIX="$HOME/.cache/tavex-windows/wine-installer"
 export WINEDEBUG=-all
 rm -rf "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1
@@ -40,8 +40,9 @@ wineserver -w
 # The silent uninstaller hands over to a copy of itself; wait for it.
 for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$folder/bin" ] || break; sleep 1; done
 [ ! -e "$folder/bin" ] || { echo "try-installer: the uninstaller left $folder/bin" >&2; exit 1; }
-[ -d "$data" ] && [ -d "$copies" ] ||
-    { echo "try-installer: the uninstaller removed the users' data" >&2; exit 1; }
+if [ ! -d "$data" ] || [ ! -d "$copies" ]; then
+    echo "try-installer: the uninstaller removed the users' data" >&2; exit 1
+fi
 [ ! -e "$menu/TAVEX Anàlisi.lnk" ] || { echo "try-installer: the Start menu entry is left" >&2; exit 1; }
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then
     echo "try-installer: still registered in Add/Remove Programs" >&2; exit 1
