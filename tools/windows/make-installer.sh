@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Builds the Windows installer from the `windows` preset's build: gathers the
 # programs, every DLL they load (followed through their imports), the Qt
 # plugins and the shipped data into a staging folder laid out as the Linux
@@ -6,7 +6,8 @@
 # program), then runs makensis on packaging/windows/tavex.nsi.
 # Usage: tools/windows/make-installer.sh [build folder]   (default build/windows)
 set -eu
-repo=$(cd "$(dirname "$0")/../.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
 build=${1:-$repo/build/windows}
 prefix=${TAVEX_WINDOWS_PREFIX:-$HOME/.cache/tavex-windows/prefix}
 mingw_lib=/usr/x86_64-w64-mingw32/lib
@@ -29,7 +30,16 @@ cp "$prefix/plugins/platforms/qwindows.dll" "$prefix/plugins/platforms/qoffscree
     "$stage/bin/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/bin/styles/"
 cp "$prefix/plugins/imageformats/qico.dll" "$stage/bin/imageformats/"
-cp "$build/bin/Barems.mdb" "$build/bin/TAVEX-Kelmar.mdb" "$stage/share/tavex-analisi/"
+# The shipped databases are made afresh, as the Linux package's are: those in
+# the build's bin/ are the copies a program run from the build tree keeps of
+# its developer's own data.
+windows_path() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+shared=$stage/share/tavex-analisi
+"$here/wine-run.sh" "$build/bin/tavex-barems.exe" "$(windows_path "$repo/data/norms")" \
+    "$(windows_path "$shared/Barems.mdb")" >/dev/null
+# Encrypted with the program's own key, whatever this environment says.
+env -u TAVEX_DB_PASSWORD "$here/wine-run.sh" "$build/bin/tavex-new-casedb.exe" \
+    "$(windows_path "$shared/TAVEX-Kelmar.mdb")" >/dev/null
 
 # Finds a DLL the staged files import in the prefix or MinGW's runtime, by
 # name in any case as Windows does (tavex.exe asks for LIBPQ.dll); a DLL found
