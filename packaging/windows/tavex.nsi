@@ -1,5 +1,6 @@
 ; Windows installer of TAVEX Anàlisi. Built by tools/windows/make-installer.sh,
-; which passes VERSION, STAGE (the gathered files) and OUTFILE.
+; which passes VERSION, STAGE (the gathered files), OUTFILE and REMOVALS
+; (the uninstaller's list of the installed files).
 ; Installs for the current user by default (no administrator needed), or for
 ; every user with /AllUsers; /CurrentUser forces the first. The uninstaller
 ; removes only the program's files: the pupils' data lives in the user's
@@ -87,9 +88,7 @@ SectionEnd
 Section "Uninstall"
   ; Only what the installer put here: the data folders are the users'.
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-  RMDir /r "$INSTDIR\bin"
-  RMDir /r "$INSTDIR\share"
-  Delete "$INSTDIR\tavex.ico"
+  !include "${REMOVALS}"
   Delete "$INSTDIR\desinstal·la.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

@@ -70,7 +70,22 @@ icotool -c -o "$build/installer/tavex.ico" \
     "$repo"/packaging/icons/cat.tavex.Analisi-256.png
 cp "$build/installer/tavex.ico" "$stage/tavex.ico"
 
+# The uninstaller removes exactly the files installed, then the folders if
+# empty: the folder the user chose may hold other things.
+removals=$build/installer/remove-installed.nsh
+# shellcheck disable=SC2016  # $INSTDIR is NSIS's, not the shell's
+{
+    (cd "$stage" && find . -type f | sort) | while read -r f; do
+        f=${f#./}
+        printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"
+    done
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
+        d=${d#./}
+        printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"
+    done
+} >"$removals"
+
 out=$build/installer/TAVEX-Analisi-$version-setup.exe
 makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
-    -DOUTFILE="$out" "$repo/packaging/windows/tavex.nsi"
+    -DOUTFILE="$out" -DREMOVALS="$removals" "$repo/packaging/windows/tavex.nsi"
 echo "$out"

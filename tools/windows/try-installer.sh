@@ -38,8 +38,8 @@ mkdir -p "$copies"
 wine "$folder/desinstal·la.exe" /S "$mode"
 wineserver -w
 # The silent uninstaller hands over to a copy of itself; wait for it.
-for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$folder/bin" ] || break; sleep 1; done
-[ ! -e "$folder/bin" ] || { echo "try-installer: the uninstaller left $folder/bin" >&2; exit 1; }
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$folder" ] || break; sleep 1; done
+[ ! -e "$folder" ] || { echo "try-installer: the uninstaller left $folder" >&2; exit 1; }
 if [ ! -d "$data" ] || [ ! -d "$copies" ]; then
     echo "try-installer: the uninstaller removed the users' data" >&2; exit 1
 fi
