@@ -112,7 +112,7 @@ void ImportController::importCases()
         };
         const QDateTime now = QDateTime::currentDateTime();
         const caseimport::ImportReport report = caseimport::importCases(
-            *source, *m_state.BDCasos, server ? std::nullopt : std::optional<AppPaths>(paths), now,
+            *source, *m_state.BDCasos, caseimport::datedBackupFor(*m_state.BDCasos, paths), now,
             update);
         progress.hide();
         if (!report.written) {
@@ -127,9 +127,7 @@ void ImportController::importCases()
             text += QStringLiteral("\n\nCòpia de seguretat d'abans de la importació:\n%1")
                         .arg(QDir::toNativeSeparators(report.backup));
         else if (server)
-            text += QStringLiteral("\n\nNo s'ha fet cap còpia de seguretat: els casos són a la "
-                                   "base de dades de l'equip al servidor, que es copia amb les "
-                                   "eines del servidor.");
+            text += QStringLiteral("\n\n") + caseimport::noBackupOnServerText();
         try {
             const QString file = caseimport::writeReportFile(report, paths.exportFolder(), now);
             text += QStringLiteral("\n\nInforme:\n%1").arg(QDir::toNativeSeparators(file));

@@ -388,6 +388,19 @@ QString outcomeText(const ReportLine &line)
     return {};
 }
 
+std::optional<AppPaths> datedBackupFor(const db::Database &target, const AppPaths &paths)
+{
+    if (target.isServer())
+        return std::nullopt;
+    return paths;
+}
+
+QString noBackupOnServerText()
+{
+    return QStringLiteral("No s'ha fet cap còpia de seguretat: els casos són a la base de dades "
+                          "de l'equip al servidor, que es copia amb les eines del servidor.");
+}
+
 QString summaryText(const ImportReport &report)
 {
     const ImportCounts &c = report.counts;

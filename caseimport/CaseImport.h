@@ -97,6 +97,14 @@ ImportReport importCases(CaseSource &source, db::Database &target,
 // (or added), already there, repeated in the file, renumbered, doubtful.
 QString summaryText(const ImportReport &report);
 
+// The backup an import into `target` makes first: the data folder's dated
+// backup for the file; none for a team's database on a server, which the
+// server's own tools back up.
+std::optional<AppPaths> datedBackupFor(const db::Database &target, const AppPaths &paths);
+
+// Why an import into a team's database on a server made no backup.
+QString noBackupOnServerText();
+
 // One line's outcome as the report says it ("referència antiga → nova" for
 // a renumbered case).
 QString outcomeText(const ReportLine &line);

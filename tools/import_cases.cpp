@@ -246,12 +246,10 @@ int main(int argc, char **argv)
         if (trial) {
             report = caseimport::planImport(*source, *target);
         } else {
-            std::optional<AppPaths> backupOf;
-            if (!target->isServer()) {
+            if (!target->isServer())
                 upgradeAlumne(*target);
-                backupOf = paths;
-            }
-            report = caseimport::importCases(*source, *target, backupOf, now, progress);
+            report = caseimport::importCases(
+                *source, *target, caseimport::datedBackupFor(*target, paths), now, progress);
         }
     } catch (const caseimport::SourceError &error) {
         say(stderr, error.message());
@@ -282,9 +280,7 @@ int main(int argc, char **argv)
         say(stdout, QStringLiteral("Còpia de seguretat d'abans de la importació: %1")
                         .arg(QDir::toNativeSeparators(report.backup)));
     else if (target->isServer() && report.counts.toImport > 0)
-        say(stdout, QStringLiteral("No s'ha fet cap còpia de seguretat: els casos són a la base de "
-                                   "dades de l'equip al servidor, que es copia amb les eines del "
-                                   "servidor."));
+        say(stdout, caseimport::noBackupOnServerText());
     try {
         const QString written = caseimport::writeReportFile(report, paths.exportFolder(), now);
         say(stdout, QStringLiteral("Informe: %1").arg(QDir::toNativeSeparators(written)));

@@ -142,8 +142,7 @@ public:
 private:
     void run()
     {
-        if (!m_engine.isOpen())
-            throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+        m_engine.requireOpen();
         const int count = int(m_params.size());
         std::vector<QByteArray> texts(static_cast<size_t>(count));
         std::vector<const char *> values(size_t(count), nullptr);
@@ -223,6 +222,12 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
     return engine;
 }
 
+void PgEngine::requireOpen() const
+{
+    if (!m_conn)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+}
+
 void PgEngine::setUpSession()
 {
     if (PQsetClientEncoding(m_conn, "UTF8") != 0)
@@ -260,8 +265,7 @@ void PgEngine::close()
 
 void PgEngine::runPlain(const char *sql)
 {
-    if (!m_conn)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    requireOpen();
     Result result{PQexec(m_conn, sql)};
     const ExecStatusType status = PQresultStatus(result.handle);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
@@ -290,8 +294,7 @@ void PgEngine::readNames()
 
 std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
 {
-    if (!m_conn)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    requireOpen();
     reconnectIfLost();
     int parameters = 0;
     readNames();
@@ -346,8 +349,7 @@ QString PgEngine::rowKey(const QString &table)
 
 QStringList PgEngine::tableNames()
 {
-    if (!m_conn)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    requireOpen();
     // From the catalog, not information_schema: that one hides the tables
     // the login has no right on, and a table is there whatever our rights.
     PgStatement query(*this,
@@ -365,8 +367,7 @@ QStringList PgEngine::tableNames()
 
 QStringList PgEngine::columnNames(const QString &table)
 {
-    if (!m_conn)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    requireOpen();
     const QString name = spelling(table);
     PgStatement query(*this,
                       QStringLiteral("SELECT attname::text FROM pg_attribute "
@@ -428,8 +429,7 @@ void PgEngine::begin()
 
 void PgEngine::commit()
 {
-    if (!m_conn)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+    requireOpen();
     // Whatever the answer, the transaction is over.
     m_inTransaction = false;
     Result result{PQexec(m_conn, "COMMIT")};

@@ -33,6 +33,8 @@ public:
     void rollback() override;
 
     pg_conn *connection() const { return m_conn; }
+    // Throws DbError when the connection has been closed.
+    void requireOpen() const;
     // Runs `sql` as written, with no values; throws DbError on failure.
     void runPlain(const char *sql);
     // After a statement that changes tables or columns, names are read again.
