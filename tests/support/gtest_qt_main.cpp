@@ -17,10 +17,18 @@ using TestApplication = QApplication;
 #include <clocale>
 #include <cstdio>
 
+// Headless, with the system's fonts: Qt's offscreen platform finds no font
+// on Windows, its minimal one asks the system for them there.
+#ifdef Q_OS_WIN
+constexpr char headlessPlatform[] = "minimal:enable_fonts";
+#else
+constexpr char headlessPlatform[] = "offscreen";
+#endif
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", headlessPlatform);
     TestApplication app(argc, argv);
     // A run under a chosen locale (TAVEX_TEST_LOCALE) proves nothing when the
     // machine lacks that locale: the C library falls back to C without a word.

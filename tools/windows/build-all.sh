@@ -52,10 +52,12 @@ setup=build/windows/installer/TAVEX-Analisi-$version-setup.exe
 step "Installer under Wine, per user" may "$here/try-installer.sh" "$setup" /CurrentUser
 step "Installer under Wine, per machine" may "$here/try-installer.sh" "$setup" /AllUsers
 # The suites whose fixtures and expectations hold on Windows; the others
-# still assume POSIX files or fonts Wine's Qt does not find.
-for suite in casestore caselist forms scoring results layout; do
+# still assume POSIX files.
+for suite in casestore caselist forms scoring results layout \
+    drawing forms_draw results_draw reports_draw \
+    forms_panels caselist_panels results_panels; do
     step "${suite}_tests under Wine" may \
-        env QT_QPA_PLATFORM=offscreen "$here/wine-run.sh" "build/windows/bin/${suite}_tests.exe"
+        "$here/wine-run.sh" "build/windows/bin/${suite}_tests.exe"
 done
 report
 exit $failed

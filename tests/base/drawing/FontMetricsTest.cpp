@@ -6,10 +6,17 @@
 
 using namespace tavex::drawing;
 
-TEST(FontMetrics, ArialResolvesToLiberationSans)
+// Windows has Arial itself; Linux has Liberation Sans, with Arial's metrics.
+#ifdef Q_OS_WIN
+constexpr char arialOnThisSystem[] = "Arial";
+#else
+constexpr char arialOnThisSystem[] = "Liberation Sans";
+#endif
+
+TEST(FontMetrics, ArialResolvesToArialOrLiberationSans)
 {
-    EXPECT_EQ(FontMetrics::resolvedFamily({"Arial", 10, false}), "Liberation Sans");
-    EXPECT_EQ(FontMetrics::resolvedFamily({"Arial", 9, true}), "Liberation Sans");
+    EXPECT_EQ(FontMetrics::resolvedFamily({"Arial", 10, false}), arialOnThisSystem);
+    EXPECT_EQ(FontMetrics::resolvedFamily({"Arial", 9, true}), arialOnThisSystem);
 }
 
 TEST(FontMetrics, WidthsAreTwipsOfTheRealFont)
