@@ -22,7 +22,14 @@ QString keyStoreEntry(const QString &caseDatabase)
     QString resolved = QFileInfo(existing).canonicalFilePath();
     if (resolved.isEmpty())
         resolved = existing;
-    return rest.isEmpty() ? resolved : QDir::cleanPath(resolved + u'/' + rest);
+    const QString entry = rest.isEmpty() ? resolved : QDir::cleanPath(resolved + u'/' + rest);
+#ifdef Q_OS_WIN
+    // Windows' file names ignore letter case, and the canonical path keeps
+    // the case it was given in: one database, one entry.
+    return entry.toCaseFolded();
+#else
+    return entry;
+#endif
 }
 
 } // namespace tavex

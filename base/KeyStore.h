@@ -25,7 +25,8 @@ public:
 };
 
 // The entry a case database's key is kept under: its canonical path, so that
-// two data folders never share a key, whichever way the folder is reached.
+// two data folders never share a key, whichever way the folder is reached
+// (on Windows, whatever the letter case it is written in).
 // A path that does not exist yet resolves through its nearest existing folder.
 QString keyStoreEntry(const QString &caseDatabase);
 

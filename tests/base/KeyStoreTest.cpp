@@ -4,11 +4,14 @@
 #include "base/DesktopKeyStore.h"
 #include "support/TempDir.h"
 
+#include <QUuid>
+#include <gtest/gtest.h>
+#ifndef Q_OS_WIN
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
-#include <gtest/gtest.h>
+#endif
 
 using namespace tavex;
 
@@ -18,15 +21,22 @@ TEST(KeyStoreEntry, OneEntryPerDatabaseHoweverItsPathIsWritten)
     QDir().mkpath(temp.path("un/dades"));
     QDir().mkpath(temp.path("dos/dades"));
     temp.write("un/dades/TAVEX-Kelmar.mdb", "x");
-    ASSERT_TRUE(QFile::link(temp.path("un"), temp.path("enllaç")));
     const QString entry = keyStoreEntry(temp.path("un/dades/TAVEX-Kelmar.mdb"));
+#ifdef Q_OS_WIN
+    // Windows' names ignore letter case and take either slash.
+    const QString reachedAnotherWay =
+        QDir::toNativeSeparators(temp.path("un/dades/TAVEX-Kelmar.mdb").toUpper());
+#else
+    ASSERT_TRUE(QFile::link(temp.path("un"), temp.path("enllaç")));
+    const QString reachedAnotherWay = temp.path("enllaç/dades/TAVEX-Kelmar.mdb");
+#endif
 
     struct Case {
         const char *name;
         QString path;
         bool same;
     } cases[] = {
-        {"through a link", temp.path("enllaç/dades/TAVEX-Kelmar.mdb"), true},
+        {"reached another way", reachedAnotherWay, true},
         {"with dots", temp.path("un/dades/../dades/./TAVEX-Kelmar.mdb"), true},
         {"relative", QDir::current().relativeFilePath(temp.path("un/dades/TAVEX-Kelmar.mdb")),
          true},
@@ -36,12 +46,37 @@ TEST(KeyStoreEntry, OneEntryPerDatabaseHoweverItsPathIsWritten)
     for (const Case &c : cases)
         EXPECT_EQ(keyStoreEntry(c.path) == entry, c.same) << c.name;
 
-    // A database not there yet has the entry it will have once restored.
+        // A database not there yet has the entry it will have once restored.
+#ifdef Q_OS_WIN
+    const QString missing = keyStoreEntry(temp.path("UN/nova/TAVEX-Kelmar.mdb"));
+#else
     const QString missing = keyStoreEntry(temp.path("enllaç/nova/TAVEX-Kelmar.mdb"));
+#endif
     temp.write("un/nova/TAVEX-Kelmar.mdb", "x");
     EXPECT_EQ(missing, keyStoreEntry(temp.path("un/nova/TAVEX-Kelmar.mdb")));
     EXPECT_TRUE(QFileInfo(entry).isAbsolute());
 }
+
+#ifdef Q_OS_WIN
+
+TEST(DesktopKeyStore, KeepsReplacesAndForgetsAKeyInTheCredentialStore)
+{
+    DesktopKeyStore store;
+    ASSERT_TRUE(store.available());
+    // An entry no other run uses, as the program would name a database.
+    const QString entry = QStringLiteral("C:/proves/%1/TAVEX-Kelmar.mdb")
+                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(store.read(entry).has_value());
+    ASSERT_TRUE(store.write(entry, QStringLiteral("clau amb accents: àèç·l")));
+    EXPECT_EQ(store.read(entry), QStringLiteral("clau amb accents: àèç·l"));
+    ASSERT_TRUE(store.write(entry, QStringLiteral("una altra")));
+    EXPECT_EQ(store.read(entry), QStringLiteral("una altra"));
+    EXPECT_FALSE(store.read(entry + QStringLiteral(".altra")).has_value());
+    store.remove(entry);
+    EXPECT_FALSE(store.read(entry).has_value());
+}
+
+#else
 
 namespace {
 
@@ -132,3 +167,5 @@ TEST(DesktopKeyStore, OfferedOnlyWhereTheSessionBusKnowsAStore)
     bus.offer("org.kde.kwalletd5");
     EXPECT_TRUE(DesktopKeyStore().available()) << "KWallet started on demand";
 }
+
+#endif
