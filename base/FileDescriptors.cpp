@@ -7,15 +7,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef Q_OS_WIN
+#include "base/OwnerOnlyAccess.h"
+#include "base/SystemErrorText.h"
+
 #include <io.h>
 #include <windows.h>
 #endif
 
 namespace tavex {
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Every file we make holds case data. It is made with its own access list
+// from the start: a list set afterwards would leave a handle opened in
+// between with what the folder let it have.
+int createOwnerOnly(const QString &path, int flags)
+{
+    OwnerOnlyAccess access(OwnerOnlyAccess::Kind::File);
+    if (!access.attributes()) {
+        errno = EACCES;
+        return -1;
+    }
+    const DWORD wanted = (flags & O_RDWR)     ? GENERIC_READ | GENERIC_WRITE
+                         : (flags & O_WRONLY) ? GENERIC_WRITE
+                                              : GENERIC_READ;
+    const DWORD how = (flags & O_EXCL)    ? CREATE_NEW
+                      : (flags & O_TRUNC) ? CREATE_ALWAYS
+                                          : OPEN_ALWAYS;
+    // Shared as the C library's own open shares.
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), wanted,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, access.attributes(),
+                                        how, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errnoFromWindowsError(::GetLastError());
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                     flags & (O_RDONLY | O_WRONLY | O_RDWR | O_APPEND));
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+} // namespace
+#endif
+
 int openDescriptor(const QString &path, int flags, int mode)
 {
 #ifdef Q_OS_WIN
+    if (flags & O_CREAT)
+        return createOwnerOnly(path, flags);
     return ::_wopen(reinterpret_cast<const wchar_t *>(path.utf16()),
                     flags | _O_BINARY | _O_NOINHERIT, mode);
 #else

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #ifdef Q_OS_WIN
-#include <direct.h>
+#include "base/OwnerOnlyAccess.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,11 +28,23 @@ bool makePrivateFolder(const QString &folder, QString *error)
             break;
         level = parent;
     }
+#ifdef Q_OS_WIN
+    OwnerOnlyAccess access(OwnerOnlyAccess::Kind::Folder);
+    if (!access.attributes()) {
+        if (error)
+            *error = systemErrorText(EACCES);
+        return false;
+    }
+#endif
     for (const QString &level : missing) {
 #ifdef Q_OS_WIN
-        // A folder inherits its parent's access list: under the user's
-        // profile (AppData, Documents) only the user and the system reach it.
-        const int made = ::_wmkdir(reinterpret_cast<const wchar_t *>(level.utf16()));
+        // Made with the user's own access list, which what is made inside
+        // it takes on, as 0700 does.
+        const bool madeIt = ::CreateDirectoryW(reinterpret_cast<const wchar_t *>(level.utf16()),
+                                               access.attributes());
+        const int made = madeIt ? 0 : -1;
+        if (!madeIt)
+            errno = errnoFromWindowsError(::GetLastError());
 #else
         const int made = ::mkdir(QFile::encodeName(level).constData(), 0700);
 #endif
@@ -49,7 +61,8 @@ bool makePrivateFolder(const QString &folder, QString *error)
             *error = systemErrorText(info.exists() ? ENOTDIR : ENOENT);
         return false;
     }
-    // No mode to narrow: the access list above decides (see above).
+    // A folder that was already there keeps its list: it may be one the
+    // user shares on purpose, and only the files we make in it are ours.
     return true;
 #else
     const QByteArray name = QFile::encodeName(clean);
