@@ -129,8 +129,13 @@ bool isSameFile(int fd, const QString &path)
 int openDescriptorAlone(const QString &path)
 {
 #ifdef Q_OS_WIN
-    return ::_wsopen(reinterpret_cast<const wchar_t *>(path.utf16()),
-                     _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW);
+    for (int attempt = 1;; ++attempt) {
+        const int fd = ::_wsopen(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                 _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW);
+        if (fd >= 0 || errno != EACCES || attempt == 10)
+            return fd;
+        ::Sleep(DWORD(25 * attempt)); // about 1.1 s in all
+    }
 #else
     return openDescriptor(path, O_RDONLY);
 #endif

@@ -35,7 +35,9 @@ bool isSameFile(int fd, const QString &path);
 // descriptor is closed: on Windows no sharing at all (an engine that tries
 // gets "in use"). Linux has no such mode: there it is openDescriptor(), and
 // the engine's locks hold the file. -1 with errno set on failure (EACCES
-// while another process has the file open, on Windows).
+// while another process has the file open, on Windows, after waiting about
+// a second for it to let go: a virus scanner or an indexer holds a file for
+// moments).
 int openDescriptorAlone(const QString &path);
 
 // Which file is open as `fd`, with its size and the time of its last write:

@@ -7,10 +7,14 @@
 #include "support/TempDir.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 using namespace tavex;
@@ -98,4 +102,30 @@ TEST(FileDescriptors, AFileHeldAloneOpensForNobodyElseUntilLetGo)
     EXPECT_EQ(readDescriptorAt(held, first, 3, 0), 3);
     ::close(held);
     EXPECT_TRUE(other.open(QIODevice::ReadWrite));
+    other.close();
+
+    // A holder of a moment (a virus scanner) is waited for; one that stays
+    // is not, for ever.
+    std::thread scanner;
+    {
+        std::promise<void> opened;
+        scanner = std::thread([&name, &opened] {
+            QFile scanned(name);
+            scanned.open(QIODevice::ReadOnly);
+            opened.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+        opened.get_future().wait();
+    }
+    const int waited = openDescriptorAlone(name);
+    scanner.join();
+    EXPECT_GE(waited, 0);
+    ::close(waited);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    QElapsedTimer clock;
+    clock.start();
+    errno = 0;
+    EXPECT_LT(openDescriptorAlone(name), 0);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_LT(clock.elapsed(), 5000);
 }
