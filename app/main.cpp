@@ -1,6 +1,7 @@
 #include "app/Aplicacio.h"
 #include "app/CommandLine.h"
 #include "app/Principal.h"
+#include "app/ProgramIcon.h"
 #include "app/StartCheck.h"
 #include "app/Translation.h"
 #include "app/Version.h"
@@ -10,7 +11,6 @@
 #include "base/ProcessHardening.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <optional>
 
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("TAVEX Anàlisi"));
     QApplication::setApplicationVersion(QString::fromLatin1(tavex::ProgramVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("cat.tavex.Analisi"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("cat.tavex.Analisi")));
+    QApplication::setWindowIcon(tavex::programIcon());
     // Qt's own texts (standard dialogs, edit menus) in Catalan too.
     tavex::installCatalanTranslation(app);
 

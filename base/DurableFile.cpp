@@ -215,10 +215,13 @@ bool DurableFile::flush(QFileDevice::Permissions mode, QString *error)
     return true;
 }
 
-bool DurableFile::putInPlace(QFileDevice::Permissions mode, QString *error)
+bool DurableFile::putInPlace(QFileDevice::Permissions mode, QString *error,
+                             const std::function<void()> &letGo)
 {
     if (!flush(mode, error))
         return false;
+    if (letGo)
+        letGo();
 #ifndef Q_OS_WIN
     const QByteArray target = QFile::encodeName(m_target);
     if (m_fd >= 0) {

@@ -6,6 +6,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 namespace tavex {
 
 // A new file written beside its target and put in the target's place in one
@@ -42,8 +44,12 @@ public:
 
     // Flushes the file to the disk, gives it `mode` and puts it over the
     // target, the folder flushed too; false with the reason (Catalan) in
-    // `error`, the target untouched.
-    bool putInPlace(QFileDevice::Permissions mode, QString *error);
+    // `error`, the target untouched. `letGo`, when given, runs once the file
+    // is on the disk, right before the move: it closes what still holds the
+    // target (Windows replaces no file held open), so that the target is
+    // free for the shortest time.
+    bool putInPlace(QFileDevice::Permissions mode, QString *error,
+                    const std::function<void()> &letGo = {});
 
     // The same under `name`, a file of the target's folder, but only when no
     // file has that name: false with `*taken` set when one has.

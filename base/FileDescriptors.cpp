@@ -11,6 +11,7 @@
 #include "base/SystemErrorText.h"
 
 #include <io.h>
+#include <share.h>
 #include <windows.h>
 #endif
 
@@ -122,6 +123,42 @@ bool isSameFile(int fd, const QString &path)
     }, named{};
     return ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
            && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+#endif
+}
+
+int openDescriptorAlone(const QString &path)
+{
+#ifdef Q_OS_WIN
+    for (int attempt = 1;; ++attempt) {
+        const int fd = ::_wsopen(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                 _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW);
+        if (fd >= 0 || errno != EACCES || attempt == 10)
+            return fd;
+        ::Sleep(DWORD(25 * attempt)); // about 1.1 s in all
+    }
+#else
+    return openDescriptor(path, O_RDONLY);
+#endif
+}
+
+std::optional<FileStamp> fileStamp(int fd)
+{
+#ifdef Q_OS_WIN
+    BY_HANDLE_FILE_INFORMATION info{};
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    const auto wide = [](DWORD high, DWORD low) { return (quint64(high) << 32) | low; };
+    return FileStamp{
+        info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
+        qint64(wide(info.nFileSizeHigh, info.nFileSizeLow)),
+        qint64(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
+#else
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 #endif
 }
 

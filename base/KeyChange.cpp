@@ -19,8 +19,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tavex {
 namespace {
@@ -90,6 +92,19 @@ QMap<QString, qint64> rowCounts(db::Database &database)
         counts[name] =
             database.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name)).toLongLong();
     return counts;
+}
+
+// Whether `file` still names the file open as `fd`, with the bytes `before`.
+bool stillTheSame(int fd, const QString &file, const QByteArray &before)
+{
+    QByteArray onDisk;
+    return readWhole(fd, &onDisk) && onDisk == before && isSameFile(fd, file);
+}
+
+KeyChangeResult changedMeanwhile(const QString &file)
+{
+    return refused(QStringLiteral("La base de dades %1 ha canviat mentrestant: torneu-ho a provar.")
+                       .arg(native(file)));
 }
 
 bool isBusy(const db::DbError &error)
@@ -225,14 +240,27 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     } catch (const db::DbError &failure) {
         return refused(isBusy(failure) ? heldDataFileText(file) : failure.engineText());
     }
-    QByteArray onDisk;
-    const bool same =
-        readWhole(original.fd, &onDisk) && onDisk == before && isSameFile(original.fd, file);
-    if (!same)
-        return refused(QStringLiteral("La base de dades %1 ha canviat mentrestant: torneu-ho a "
-                                      "provar.")
-                           .arg(native(file)));
-    if (!staging.putInPlace(PrivateFileMode, &error))
+    if (!stillTheSame(original.fd, file, before))
+        return changedMeanwhile(file);
+#ifdef Q_OS_WIN
+    // Windows replaces no file held open, and the engine's handle and ours
+    // share no deletion: both go, and the file is held instead with no
+    // sharing at all, so that no other process can open it until the move.
+    // What the hold sees must be the file just checked, as it was.
+    const std::optional<FileStamp> checked = fileStamp(original.fd);
+    lock->close();
+    ::close(std::exchange(original.fd, -1));
+    original.fd = openDescriptorAlone(file);
+    if (original.fd < 0)
+        return refused(errno == EACCES ? heldDataFileText(file) : systemText(file, errno));
+    if (!checked || fileStamp(original.fd) != checked || !stillTheSame(original.fd, file, before))
+        return changedMeanwhile(file);
+    const auto letGo = [&original] { ::close(std::exchange(original.fd, -1)); };
+#else
+    // The engine's lock holds the file through the rename.
+    const std::function<void()> letGo;
+#endif
+    if (!staging.putInPlace(PrivateFileMode, &error, letGo))
         return refused(
             QStringLiteral("No s'ha pogut posar la base de dades nova al seu lloc: %1: %2")
                 .arg(native(file), error));

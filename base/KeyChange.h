@@ -25,7 +25,10 @@ struct KeyChangeResult {
 // 4. for the data folder's case database, prepares the application-folder
 //    copy the same way when there is one;
 // 5. holding the file as the program does, checks it has not changed in the
-//    meantime and renames the new file(s) into place.
+//    meantime and renames the new file(s) into place. Windows renames over
+//    no file held open: there the engine's hold gives way to one that lets
+//    no other process open the file, the check is made again under it, and
+//    it ends right before the rename.
 // Any failure before step 5 leaves the file and its copy as they were; the
 // temporary files carry the names the program's start-up clears away.
 KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const QString &oldKey,

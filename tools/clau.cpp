@@ -99,10 +99,11 @@ int main(int argc, char **argv)
     const QString file =
         args.size() == 1 ? QFileInfo(args[0]).absoluteFilePath() : paths.caseDatabase();
     if (!QFileInfo(file).isFile()) {
-        say(stderr, QStringLiteral("No existeix el fitxer %1.").arg(file));
+        say(stderr,
+            QStringLiteral("No existeix el fitxer %1.").arg(QDir::toNativeSeparators(file)));
         return 1;
     }
-    say(stdout, QStringLiteral("Base de dades: %1").arg(file));
+    say(stdout, QStringLiteral("Base de dades: %1").arg(QDir::toNativeSeparators(file)));
 
     const auto noKey = [] {
         say(stderr, !tavex::hasTerminal()

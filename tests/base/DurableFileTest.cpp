@@ -2,6 +2,7 @@
 // or after a writer was killed, and only a whole file under the target's name.
 
 #include "base/DurableFile.h"
+#include "base/FileDescriptors.h"
 #include "base/PrivateFiles.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
@@ -14,6 +15,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <unistd.h>
+#include <utility>
 
 using namespace tavex;
 
@@ -161,6 +164,40 @@ TEST(DurableFile, RenameOverReplacesAndALinkNeverDoes)
 
     EXPECT_EQ(renameOver(temp.path("nou.mdb"), temp.path("TAVEX-Kelmar.mdb")), ENOENT);
     EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "new");
+}
+
+TEST(DurableFile, PutInPlaceLetsGoOfTheTargetOnlyOnceTheNewFileIsWhole)
+{
+    // Windows replaces no file held open: the holder lets go right before
+    // the move, and not a moment before the new file is whole.
+    for (const auto &naming : namings) {
+        SCOPED_TRACE(naming.what);
+        TempDir temp;
+        temp.write("TAVEX-Kelmar.mdb", "old");
+        const QString target = temp.path("TAVEX-Kelmar.mdb");
+        int held = openDescriptorAlone(target);
+        ASSERT_GE(held, 0);
+        DurableFile file(target, naming.naming);
+        QString error;
+        ASSERT_TRUE(file.create(&error)) << error.toStdString();
+        ASSERT_TRUE(file.write("new", &error)) << error.toStdString();
+        QByteArray targetThen, newThen;
+        const bool placed = file.putInPlace(PrivateFileMode, &error, [&] {
+            ::close(std::exchange(held, -1));
+            targetThen = temp.read("TAVEX-Kelmar.mdb");
+            QFile written(file.path());
+            if (written.open(QIODevice::ReadOnly))
+                newThen = written.readAll();
+        });
+        if (held >= 0)
+            ::close(held);
+        ASSERT_TRUE(placed) << error.toStdString();
+        EXPECT_EQ(held, -1) << "never let go of";
+        EXPECT_EQ(targetThen, "old") << "let go of after the move";
+        EXPECT_EQ(newThen, "new") << "let go of before the new file was whole";
+        EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "new");
+        EXPECT_EQ(entries(temp.path()), QStringList{"TAVEX-Kelmar.mdb"});
+    }
 }
 
 TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)

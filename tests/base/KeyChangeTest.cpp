@@ -3,6 +3,7 @@
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
 #include "support/DataFolders.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 
 #include <QDirIterator>
@@ -11,8 +12,10 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using namespace tavex;
 
@@ -61,19 +64,24 @@ QProcessEnvironment environment(const AppPaths &paths, const QString &current, c
 }
 
 // Runs the tool to its end, with a limit on the size of the files it writes
-// when `fileSizeLimit` is set (a full disk, as far as the tool can tell).
+// when `fileSizeLimit` is set (a full disk, as far as the tool can tell;
+// only where FullDisk::Possible).
 ToolRun runTool(const AppPaths &paths, const QString &current, const QString &next,
-                const QStringList &args = {}, rlim_t fileSizeLimit = 0)
+                const QStringList &args = {}, qint64 fileSizeLimit = 0)
 {
     QProcess tool;
     tool.setProcessEnvironment(environment(paths, current, next));
     tool.setProcessChannelMode(QProcess::MergedChannels);
+#ifndef _WIN32
     if (fileSizeLimit) {
         tool.setChildProcessModifier([fileSizeLimit] {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
+#else
+    Q_UNUSED(fileSizeLimit);
+#endif
     tool.start(TAVEX_BIN_DIR "/tavex-clau", args);
     tool.waitForFinished(60000);
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
@@ -103,6 +111,12 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+// A path as the tool shows it, in the system's own spelling.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 void expectNoKey(const ToolRun &run)
 {
     EXPECT_FALSE(run.out.contains(oldKey)) << "the output shows the current key";
@@ -130,18 +144,20 @@ TEST(KeyChangeTool, RekeysTheDatabaseAndItsCopyAndKeepsADatedBackupUnderTheOldKe
     QFile saved(backup);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);
-    EXPECT_TRUE(run.out.contains(backup)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(shown(backup))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("Clau canviada")) << run.out.toStdString();
 
     // Nothing else is left behind, and the new files are for the owner only.
     EXPECT_EQ(filesUnder(f.temp.path()),
               (QStringList{"dades/Còpies de seguretat/" + QFileInfo(backup).fileName(),
                            "dades/TAVEX-Kelmar.mdb", "programa/TAVEX-Kelmar.mdb"}));
+#ifndef _WIN32 // an access list stands for the mode on Windows: OwnerOnlyAccessTest
     for (const QString &file : {f.paths.caseDatabase(), f.paths.appCaseDatabase()}) {
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
     }
+#endif
 }
 
 TEST(KeyChangeTool, TheSqlcipherCommandLineReadsTheFileWithTheNewKey)
@@ -211,10 +227,12 @@ TEST(KeyChangeTool, RefusesAndChangesNothing)
 
 TEST(KeyChangeTool, AFullDiskLeavesTheDatabaseAndItsCopyAsTheyWere)
 {
+    if (!FullDisk::Possible)
+        GTEST_SKIP() << "no file size limit to fill the disk with";
     Folders f;
     const QByteArray database = f.temp.read("dades/TAVEX-Kelmar.mdb");
     const QByteArray copy = f.temp.read("programa/TAVEX-Kelmar.mdb");
-    const ToolRun run = runTool(f.paths, oldKey, newKey, {}, rlim_t(database.size() / 2));
+    const ToolRun run = runTool(f.paths, oldKey, newKey, {}, database.size() / 2);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("No s'ha canviat res") || run.out.contains("com abans"))
         << run.out.toStdString();
@@ -296,9 +314,10 @@ TEST(KeyChangeTool, NamesEveryCopyStillUnderTheOldKey)
     const QString backup = newestBackup(f.paths);
     const QString listed = run.out.mid(run.out.indexOf("encara s'obren amb la clau anterior"));
     for (const QString &copy : f.old + QStringList{backup})
-        EXPECT_TRUE(listed.contains(copy)) << copy.toStdString() << "\n" << run.out.toStdString();
-    EXPECT_FALSE(listed.contains(f.other)) << "its key is another one";
-    EXPECT_FALSE(listed.contains(f.paths.appCaseDatabase())) << "it has the new key already";
+        EXPECT_TRUE(listed.contains(shown(copy))) << copy.toStdString() << "\n"
+                                                  << run.out.toStdString();
+    EXPECT_FALSE(listed.contains(shown(f.other))) << "its key is another one";
+    EXPECT_FALSE(listed.contains(shown(f.paths.appCaseDatabase()))) << "it has the new key already";
     EXPECT_TRUE(listed.contains("tavex-clau --copies")) << run.out.toStdString();
 }
 
@@ -326,7 +345,7 @@ TEST(KeyChangeTool, WithCopiesEveryCopyButTheNewestBackupGetsTheNewKey)
         // One copy keeps the old key, in case the new one is lost, and the tool says which.
         EXPECT_EQ(casesUnder(kept, oldKey), Cases);
         EXPECT_TRUE(run.out.contains("Es conserva amb la clau anterior")) << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains(kept)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(shown(kept))) << run.out.toStdString();
         EXPECT_EQ(f.temp.read(QDir(f.temp.path()).relativeFilePath(f.other)), other);
         QStringList expected{"dades/TAVEX-Kelmar.mdb", "programa/TAVEX-Kelmar.mdb"};
         for (const QString &copy : f.old + QStringList{kept, f.other})
@@ -340,14 +359,15 @@ TEST(KeyChangeTool, WithCopiesEveryCopyButTheNewestBackupGetsTheNewKey)
 
 TEST(KeyChangeTool, ACopyThatCannotBeRewrittenStaysAsItWas)
 {
+    if (!FullDisk::Possible)
+        GTEST_SKIP() << "no file size limit to fill the disk with";
     WithCopies f;
     ASSERT_EQ(runTool(f.paths, oldKey, newKey).exitCode, 0);
     QMap<QString, QByteArray> before;
     for (const QString &copy : f.old)
         before[copy] = f.temp.read(QDir(f.temp.path()).relativeFilePath(copy));
     // A full disk: no new file can be written whole.
-    const ToolRun run =
-        runTool(f.paths, oldKey, newKey, {"--copies"}, rlim_t(before.first().size() / 2));
+    const ToolRun run = runTool(f.paths, oldKey, newKey, {"--copies"}, before.first().size() / 2);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("No s'ha pogut canviar la clau d'aquestes còpies"))
         << run.out.toStdString();

@@ -63,12 +63,8 @@ while [ -n "$pending" ]; do
     pending=$next
 done
 
-icotool -c -o "$build/installer/tavex.ico" \
-    "$repo"/packaging/icons/cat.tavex.Analisi-16.png \
-    "$repo"/packaging/icons/cat.tavex.Analisi-32.png \
-    "$repo"/packaging/icons/cat.tavex.Analisi-48.png \
-    "$repo"/packaging/icons/cat.tavex.Analisi-256.png
-cp "$build/installer/tavex.ico" "$stage/tavex.ico"
+# The icon the build made for tavex.exe's own resources.
+cp "$build/packaging/windows/tavex.ico" "$stage/tavex.ico"
 
 # The uninstaller removes exactly the files installed, then the folders if
 # empty: the folder the user chose may hold other things.
