@@ -18,6 +18,7 @@ int main(int argc, char **argv)
 {
     // Holds the case database key: no core file, no other process reading its memory.
     tavex::hardenProcess();
+    tavex::useStartingConsole();
     // Answered before any window system is needed: no display may be there.
     const tavex::CommandLine line = tavex::readCommandLine(argc, argv);
     switch (line.action) {

@@ -28,4 +28,22 @@ void writeConsoleLine(std::FILE *stream, const QString &text)
     writeConsoleText(stream, text + u'\n');
 }
 
+void useStartingConsole()
+{
+#ifdef Q_OS_WIN
+    const auto given = [](DWORD which) {
+        const HANDLE handle = ::GetStdHandle(which);
+        return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    };
+    if (given(STD_OUTPUT_HANDLE) && given(STD_ERROR_HANDLE))
+        return;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        return; // started from the Start menu or Explorer: no console to write to
+    if (!given(STD_OUTPUT_HANDLE))
+        std::freopen("CONOUT$", "w", stdout);
+    if (!given(STD_ERROR_HANDLE))
+        std::freopen("CONOUT$", "w", stderr);
+#endif
+}
+
 } // namespace tavex

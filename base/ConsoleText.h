@@ -13,4 +13,9 @@ void writeConsoleText(std::FILE *stream, const QString &text);
 // The same with a newline after `text`.
 void writeConsoleLine(std::FILE *stream, const QString &text);
 
+// A Windows program with windows is given no console: its text goes to the
+// console of the command that started it, when there is one. Output the
+// starter redirected (a pipe, a file) is kept as it is. Nothing on Linux.
+void useStartingConsole();
+
 } // namespace tavex
