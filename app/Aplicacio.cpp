@@ -13,6 +13,20 @@
 
 namespace tavex {
 
+namespace {
+
+// Where a user changes the key: the installer's Start menu entry on Windows.
+QString keyChangeCommand()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("«Canvia la clau de TAVEX Anàlisi», al menú Inici");
+#else
+    return QStringLiteral("tavex-clau");
+#endif
+}
+
+} // namespace
+
 Aplicacio::Aplicacio(KeyStore *keys, bool unattended) : m_keys(keys), m_unattended(unattended) {}
 
 Aplicacio::~Aplicacio()
@@ -66,7 +80,8 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
         QTimer::singleShot(0, window(), [window = window()] {
             MessageBox::notice(window, QStringLiteral("TAVEX Anàlisi"),
                                QStringLiteral("La base de dades de casos fa servir la clau per "
-                                              "defecte: canvieu-la amb tavex-clau."));
+                                              "defecte: canvieu-la amb %1.")
+                                   .arg(keyChangeCommand()));
         });
     }
     return true;

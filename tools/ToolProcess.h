@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/ConsoleText.h"
+
+#include <QString>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +68,21 @@ inline bool errorOutputIsTerminal()
     return ::_isatty(::_fileno(stderr)) != 0;
 #else
     return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+// A tool started from the Start menu has a console window of its own, which
+// closes the moment the tool ends, before its last words can be read: there
+// it waits for Enter first. A console shared with a shell is left alone.
+inline void holdOwnConsoleWindow()
+{
+#ifdef _WIN32
+    DWORD processes[2];
+    if (::GetConsoleProcessList(processes, 2) != 1)
+        return;
+    tavex::writeConsoleText(stdout, QStringLiteral("\nPremeu Retorn per tancar la finestra."));
+    std::fflush(stdout);
+    std::getchar();
 #endif
 }
 

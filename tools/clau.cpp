@@ -60,9 +60,7 @@ tavex::KeyChangeResult changeWithCopies(const tavex::AppPaths &paths, const QStr
     return {copies.ok, database.text + u'\n' + copies.text, database.backup};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int changeKey(int argc, char **argv)
 {
     // Holds the case database key: no core file, no other process reading its memory.
     tavex::hardenProcess();
@@ -149,4 +147,13 @@ int main(int argc, char **argv)
     tavex::wipeSecret(*newKey);
     say(result.ok ? stdout : stderr, result.text);
     return result.ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int status = changeKey(argc, argv);
+    tavex::tools::holdOwnConsoleWindow();
+    return status;
 }

@@ -10,6 +10,7 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "TAVEX Anàlisi"
+!define KEY_ENTRY "Canvia la clau de ${PRODUCT}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TAVEXAnalisi"
 
 Name "${PRODUCT}"
@@ -73,6 +74,8 @@ Section "${PRODUCT}"
 
   WriteUninstaller "$INSTDIR\desinstal·la.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\bin\tavex.exe" "" "$INSTDIR\tavex.ico"
+  ; The key change is a console tool: the entry opens it in a window of its own.
+  CreateShortcut "$SMPROGRAMS\${KEY_ENTRY}.lnk" "$INSTDIR\bin\tavex-clau.exe" "" "$INSTDIR\tavex.ico"
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -88,6 +91,7 @@ SectionEnd
 Section "Uninstall"
   ; Only what the installer put here: the data folders are the users'.
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${KEY_ENTRY}.lnk"
   !include "${REMOVALS}"
   Delete "$INSTDIR\desinstal·la.exe"
   RMDir "$INSTDIR"

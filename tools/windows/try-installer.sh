@@ -23,7 +23,9 @@ fi
 echo "installed in $folder"
 if [ "$mode" = /AllUsers ]; then menu=%ProgramData%; key=HKLM; else menu=%APPDATA%; key=HKCU; fi
 menu=$(unix_path "$(wine cmd /c echo $menu | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs")
-[ -f "$menu/TAVEX Anàlisi.lnk" ] || { echo "try-installer: no Start menu entry in $menu" >&2; exit 1; }
+for entry in "TAVEX Anàlisi" "Canvia la clau de TAVEX Anàlisi"; do
+    [ -f "$menu/$entry.lnk" ] || { echo "try-installer: no Start menu entry «$entry» in $menu" >&2; exit 1; }
+done
 uninstall_key="$key\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TAVEXAnalisi"
 wine reg query "$uninstall_key" /v UninstallString >/dev/null ||
     { echo "try-installer: not registered in Add/Remove Programs" >&2; exit 1; }
@@ -43,7 +45,9 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$folder" ] || break; sleep 1; done
 if [ ! -d "$data" ] || [ ! -d "$copies" ]; then
     echo "try-installer: the uninstaller removed the users' data" >&2; exit 1
 fi
-[ ! -e "$menu/TAVEX Anàlisi.lnk" ] || { echo "try-installer: the Start menu entry is left" >&2; exit 1; }
+for entry in "TAVEX Anàlisi" "Canvia la clau de TAVEX Anàlisi"; do
+    [ ! -e "$menu/$entry.lnk" ] || { echo "try-installer: the Start menu entry «$entry» is left" >&2; exit 1; }
+done
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then
     echo "try-installer: still registered in Add/Remove Programs" >&2; exit 1
 fi
