@@ -48,7 +48,7 @@ protected:
                                 .unset = extra.contains("TAVEX_SERVIDOR")
                                              ? QStringList()
                                              : QStringList{"TAVEX_SERVIDOR"},
-                                .inChild = [] { ::setsid(); }});
+                                .withoutTerminal = true});
     }
     // On a member's machine whose setting names the team's server.
     ProgramRun runOnServer(const QString &conninfo, const QStringList &arguments,

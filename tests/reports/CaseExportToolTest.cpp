@@ -50,7 +50,7 @@ protected:
                                         {"TAVEX_DB_PASSWORD", Key},
                                         {"XDG_CONFIG_HOME", cases.temp.path("config")},
                                         {"TAVEX_SERVIDOR", conninfo}},
-                                .inChild = [] { ::setsid(); }});
+                                .withoutTerminal = true});
     }
 
     // The fixture's cases and norms in a team's database on the cluster.

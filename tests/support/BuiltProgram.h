@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 struct ProgramRun {
     int exitCode = -1; // -1 when it crashed or did not end in time
@@ -18,7 +21,10 @@ struct ProgramRun {
 struct ProgramSettings {
     QMap<QString, QString> set;    // added to this process's environment
     QStringList unset;             // taken out of it
-    std::function<void()> inChild; // run in the child just before the program (limits)
+    std::function<void()> inChild; // run in the child just before the program (Unix only)
+    // Started with no controlling terminal, as from a desktop launcher or
+    // cron (setsid). A Windows program has no terminal of that kind.
+    bool withoutTerminal = false;
     int timeoutMs = 120000;
 };
 
@@ -33,9 +39,20 @@ inline ProgramRun runBuiltProgram(const QString &name, const QStringList &argume
         environment.insert(it.key(), it.value());
     QProcess process;
     process.setProcessEnvironment(environment);
-    if (settings.inChild)
-        process.setChildProcessModifier(settings.inChild);
-    process.start(QStringLiteral(TAVEX_BIN_DIR "/") + name, arguments);
+#ifdef Q_OS_UNIX
+    const bool withoutTerminal = settings.withoutTerminal;
+    const std::function<void()> inChild = settings.inChild;
+    if (inChild || withoutTerminal)
+        process.setChildProcessModifier([withoutTerminal, inChild] {
+            if (withoutTerminal)
+                ::setsid();
+            if (inChild)
+                inChild();
+        });
+#endif
+    // Text: a Windows program ends its lines with CR LF, read here as LF.
+    process.start(QStringLiteral(TAVEX_BIN_DIR "/") + name, arguments,
+                  QIODevice::ReadWrite | QIODevice::Text);
     process.waitForFinished(settings.timeoutMs);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
