@@ -49,8 +49,8 @@ public:
     // Waits until the child has told at least `count`; the last count told.
     int waitForProgress(int count, int timeoutMs = 60000)
     {
-        while (m_progress < count && m_process.state() != QProcess::NotRunning &&
-               m_process.waitForReadyRead(timeoutMs))
+        while (m_progress < count && m_process.state() != QProcess::NotRunning
+               && m_process.waitForReadyRead(timeoutMs))
             readProgress();
         readProgress();
         return m_progress;

@@ -14,7 +14,10 @@
 namespace LinksAndPipes {
 #ifdef _WIN32
 inline constexpr bool Possible = false;
-inline bool makePipe(const QString &) { return false; }
+inline bool makePipe(const QString &)
+{
+    return false;
+}
 #else
 inline constexpr bool Possible = true;
 inline bool makePipe(const QString &path)

@@ -279,7 +279,8 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
 TEST(JetFile, UnreadableFileIsRefusedNamingIt)
 {
     if (!UnreadableFilesPossible())
-        GTEST_SKIP() << "root reads any file, and a Windows file loses reading by an access list only";
+        GTEST_SKIP()
+            << "root reads any file, and a Windows file loses reading by an access list only";
     TempDir dir;
     dir.write("tancat.mdb", "x");
     QFile::setPermissions(dir.path("tancat.mdb"), {});
