@@ -11,6 +11,9 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 struct ProgramRun {
     int exitCode = -1; // -1 when it crashed or did not end in time
@@ -18,12 +21,23 @@ struct ProgramRun {
     QString err;
 };
 
+// The exit code of a program killed halfway (by a test's hook, as
+// tools/ToolProcess.h's endAsKilled() does): on Unix it dies of a signal,
+// a crash here; Windows has no signals, a killed program ends with the
+// code its killer gives, 128 + 9 there.
+#ifdef Q_OS_WIN
+inline constexpr int KilledExitCode = 128 + 9;
+#else
+inline constexpr int KilledExitCode = -1;
+#endif
+
 struct ProgramSettings {
     QMap<QString, QString> set;    // added to this process's environment
     QStringList unset;             // taken out of it
     std::function<void()> inChild; // run in the child just before the program (Unix only)
-    // Started with no controlling terminal, as from a desktop launcher or
-    // cron (setsid). A Windows program has no terminal of that kind.
+    // Started with no terminal, as from a desktop launcher or cron: on Unix
+    // in a session of its own (setsid), on Windows without a console
+    // (DETACHED_PROCESS), so that nothing can be asked of a user.
     bool withoutTerminal = false;
     int timeoutMs = 120000;
 };
@@ -50,11 +64,17 @@ inline ProgramRun runBuiltProgram(const QString &name, const QStringList &argume
                 inChild();
         });
 #endif
+#ifdef Q_OS_WIN
+    if (settings.withoutTerminal)
+        process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *created) {
+            created->flags |= DETACHED_PROCESS;
+        });
+#endif
     // Text: a Windows program ends its lines with CR LF, read here as LF.
     process.start(QStringLiteral(TAVEX_BIN_DIR "/") + name, arguments,
                   QIODevice::ReadWrite | QIODevice::Text);
-    process.waitForFinished(settings.timeoutMs);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+    const bool ended = process.waitForFinished(settings.timeoutMs);
+    return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }

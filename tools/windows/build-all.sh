@@ -53,7 +53,7 @@ step "Installer under Wine, per user" may "$here/try-installer.sh" "$setup" /Cur
 step "Installer under Wine, per machine" may "$here/try-installer.sh" "$setup" /AllUsers
 # The suites whose fixtures and expectations hold on Windows; the others
 # still assume POSIX files.
-for suite in base database norms jet reports casestore caselist forms scoring results layout \
+for suite in base database norms jet reports caseimport casestore caselist forms scoring results layout \
     drawing forms_draw results_draw reports_draw \
     forms_panels caselist_panels results_panels; do
     step "${suite}_tests under Wine" may \
