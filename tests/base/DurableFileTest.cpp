@@ -7,6 +7,7 @@
 #include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
+#include "support/UnnamedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,15 +43,6 @@ const struct {
     DurableFile::Naming naming;
 } namings[] = {{"unnamed where possible", DurableFile::Naming::UnnamedWherePossible},
                {"named", DurableFile::Naming::Named}};
-
-// This machine's file systems have unnamed files: while one is written, a
-// killed writer leaves nothing. Windows has none: the file is written under
-// a temporary name, as the named way does.
-#ifdef _WIN32
-constexpr bool UnnamedFilesHere = false;
-#else
-constexpr bool UnnamedFilesHere = true;
-#endif
 
 } // namespace
 
