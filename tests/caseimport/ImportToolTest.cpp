@@ -40,7 +40,7 @@ protected:
                                    {"TAVEX_APP_DIR", folder.paths.appFolder},
                                    {"TAVEX_DB_PASSWORD", TargetKey},
                                    {"TAVEX_ORIGEN_DB_PASSWORD", MemberKey},
-                                   {"XDG_CONFIG_HOME", folder.temp.path("config")}};
+                                   {ConfigHomeVariable, folder.temp.path("config")}};
         set.insert(extra);
         return runBuiltProgram("tavex-importa", arguments,
                                {.set = set,

@@ -36,7 +36,7 @@ protected:
         return runBuiltProgram("tavex-exporta", arguments,
                                {.set = {{"TAVEX_DATA_DIR", cases.temp.path()},
                                         {"TAVEX_DB_PASSWORD", Key},
-                                        {"XDG_CONFIG_HOME", cases.temp.path("config")}},
+                                        {ConfigHomeVariable, cases.temp.path("config")}},
                                 .unset = {"TAVEX_SERVIDOR"}});
     }
 
@@ -47,7 +47,7 @@ protected:
         return runBuiltProgram("tavex-exporta", arguments,
                                {.set = {{"TAVEX_DATA_DIR", cases.temp.path()},
                                         {"TAVEX_DB_PASSWORD", Key},
-                                        {"XDG_CONFIG_HOME", cases.temp.path("config")},
+                                        {ConfigHomeVariable, cases.temp.path("config")},
                                         {"TAVEX_SERVIDOR", conninfo}},
                                 .withoutTerminal = true});
     }

@@ -42,6 +42,16 @@ struct ProgramSettings {
     int timeoutMs = 120000;
 };
 
+// The variable that tells a program of this build where the user's settings
+// lie (AppPaths::configFolder): XDG's on Linux, %APPDATA% on Windows. A
+// test points it at a folder of its own, so that no setting of the user's
+// (a team server) reaches the program.
+#ifdef Q_OS_WIN
+inline const QString ConfigHomeVariable = QStringLiteral("APPDATA");
+#else
+inline const QString ConfigHomeVariable = QStringLiteral("XDG_CONFIG_HOME");
+#endif
+
 // `name` is the program's file name in the build's bin folder ("tavex-exporta").
 inline ProgramRun runBuiltProgram(const QString &name, const QStringList &arguments,
                                   const ProgramSettings &settings = {})
@@ -66,9 +76,8 @@ inline ProgramRun runBuiltProgram(const QString &name, const QStringList &argume
 #endif
 #ifdef Q_OS_WIN
     if (settings.withoutTerminal)
-        process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *created) {
-            created->flags |= DETACHED_PROCESS;
-        });
+        process.setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments *created) { created->flags |= DETACHED_PROCESS; });
 #endif
     // Text: a Windows program ends its lines with CR LF, read here as LF.
     process.start(QStringLiteral(TAVEX_BIN_DIR "/") + name, arguments,
