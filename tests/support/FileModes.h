@@ -10,9 +10,10 @@
 
 // The permission bits of a file or folder, 0 when it is missing. Windows
 // keeps no such bits: its C library shows a file it may write as 0666 (0444
-// when read-only) and a folder as 0777. There our private files and folders
-// are private by the ACL the user's profile folder passes on to them, so a
-// test states what each system shows.
+// when read-only) and a folder as 0777, whoever its access list lets in
+// (our files and folders get their user-only list from
+// base/OwnerOnlyAccess.h, which OwnerOnlyAccessTest checks). A test states
+// what each system shows.
 inline unsigned modeOf(const QString &path)
 {
 #ifdef _WIN32
