@@ -73,10 +73,15 @@ inline bool errorOutputIsTerminal()
 
 // A tool started from the Start menu has a console window of its own, which
 // closes the moment the tool ends, before its last words can be read: there
-// it waits for Enter first. A console shared with a shell is left alone.
+// it waits for Enter first. A console shared with a shell is left alone, and
+// so is one whose input is not the console: a program or a script that
+// starts the tool (its console then has no window) would wait for ever.
 inline void holdOwnConsoleWindow()
 {
 #ifdef _WIN32
+    DWORD inputMode = 0;
+    if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &inputMode))
+        return;
     DWORD processes[2];
     if (::GetConsoleProcessList(processes, 2) != 1)
         return;

@@ -144,10 +144,16 @@ TEST(DataFiles, AFailedCopyLeavesTheOldCopyWholeAndSaysWhy)
     temp.write("dades/TAVEX-Kelmar.mdb", "new");
     temp.write("dades/Barems.mdb", "n");
     // The application folder is a file: nothing can be written into it.
+    // Windows calls a path through a file one that does not exist.
+#ifdef _WIN32
+    const int throughAFile = ENOENT;
+#else
+    const int throughAFile = ENOTDIR;
+#endif
     temp.write("programa", "x");
     const QString error = writeShutdownCopies(pathsIn(temp));
     EXPECT_TRUE(error.contains("TAVEX-Kelmar.mdb")) << error.toStdString();
-    EXPECT_TRUE(error.contains(systemErrorText(ENOTDIR))) << error.toStdString(); // in Catalan
+    EXPECT_TRUE(error.contains(systemErrorText(throughAFile))) << error.toStdString(); // in Catalan
     EXPECT_EQ(temp.read("dades/TAVEX-Kelmar.mdb"), "new");
 
     // A missing source never replaces a good copy with an empty one.

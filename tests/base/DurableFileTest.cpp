@@ -4,8 +4,10 @@
 #include "base/DurableFile.h"
 #include "base/FileDescriptors.h"
 #include "base/PrivateFiles.h"
+#include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
+#include "support/UnnamedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,10 +63,10 @@ TEST(DurableFile, OnlyAWholeFileEverHasAName)
                 ASSERT_TRUE(file.create(&why)) << why.toStdString();
                 writeThrough(file, "half a file");
                 if (n.naming == DurableFile::Naming::UnnamedWherePossible) {
-                    // This machine's file system has unnamed files: while it
-                    // is written, a killed writer would leave nothing.
-                    EXPECT_TRUE(file.unnamed());
-                    EXPECT_EQ(entries(temp.path()), before);
+                    EXPECT_EQ(file.unnamed(), UnnamedFilesHere);
+                    if (UnnamedFilesHere) {
+                        EXPECT_EQ(entries(temp.path()), before);
+                    }
                 }
                 // Given up (a cancel, an error): the folder as it was.
             }
@@ -80,7 +82,7 @@ TEST(DurableFile, OnlyAWholeFileEverHasAName)
             ASSERT_TRUE(file.putInPlace(PrivateFileMode, &why)) << why.toStdString();
             EXPECT_EQ(entries(temp.path()), QStringList{"casos.csv"});
             EXPECT_EQ(temp.read("casos.csv"), "the whole file");
-            EXPECT_EQ(QFile::permissions(target) & 0x7077, PrivateFileMode); // owner only
+            EXPECT_EQ(modeOf(target), PrivateFileBits); // owner only
         }
     }
 }
@@ -140,7 +142,7 @@ TEST(DurableFile, PutInPlaceAsNewNeverReplacesAFile)
         }
         EXPECT_EQ(entries(temp.path()), (QStringList{"informe (2).pdf", "informe.pdf"}));
         EXPECT_EQ(temp.read("informe (2).pdf"), "ours");
-        EXPECT_EQ(QFile::permissions(temp.path("informe (2).pdf")) & 0x7077, PrivateFileMode);
+        EXPECT_EQ(modeOf(temp.path("informe (2).pdf")), PrivateFileBits);
     }
 }
 
@@ -232,6 +234,6 @@ TEST(DurableFile, ACopyOrAWriteCutShortLeavesTheOldFileAndNothingElse)
     ASSERT_TRUE(copyFileAtomically(temp.path("origen/TAVEX-Kelmar.mdb"), target, &why))
         << why.toStdString();
     EXPECT_EQ(temp.read("desti/TAVEX-Kelmar.mdb"), big);
-    EXPECT_EQ(QFile::permissions(target) & 0x7077, PrivateFileMode);
+    EXPECT_EQ(modeOf(target), PrivateFileBits);
     EXPECT_EQ(entries(temp.path("desti")), QStringList{"TAVEX-Kelmar.mdb"});
 }

@@ -1,11 +1,11 @@
 #include "base/InstalledData.h"
 #include "base/DataFiles.h"
+#include "support/FileModes.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 
 using namespace tavex;
 
@@ -44,21 +44,42 @@ private:
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
 };
 
+// The per-user folders each system names: the variable and, when it is
+// unset, the folder under the home folder.
+struct UserFolder {
+    const char *variable;
+    const char *underHome;
+};
+#ifdef _WIN32
+const UserFolder dataHome{"APPDATA", "AppData/Roaming"};
+const UserFolder stateHome{"LOCALAPPDATA", "AppData/Local"};
+#else
+const UserFolder dataHome{"XDG_DATA_HOME", ".local/share"};
+const UserFolder stateHome{"XDG_STATE_HOME", ".local/state"};
+#endif
+
+// `name` under the home folder's `folder` (Windows finds the home folder
+// from the user's profile, not from $HOME).
+QString underHome(const UserFolder &folder, const char *name)
+{
+    return QDir::homePath() + u'/' + QString::fromUtf8(folder.underHome) + u'/'
+           + QString::fromUtf8(name);
+}
+
 struct FolderCase {
     const char *name;
-    bool installed;     // share/tavex-analisi lies beside bin/
-    const char *appDir; // $TAVEX_APP_DIR, "" unset
-    const char *state;  // $XDG_STATE_HOME, "" unset
-    const char *expectedApp;
+    bool installed;          // share/tavex-analisi lies beside bin/
+    const char *appDir;      // $TAVEX_APP_DIR, "" unset
+    const char *state;       // the state home's variable, "" unset
+    const char *expectedApp; // "~" the state folder under the home
 };
 
 const FolderCase folderCases[] = {
     {"build tree: the executable's folder", false, "", "", "usr/bin"},
     {"build tree, state home set: still the executable's folder", false, "", "/estat", "usr/bin"},
-    {"installed: the state folder under the home", true, "", "", "casa/.local/state/TAVEXAnàlisi"},
-    {"installed: under $XDG_STATE_HOME", true, "", "/estat", "/estat/TAVEXAnàlisi"},
-    {"installed, relative $XDG_STATE_HOME is ignored", true, "", "estat",
-     "casa/.local/state/TAVEXAnàlisi"},
+    {"installed: the state folder under the home", true, "", "", "~"},
+    {"installed: under the state home", true, "", "/estat", "/estat/TAVEXAnàlisi"},
+    {"installed, relative state home is ignored", true, "", "estat", "~"},
     {"installed: $TAVEX_APP_DIR wins", true, "/propia", "/estat", "/propia"},
     {"build tree: $TAVEX_APP_DIR wins", false, "/propia", "", "/propia"},
 };
@@ -75,19 +96,20 @@ TEST(InstalledPaths, ApplicationFolderFollowsWhereTheProgramRuns)
         Environment env;
         env.set("HOME", temp.path("casa"));
         env.unset("TAVEX_DATA_DIR");
-        env.unset("XDG_DATA_HOME");
+        env.unset(dataHome.variable);
         *c.appDir ? env.set("TAVEX_APP_DIR", c.appDir) : env.unset("TAVEX_APP_DIR");
-        *c.state ? env.set("XDG_STATE_HOME", c.state) : env.unset("XDG_STATE_HOME");
+        *c.state ? env.set(stateHome.variable, c.state) : env.unset(stateHome.variable);
 
         const AppPaths paths = AppPaths::forProgramIn(temp.path("usr/bin"));
-        const QString expected =
-            c.expectedApp[0] == '/' ? QString(c.expectedApp) : temp.path(c.expectedApp);
+        const QString expected = c.expectedApp[0] == '~'   ? underHome(stateHome, "TAVEXAnàlisi")
+                                 : c.expectedApp[0] == '/' ? QString(c.expectedApp)
+                                                           : temp.path(c.expectedApp);
         EXPECT_EQ(paths.appFolder, expected) << c.name;
         EXPECT_EQ(paths.installed(), c.installed) << c.name;
         EXPECT_EQ(paths.sharedDataFolder,
                   c.installed ? temp.path("usr/share/tavex-analisi") : QString())
             << c.name;
-        EXPECT_EQ(paths.dataFolder, temp.path("casa/.local/share/TAVEXAnàlisi")) << c.name;
+        EXPECT_EQ(paths.dataFolder, underHome(dataHome, "TAVEXAnàlisi")) << c.name;
     }
 }
 
@@ -98,7 +120,7 @@ TEST(InstalledPaths, AMovedTreeFindsItsSharedDataBesideItself)
     QDir().mkpath(temp.path("opt/tavex/share/tavex-analisi"));
     Environment env;
     env.unset("TAVEX_APP_DIR");
-    env.set("XDG_STATE_HOME", temp.path("estat"));
+    env.set(stateHome.variable, temp.path("estat"));
     // The path as the program may see it, with "." and ".." in it.
     const AppPaths paths = AppPaths::forProgramIn(temp.path("opt/tavex/./bin/../bin"));
     EXPECT_EQ(paths.sharedDataFolder, temp.path("opt/tavex/share/tavex-analisi"));
@@ -120,13 +142,6 @@ AppPaths installedIn(const TempDir &temp, const char *shippedCases = "c-buida",
     return paths;
 }
 
-// The permission bits of a file or folder.
-unsigned mode(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777u : 0u;
-}
-
 QByteArray sha256(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -140,8 +155,9 @@ TEST(InstalledData, FirstStartGetsTheShippedFilesIntoTheDataFolder)
     const AppPaths paths = installedIn(temp);
 
     prepareInstalledData(paths);
-    EXPECT_EQ(mode(temp.path("estat")), 0700u) << "the per-user application folder is private";
-    EXPECT_EQ(mode(temp.path("estat/TAVEX-Kelmar.mdb")), 0600u);
+    EXPECT_EQ(modeOf(temp.path("estat")), PrivateFolderBits)
+        << "the per-user application folder is private";
+    EXPECT_EQ(modeOf(temp.path("estat/TAVEX-Kelmar.mdb")), PrivateFileBits);
     EXPECT_EQ(temp.read("estat/Barems-del-paquet.sha256").trimmed(), sha256("n1"));
 
     // The files here are stand-ins: every copy counts as sound.

@@ -2,13 +2,30 @@
 #include "base/CaseKey.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace tavex;
 
+#ifdef _WIN32
+TEST(ProcessHardening, LeavesNoCrashReportOfTheMemory)
+{
+    // The error mode is the whole process's: the test program's is put back.
+    const UINT saved = ::SetErrorMode(0);
+    EXPECT_TRUE(hardenProcess());
+    const UINT mode = ::GetErrorMode();
+    ::SetErrorMode(saved);
+    EXPECT_EQ(mode & SEM_NOGPFAULTERRORBOX, UINT(SEM_NOGPFAULTERRORBOX)) << "no crash dialog";
+    EXPECT_EQ(mode & SEM_FAILCRITICALERRORS, UINT(SEM_FAILCRITICALERRORS))
+        << "no message box for a missing disk";
+}
+#else
 TEST(ProcessHardening, LeavesNoCoreFileAndNoMemoryForOthersToRead)
 {
     // In a child of its own: the test program itself stays debuggable.
@@ -33,6 +50,7 @@ TEST(ProcessHardening, LeavesNoCoreFileAndNoMemoryForOthersToRead)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, 2: still dumpable, 4: core limit not 0";
 }
+#endif
 
 TEST(ProcessHardening, AWipedKeyIsZeroedButOtherHoldersKeepTheirText)
 {

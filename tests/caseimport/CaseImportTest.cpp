@@ -160,9 +160,13 @@ TEST(CaseImport, BacksUpFirstAndAStopLeavesTheTargetAsItWas)
     }
     const QString backup = QDir(backupFolder(folder.paths)).filePath(backupName(Now));
     ASSERT_TRUE(QFileInfo::exists(backup));
-    auto copy =
-        db::Database::open(backup, {.exclusive = false, .readOnly = true, .key = TargetKey});
-    EXPECT_EQ(allRows(*copy), std::vector<Row>{resident});
+    {
+        // Closed before the next import writes a copy of the same name:
+        // Windows replaces no file another handle holds open.
+        auto copy =
+            db::Database::open(backup, {.exclusive = false, .readOnly = true, .key = TargetKey});
+        EXPECT_EQ(allRows(*copy), std::vector<Row>{resident});
+    }
     EXPECT_EQ(runImport(folder, source).backup, backup);
     EXPECT_EQ(allRows(*folder.database).size(), 4u);
 }

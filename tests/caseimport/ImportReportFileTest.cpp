@@ -1,26 +1,16 @@
 // The report written beside the exports: its exact bytes under any locale,
 // its name, its mode.
 
+#include "support/FileModes.h"
 #include "support/TempDir.h"
 
 #include "caseimport/ReportFile.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace tavex;
 using namespace tavex::caseimport;
-
-namespace {
-
-unsigned modeOf(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-} // namespace
 
 TEST(ImportReportFile, WritesEveryLineAsCsvGuardedAgainstFormulas)
 {
@@ -50,8 +40,8 @@ TEST(ImportReportFile, WritesEveryLineAsCsvGuardedAgainstFormulas)
                          "5,12.5,Àngels,s'afegeix,13,Edat 7.5 no és cap edat en anys; TEscol "
                          "buit\r\n"
                          "9,buit,,ja hi és (referència 4),4,\r\n"));
-    EXPECT_EQ(modeOf(path), 0600);
-    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(path), PrivateFileBits);
+    EXPECT_EQ(modeOf(folder), PrivateFolderBits);
 
     // A second report in the same second keeps the first.
     EXPECT_EQ(writeReportFile(report, folder, when),

@@ -2,6 +2,7 @@
 
 #include "ImportFixture.h"
 #include "support/BuiltProgram.h"
+#include "support/FileModes.h"
 #include "support/PgCluster.h"
 #include "support/SourceText.h"
 #include "support/TeamDatabase.h"
@@ -10,8 +11,6 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace tavex;
 using namespace importtest;
@@ -41,14 +40,14 @@ protected:
                                    {"TAVEX_APP_DIR", folder.paths.appFolder},
                                    {"TAVEX_DB_PASSWORD", TargetKey},
                                    {"TAVEX_ORIGEN_DB_PASSWORD", MemberKey},
-                                   {"XDG_CONFIG_HOME", folder.temp.path("config")}};
+                                   {ConfigHomeVariable, folder.temp.path("config")}};
         set.insert(extra);
         return runBuiltProgram("tavex-importa", arguments,
                                {.set = set,
                                 .unset = extra.contains("TAVEX_SERVIDOR")
                                              ? QStringList()
                                              : QStringList{"TAVEX_SERVIDOR"},
-                                .inChild = [] { ::setsid(); }});
+                                .withoutTerminal = true});
     }
     // On a member's machine whose setting names the team's server.
     ProgramRun runOnServer(const QString &conninfo, const QStringList &arguments,
@@ -101,10 +100,9 @@ TEST_F(ImportTool, TheTrialOnlyReportsAndTheImportAddsOnceWithItsReport)
     EXPECT_TRUE(import.out.contains("Casos importats: 4")) << import.out.toStdString();
     ASSERT_EQ(reports().size(), 1);
     const QString report = QDir(folder.paths.exportFolder()).filePath(reports()[0]);
-    EXPECT_TRUE(import.out.contains("Informe: " + report)) << import.out.toStdString();
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(import.out.contains("Informe: " + QDir::toNativeSeparators(report)))
+        << import.out.toStdString();
+    EXPECT_EQ(modeOf(report), PrivateFileBits);
     QFile written(report);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("\r\n2,42,Quaranta-dos,referència 42 → 45,45,\r\n"));
@@ -177,7 +175,7 @@ TEST_F(ImportTool, AKillAtAnyPointLeavesTheTargetAsItWas)
     // Before the first case, between two, and after the last before the commit.
     for (const char *stopAt : {"0", "2", "4"}) {
         const ProgramRun killed = run({member}, {{"TAVEX_IMPORTA_ATURA_A", stopAt}});
-        EXPECT_EQ(killed.exitCode, -1) << stopAt << ": " << killed.out.toStdString();
+        EXPECT_EQ(killed.exitCode, KilledExitCode) << stopAt << ": " << killed.out.toStdString();
         EXPECT_EQ(targetRows(), std::vector<Row>{resident}) << stopAt;
         // Each run backs up first (one copy a second): the newest is the target as it was.
         ASSERT_FALSE(backups().isEmpty()) << stopAt;
@@ -289,9 +287,7 @@ TEST_F(ImportTool, IntoTheTeamServerAsIntoTheFileWithoutABackup)
     };
     EXPECT_FALSE(bytes(reports()[0]).isEmpty());
     EXPECT_EQ(bytes(reports()[0]), bytes(reports()[1]));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(exports.filePath(reports()[1])).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(modeOf(exports.filePath(reports()[1])), PrivateFileBits);
 
     // The server logged each case added, as anna's.
     EXPECT_EQ(admin
@@ -325,7 +321,7 @@ TEST_F(ImportTool, AKillLeavesTheTeamServerAsItWas)
     const QString anna = asTeamUser(conninfo, "anna");
     for (const char *stopAt : {"0", "2", "4"}) {
         const ProgramRun killed = runOnServer(anna, {member}, {{"TAVEX_IMPORTA_ATURA_A", stopAt}});
-        EXPECT_EQ(killed.exitCode, -1) << stopAt << ": " << killed.err.toStdString();
+        EXPECT_EQ(killed.exitCode, KilledExitCode) << stopAt << ": " << killed.err.toStdString();
         EXPECT_EQ(rowsText(*admin), before) << stopAt;
         EXPECT_EQ(changeLogRows(*admin), logBefore) << stopAt;
         EXPECT_EQ(admin->lastAutoKey("Alumne"), 42) << stopAt;

@@ -6,6 +6,7 @@
 #include "caseimport/SourceColumns.h"
 #include "caseimport/SourceOpening.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace tavex;
@@ -71,7 +72,8 @@ TEST(SourceColumns, NamedColumnsMustSitAtTheirPlacesAndTheCountMustFit)
         if (QByteArray(c.fault).isEmpty()) {
             EXPECT_TRUE(fault.isEmpty()) << c.what << ": " << fault.toStdString();
         } else {
-            EXPECT_TRUE(fault.startsWith(QStringLiteral("La taula Alumne de /dades/x.mdb ")))
+            EXPECT_TRUE(fault.startsWith(QStringLiteral("La taula Alumne de %1 ")
+                                             .arg(QDir::toNativeSeparators("/dades/x.mdb"))))
                 << c.what << ": " << fault.toStdString();
             EXPECT_TRUE(fault.contains(QString::fromUtf8(c.fault)))
                 << c.what << ": " << fault.toStdString();
@@ -143,7 +145,8 @@ TEST(SourceOpening, FilesThatHoldNoCasesAreRefusedByName)
             openCaseSource(c.file, target.paths.caseDatabase(), TargetKey, {});
             ADD_FAILURE() << c.why << ": accepted";
         } catch (const SourceError &error) {
-            EXPECT_TRUE(error.message().contains(c.file)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(c.file)))
+                << error.message().toStdString();
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.why)))
                 << error.message().toStdString();
         }

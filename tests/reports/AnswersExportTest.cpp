@@ -1,5 +1,6 @@
 // The answers export file, byte for byte, and where it is written.
 #include "reports/AnswersExport.h"
+#include "support/FileModes.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ TEST(AnswersExport, WritesIntoANewFolderAndReplacesTheOldFile)
 TEST(AnswersExport, FileAndFolderAreTheirUsersOnly)
 {
     TempDir temp;
-    const mode_t oldMask = ::umask(022);
+    const auto oldMask = ::umask(022);
     const QString fresh = temp.path("dades/Exportació");
     const QString old = temp.path("vella/Exportació");
     ASSERT_TRUE(QDir().mkpath(old));
@@ -131,11 +132,8 @@ TEST(AnswersExport, FileAndFolderAreTheirUsersOnly)
         SCOPED_TRACE(folder.toStdString());
         const reports::ExportOutcome outcome = reports::writeAnswersExport(folder, entries);
         ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(outcome.path).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0600u);
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(modeOf(outcome.path), PrivateFileBits);
+        EXPECT_EQ(modeOf(folder), PrivateFolderBits);
     }
     ::umask(oldMask);
 }
@@ -168,10 +166,9 @@ TEST(AnswersExport, AFolderOrFileThatCannotBeWrittenIsTold)
 
 TEST(AnswersExport, TheMessageNamesTheFileInThePlatformsForm)
 {
-    EXPECT_EQ(
-        reports::exportDoneMessage("Anna", "/dades/Exportació/DVI-00007.xp"),
-        QStringLiteral(
-            "Les respostes de Anna s'han exportat a l'arxiu:\n/dades/Exportació/DVI-00007.xp"));
+    EXPECT_EQ(reports::exportDoneMessage("Anna", "/dades/Exportació/DVI-00007.xp"),
+              QStringLiteral("Les respostes de Anna s'han exportat a l'arxiu:\n")
+                  + QDir::toNativeSeparators("/dades/Exportació/DVI-00007.xp"));
     EXPECT_EQ(reports::exportDoneTitle(), QStringLiteral("Exportació finalitzada"));
 }
 

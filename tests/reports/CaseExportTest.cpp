@@ -3,6 +3,7 @@
 
 #include "CaseExportFixture.h"
 #include "scoring/ScoringFixture.h"
+#include "support/FileModes.h"
 #include "support/SheetReading.h"
 
 #include "reports/CaseExport.h"
@@ -210,8 +211,7 @@ TEST(CaseExport, BothFormatsHoldTheFiguresWorkedOutByHand)
                                                      "EAP,Refer"));
             EXPECT_TRUE(readBytes(target).contains("\r\n"));
         }
-        EXPECT_EQ(QFile::permissions(target) & 0x7777,
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(modeOf(target), PrivateFileBits);
     }
 }
 
@@ -504,7 +504,8 @@ TEST(CaseExport, TheLegendSaysWhatEachColumnMeansAndNamesIllustrativeNorms)
         EXPECT_EQ(names.mid(1), exportColumnNames(false));
         EXPECT_EQ(legend.rows[1], (QStringList{"EAP", "Equip (EAP) que ha avaluat el cas."}));
         const QString all = notes.join('\n');
-        EXPECT_TRUE(all.contains("Barems utilitzats: /dades/Barems.mdb"));
+        EXPECT_TRUE(
+            all.contains("Barems utilitzats: " + QDir::toNativeSeparators("/dades/Barems.mdb")));
         EXPECT_EQ(all.contains("BAREMS IL·LUSTRATIUS"), illustrative);
     }
 }
@@ -558,6 +559,9 @@ TEST(CaseExport, EveryNumberInTheWorkbookIsWrittenWithADecimalPoint)
 // said plainly, naming the file the user chose, in both formats.
 TEST(CaseExport, AFullDiskIsSaidPlainly)
 {
+    // Wine lets a Windows program open Linux's /dev/full; Windows has none.
+    if (QFile full(QStringLiteral("/dev/full")); !full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no /dev/full to fill the disk with";
     const std::vector<SheetColumn> columns{{"EAP", "Equip.", 6}, {"Nom", "Nom.", 30}};
     for (ExportFormat format : BothFormats) {
         SCOPED_TRACE(formatName(format));
@@ -574,7 +578,8 @@ TEST(CaseExport, AFullDiskIsSaidPlainly)
             ADD_FAILURE() << "no error";
         } catch (const ExportError &error) {
             EXPECT_EQ(error.message(),
-                      QStringLiteral("No hi ha prou espai al disc per escriure %1.").arg(target));
+                      QStringLiteral("No hi ha prou espai al disc per escriure %1.")
+                          .arg(QDir::toNativeSeparators(target)));
         }
     }
 }

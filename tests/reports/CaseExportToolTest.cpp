@@ -3,6 +3,7 @@
 #include "CaseExportFixture.h"
 #include "scoring/ScoringFixture.h"
 #include "support/BuiltProgram.h"
+#include "support/FileModes.h"
 #include "support/PgCluster.h"
 #include "support/SheetReading.h"
 #include "support/SourceText.h"
@@ -15,9 +16,7 @@
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace tavex;
 using namespace exporttest;
@@ -37,7 +36,7 @@ protected:
         return runBuiltProgram("tavex-exporta", arguments,
                                {.set = {{"TAVEX_DATA_DIR", cases.temp.path()},
                                         {"TAVEX_DB_PASSWORD", Key},
-                                        {"XDG_CONFIG_HOME", cases.temp.path("config")}},
+                                        {ConfigHomeVariable, cases.temp.path("config")}},
                                 .unset = {"TAVEX_SERVIDOR"}});
     }
 
@@ -48,9 +47,9 @@ protected:
         return runBuiltProgram("tavex-exporta", arguments,
                                {.set = {{"TAVEX_DATA_DIR", cases.temp.path()},
                                         {"TAVEX_DB_PASSWORD", Key},
-                                        {"XDG_CONFIG_HOME", cases.temp.path("config")},
+                                        {ConfigHomeVariable, cases.temp.path("config")},
                                         {"TAVEX_SERVIDOR", conninfo}},
-                                .inChild = [] { ::setsid(); }});
+                                .withoutTerminal = true});
     }
 
     // The fixture's cases and norms in a team's database on the cluster.
@@ -85,7 +84,8 @@ TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
     const QString csv = cases.temp.path("casos.csv");
     const ProgramRun named = run({"--csv", csv});
     ASSERT_EQ(named.exitCode, 0) << named.err.toStdString();
-    EXPECT_EQ(named.out.toStdString(), ("S'ha escrit " + csv + ".\n").toStdString());
+    EXPECT_EQ(named.out.toStdString(),
+              ("S'ha escrit " + QDir::toNativeSeparators(csv) + ".\n").toStdString());
     EXPECT_TRUE(named.err.contains("S'han exportat 3 de 3 casos")) << named.err.toStdString();
     SheetRows rows = readCsv(csv);
     ASSERT_EQ(rows.size(), 4u);
@@ -220,9 +220,7 @@ TEST_F(CaseExportTool, OnTheTeamServerAMemberGetsWhatTheFileGives)
         ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
         EXPECT_TRUE(csv.err.contains("S'han exportat 3 de 3 casos")) << csv.err.toStdString();
         EXPECT_EQ(bytes(fromServer), bytes(fromFile));
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(fromServer).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(modeOf(fromServer), PrivateFileBits);
 
         const QString fromServerXlsx = cases.temp.path("servidor.xlsx");
         const ProgramRun xlsx = runOnServer(anna, {fromServerXlsx});

@@ -51,10 +51,10 @@ version=$(sed -n 's/^project(TavexAnalisi VERSION \([0-9.]*\).*/\1/p' CMakeLists
 setup=build/windows/installer/TAVEX-Analisi-$version-setup.exe
 step "Installer under Wine, per user" may "$here/try-installer.sh" "$setup" /CurrentUser
 step "Installer under Wine, per machine" may "$here/try-installer.sh" "$setup" /AllUsers
-# The suites whose fixtures and expectations hold on Windows; the others
-# still assume POSIX files.
-for suite in casestore caselist forms scoring results layout \
-    drawing forms_draw results_draw reports_draw \
+# The suites run under Wine: all but those of the program's window (Xvfb
+# and a window manager), the tools' server and the package.
+for suite in base database jet norms casestore caselist forms scoring results \
+    reports caseimport layout base_gui drawing forms_draw results_draw reports_draw \
     forms_panels caselist_panels results_panels; do
     step "${suite}_tests under Wine" may \
         "$here/wine-run.sh" "build/windows/bin/${suite}_tests.exe"

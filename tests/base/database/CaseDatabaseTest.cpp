@@ -1,6 +1,7 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
+#include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 
@@ -66,8 +67,10 @@ TEST(CaseDatabase, AlumneHasItsColumnsInOrder)
     EXPECT_EQ(rs->field(0).toInt(), 2);
 }
 
-TEST(CaseDatabase, ANewDatabaseAppearsWholeOrNotAtAllAndNeverOverAFile)
+TEST(CaseDatabase, ANewDatabaseCutShortLeavesNothing)
 {
+    if (!FullDisk::Possible)
+        GTEST_SKIP() << "no file size limit to fill the disk with";
     TempDir temp;
     const QString path = temp.path("TAVEX-Kelmar.mdb");
     {
@@ -76,7 +79,12 @@ TEST(CaseDatabase, ANewDatabaseAppearsWholeOrNotAtAllAndNeverOverAFile)
     }
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "")
         << "a creation cut short leaves nothing";
+}
 
+TEST(CaseDatabase, ANewDatabaseNeverTakesTheNameOfAFileAndIsItsUsersOnly)
+{
+    TempDir temp;
+    const QString path = temp.path("TAVEX-Kelmar.mdb");
     temp.write("TAVEX-Kelmar.mdb", "someone's cases");
     EXPECT_THROW(createCaseDatabase(path, "TOLK"), std::exception);
     EXPECT_EQ(temp.read("TAVEX-Kelmar.mdb"), "someone's cases");
@@ -85,5 +93,5 @@ TEST(CaseDatabase, ANewDatabaseAppearsWholeOrNotAtAllAndNeverOverAFile)
 
     QFile::remove(path);
     createCaseDatabase(path, "TOLK");
-    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(modeOf(path), PrivateFileBits);
 }

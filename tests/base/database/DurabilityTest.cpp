@@ -1,12 +1,10 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
+#include "support/ChildRun.h"
 #include "support/TempDir.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tavex;
 
@@ -14,41 +12,27 @@ using namespace tavex;
 // the engine's integrity check and holds every case it had stored.
 TEST(Durability, AKilledWriterLosesNoStoredRow)
 {
+    if (ChildRun::inChild()) {
+        // Adds cases until it is killed, telling each one stored.
+        auto database =
+            db::Database::open(qEnvironmentVariable("TAVEX_TEST_DATABASE"), {.key = "TOLK"});
+        auto list = database->openRecordset("Alumne");
+        for (int i = 1;; ++i) {
+            list->addNew();
+            list->setField("Inicials", QString("Alumne %1").arg(i));
+            for (int k = 1; k <= alumne::ItemCount; ++k)
+                list->setField(alumne::itemColumn(k), k % 4);
+            list->update();
+            ChildRun::tellProgress(i);
+        }
+    }
     TempDir temp;
     const QString path = temp.path("TAVEX-Kelmar.mdb");
     createCaseDatabase(path, "TOLK");
 
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        try {
-            auto database = db::Database::open(path, {.key = "TOLK"});
-            auto list = database->openRecordset("Alumne");
-            for (int i = 1;; ++i) {
-                list->addNew();
-                list->setField("Inicials", QString("Alumne %1").arg(i));
-                for (int k = 1; k <= alumne::ItemCount; ++k)
-                    list->setField(alumne::itemColumn(k), k % 4);
-                list->update();
-                if (write(pipeFds[1], &i, sizeof i) != sizeof i)
-                    _exit(2);
-            }
-        } catch (...) {
-            _exit(1);
-        }
-    }
-    close(pipeFds[1]);
-    int stored = 0, got = 0;
-    while (stored < 40 && read(pipeFds[0], &got, sizeof got) == sizeof got)
-        stored = got;
-    kill(child, SIGKILL);
-    while (read(pipeFds[0], &got, sizeof got) == sizeof got)
-        stored = got;
-    close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
+    ChildRun child({{QStringLiteral("TAVEX_TEST_DATABASE"), path}});
+    child.waitForProgress(40);
+    const int stored = child.killNow();
     ASSERT_GE(stored, 40);
 
     auto database = db::Database::open(path, {.key = "TOLK"});

@@ -21,16 +21,23 @@ QString u8(const char *text)
 
 // Runs `queries` on a thread of its own and says whether they ended in time.
 // A query that loops for ever is left spinning there, so the test fails
-// instead of hanging.
+// instead of hanging. A thread that ended is joined before the next one
+// starts: under Wine a new thread now and then never started while another
+// was still ending.
 bool endsInTime(std::function<void()> queries)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ended = done->get_future();
-    std::thread([done, queries = std::move(queries)] {
+    std::thread worker([done, queries = std::move(queries)] {
         queries();
         done->set_value();
-    }).detach();
-    return ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    });
+    if (ended.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        worker.detach();
+        return false;
+    }
+    worker.join();
+    return true;
 }
 
 const QAccessible::TextBoundaryType boundaries[] = {

@@ -3,9 +3,11 @@
 // left corner, MarginTwips in from the paper's edge; on a printer's device,
 // its own margins).
 #include "base/gui/Printer.h"
+#include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/PdfPages.h"
 #include "support/TempDir.h"
+#include "support/UnnamedFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -190,6 +191,8 @@ void drawLongDocument(Printer &printer)
 
 TEST(Printer, APrintThatFailsOnAFullDiskLeavesNoPartialFile)
 {
+    if (!FullDisk::Possible)
+        GTEST_SKIP() << "no file size limit to fill the disk with";
     TempDir tmp;
     {
         Printer printer({tmp.path("Impressions"), QStringLiteral("pdf")});
@@ -235,8 +238,13 @@ TEST(Printer, APdfHasItsNameOnlyOnceWholeAndTakesNoNameMeanwhileTaken)
         const QDateTime before = QDateTime::currentDateTime();
         drawLongDocument(printer);
         const QDateTime after = QDateTime::currentDateTime();
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "")
-            << "a document still being written has no name";
+        if (UnnamedFilesHere) {
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                      "")
+                << "a document still being written has no name";
+        } else {
+            EXPECT_TRUE(pdfsIn(folder).isEmpty()) << "only a temporary name meanwhile";
+        }
         // Another program takes every name the document could have been given.
         QStringList others;
         for (QDateTime when = before.addSecs(-1); when <= after.addSecs(1); when = when.addSecs(1))
@@ -259,7 +267,8 @@ TEST(Printer, APdfHasItsNameOnlyOnceWholeAndTakesNoNameMeanwhileTaken)
         printer.setPdfFile(tmp.path("informe.pdf"));
         drawLongDocument(printer);
         EXPECT_EQ(tmp.read("informe.pdf"), "the earlier report");
-        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+        EXPECT_EQ(UnnamedFilesHere ? QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden)
+                                   : pdfsIn(tmp.path()),
                   QStringList{"informe.pdf"});
         ASSERT_TRUE(printer.EndDoc().ok);
         EXPECT_TRUE(tmp.read("informe.pdf").startsWith("%PDF"));
@@ -272,7 +281,7 @@ TEST(Printer, APdfHasItsNameOnlyOnceWholeAndTakesNoNameMeanwhileTaken)
 TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
 {
     TempDir tmp;
-    const mode_t oldMask = ::umask(022);
+    const auto oldMask = ::umask(022);
     const QString folder = tmp.path("dades/Impressions");
     Printer printer({folder, QStringLiteral("pdf")});
     printer.setDocumentName("B07-00012-respostes");
@@ -291,19 +300,12 @@ TEST(Printer, NamedDocumentWithAFooterOnEveryPage)
                     .fileName()
                     .contains(QRegularExpression("^B07-00012-respostes-[0-9]{8}-[0-9]{6}\\.pdf$")))
         << outcome.destination.toStdString();
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(outcome.destination).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(modeOf(outcome.destination), PrivateFileBits);
+    EXPECT_EQ(modeOf(folder), PrivateFolderBits);
 
     for (int page = 1; page <= 2; ++page) {
         SCOPED_TRACE(page);
-        QProcess text;
-        text.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page),
-                                 outcome.destination, "-"});
-        text.waitForFinished(20000);
-        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        const QString words = pdfPageText(outcome.destination, tmp.path("text"), page);
         EXPECT_TRUE(words.contains(QStringLiteral("pàgina %1 de 2").arg(page)))
             << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("Cas B07-00012 · Pere Roca")));

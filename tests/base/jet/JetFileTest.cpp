@@ -1,5 +1,6 @@
 #include "base/jet/JetFile.h"
 
+#include "support/FileModes.h"
 #include "support/JetFixtures.h"
 #include "support/TempDir.h"
 
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <random>
-#include <unistd.h>
 
 using namespace tavex::jet;
 
@@ -278,8 +278,9 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
 
 TEST(JetFile, UnreadableFileIsRefusedNamingIt)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+    if (!UnreadableFilesPossible())
+        GTEST_SKIP()
+            << "root reads any file, and a Windows file loses reading by an access list only";
     TempDir dir;
     dir.write("tancat.mdb", "x");
     QFile::setPermissions(dir.path("tancat.mdb"), {});

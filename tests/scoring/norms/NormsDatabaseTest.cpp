@@ -1,7 +1,9 @@
 // The norms database built from the shipped tables: the shape the scoring,
 // the centile graph and the profile rely on.
 #include "NormsTestSupport.h"
+#include "support/FileModes.h"
 #include "support/JetFixtures.h"
+#include "support/LinksAndPipes.h"
 #include "support/TempDir.h"
 
 #include "base/database/Database.h"
@@ -164,7 +166,8 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
     struct Case {
         const char *name;
         std::function<void(const TempDir &, const QString &target)> arrange;
-        const char *says; // empty: written
+        const char *says;          // empty: written
+        bool linksOrPipes = false; // left out where there are none
     } cases[] = {
         {"nothing there yet", [](const TempDir &, const QString &) {}, ""},
         {"a norms database",
@@ -174,7 +177,7 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
              QFile::copy(norms.path("Barems.mdb"), d.path("real.mdb"));
              QFile::link(d.path("real.mdb"), t);
          },
-         ""},
+         "", true},
         {"the case database",
          [](const TempDir &, const QString &t) { createCaseDatabase(t, "TOLK"); },
          "pot ser la base de dades de casos"},
@@ -191,21 +194,23 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
          "és una base de dades de casos"},
         {"another database", [&](const TempDir &, const QString &t) { plainWithTable(t, "Notes"); },
          "però no de barems"},
-        {"a pipe", [](const TempDir &, const QString &t) { ::mkfifo(QFile::encodeName(t), 0600); },
-         "no és un fitxer normal"},
+        {"a pipe", [](const TempDir &, const QString &t) { LinksAndPipes::makePipe(t); },
+         "no és un fitxer normal", true},
         {"a folder", [](const TempDir &, const QString &t) { QDir().mkpath(t); },
          "no és un fitxer normal"},
         {"a link to a pipe",
          [](const TempDir &d, const QString &t) {
-             ::mkfifo(QFile::encodeName(d.path("pipe")), 0600);
+             LinksAndPipes::makePipe(d.path("pipe"));
              QFile::link(d.path("pipe"), t);
          },
-         "no és un fitxer normal"},
+         "no és un fitxer normal", true},
         {"a broken link",
          [](const TempDir &d, const QString &t) { QFile::link(d.path("gone"), t); },
-         "no és un fitxer normal"},
+         "no és un fitxer normal", true},
     };
     for (const Case &c : cases) {
+        if (c.linksOrPipes && !LinksAndPipes::Possible)
+            continue;
         SCOPED_TRACE(c.name);
         TempDir dir;
         const QString target = dir.path("Barems.mdb");
@@ -222,7 +227,8 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
         } else {
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(target)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(target)))
+                << run.err.toStdString();
             EXPECT_TRUE(run.err.contains("No s'ha escrit cap base de dades."));
             EXPECT_EQ(shapeOf(target).toStdString(), before.toStdString());
         }
@@ -252,7 +258,8 @@ TEST(NormsTool, LeavesAFolderWhoseDatabasesTheProgramHoldsAlone)
             const ProgramRun run = runNormsTool(ShippedNorms, target);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.err.contains("està en ús")) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(dir.path(heldName))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(dir.path(heldName))))
+                << run.err.toStdString();
         }
         EXPECT_EQ(dir.read("Barems.mdb"), before);
         EXPECT_FALSE(db::isDatabaseHeld(target));
@@ -267,17 +274,14 @@ TEST(NormsFiles, EveryNormsFileIsReadableByAllAndWritableByItsUserWhateverTheUma
     for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
         SCOPED_TRACE(mask);
         TempDir dir;
-        const mode_t oldMask = ::umask(mask);
+        const auto oldMask = ::umask(mask);
         writeNormsCsv(tables, dir.path("csv"));
         writeNormsDatabase(tables, dir.path("Barems.mdb"));
         ::umask(oldMask);
         QStringList files{dir.path("Barems.mdb")};
         for (const QString &name : {CentilsFile, GaussFile, PredictorsFile, IllustrativeMarkFile})
             files << dir.path("csv/" + name);
-        for (const QString &file : files) {
-            struct stat info {};
-            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
-            EXPECT_EQ(info.st_mode & 07777, 0644u) << file.toStdString();
-        }
+        for (const QString &file : files)
+            EXPECT_EQ(modeOf(file), SharedFileBits) << file.toStdString();
     }
 }

@@ -1,6 +1,7 @@
 // The norm files are checked rule by rule before anything is written: a broken
 // rule is named with its file and line, and no database appears.
 #include "NormsTestSupport.h"
+#include "support/LinksAndPipes.h"
 #include "support/TempDir.h"
 
 #include "scoring/norms/NormsCsv.h"
@@ -279,6 +280,7 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
         std::function<void(TempDir &)> write; // over the valid files
         int exitCode;
         QString expected;
+        bool linksOrPipes = false; // left out where there are none
     } cases[] = {
         {"NUL byte in a cell",
          [&](TempDir &d) {
@@ -361,16 +363,16 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
          [&](TempDir &d) {
              base.writeTo(d);
              QFile::remove(d.path("csv/Gauss.csv"));
-             ASSERT_EQ(::mkfifo(QFile::encodeName(d.path("csv/Gauss.csv")).constData(), 0600), 0);
+             ASSERT_TRUE(LinksAndPipes::makePipe(d.path("csv/Gauss.csv")));
          },
-         1, "Gauss.csv: no és un fitxer normal."},
+         1, "Gauss.csv: no és un fitxer normal.", true},
         {"a device in place of a file is refused unread",
          [&](TempDir &d) {
              base.writeTo(d);
              QFile::remove(d.path("csv/Centils.csv"));
              ASSERT_TRUE(QFile::link("/dev/zero", d.path("csv/Centils.csv")));
          },
-         1, "Centils.csv: no és un fitxer normal."},
+         1, "Centils.csv: no és un fitxer normal.", true},
         {"one line of a million fields",
          [&](TempDir &d) {
              NormFiles f = base;
@@ -381,6 +383,8 @@ TEST(NormsValidation, EncodingsLineEndsAndStrayBytesAreNamedPlainly)
          at("Gauss.csv", int(base.gauss.size()) + 1, "la línia té 1000001 camps i n'hi calen 4.")},
     };
     for (const Case &c : cases) {
+        if (c.linksOrPipes && !LinksAndPipes::Possible)
+            continue;
         SCOPED_TRACE(c.what);
         TempDir dir;
         c.write(dir);
