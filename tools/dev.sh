@@ -28,6 +28,8 @@ packages=(
   fonts-liberation
   qt6-translations-l10n
   libgtest-dev
+  # Two suites read the parts of the workbooks we write.
+  zlib1g-dev
   qt6-base-private-dev
   poppler-utils
   locales
