@@ -9,8 +9,8 @@
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -30,8 +30,8 @@ int main(int argc, char **argv)
     }
     const QString path = args[1];
     if (const QString held = tavex::heldDataFile(path); !held.isEmpty()) {
-        std::fprintf(stderr, "%s No s'ha creat res.\n",
-                     tavex::heldDataFileText(held).toUtf8().constData());
+        tavex::tools::say(stderr,
+                          tavex::heldDataFileText(held) + QStringLiteral(" No s'ha creat res."));
         return 1;
     }
     if (QFileInfo::exists(path))
@@ -39,7 +39,8 @@ int main(int argc, char **argv)
     try {
         tavex::createCaseDatabase(path, tavex::caseDatabasePassword());
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
+        tavex::tools::say(stderr, QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                                      + QString::fromUtf8(error.what()));
         return 1;
     }
     return 0;

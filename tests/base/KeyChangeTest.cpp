@@ -3,6 +3,7 @@
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
 #include "support/DataFolders.h"
+#include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -151,13 +151,8 @@ TEST(KeyChangeTool, RekeysTheDatabaseAndItsCopyAndKeepsADatedBackupUnderTheOldKe
     EXPECT_EQ(filesUnder(f.temp.path()),
               (QStringList{"dades/Còpies de seguretat/" + QFileInfo(backup).fileName(),
                            "dades/TAVEX-Kelmar.mdb", "programa/TAVEX-Kelmar.mdb"}));
-#ifndef _WIN32 // an access list stands for the mode on Windows: OwnerOnlyAccessTest
-    for (const QString &file : {f.paths.caseDatabase(), f.paths.appCaseDatabase()}) {
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << file.toStdString();
-    }
-#endif
+    for (const QString &file : {f.paths.caseDatabase(), f.paths.appCaseDatabase()})
+        EXPECT_EQ(modeOf(file), PrivateFileBits) << file.toStdString();
 }
 
 TEST(KeyChangeTool, TheSqlcipherCommandLineReadsTheFileWithTheNewKey)
