@@ -30,7 +30,9 @@ bool makePrivateFolder(const QString &folder, QString *error)
     }
 #ifdef Q_OS_WIN
     OwnerOnlyAccess access(OwnerOnlyAccess::Kind::Folder);
-    if (!access.attributes()) {
+    // Only a folder still to be made needs the list: one already there is
+    // checked below as it is.
+    if (!missing.isEmpty() && !access.attributes()) {
         if (error)
             *error = systemErrorText(EACCES);
         return false;
