@@ -5,6 +5,8 @@
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
 #include "caselist/CaseListQueries.h"
+#include "casestore/AlumneTable.h"
+#include "casestore/CaseColumns.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
@@ -30,6 +32,9 @@ QString saveTitle()
 {
     return QStringLiteral("Desa");
 }
+
+// The largest number a birth year can be.
+constexpr int MaxYear = 9999;
 
 db::DbError noCaseOpen()
 {
@@ -99,48 +104,86 @@ QString CaseController::deleteQuestion(const LoadedCase &stored)
         .arg(caseLabel(stored.eap, stored.referencia), stored.name, saved);
 }
 
-int CaseController::ageYear(const CaseEntries &entries, int current)
+int CaseController::ageYear(std::optional<int> birthYear, int current)
 {
-    // A case stored with no valid age is given one from its birth year.
-    if (!m_stored || !m_stored->age)
+    // A case stored with no valid age or birth year is given one from its
+    // birth year; a birth year that is no year gives none.
+    if (!m_stored || !m_stored->age || !birthYear)
+        return current;
+    const auto storedBirth = storedWholeWithin(storedColumn(alumne::AnyNaix), MaxYear);
+    if (!storedBirth)
         return current;
     // The year of the assessment, as stored: a corrected birth year keeps it.
-    const int assessed = m_stored->birthYear + *m_stored->age;
+    const int assessed = *storedBirth + *m_stored->age;
     if (assessed == current)
         return current;
-    const int newAge = int(current - leadingNumber(entries.birthYear));
+    const int newAge = current - *birthYear;
     const MessageBox::Button answer = MessageBox::question(
         m_dialogParent, saveTitle(), ageQuestion(*m_stored->age, newAge), MessageBox::No);
     return answer == MessageBox::Yes ? current : assessed;
 }
 
+QVariant CaseController::storedColumn(int ordinal) const
+{
+    if (!m_stored || ordinal >= int(m_stored->row.size()))
+        return {};
+    return m_stored->row[std::size_t(ordinal)];
+}
+
 bool CaseController::save(Target target)
 {
     const CaseEntries entries = this->entries();
-    if (const auto fault = validateCase(entries)) {
+    // An opened case was shown as m_baseline: what the user left as shown
+    // keeps its stored value, whatever the panels could show of it.
+    const bool opened = m_stored.has_value();
+    if (target == Target::CurrentRow && opened && !hasUnsavedEntries())
+        return nothingToSave(entries);
+    if (const auto fault = validateCase(entries, opened ? &m_baseline : nullptr)) {
         refuse(*fault);
         return false;
     }
+    std::vector<std::pair<int, QVariant>> changes;
+    if (target == Target::CurrentRow && opened) {
+        changes = changedColumns(entries, m_baseline, m_stored->row);
+        if (changes.empty())
+            return nothingToSave(entries);
+    }
     db::Recordset *row = target == Target::NewRow ? m_state.LlistaCasos.get() : m_open.get();
-    // A new case is assessed now; an edited one keeps its assessment age
-    // unless the user chooses to update it.
     const QDateTime now = m_now();
-    const int year =
-        target == Target::NewRow || !row ? now.date().year() : ageYear(entries, now.date().year());
     std::optional<StaleCase> stale;
     try {
         if (!row)
             throw noCaseOpen();
-        if (target == Target::NewRow)
-            row->addNew();
-        else
-            row->edit();
-        writeCase(*row, entries, year, now);
         if (target == Target::NewRow) {
+            // A new case is assessed now.
+            const std::vector<QVariant> columns =
+                opened ? keptColumns(entries, m_baseline, m_stored->row) : entryColumns(entries);
+            row->addNew();
+            writeColumns(*row, columns, now.date().year(), now);
             if (m_state.BDCasos)
                 noteSaver(*m_state.BDCasos, *row);
             row->update();
         } else {
+            // An edited one keeps its assessment age unless the user chooses
+            // to update it, and only what the user changed is written.
+            QVariant birth = storedColumn(alumne::AnyNaix);
+            bool birthChanged = false;
+            for (const auto &[column, value] : changes)
+                if (column == alumne::AnyNaix) {
+                    birth = value;
+                    birthChanged = true;
+                }
+            const auto birthYear = storedWholeWithin(birth, MaxYear);
+            const int year = ageYear(birthYear, now.date().year());
+            row->edit();
+            for (const auto &[column, value] : changes)
+                row->setField(column, value);
+            if (birthYear) {
+                const int age = year - *birthYear;
+                if (birthChanged || !m_stored->age || age != *m_stored->age)
+                    row->setField(alumne::Edat, age);
+            }
+            row->setField(alumne::DataDesat, storedSaveMoment(now));
             stale = storeOpenedCase(*m_state.BDCasos, *row, *m_stored);
             if (!stale)
                 scoreStoredCase(readCase(*row));
@@ -160,6 +203,16 @@ bool CaseController::save(Target target)
         return afterStaleSave(*stale);
     if (m_outcome)
         m_outcome(QStringLiteral("Cas desat: %1").arg(caseLabel(entries.eap, row->lastModified())));
+    return true;
+}
+
+bool CaseController::nothingToSave(const CaseEntries &entries)
+{
+    // Nothing is written: the case keeps every value and the date it was
+    // last saved.
+    if (m_outcome && m_stored)
+        m_outcome(QStringLiteral("Cap canvi per desar: %1")
+                      .arg(caseLabel(entries.eap, m_stored->referencia)));
     return true;
 }
 
@@ -209,7 +262,7 @@ bool CaseController::CarregaCas(qint64 reference)
     m_open = std::move(open);
     m_general.showCase(loaded);
     m_descriptive.showCase(loaded);
-    m_answers.showAnswers(loaded.answers);
+    m_answers.showCase(loaded);
     m_baseline = entries();
     scoreStoredCase(loaded);
     return true;

@@ -100,7 +100,11 @@ private:
     bool afterStaleSave(const StaleCase &stale);
     // The year the age of an edited case is counted from: the current one,
     // or, when the user keeps the assessment age, the year it was assessed.
-    int ageYear(const CaseEntries &entries, int current);
+    int ageYear(std::optional<int> birthYear, int current);
+    // Column `ordinal` of the open case as stored; Null when none is open.
+    QVariant storedColumn(int ordinal) const;
+    // A save of an opened case that changes nothing writes nothing.
+    bool nothingToSave(const CaseEntries &entries);
     // Keeps `stored` as the open case and scores it, as stored.
     void scoreStoredCase(const LoadedCase &stored);
 

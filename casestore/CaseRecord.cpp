@@ -5,26 +5,13 @@
 #include "base/NumberText.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseColumns.h"
 #include "casestore/CaseName.h"
 
 #include <cmath>
 #include <limits>
 
 namespace tavex {
-
-namespace {
-
-// The highest ticked box counts: 1 + its index, 0 when none is ticked.
-int highestTicked(const std::array<bool, 4> &boxes)
-{
-    int value = 0;
-    for (int i = 0; i < 4; ++i)
-        if (boxes[i])
-            value = i + 1;
-    return value;
-}
-
-} // namespace
 
 qint64 storedNumber(const QVariant &value)
 {
@@ -59,32 +46,18 @@ std::optional<int> storedAge(const QVariant &value)
 void writeCase(db::Recordset &row, const CaseEntries &entries, int ageYear,
                const QDateTime &savedAt)
 {
+    writeColumns(row, entryColumns(entries), ageYear, savedAt);
+}
+
+void writeColumns(db::Recordset &row, const std::vector<QVariant> &columns, int ageYear,
+                  const QDateTime &savedAt)
+{
     using namespace alumne;
-    row.setField(EAP, entries.eap);
-    row.setField(Inicials, storedName(entries.name));
-    const qint64 birthYear = leadingNumber(entries.birthYear);
-    row.setField(AnyNaix, birthYear);
-    row.setField(TEscol, entries.schooling);
-    row.setField(TCas, entries.typology);
-    for (int i = 0; i < 9; ++i)
-        row.setField(FirstInternalResource + i, leadingNumber(entries.internalResources[i]));
-    for (int i = 0; i < 5; ++i)
-        row.setField(FirstExternalResource + i, leadingNumber(entries.externalResources[i]));
-    row.setField(GC01, highestTicked(entries.psychologistModules));
-    row.setField(GC02, highestTicked(entries.socialWorkerModules));
-    row.setField(GC03, entries.transport[0]);
-    row.setField(GC04, entries.diningRoom[0]);
-    for (int i = 0; i < 19; ++i)
-        row.setField(FirstDescriptive + i, entries.descriptive[i]);
-    for (int k = 0; k < AnswerRowCount; ++k) {
-        const AnswerRow &scale = AnswerRows[k];
-        const QString answers = entries.answers[k].leftJustified(scale.items, u' ');
-        for (int j = 0; j < scale.items; ++j) {
-            const QChar c = answers[j];
-            row.setField(scale.firstColumn + j, c == u' ' ? QVariant() : QVariant(c.digitValue()));
-        }
-    }
-    row.setField(Edat, qint64(ageYear) - birthYear);
+    for (int c = FirstEntryColumn; c <= LastEntryColumn; ++c)
+        row.setField(c, columns[std::size_t(c)]);
+    // A birth year that is no year gives no age.
+    if (const auto birthYear = storedWholeWithin(columns[std::size_t(AnyNaix)], 9999))
+        row.setField(Edat, qint64(ageYear) - *birthYear);
     if (savedAt.isValid())
         row.setField(DataDesat, storedSaveMoment(savedAt));
 }
@@ -122,7 +95,13 @@ LoadedCase readCase(const db::Recordset &recordset)
         QString answers;
         for (int j = 0; j < scale.items; ++j) {
             const QVariant value = field(scale.firstColumn + j);
-            answers += value.isNull() ? QStringLiteral(" ") : QString::number(storedNumber(value));
+            const int highest = scale.highestDigit - '0';
+            if (value.isNull())
+                answers += u' ';
+            else if (const auto answer = storedWholeWithin(value, highest))
+                answers += QString::number(*answer);
+            else
+                answers += StoredAnswerMark; // shown as stored beside the line, and kept
         }
         loaded.answers[k] = answers;
     }

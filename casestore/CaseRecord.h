@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace tavex {
 
@@ -32,9 +33,15 @@ std::optional<int> storedAge(const QVariant &value);
 void writeCase(db::Recordset &row, const CaseEntries &entries, int ageYear,
                const QDateTime &savedAt);
 
+// As writeCase(), from the column values a save worked out (entryColumns(),
+// keptColumns()). A birth year that is no year leaves `Edat` out.
+void writeColumns(db::Recordset &row, const std::vector<QVariant> &columns, int ageYear,
+                  const QDateTime &savedAt);
+
 // Reads the current row of `recordset` back, every column once. A Null
 // outside the answers and the age reads as an empty text or 0; an age that
-// is no age reads as none.
+// is no age reads as none; an answer that is no answer of its scale reads
+// as StoredAnswerMark. The panels show odd values from `row`.
 LoadedCase readCase(const db::Recordset &recordset);
 
 } // namespace tavex

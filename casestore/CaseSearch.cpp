@@ -69,10 +69,10 @@ FoundCase readFoundCase(const db::Recordset &matches)
     FoundCase found;
     found.referencia = storedNumber(matches.field(QStringLiteral("Referència")));
     found.name = storedName(matches.field(QStringLiteral("Inicials")).toString());
-    found.birthYear = storedNumber(matches.field(QStringLiteral("AnyNaix")));
-    found.team = matches.field(QStringLiteral("EAP")).toString();
-    found.schooling = int(storedNumber(matches.field(QStringLiteral("TEscol"))));
-    found.typology = int(storedNumber(matches.field(QStringLiteral("TCas"))));
+    found.birthYear = matches.field(QStringLiteral("AnyNaix"));
+    found.team = matches.field(QStringLiteral("EAP"));
+    found.schooling = matches.field(QStringLiteral("TEscol"));
+    found.typology = matches.field(QStringLiteral("TCas"));
     return found;
 }
 

@@ -44,15 +44,16 @@ std::unique_ptr<db::Recordset> findCases(db::Database &cases, const Query &query
 // and stays there.
 bool moveToNextMatch(db::Recordset &matches);
 
-// The five identification fields of the current match, as the panel shows
-// them. A Null reads as an empty text or 0.
+// The five identification fields of the current match: the name as the
+// panel shows it, the others as stored, for the panel to show a value no
+// entry of its list stands for as it is.
 struct FoundCase {
     qint64 referencia = 0;
     QString name;
-    qint64 birthYear = 0;
-    QString team;
-    int schooling = 0;
-    int typology = 0;
+    QVariant birthYear;
+    QVariant team;
+    QVariant schooling;
+    QVariant typology;
 };
 FoundCase readFoundCase(const db::Recordset &matches);
 

@@ -1,5 +1,6 @@
 #include "casestore/CaseValidation.h"
 
+#include "casestore/CaseColumns.h"
 #include "casestore/CaseName.h"
 
 namespace tavex {
@@ -9,8 +10,15 @@ QString refusalTitle()
     return QStringLiteral("Procés cancel·lat");
 }
 
-std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowCount> &answers)
+std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowCount> &answers,
+                                            const std::array<QString, AnswerRowCount> *shown)
 {
+    const auto keptMark = [shown](int row, int i, QChar c) {
+        if (c != StoredAnswerMark || !shown)
+            return false;
+        const QString &before = (*shown)[std::size_t(row)];
+        return i < before.size() && before[i] == StoredAnswerMark;
+    };
     for (int row = 0; row < AnswerRowCount; ++row) {
         if (answers[row].size() > AnswerRows[row].items) {
             return ValidationFault{
@@ -23,7 +31,7 @@ std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowC
     for (int row = 0; row < AnswerRowCount; ++row) {
         const QString &text = answers[row];
         for (int i = 0; i < text.size(); ++i) {
-            if (!isAnswerCharacter(row, text[i])) {
+            if (!isAnswerCharacter(row, text[i]) && !keptMark(row, i, text[i])) {
                 return ValidationFault{ValidationFault::AnswerInvalid, row, i,
                                        QStringLiteral("L'escala %1 conté respostes no vàlides. "
                                                       "Si us plau, reviseu-la.")
@@ -34,9 +42,9 @@ std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowC
     return std::nullopt;
 }
 
-std::optional<ValidationFault> validateCase(const CaseEntries &entries)
+std::optional<ValidationFault> validateCase(const CaseEntries &entries, const CaseEntries *shown)
 {
-    if (auto fault = checkAnswers(entries.answers))
+    if (auto fault = checkAnswers(entries.answers, shown ? &shown->answers : nullptr))
         return fault;
     // A name made only of characters that are not stored would be saved empty.
     if (storedName(entries.name).isEmpty()) {

@@ -21,10 +21,16 @@ QString refusalTitle();
 
 // The answer check of saving, export and printing: first every box's length
 // (a string longer than its scale), then every box's characters (anything
-// but a blank or an accepted digit).
-std::optional<ValidationFault> checkAnswers(const std::array<QString, AnswerRowCount> &answers);
+// but a blank or an accepted digit). With `shown`, the lines as an opened
+// case showed them, the mark of a stored odd answer passes where it stood
+// then: the save keeps that answer as stored.
+std::optional<ValidationFault>
+checkAnswers(const std::array<QString, AnswerRowCount> &answers,
+             const std::array<QString, AnswerRowCount> *shown = nullptr);
 
-// The whole check before saving: the answers, then the name.
-std::optional<ValidationFault> validateCase(const CaseEntries &entries);
+// The whole check before saving: the answers, then the name. `shown` as for
+// checkAnswers().
+std::optional<ValidationFault> validateCase(const CaseEntries &entries,
+                                            const CaseEntries *shown = nullptr);
 
 } // namespace tavex

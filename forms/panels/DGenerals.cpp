@@ -4,15 +4,19 @@
 #include "base/database/Recordset.h"
 #include "base/gui/widgets/RefusedKey.h"
 #include "base/gui/widgets/TypedText.h"
+#include "casestore/AlumneTable.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
+#include "casestore/StoredValueText.h"
 #include "forms/panels/PushCheckBox.h"
 #include "forms/panels/ResourceBox.h"
+#include "forms/panels/StoredChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -144,9 +148,13 @@ bool DGenerals::eventFilter(QObject *watched, QEvent *event)
 
 void DGenerals::readEntries(CaseEntries &entries) const
 {
-    entries.eap = Combo1(TeamList)->currentText();
+    // A stored value no entry stands for reads as stored, for the file
+    // names and printouts made from the entries.
+    const auto team = storedchoice::chosen(Combo1(TeamList));
+    entries.eap = team ? team->toString() : Combo1(TeamList)->currentText();
     entries.name = m_name->text();
-    entries.birthYear = Combo1(BirthYearList)->currentText();
+    const auto year = storedchoice::chosen(Combo1(BirthYearList));
+    entries.birthYear = year ? storedValueText(*year) : Combo1(BirthYearList)->currentText();
     entries.schooling = Combo1(SchoolingList)->currentIndex();
     entries.typology = Combo1(TypologyList)->currentIndex();
     for (int i = 0; i < InternalCount; ++i)
@@ -165,77 +173,150 @@ void DGenerals::readEntries(CaseEntries &entries) const
 
 namespace {
 
-// A stored index outside the list (never saved) leaves the selection as it was.
-void selectIndex(QComboBox *list, int index)
+// The entry of a code list a stored index stands for; -1 when it stands for
+// none (past the end, negative, not whole, Null, a text).
+int storedIndex(const QComboBox *list, const QVariant &stored)
 {
-    if (index >= 0 && index < list->count())
-        list->setCurrentIndex(index);
+    const auto index = storedWholeWithin(stored, list->count() - 1);
+    return index ? *index : -1;
 }
 
-// Ticks box number `stored` (1..4) of the group after clearing it; 0 ticks none.
-void showModules(const std::array<PushCheckBox *, 4> &group, int stored)
+// Number `stored` (1..4) of a row of module boxes, 0 for none; empty when it
+// is no such number.
+std::optional<int> storedModules(const QVariant &stored)
+{
+    return storedWholeWithin(stored, 4);
+}
+
+// A yes/no as stored: true or false; empty when it is neither (Null, a 5).
+std::optional<bool> storedYesNo(const QVariant &stored)
+{
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    if (const auto number = storedWholeWithin(stored, 1))
+        return *number == 1;
+    return std::nullopt;
+}
+
+// The row's boxes and caption tell a stored value none of their states
+// stands for, or stop telling it.
+template <std::size_t N>
+void markRow(const std::array<PushCheckBox *, N> &group, QLabel *caption, const QString &plain,
+             const std::optional<QVariant> &stored)
+{
+    storedchoice::markCaption(caption, plain, stored);
+    for (PushCheckBox *box : group) {
+        QString description = box->property("tavexPlainDescription").toString();
+        if (description.isEmpty()) {
+            description = box->accessibleDescription();
+            box->setProperty("tavexPlainDescription", description);
+        }
+        if (stored)
+            description += QStringLiteral(". Valor desat: %1, que les caselles no poden mostrar; "
+                                          "es conserva mentre no en marqueu cap")
+                               .arg(storedValueText(*stored));
+        box->setAccessibleDescription(description);
+    }
+}
+
+// Ticks box number `stored` (1..4) of the group after clearing it; 0 ticks
+// none, and so does a value that is no box number (marked on the row).
+template <std::size_t N>
+void showModules(const std::array<PushCheckBox *, N> &group, QLabel *caption, const QString &plain,
+                 const QVariant &stored)
 {
     for (PushCheckBox *box : group)
         box->setChecked(false);
-    if (stored > 0 && stored <= int(group.size()))
-        group[std::size_t(stored - 1)]->setChecked(true);
+    const auto number = storedModules(stored);
+    if (number && *number > 0)
+        group[std::size_t(*number - 1)]->setChecked(true);
+    markRow(group, caption, plain, number ? std::nullopt : std::optional<QVariant>(stored));
 }
 
-// "sí" when true, otherwise "no": one of the two is always ticked.
-void showAid(const std::array<PushCheckBox *, 2> &pair, bool yes)
+// "sí" when true, "no" when false; neither for a value that is no yes/no
+// (marked on the row).
+void showAid(const std::array<PushCheckBox *, 2> &pair, QLabel *caption, const QString &plain,
+             const QVariant &stored)
 {
     pair[0]->setChecked(false);
     pair[1]->setChecked(false);
-    pair[yes ? 0 : 1]->setChecked(true);
+    const auto yes = storedYesNo(stored);
+    if (yes)
+        pair[*yes ? 0 : 1]->setChecked(true);
+    markRow(pair, caption, plain, yes ? std::nullopt : std::optional<QVariant>(stored));
+}
+
+// A stored resource as its box shows it: the number as stored ("45.5",
+// "-30"), nothing for a Null.
+QString resourceText(const QVariant &stored)
+{
+    return stored.isNull() ? QString() : storedValueText(stored);
 }
 
 } // namespace
 
-void DGenerals::showIdentification(const QString &name, qint64 birthYear, const QString &team,
-                                   int schooling, int typology)
+void DGenerals::showIdentification(const QString &name, const QVariant &birthYear,
+                                   const QVariant &team, const QVariant &schooling,
+                                   const QVariant &typology)
 {
     m_name->setText(name);
+    for (QComboBox *list : m_lists)
+        storedchoice::drop(list); // the last case's
 
     QComboBox *years = Combo1(BirthYearList);
-    for (int i = 0; i < years->count(); ++i) {
-        if (leadingNumber(years->itemText(i)) == birthYear) {
-            years->setCurrentIndex(i);
-            break;
-        }
+    int year = -1;
+    if (const auto stored = storedWholeWithin(birthYear, 9999)) {
+        for (int i = 0; i < years->count() && year < 0; ++i)
+            if (leadingNumber(years->itemText(i)) == *stored)
+                year = i;
     }
+    storedchoice::show(years, year, birthYear);
     QComboBox *teams = Combo1(TeamList);
-    for (int i = 0; i < teams->count(); ++i) {
-        if (teams->itemText(i) == team) {
-            teams->setCurrentIndex(i);
-            break;
-        }
+    int teamIndex = -1;
+    if (team.typeId() == QMetaType::QString) {
+        for (int i = 0; i < teams->count() && teamIndex < 0; ++i)
+            if (teams->itemText(i) == team.toString())
+                teamIndex = i;
     }
-    selectIndex(Combo1(SchoolingList), schooling);
-    selectIndex(Combo1(TypologyList), typology);
+    storedchoice::show(teams, teamIndex, team);
+    QComboBox *schoolingList = Combo1(SchoolingList);
+    storedchoice::show(schoolingList, storedIndex(schoolingList, schooling), schooling);
+    QComboBox *typologyList = Combo1(TypologyList);
+    storedchoice::show(typologyList, storedIndex(typologyList, typology), typology);
 }
 
 void DGenerals::showCase(const LoadedCase &loaded)
 {
-    showIdentification(loaded.name, loaded.birthYear, loaded.eap, loaded.schooling,
-                       loaded.typology);
+    using namespace alumne;
+    const auto stored = [&loaded](int column) {
+        return column < int(loaded.row.size()) ? loaded.row[std::size_t(column)] : QVariant();
+    };
+    showIdentification(loaded.name, stored(AnyNaix), stored(EAP), stored(TEscol), stored(TCas));
 
     for (int i = 0; i < InternalCount; ++i)
-        m_internal[std::size_t(i)]->setText(
-            QString::number(loaded.internalResources[std::size_t(i)]));
+        m_internal[std::size_t(i)]->setText(resourceText(stored(FirstInternalResource + i)));
     for (int i = 0; i < ExternalCount; ++i)
-        m_external[std::size_t(i)]->setText(
-            QString::number(loaded.externalResources[std::size_t(i)]));
+        m_external[std::size_t(i)]->setText(resourceText(stored(FirstExternalResource + i)));
 
-    showModules(m_psychologist, loaded.psychologistModules);
-    showModules(m_socialWorker, loaded.socialWorkerModules);
-    showAid(m_transport, loaded.transport);
-    showAid(m_diningRoom, loaded.diningRoom);
+    const auto caption = [this](const RowCaption &row) {
+        return std::pair{Label1(row.label), QString::fromUtf8(row.text)};
+    };
+    auto [psychologist, psychologistText] = caption(PsychologistCaption);
+    showModules(m_psychologist, psychologist, psychologistText, stored(GC01));
+    auto [socialWorker, socialWorkerText] = caption(SocialWorkerCaption);
+    showModules(m_socialWorker, socialWorker, socialWorkerText, stored(GC02));
+    auto [transport, transportText] = caption(TransportCaption);
+    showAid(m_transport, transport, transportText, stored(GC03));
+    auto [diningRoom, diningRoomText] = caption(DiningRoomCaption);
+    showAid(m_diningRoom, diningRoom, diningRoomText, stored(GC04));
 }
 
 void DGenerals::clearEntries()
 {
-    for (QComboBox *list : m_lists)
+    for (QComboBox *list : m_lists) {
+        storedchoice::drop(list);
         list->setCurrentIndex(0);
+    }
     m_name->clear();
     for (ResourceBox *box : m_internal)
         box->clear();
@@ -249,6 +330,14 @@ void DGenerals::clearEntries()
         box->setChecked(false);
     for (auto *box : m_diningRoom)
         box->setChecked(false);
+    markRow(m_psychologist, Label1(PsychologistCaption.label),
+            QString::fromUtf8(PsychologistCaption.text), std::nullopt);
+    markRow(m_socialWorker, Label1(SocialWorkerCaption.label),
+            QString::fromUtf8(SocialWorkerCaption.text), std::nullopt);
+    markRow(m_transport, Label1(TransportCaption.label), QString::fromUtf8(TransportCaption.text),
+            std::nullopt);
+    markRow(m_diningRoom, Label1(DiningRoomCaption.label),
+            QString::fromUtf8(DiningRoomCaption.text), std::nullopt);
 }
 
 void DGenerals::focusName()

@@ -4,6 +4,7 @@
 #include "base/gui/Panel.h"
 
 #include <QList>
+#include <QVariant>
 #include <array>
 #include <memory>
 
@@ -52,6 +53,16 @@ public:
     // Label1(i) of this panel, or null.
     QLabel *Label1(int i) const;
 
+    // The captions of the rows of boxes: their Label1 index and text.
+    struct RowCaption {
+        int label;
+        const char *text;
+    };
+    static constexpr RowCaption PsychologistCaption{33, "Psicopedagog"};
+    static constexpr RowCaption SocialWorkerCaption{34, "Treballador social"};
+    static constexpr RowCaption TransportCaption{41, "Transport"};
+    static constexpr RowCaption DiningRoomCaption{42, "Menjador"};
+
     // Search mode. Criterion boxes, in the order name, birth year, team,
     // schooling, typology; each makes its field a criterion.
     static constexpr int CriterionCount = 5;
@@ -71,8 +82,10 @@ public:
     // The general data as they stand: list texts and indexes, texts as typed,
     // the ticked state of every box.
     void readEntries(CaseEntries &entries) const;
-    // Shows a stored case. A birth year or team code that is not in its list
-    // leaves that list's selection as it was.
+    // Shows a stored case. A value that no entry of its list stands for
+    // shows as an extra entry, "EAP7 (valor desat)"; a row of boxes none of
+    // whose states stands for its value leaves them clear and tells the
+    // value beside its caption; a resource shows as stored.
     void showCase(const LoadedCase &loaded);
     // Back to an empty case: first entry of every list, empty texts, nothing ticked.
     void clearEntries();
@@ -134,8 +147,8 @@ private:
 
     // Data entry: the identification fields shown from a stored case or a
     // search match.
-    void showIdentification(const QString &name, qint64 birthYear, const QString &team,
-                            int schooling, int typology);
+    void showIdentification(const QString &name, const QVariant &birthYear, const QVariant &team,
+                            const QVariant &schooling, const QVariant &typology);
 
     // Where Enter/Down (forward) or Up (back) takes the focus from `field`;
     // null when it stays.

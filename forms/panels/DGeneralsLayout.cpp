@@ -315,10 +315,10 @@ void DGenerals::buildCaseManagement()
         design().bind(makeCaption(QString::fromUtf8(text), HeadingColour, true, alignment, this),
                       indexed("Label1", label), left, top, width, CaptionHeight, HeadingFont);
     };
-    auto rowCaption = [&](int label, const char *text, double top, double width) {
-        design().bind(makeCaption(QString::fromUtf8(text), CaptionColour, false,
+    auto rowCaption = [&](const RowCaption &caption, double top, double width) {
+        design().bind(makeCaption(QString::fromUtf8(caption.text), CaptionColour, false,
                                   Qt::AlignLeft | Qt::AlignVCenter, this),
-                      indexed("Label1", label), RowCaptionLeft, top, width, CheckHeight,
+                      indexed("Label1", caption.label), RowCaptionLeft, top, width, CheckHeight,
                       CaptionFont);
     };
     // Each box is named by its row and its own caption ("Psicopedagog 1"),
@@ -348,20 +348,20 @@ void DGenerals::buildCaseManagement()
                               QStringLiteral("4")};
     heading(39, "Mòduls d'atenció", innerLeft, ModulesTop + 60, innerWidth, Qt::AlignCenter);
     heading(32, "EAP", innerLeft, ModulesTop + 315, innerWidth, Qt::AlignCenter);
-    rowCaption(33, "Psicopedagog", ModulesTop + 630, innerWidth - 120);
+    rowCaption(PsychologistCaption, ModulesTop + 630, innerWidth - 120);
     checks(m_psychologist, "Check1", numbers, ModuleCheckLeft, ModuleCheckPitch, ModulesTop + 960,
            QStringLiteral("Psicopedagog"), QStringLiteral("Mòduls d'atenció, Psicopedagog"));
-    rowCaption(34, "Treballador social", ModulesTop + 1320, innerWidth - 120);
+    rowCaption(SocialWorkerCaption, ModulesTop + 1320, innerWidth - 120);
     checks(m_socialWorker, "Check2", numbers, ModuleCheckLeft, ModuleCheckPitch, ModulesTop + 1650,
            QStringLiteral("Treballador social"),
            QStringLiteral("Mòduls d'atenció, Treballador social"));
 
     const QStringList yesNo{QStringLiteral("sí"), QStringLiteral("no")};
     heading(40, "Ajuts", innerLeft, AidsTop + 60, innerWidth, Qt::AlignCenter);
-    rowCaption(41, "Transport", AidsTop + 420, AidCheckLeft - RowCaptionLeft - 60);
+    rowCaption(TransportCaption, AidsTop + 420, AidCheckLeft - RowCaptionLeft - 60);
     checks(m_transport, "Check3", yesNo, AidCheckLeft, AidCheckPitch, AidsTop + 420,
            QStringLiteral("Transport"), QStringLiteral("Ajuts, Transport"));
-    rowCaption(42, "Menjador", AidsTop + 840, AidCheckLeft - RowCaptionLeft - 60);
+    rowCaption(DiningRoomCaption, AidsTop + 840, AidCheckLeft - RowCaptionLeft - 60);
     checks(m_diningRoom, "Check4", yesNo, AidCheckLeft, AidCheckPitch, AidsTop + 840,
            QStringLiteral("Menjador"), QStringLiteral("Ajuts, Menjador"));
 }

@@ -5,9 +5,11 @@
 #include "base/database/Recordset.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
+#include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
 #include "forms/SearchHelpText.h"
+#include "forms/panels/StoredChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,14 +125,21 @@ search::Criteria DGenerals::tickedCriteria() const
     search::Criteria criteria;
     if (Check5(0)->isChecked())
         criteria.name = m_name->text();
+    // A match's stored value that no entry stands for is looked for as stored.
+    CaseEntries shown;
+    readEntries(shown);
     if (Check5(1)->isChecked())
-        criteria.birthYear = leadingNumber(Combo1(BirthYearList)->currentText());
+        criteria.birthYear = leadingNumber(shown.birthYear);
     if (Check5(2)->isChecked())
-        criteria.team = Combo1(TeamList)->currentText();
+        criteria.team = shown.eap;
+    const auto index = [](const QComboBox *list) {
+        const auto stored = storedchoice::chosen(list);
+        return stored ? int(storedNumber(*stored)) : list->currentIndex();
+    };
     if (Check5(3)->isChecked())
-        criteria.schooling = Combo1(SchoolingList)->currentIndex();
+        criteria.schooling = index(Combo1(SchoolingList));
     if (Check5(4)->isChecked())
-        criteria.typology = Combo1(TypologyList)->currentIndex();
+        criteria.typology = index(Combo1(TypologyList));
     return criteria;
 }
 

@@ -2,7 +2,10 @@
 
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/ShapeWidget.h"
+#include "casestore/AlumneTable.h"
 #include "casestore/CaseEntries.h"
+#include "casestore/CaseRecord.h"
+#include "forms/panels/StoredChoice.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -138,16 +141,22 @@ void Descriptius::readEntries(CaseEntries &entries) const
 void Descriptius::showCase(const LoadedCase &loaded)
 {
     for (int i = 0; i < ListCount; ++i) {
-        const int index = loaded.descriptive[std::size_t(i)];
-        if (index >= 0 && index < Combo2(i)->count())
-            Combo2(i)->setCurrentIndex(index);
+        const int column = alumne::FirstDescriptive + i;
+        const QVariant stored =
+            column < int(loaded.row.size()) ? loaded.row[std::size_t(column)] : QVariant();
+        QComboBox *list = Combo2(i);
+        storedchoice::drop(list); // the last case's
+        const auto index = storedWholeWithin(stored, list->count() - 1);
+        storedchoice::show(list, index ? *index : -1, stored);
     }
 }
 
 void Descriptius::clearEntries()
 {
-    for (QComboBox *list : m_lists)
+    for (QComboBox *list : m_lists) {
+        storedchoice::drop(list);
         list->setCurrentIndex(0);
+    }
 }
 
 } // namespace tavex

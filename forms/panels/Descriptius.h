@@ -28,8 +28,8 @@ public:
 
     // entries.descriptive ← the selected index of every list.
     void readEntries(CaseEntries &entries) const;
-    // Selects the stored index in every list; an index outside its list
-    // leaves that list as it was.
+    // Selects the stored index in every list; a value that is no index of
+    // its list shows as an extra entry, "25 (valor desat)".
     void showCase(const LoadedCase &loaded);
     // Selects item 0 ("0 No respost" / "00 No respost") of every list.
     void clearEntries();

@@ -2,6 +2,8 @@
 
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/ShapeWidget.h"
+#include "casestore/CaseColumns.h"
+#include "casestore/StoredValueText.h"
 #include "forms/AnswerEntryRules.h"
 #include "forms/panels/AnswerBox.h"
 
@@ -179,8 +181,33 @@ void Escales::showAnswers(const std::array<QString, AnswerRowCount> &strings)
     }
 }
 
+void Escales::showCase(const LoadedCase &loaded)
+{
+    for (int row = 0; row < AnswerRowCount; ++row) {
+        const AnswerRow &scale = AnswerRows[std::size_t(row)];
+        const QString &line = loaded.answers[std::size_t(row)];
+        QStringList odd;
+        for (int item = 0; item < scale.items && item < line.size(); ++item) {
+            const int column = scale.firstColumn + item;
+            if (line[item] == StoredAnswerMark && column < int(loaded.row.size()))
+                odd << QStringLiteral("ítem %1, %2")
+                           .arg(item + 1)
+                           .arg(storedValueText(loaded.row[std::size_t(column)]));
+        }
+        m_storedNotes[std::size_t(row)] =
+            odd.isEmpty() ? QString()
+                          : QStringLiteral("Valors desats que no són cap resposta (es conserven "
+                                           "mentre hi quedi el %1): %2")
+                                .arg(QString(StoredAnswerMark), odd.join(QStringLiteral("; ")));
+    }
+    showAnswers(loaded.answers);
+    for (int row = 0; row < AnswerRowCount; ++row)
+        showCompleteness(row);
+}
+
 void Escales::clearAnswers()
 {
+    m_storedNotes = {};
     for (int row = 0; row < AnswerRowCount; ++row) {
         const bool changes = !Text1(row)->text().isEmpty();
         Text1(row)->clear();
@@ -238,7 +265,13 @@ void Escales::showCompleteness(int row)
     const int length = int(Text1(row)->text().size());
     const answers::Completeness state = answers::completeness(row, length);
     setPositionColour(row, answers::completenessColour(state));
-    Text1(row)->setAccessibleDescription(answers::lineDescription(row, length, state));
+    QString description = answers::lineDescription(row, length, state);
+    const QString &note = m_storedNotes[std::size_t(row)];
+    const bool marked = Text1(row)->text().contains(StoredAnswerMark);
+    if (marked && !note.isEmpty())
+        description += QStringLiteral(". ") + note;
+    Text1(row)->setAccessibleDescription(description);
+    Text1(row)->setToolTip(marked ? note : QString());
 }
 
 void Escales::setPositionColour(int row, const QColor &colour)

@@ -36,6 +36,10 @@ public:
     // Loading: each string into its line (the line's change handling runs),
     // then every position box at its item count + 1 on green.
     void showAnswers(const std::array<QString, AnswerRowCount> &strings);
+    // Loading a stored case: its answer strings as above; a stored answer
+    // that is no answer of its scale stands as a mark in its line, and the
+    // line tells (on pointing, and to a screen reader) what is stored.
+    void showCase(const LoadedCase &loaded);
     // Clearing: empties the five lines; each shows position 1 on blue.
     void clearAnswers();
     // Brings the panel to the front with the focus in line `row`, and the
@@ -61,6 +65,8 @@ private:
 
     std::array<AnswerBox *, AnswerRowCount> m_answers{};
     std::array<QLineEdit *, AnswerRowCount> m_positions{};
+    // Per line, what the stored odd answers of the case shown are.
+    std::array<QString, AnswerRowCount> m_storedNotes;
 };
 
 } // namespace tavex
