@@ -68,9 +68,16 @@ TEST_F(AccessibilitySpeech, EachOutcomeIsANotificationThatAppearsWithItsText)
         {"an edited case saved",
          [this] {
              openCaseFromList(1);
+             window->dGenerals().Text2(0)->setText("30");
              pressCommand(*window, Principal::Desa);
          },
          "Cas desat: B01-1"},
+        {"an opened case saved without a change",
+         [this] {
+             openCaseFromList(1);
+             pressCommand(*window, Principal::Desa);
+         },
+         "Cap canvi per desar: B01-1"},
         {"a case deleted",
          [this] {
              boxes.answerWith(tavex::MessageBox::Yes);

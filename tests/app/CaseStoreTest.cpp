@@ -232,9 +232,17 @@ TEST_F(CaseStoreTest, EachSaveStoresItsMomentAndTheListShowsIt)
     dates.sort();
     EXPECT_EQ(dates, (QStringList{"1 02/03/2026", "2 23/11/2026"}));
 
-    // Saved again later: the date of the last save.
+    // Opened and saved later without a change: nothing is written, and the
+    // case keeps the date it was last saved.
     openCaseFromList(1);
     savedOn = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+    pressCommand(*window, Principal::Desa);
+    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
+              "2026-03-02T10:15:00");
+
+    // Saved again with a change: the date of the last save.
+    openCaseFromList(1);
+    general().Text2(0)->setText("15");
     pressCommand(*window, Principal::Desa);
     EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
               "2026-12-01T08:00:00");

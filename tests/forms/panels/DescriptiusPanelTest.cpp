@@ -5,6 +5,7 @@
 #include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/CaseEntries.h"
 #include "forms/CodeLists.h"
+#include "support/StoredRow.h"
 
 #include <QLabel>
 
@@ -98,6 +99,7 @@ TEST_F(DescriptiusPanel, ShowReadAndClearByListIndex)
     tavex::LoadedCase last;
     for (int i = 0; i < Descriptius::ListCount; ++i)
         last.descriptive[std::size_t(i)] = descriptive->Combo2(i)->count() - 1;
+    last = withStoredRow(last);
     descriptive->showCase(last);
     tavex::CaseEntries e;
     descriptive->readEntries(e);
@@ -112,7 +114,7 @@ TEST_F(DescriptiusPanel, ShowReadAndClearByListIndex)
     autism.descriptive.fill(0);
     autism.descriptive[5] = 2;
     autism.descriptive[6] = 1;
-    descriptive->showCase(autism);
+    descriptive->showCase(withStoredRow(autism));
     EXPECT_EQ(descriptive->Combo2(5)->currentText(), QStringLiteral("02 Autisme"));
     EXPECT_EQ(descriptive->Combo2(6)->currentText(), QStringLiteral("02 Autisme"));
     EXPECT_EQ(descriptive->Combo2(0)->currentText(), QStringLiteral("0 No respost"));

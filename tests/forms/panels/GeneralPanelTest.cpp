@@ -4,6 +4,7 @@
 
 #include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/CaseEntries.h"
+#include "support/StoredRow.h"
 
 #include <QDate>
 #include <QLabel>
@@ -298,7 +299,7 @@ tavex::LoadedCase sampleCase()
     c.socialWorkerModules = 1;
     c.transport = true;
     c.diningRoom = false;
-    return c;
+    return withStoredRow(c);
 }
 
 } // namespace
@@ -325,7 +326,7 @@ TEST_F(GeneralPanel, ShowCaseThenReadEntriesGivesTheCaseBack)
     EXPECT_EQ(e.diningRoom, (std::array<bool, 2>{false, true}));
 }
 
-TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
+TEST_F(GeneralPanel, ShowCaseReplacesTicksAndShowsUnknownValuesAsStored)
 {
     struct Case {
         const char *what;
@@ -333,8 +334,9 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
         int birthYear;
         int modules;
         bool aid;
-        QString expectedEap; // what the team list shows afterwards
-        int expectedYearIndex;
+        QString expectedEap;  // what the entries say of the team
+        QString shownTeam;    // what the team list shows
+        QString shownYear;    // what the birth-year list shows
         std::array<bool, 4> expectedModules;
         std::array<bool, 2> expectedAid;
     };
@@ -346,7 +348,8 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
          4,
          true,
          "T12",
-         0,
+         "T12",
+         QString::number(year - 3),
          {false, false, false, true},
          {true, false}},
         {"team and year not in the lists",
@@ -354,8 +357,9 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
          1850,
          0,
          false,
-         "G05",
-         20,
+         "X99",
+         "X99 (valor desat)",
+         "1850 (valor desat)",
          {false, false, false, false},
          {false, true}},
         {"team differing in case only",
@@ -363,8 +367,9 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
          year - 100,
          2,
          false,
-         "G05",
-         97,
+         "g05",
+         "g05 (valor desat)",
+         QString::number(year - 100),
          {false, true, false, false},
          {false, true}},
     };
@@ -383,12 +388,13 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndKeepsListsForUnknownValues)
         loaded.birthYear = c.birthYear;
         loaded.psychologistModules = c.modules;
         loaded.transport = c.aid;
-        general->showCase(loaded);
+        general->showCase(withStoredRow(loaded));
 
         tavex::CaseEntries e;
         general->readEntries(e);
         EXPECT_EQ(e.eap, c.expectedEap);
-        EXPECT_EQ(general->Combo1(DGenerals::BirthYearList)->currentIndex(), c.expectedYearIndex);
+        EXPECT_EQ(general->Combo1(DGenerals::TeamList)->currentText(), c.shownTeam);
+        EXPECT_EQ(general->Combo1(DGenerals::BirthYearList)->currentText(), c.shownYear);
         EXPECT_EQ(e.psychologistModules, c.expectedModules);
         EXPECT_EQ(e.transport, c.expectedAid);
     }
