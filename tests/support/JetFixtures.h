@@ -23,8 +23,11 @@ inline QByteArray jetFixtureBytes(const QString &name)
 // Where things lie in TAVEX-Kelmar.mdb, for tests that damage a copy of it.
 namespace kelmar {
 constexpr qsizetype PageSize = 4096;
-// The first data page of Alumne: rows 1 to 4, the first at 0xc30.
+// The first data page of Alumne: rows 1 to 4.
 constexpr qsizetype FirstRowsPage = 27 * PageSize;
+// Row 1 (reference 1): its count of columns (16 bits), then its fixed
+// columns, Referència first.
+constexpr qsizetype FirstRow = FirstRowsPage + 0xc30;
 // In a data page: its count of rows, then the place of each row (a 16-bit
 // offset; 0x4000 marks a deleted row).
 constexpr qsizetype RowCount = 12;
@@ -39,6 +42,16 @@ inline QByteArray kelmarWithDamagedRowCount()
     QByteArray bytes = jetFixtureBytes(QStringLiteral("TAVEX-Kelmar.mdb"));
     bytes[kelmar::FirstRowsPage + kelmar::RowCount] = char(0x1d);
     bytes[kelmar::FirstRowsPage + kelmar::RowCount + 1] = char(0x01);
+    return bytes;
+}
+
+// TAVEX-Kelmar.mdb with a row whose count of columns is past any table's:
+// libmdb cannot crack it, and says so on stderr.
+inline QByteArray kelmarWithDamagedRow()
+{
+    QByteArray bytes = jetFixtureBytes(QStringLiteral("TAVEX-Kelmar.mdb"));
+    bytes[kelmar::FirstRow] = char(0xff);
+    bytes[kelmar::FirstRow + 1] = char(0xff);
     return bytes;
 }
 

@@ -221,7 +221,6 @@ TEST(JetFile, DamagedDataPagesAreToldByWhatIsWrong)
 {
     using namespace kelmar;
     const qsizetype count = FirstRowsPage + RowCount;
-    const qsizetype firstRow = FirstRowsPage + 0xc30; // reference 1
     // Reference 13, deleted: its place is 0xcc38.
     const qsizetype deletedPlace = 31 * PageSize + RowPlaces;
     const struct {
@@ -244,13 +243,13 @@ TEST(JetFile, DamagedDataPagesAreToldByWhatIsWrong)
         {"a page of another table", FirstRowsPage + 4, littleEndian(23, 4),
          "la pàgina 27, que el mapa de la taula «Alumne» dona com a seva, no és una pàgina de "
          "dades d'aquesta taula"},
-        {"a reference the counter never gave", firstRow + 2, littleEndian(305, 4),
+        {"a reference the counter never gave", FirstRow + 2, littleEndian(305, 4),
          "una fila de la taula «Alumne» té a la columna «Referència» el número 305, i el "
          "comptador d'aquesta columna només ha donat els números de l'1 al 304"},
-        {"a reference no counter gives", firstRow + 2, littleEndian(0, 4),
+        {"a reference no counter gives", FirstRow + 2, littleEndian(0, 4),
          "una fila de la taula «Alumne» té a la columna «Referència» el número 0, i el "
          "comptador d'aquesta columna només ha donat els números de l'1 al 304"},
-        {"a count of columns libmdb cannot follow", firstRow, littleEndian(0xffff, 2),
+        {"a count of columns libmdb cannot follow", FirstRow, littleEndian(0xffff, 2),
          "una fila de la taula «Alumne» no es pot llegir"},
     };
     for (const auto &c : cases) {
@@ -300,6 +299,9 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
         QString message;
     };
     const auto n = [](const QString &path) { return QDir::toNativeSeparators(path); };
+    const QString headerDamaged =
+        QStringLiteral("» està incomplet o malmès: la seva capçalera no és la d'una base de dades "
+                       "Access (Jet), però la resta del fitxer sí que ho és.");
     const std::vector<Case> cases = {
         {noJet, JetFault::NotJet,
          "«" + n(noJet) + "» no és un fitxer de base de dades Access (Jet)."},
@@ -320,14 +322,8 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
              + "» està incomplet o malmès: el fitxer s'acaba abans del catàleg de taules."},
         {halfPage, JetFault::Damaged,
          "«" + n(halfPage) + "» està incomplet o malmès: el fitxer s'acaba a mitja pàgina."},
-        {damagedHeader, JetFault::Damaged,
-         "«" + n(damagedHeader)
-             + "» està incomplet o malmès: la seva capçalera no és la d'una base de dades Access "
-               "(Jet), però la resta del fitxer sí que ho és."},
-        {noHeader, JetFault::Damaged,
-         "«" + n(noHeader)
-             + "» està incomplet o malmès: la seva capçalera no és la d'una base de dades Access "
-               "(Jet), però la resta del fitxer sí que ho és."},
+        {damagedHeader, JetFault::Damaged, "«" + n(damagedHeader) + headerDamaged},
+        {noHeader, JetFault::Damaged, "«" + n(noHeader) + headerDamaged},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
