@@ -48,11 +48,10 @@ FileKind fileKind(const QString &path)
         got = ::read(fd, first, sizeof first);
     while (got < 0 && errno == EINTR);
     ::close(fd);
-    if (jet::JetFile::looksLikeJet(path))
-        return FileKind::Jet;
-    return got == ssize_t(sizeof first) && std::memcmp(first, header, sizeof header) == 0
-               ? FileKind::Plain
-               : FileKind::Encrypted;
+    if (got == ssize_t(sizeof first) && std::memcmp(first, header, sizeof header) == 0)
+        return FileKind::Plain;
+    // A Jet file is told by its header, or by its pages when the header is damaged.
+    return jet::JetFile::looksLikeJet(path) ? FileKind::Jet : FileKind::Encrypted;
 }
 
 QStringList plainTableNames(const QString &path)

@@ -13,7 +13,8 @@ enum class FileKind {
     NotAFile,  // a folder, pipe, device or socket, a link to one, or a broken link
     Empty,     // a file of 0 bytes
     Plain,     // an unencrypted database (the norms database is one)
-    Jet,       // an Access (Jet) database, as a team's older setting keeps its data
+    Jet,       // an Access (Jet) database, as a team's older setting keeps its data, whole or
+               // with a damaged header (refused as damaged when read)
     Encrypted, // anything else: an encrypted database (the case database) or no database at all
 };
 

@@ -2,6 +2,8 @@
 
 #include "base/FileDescriptors.h"
 #include "base/SystemErrorText.h"
+#include "base/jet/JetPages.h"
+#include "base/jet/StderrCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +31,6 @@ std::recursive_mutex &libmdbLock()
     static std::recursive_mutex lock;
     return lock;
 }
-
-// Where libmdb keeps a row's offset within its page; the high bits are flags.
-constexpr int RowOffsetMask = 0x1fff;
 
 // The first bytes of a Jet file: a header page whose format name says which
 // engine wrote it.
@@ -68,10 +67,16 @@ QString encryptedText(const QString &path)
     throw JetError(fault, path, message);
 }
 
-// The header of the file at `path`, or a refusal when it cannot be read or is
-// not a Jet header. Read through our own descriptor so that a missing file, a
-// folder or a file we may not read is told apart before libmdb sees it.
-QByteArray readHeader(const QString &path)
+// The first bytes of a file, as many as tell whether it is a Jet file.
+struct FileStart {
+    QByteArray bytes;
+    qint64 size = 0;
+};
+
+// The start of the file at `path`, or a refusal when it cannot be read. Read
+// through our own descriptor so that a missing file, a folder or a file we
+// may not read is told apart before libmdb sees it.
+FileStart readStart(const QString &path)
 {
 #ifdef Q_OS_WIN
     struct _stat64 status {};
@@ -101,19 +106,21 @@ QByteArray readHeader(const QString &path)
                QStringLiteral("No s'ha pogut llegir «%1»: %2.")
                    .arg(shown(path), systemErrorText(code)));
     }
-    QByteArray header(64, '\0');
-    const ssize_t got = ::read(fd, header.data(), static_cast<unsigned>(header.size()));
+    QByteArray start(PagesLookedAt, '\0');
+    const qint64 got = readDescriptorAt(fd, start.data(), start.size(), 0);
+    const int code = errno;
     ::close(fd);
     if (got < 0)
         refuse(JetFault::Unreachable, path,
                QStringLiteral("No s'ha pogut llegir «%1»: %2.")
-                   .arg(shown(path), systemErrorText(errno)));
-    header.truncate(static_cast<int>(got));
-    return header;
+                   .arg(shown(path), systemErrorText(code)));
+    start.truncate(got);
+    return {start, qint64(status.st_size)};
 }
 
 bool isJetHeader(const QByteArray &header)
 {
+    // The format name stands at the top of the header page.
     if (header.size() <= VersionOffset || header.at(0) != 0)
         return false;
     const QByteArray magic = header.mid(MagicOffset, int(sizeof(JetMagic)));
@@ -241,6 +248,16 @@ struct JetTable::State {
     std::vector<MdbField> fields;
     qint64 rowsRead = 0;
     bool ended = false;
+    // The rows are walked here, not by libmdb, which skips a row it cannot
+    // place without a word and takes for a row whatever a page points at.
+    PageLayout layout;
+    qint64 page = 0; // the data page in hand; 0 before the first
+    int rowsOnPage = 0;
+    int nextRow = 0;
+    // The columns the table's counter (AutoNumber) fills, and the last
+    // number it gave.
+    std::vector<size_t> counted;
+    qint64 lastCounted = 0;
 
     ~State()
     {
@@ -253,6 +270,73 @@ struct JetTable::State {
     [[noreturn]] void damaged(const QString &detail) const
     {
         refuse(JetFault::Damaged, handle->path, damagedText(handle->path, detail));
+    }
+
+    [[noreturn]] void unreadableRow() const
+    {
+        damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(name));
+    }
+
+    // Moves to the next data page the table's map names and checks how it
+    // places its rows; false after the last.
+    bool enterNextPage()
+    {
+        MdbHandle *mdb = handle->mdb;
+        const gint32 found =
+            mdb_map_find_next(mdb, def->usage_map, guint(def->map_sz), guint32(page));
+        if (found == 0)
+            return false;
+        if (found < 0 || found >= handle->pageCount
+            || mdb_read_pg(mdb, gulong(found)) != layout.pageSize)
+            damaged(
+                QStringLiteral("el mapa de pàgines de la taula «%1» no es pot llegir").arg(name));
+        page = found;
+        if (const QString fault =
+                dataPageFault(mdb->pg_buf, layout, page, quint32(def->entry->table_pg), name);
+            !fault.isEmpty())
+            damaged(fault);
+        rowsOnPage = rowCount(mdb->pg_buf, layout);
+        nextRow = 0;
+        return true;
+    }
+
+    // Cracks the next row that is not deleted into `fields`, its page in
+    // libmdb's buffer; false after the last.
+    bool crackNextRow()
+    {
+        for (;;) {
+            if (page == 0 || nextRow >= rowsOnPage) {
+                if (!enterNextPage())
+                    return false;
+                continue;
+            }
+            const RowPlace place = rowPlace(handle->mdb->pg_buf, layout, nextRow++);
+            // An empty place holds no row; a row lost so is told by the count.
+            if (place.deleted || place.size == 0)
+                continue;
+            if (mdb_crack_row(def, place.start, size_t(place.size), fields.data()) < 0)
+                unreadableRow();
+            return true;
+        }
+    }
+
+    // A number the counter cannot have given is a row made up by damage. A
+    // number twice is not: a file without a unique index may hold one so.
+    void checkCounted(const std::vector<QVariant> &values) const
+    {
+        for (const size_t column : counted) {
+            const QVariant &value = values[column];
+            const qint64 number = value.isNull() ? 0 : value.toLongLong();
+            if (number >= 1 && number <= lastCounted)
+                continue;
+            damaged(QStringLiteral("una fila de la taula «%1» té a la columna «%2» %3, i el "
+                                   "comptador d'aquesta columna només ha donat els números de "
+                                   "l'1 al %4")
+                        .arg(name, columns[column].name,
+                             value.isNull() ? QStringLiteral("un valor nul")
+                                            : QStringLiteral("el número %1").arg(number))
+                        .arg(lastCounted));
+        }
     }
 
     QVariant value(const MdbField &field, const MdbColumn &column) const
@@ -355,12 +439,14 @@ bool JetTable::next(std::vector<QVariant> &values)
     if (state.ended)
         return false;
     std::lock_guard guard(libmdbLock());
+    // libmdb tells what it cannot read on stderr, in English, and reads on:
+    // whatever it says while reading a row tells a damaged file.
+    const StderrCapture complaints;
     MdbTableDef *def = state.def;
-    MdbHandle *mdb = state.handle->mdb;
-    if (!mdb_fetch_row(def)) {
+    if (!state.crackNextRow()) {
         state.ended = true;
-        // libmdb stops quietly at a page it cannot read (it says so on
-        // stderr only): rows missing against the catalog's count tell it.
+        if (complaints.heard())
+            state.unreadableRow();
         if (state.rowsRead < qint64(def->num_rows))
             state.damaged(
                 QStringLiteral("la taula «%1» ha de tenir %2 files i només se n'han pogut "
@@ -370,23 +456,21 @@ bool JetTable::next(std::vector<QVariant> &values)
                     .arg(state.rowsRead));
         return false;
     }
-    // The row just read lies on the page in hand; crack it again to learn
-    // which values are Null, which libmdb's bound values do not keep.
-    int rowStart = 0;
-    size_t rowSize = 0;
-    if (def->cur_row == 0 || mdb_find_row(mdb, int(def->cur_row - 1), &rowStart, &rowSize) != 0)
-        state.damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(state.name));
-    if (mdb_crack_row(def, rowStart & RowOffsetMask, rowSize, state.fields.data()) < 0)
-        state.damaged(QStringLiteral("una fila de la taula «%1» no es pot llegir").arg(state.name));
-    // More rows than the catalog counts is no damage: a file closed
-    // without care keeps a stale count, and every row read is whole.
-    ++state.rowsRead;
+    // A row beyond the catalog's count is one that a damaged page made up,
+    // or one deleted that came back.
+    if (++state.rowsRead > qint64(def->num_rows))
+        state.damaged(QStringLiteral("la taula «%1» ha de tenir %2 files i n'hi ha més")
+                          .arg(state.name)
+                          .arg(def->num_rows));
     values.resize(state.columns.size());
     for (size_t i = 0; i < state.columns.size(); ++i) {
         const auto *column =
             static_cast<const MdbColumn *>(g_ptr_array_index(def->columns, guint(i)));
         values[i] = state.value(state.fields[i], *column);
     }
+    if (complaints.heard())
+        state.unreadableRow();
+    state.checkCounted(values);
     return true;
 }
 
@@ -401,18 +485,29 @@ std::vector<std::vector<QVariant>> JetTable::readAll()
 
 JetFile::JetFile(const QString &path)
 {
-    const QByteArray header = readHeader(path);
-    if (header.isEmpty())
+    const FileStart start = readStart(path);
+    if (start.bytes.isEmpty())
         refuse(JetFault::NotJet, path,
                QStringLiteral("«%1» és buit: no és un fitxer de base de dades Access (Jet).")
                    .arg(shown(path)));
-    if (!isJetHeader(header))
+    if (!isJetHeader(start.bytes)) {
+        if (pagesLookLikeJet(start.bytes, start.size))
+            refuse(JetFault::Damaged, path,
+                   damagedText(path, QStringLiteral("la seva capçalera no és la d'una base de "
+                                                    "dades Access (Jet), però la resta del "
+                                                    "fitxer sí que ho és")));
         refuse(JetFault::NotJet, path, notJetText(path));
+    }
 
     std::lock_guard guard(libmdbLock());
     // libmdb converts texts to the character set this variable names; we
     // take them as UTF-8, so a value left in the environment must not apply.
     qunsetenv("MDBICONV");
+    // Its debugging options would print its workings as it reads.
+    qunsetenv("MDBOPTS");
+    // What it says while opening is not shown: what it could not read is
+    // told from what it gives back.
+    const StderrCapture complaints;
     MdbHandle *mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb)
         refuse(JetFault::NotJet, path, notJetText(path));
@@ -486,6 +581,9 @@ JetTable JetFile::table(const QString &name) const
     state->handle = m_handle;
     state->name = name;
     std::lock_guard guard(libmdbLock());
+    // What libmdb says here is not shown: what it could not read is told
+    // from what it gives back.
+    const StderrCapture complaints;
     MdbCatalogEntry *entry = handle.entries[size_t(at)];
     if (qint64(entry->table_pg) >= handle.pageCount)
         state->damaged(
@@ -509,16 +607,28 @@ JetTable JetFile::table(const QString &name) const
         const auto *column = static_cast<const MdbColumn *>(g_ptr_array_index(def->columns, i));
         state->columns.push_back(
             {QString::fromUtf8(column->name), typeOf(column->col_type), column->col_size});
+        if (column->col_type == MDB_LONGINT && column->is_long_auto)
+            state->counted.push_back(i);
     }
     state->fields.resize(def->num_cols);
-    mdb_rewind_table(def);
+    state->layout = {int(handle.mdb->fmt->pg_size), int(handle.mdb->fmt->row_count_offset)};
+    if (!state->counted.empty()) {
+        // The definition keeps the last number the counter gave after the
+        // count of rows.
+        if (mdb_read_alt_pg(handle.mdb, entry->table_pg) != handle.mdb->fmt->pg_size)
+            state->damaged(
+                QStringLiteral("la definició de la taula «%1» no es pot llegir").arg(name));
+        state->lastCounted =
+            qint32(mdb_get_int32(handle.mdb->alt_pg_buf, handle.mdb->fmt->tab_num_rows_offset + 4));
+    }
     return JetTable(std::move(state));
 }
 
 bool JetFile::looksLikeJet(const QString &path)
 {
     try {
-        return isJetHeader(readHeader(path));
+        const FileStart start = readStart(path);
+        return isJetHeader(start.bytes) || pagesLookLikeJet(start.bytes, start.size);
     } catch (const JetError &) {
         return false;
     }

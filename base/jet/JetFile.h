@@ -80,8 +80,10 @@ public:
 
     // Reads the next row into `values`, one per column in stored order: a Null
     // is a null QVariant, an empty text an empty non-null QString. Returns
-    // false after the last row. Throws JetError (Damaged) when the rows stop
-    // short of the catalog's count or a row cannot be read.
+    // false after the last row. Throws JetError (Damaged) when a page places
+    // its rows outside its bounds, a row cannot be read, the rows are more or
+    // fewer than the catalog counts, or a counter (AutoNumber) column holds a
+    // number the counter has not given.
     bool next(std::vector<QVariant> &values);
     qint64 rowsRead() const;
 
@@ -115,8 +117,9 @@ public:
     // when its definition cannot be read.
     JetTable table(const QString &name) const;
 
-    // Whether the file at `path` starts like a Jet database (its header only;
-    // no library call). For telling a Jet source from other sources.
+    // Whether the file at `path` is laid out like a Jet database: its header,
+    // or when the header is damaged its pages (no library call). For telling
+    // a Jet source from other sources; a damaged one is then refused as such.
     static bool looksLikeJet(const QString &path);
 
 private:

@@ -35,6 +35,14 @@ QByteArray fixtureBytes(const QString &name)
     return bytesOf(jetFixture(name));
 }
 
+// Puts `bytes` in the file at `path`, its mode as it was.
+void overwrite(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
 // A data folder (and an empty application folder) under `temp`, holding
 // the given Jet fixtures under the data files' names.
 AppPaths jetDataFolder(const TempDir &temp, const QString &cases, const QString &norms)
@@ -262,6 +270,15 @@ TEST(JetDataFolder, NoOrAFailureLeavesEveryFileAsItWas)
          "Desvia"},
         {"a case file missing a column", MessageBox::Yes, "Alumne-sense-columna.mdb", "Barems.mdb",
          "TCas"},
+        // Damage found while reading: nothing comes in, the file is named as damaged.
+        {"a case file with a damaged data page", MessageBox::Yes, "TAVEX-Kelmar.mdb", "Barems.mdb",
+         "TAVEX-Kelmar.mdb» està incomplet o malmès: la pàgina 27 de la taula «Alumne» diu que "
+         "té 285 files, que no hi caben.",
+         [](const AppPaths &p) { overwrite(p.caseDatabase(), kelmarWithDamagedRowCount()); }},
+        {"a case file with a damaged header", MessageBox::Yes, "TAVEX-Kelmar.mdb", "Barems.mdb",
+         "TAVEX-Kelmar.mdb» està incomplet o malmès: la seva capçalera no és la d'una base de "
+         "dades Access (Jet)",
+         [](const AppPaths &p) { overwrite(p.caseDatabase(), kelmarWithDamagedHeader()); }},
         // Both new files are whole by then: they must go, the originals stay.
         {"the originals cannot be kept", MessageBox::Yes, "TAVEX-Kelmar.mdb", "Barems.mdb",
          "Còpies de seguretat",

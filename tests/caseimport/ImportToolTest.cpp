@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 #include "support/BuiltProgram.h"
 #include "support/FileModes.h"
+#include "support/JetFixtures.h"
 #include "support/PgCluster.h"
 #include "support/SourceText.h"
 #include "support/TeamDatabase.h"
@@ -164,6 +165,42 @@ TEST_F(ImportTool, RefusesWithACatalanReasonAndChangesNothing)
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_TRUE(refused.err.contains("està en ús: tanqueu TAVEX Anàlisi"))
             << refused.err.toStdString();
+    }
+    EXPECT_EQ(folder.temp.read(QStringLiteral("dades/TAVEX-Kelmar.mdb")), before);
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+// A team's Access file damaged on its way (a data page, a row, the header)
+// is refused as damaged, in Catalan alone: libmdb's English never shows,
+// and nothing comes in, also in a trial.
+TEST_F(ImportTool, ADamagedAccessFileIsToldAsDamagedAndNothingComesIn)
+{
+    const struct {
+        QString name;
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        {"pagina.mdb", kelmarWithDamagedRowCount(),
+         "la pàgina 27 de la taula «Alumne» diu que té 285 files, que no hi caben"},
+        {"fila.mdb", kelmarWithDamagedRow(), "una fila de la taula «Alumne» no es pot llegir"},
+        {"capcalera.mdb", kelmarWithDamagedHeader(),
+         "la seva capçalera no és la d'una base de dades Access (Jet), però la resta del fitxer "
+         "sí que ho és"},
+    };
+    const QByteArray before = folder.temp.read(QStringLiteral("dades/TAVEX-Kelmar.mdb"));
+    for (const auto &c : cases) {
+        folder.temp.write(c.name, c.bytes);
+        const QString file = folder.temp.path(c.name);
+        for (const QStringList &arguments : {QStringList{"--prova", file}, QStringList{file}}) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString());
+            const ProgramRun refused = run(arguments);
+            EXPECT_EQ(refused.exitCode, 1);
+            EXPECT_EQ(refused.err, "«" + QDir::toNativeSeparators(file)
+                                       + "» està incomplet o malmès: " + c.why
+                                       + ". No s'ha importat res.\n");
+            EXPECT_EQ(refused.out, QString());
+        }
     }
     EXPECT_EQ(folder.temp.read(QStringLiteral("dades/TAVEX-Kelmar.mdb")), before);
     EXPECT_TRUE(backups().isEmpty());

@@ -1,5 +1,9 @@
 #include "base/jet/JetFile.h"
 
+#include "base/database/Database.h"
+#include "base/database/FileKind.h"
+#include "casestore/AlumneTable.h"
+
 #include "support/FileModes.h"
 #include "support/JetFixtures.h"
 #include "support/TempDir.h"
@@ -104,6 +108,15 @@ QString cutCopy(const TempDir &dir, const QString &fixture, qint64 size)
     return dir.path(QStringLiteral("tallat.mdb"));
 }
 
+// Little-endian bytes of `value`, `size` of them.
+QByteArray littleEndian(quint32 value, int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes += char(value >> (8 * i));
+    return bytes;
+}
+
 } // namespace
 
 // Alumne's 137 columns in stored order, with their names (accents included)
@@ -201,6 +214,59 @@ TEST(JetFile, NormsFileTablesEqualTheShippedCsv)
     }
 }
 
+// One data page of the case file damaged where a disk or a copy would:
+// each damage is told by what is wrong, naming the file, before a row made
+// up of what it points at reaches the caller.
+TEST(JetFile, DamagedDataPagesAreToldByWhatIsWrong)
+{
+    using namespace kelmar;
+    const qsizetype count = FirstRowsPage + RowCount;
+    // Reference 13, deleted: its place is 0xcc38.
+    const qsizetype deletedPlace = 31 * PageSize + RowPlaces;
+    const struct {
+        const char *what;
+        qsizetype offset;
+        QByteArray bytes;
+        QString says;
+    } cases[] = {
+        {"a count of rows too large for a page", count, littleEndian(285, 2),
+         "la pàgina 27 de la taula «Alumne» diu que té 285 files, que no hi caben"},
+        {"a count one larger, the free space taken for a row", count, littleEndian(5, 2),
+         "la fila 5 de la pàgina 27 de la taula «Alumne» surt dels límits de la pàgina"},
+        {"a count one smaller", count, littleEndian(3, 2),
+         "la taula «Alumne» ha de tenir 301 files i només se n'han pogut llegir 300"},
+        {"a row placed over the row before it", FirstRowsPage + RowPlaces + 2,
+         littleEndian(0xc40, 2),
+         "la fila 2 de la pàgina 27 de la taula «Alumne» surt dels límits de la pàgina"},
+        {"a deleted row brought back", deletedPlace + 1, littleEndian(0x8c, 1),
+         "la taula «Alumne» ha de tenir 301 files i n'hi ha més"},
+        {"a page of another table", FirstRowsPage + 4, littleEndian(23, 4),
+         "la pàgina 27, que el mapa de la taula «Alumne» dona com a seva, no és una pàgina de "
+         "dades d'aquesta taula"},
+        {"a reference the counter never gave", FirstRow + 2, littleEndian(305, 4),
+         "una fila de la taula «Alumne» té a la columna «Referència» el número 305, i el "
+         "comptador d'aquesta columna només ha donat els números de l'1 al 304"},
+        {"a reference no counter gives", FirstRow + 2, littleEndian(0, 4),
+         "una fila de la taula «Alumne» té a la columna «Referència» el número 0, i el "
+         "comptador d'aquesta columna només ha donat els números de l'1 al 304"},
+        {"a count of columns libmdb cannot follow", FirstRow, littleEndian(0xffff, 2),
+         "una fila de la taula «Alumne» no es pot llegir"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const QString path = patchedCopy(dir, "TAVEX-Kelmar.mdb", c.offset, c.bytes);
+        try {
+            JetFile(path).table("Alumne").readAll();
+            ADD_FAILURE() << "read whole";
+        } catch (const JetError &error) {
+            EXPECT_EQ(error.fault(), JetFault::Damaged);
+            EXPECT_EQ(error.message(), "«" + QDir::toNativeSeparators(path)
+                                           + "» està incomplet o malmès: " + c.says + ".");
+        }
+    }
+}
+
 // Each file that cannot be read is refused with a Catalan message naming it.
 TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
 {
@@ -217,6 +283,12 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
     const QString headerOnly = cutCopy(cut1, "TAVEX-Kelmar.mdb", 4096);
     const QString noCatalog = cutCopy(cut2, "TAVEX-Kelmar.mdb", 2 * 4096);
     const QString halfPage = cutCopy(cut3, "TAVEX-Kelmar.mdb", 104 * 4096 + 2048);
+    // A header whose first bytes are damaged, and one lost whole: the pages
+    // after it still tell a Jet file, which no key would open.
+    TempDir header1, header2;
+    header1.write("capcalera.mdb", kelmarWithDamagedHeader());
+    const QString damagedHeader = header1.path("capcalera.mdb");
+    const QString noHeader = patchedCopy(header2, "TAVEX-Kelmar.mdb", 0, QByteArray(4096, '\0'));
     const QString noJet = jetFixture("no-jet.mdb");
     const QString empty = jetFixture("buit.mdb");
     const QString truncated = jetFixture("TAVEX-Kelmar-truncat.mdb");
@@ -227,6 +299,9 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
         QString message;
     };
     const auto n = [](const QString &path) { return QDir::toNativeSeparators(path); };
+    const QString headerDamaged =
+        QStringLiteral("» està incomplet o malmès: la seva capçalera no és la d'una base de dades "
+                       "Access (Jet), però la resta del fitxer sí que ho és.");
     const std::vector<Case> cases = {
         {noJet, JetFault::NotJet,
          "«" + n(noJet) + "» no és un fitxer de base de dades Access (Jet)."},
@@ -247,6 +322,8 @@ TEST(JetFile, BadFilesAreRefusedWithTheirMessage)
              + "» està incomplet o malmès: el fitxer s'acaba abans del catàleg de taules."},
         {halfPage, JetFault::Damaged,
          "«" + n(halfPage) + "» està incomplet o malmès: el fitxer s'acaba a mitja pàgina."},
+        {damagedHeader, JetFault::Damaged, "«" + n(damagedHeader) + headerDamaged},
+        {noHeader, JetFault::Damaged, "«" + n(noHeader) + headerDamaged},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -311,18 +388,45 @@ TEST(JetFile, MissingTableIsRefusedNamingFileAndTable)
     }
 }
 
-// The header tells a Jet file from anything else, without libmdb.
-TEST(JetFile, LooksLikeJetByTheHeader)
+// The header tells a Jet file from anything else, without libmdb; when the
+// header is damaged, the pages after it do. An encrypted case database is
+// never taken for one: its pages look random.
+TEST(JetFile, LooksLikeJetByTheHeaderOrThePages)
 {
     TempDir dir;
     dir.write("carpeta/x", "x");
+    dir.write("capcalera.mdb", kelmarWithDamagedHeader());
     EXPECT_TRUE(JetFile::looksLikeJet(jetFixture("Barems.mdb")));
     EXPECT_TRUE(JetFile::looksLikeJet(jetFixture("TAVEX-Kelmar-truncat.mdb")));
+    EXPECT_TRUE(JetFile::looksLikeJet(dir.path("capcalera.mdb")));
     EXPECT_FALSE(JetFile::looksLikeJet(jetFixture("no-jet.mdb")));
     EXPECT_FALSE(JetFile::looksLikeJet(jetFixture("buit.mdb")));
     EXPECT_FALSE(JetFile::looksLikeJet(dir.path("carpeta")));
     EXPECT_FALSE(JetFile::looksLikeJet(dir.path("no-hi-es.mdb")));
     EXPECT_FALSE(JetFile::looksLikeJet(QStringLiteral(TAVEX_SOURCE_DIR "/data/norms")));
+
+    // An encrypted case database of some pages, and random bytes in whole
+    // pages of every size a Jet file has.
+    const QString cases = dir.path("casos.mdb");
+    tavex::createCaseDatabase(cases, QStringLiteral("TOLK"));
+    {
+        auto database = tavex::db::Database::open(cases, {.exclusive = false, .key = "TOLK"});
+        for (int i = 0; i < 40; ++i)
+            database->execute(QStringLiteral("INSERT INTO Alumne (Inicials) VALUES (?)"),
+                              {QString(200, QChar(u'a' + i % 26))});
+    }
+    std::mt19937 random(20261215);
+    QByteArray noise(16 * 4096, '\0');
+    for (char &byte : noise)
+        byte = char(random());
+    dir.write("soroll.mdb", noise);
+    for (const QString &file : {cases, dir.path("soroll.mdb")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_GE(QFileInfo(file).size(), 12 * 1024);
+        EXPECT_FALSE(JetFile::looksLikeJet(file));
+        EXPECT_EQ(tavex::db::fileKind(file), tavex::db::FileKind::Encrypted);
+    }
+    EXPECT_EQ(tavex::db::fileKind(dir.path("capcalera.mdb")), tavex::db::FileKind::Jet);
 }
 
 // A table read from a file lives on after the file object is gone.
