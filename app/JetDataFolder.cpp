@@ -1,5 +1,6 @@
 #include "app/JetDataFolder.h"
 
+#include "base/ConsoleText.h"
 #include "base/JetReplacement.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
@@ -101,6 +102,23 @@ JetConversion convertJetDataFiles(const AppPaths &paths, const JetDataFiles &fou
     summary << replacing.keptText();
     result.summary = summary.join(QStringLiteral("\n\n"));
     return result;
+}
+
+QString jetCommandsAdvice(const AppPaths &paths, const JetDataFiles &found)
+{
+    QStringList commands;
+    if (!found.cases.isEmpty())
+        commands << QStringLiteral("tavex-importa %1").arg(commandLineArgument(found.cases));
+    if (!found.norms.isEmpty())
+        commands << QStringLiteral("tavex-barems %1 %2")
+                        .arg(commandLineArgument(found.norms),
+                             commandLineArgument(paths.normsDatabase()));
+    return QStringLiteral("Per portar-hi les dades, torneu a obrir el programa i responeu «Sí»; o "
+                          "bé, amb el programa tancat, doneu %1 (els originals en format Access "
+                          "es conserven a «Còpies de seguretat»):\n%2")
+        .arg(commands.size() == 1 ? QStringLiteral("aquesta ordre")
+                                  : QStringLiteral("aquestes ordres"),
+             commands.join(u'\n'));
 }
 
 } // namespace tavex

@@ -26,4 +26,9 @@ struct JetConversion {
 JetConversion convertJetDataFiles(const AppPaths &paths, const JetDataFiles &found,
                                   const QString &caseKey, const QDateTime &now);
 
+// What the user may do after declining the conversion of `found`: answer
+// «Sí» at the next start, or give the commands that bring the files in
+// with the program closed, one a line, each ready to be typed as it is.
+QString jetCommandsAdvice(const AppPaths &paths, const JetDataFiles &found);
+
 } // namespace tavex
