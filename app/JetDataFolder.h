@@ -1,25 +1,12 @@
 #pragma once
 
 #include "base/AppPaths.h"
+#include "base/JetDataFiles.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 namespace tavex {
-
-// The data files the start would open that are Access (Jet) databases: a
-// team's files from its older setting. Each is the data folder's file, or,
-// when the data folder has none, the application-folder copy the start
-// would restore it from.
-struct JetDataFiles {
-    QString cases; // empty: the case database is not a Jet file
-    QString norms; // empty: the norms database is not a Jet file
-    bool any() const { return !cases.isEmpty() || !norms.isEmpty(); }
-    QStringList all() const;
-};
-
-JetDataFiles findJetDataFiles(const AppPaths &paths);
 
 struct JetConversion {
     QString fault;   // Catalan, naming the file; empty when both came in
@@ -29,12 +16,19 @@ struct JetConversion {
 
 // Turns the Jet files into this program's databases in the data folder: the
 // cases into a new case database under `caseKey`, the norms into a new norms
-// database. Both are written whole beside the data folder's files first; only
-// then are the Jet originals kept, untouched, in the backups folder (named
-// "<name> (Access) AAAAMMDD-HHMMSS.mdb", never pruned nor restored from) and
-// the new files put in their place. On any failure the new files are removed
-// and every original is where it was.
+// database. Both are written whole first; only then are the Jet originals
+// copied, untouched, into the backups folder (named "<name> (Access)
+// AAAAMMDD-HHMMSS.mdb", never pruned nor restored from) and the new files
+// put in their place (see JetReplacement). One conversion of a data folder
+// at a time: another one running is said in `fault`, as is a file another
+// one converted after `found` was read. On any failure the new files are
+// removed and every original is where and as it was.
 JetConversion convertJetDataFiles(const AppPaths &paths, const JetDataFiles &found,
                                   const QString &caseKey, const QDateTime &now);
+
+// What the user may do after declining the conversion of `found`: answer
+// «Sí» at the next start, or give the commands that bring the files in
+// with the program closed, one a line, each ready to be typed as it is.
+QString jetCommandsAdvice(const AppPaths &paths, const JetDataFiles &found);
 
 } // namespace tavex

@@ -141,12 +141,9 @@ std::optional<Report> convertJetFilesAtStart(const AppPaths &paths, const QStrin
                        "conserven a «Còpies de seguretat».\n\nFitxers trobats: %1")
             .arg(found.all().join(QStringLiteral(", ")));
     if (MessageBox::question(nullptr, title(), question) != MessageBox::Yes) {
-        const QString refused =
-            QStringLiteral("No s'ha convertit res: tots els fitxers són com eren.\n"
-                           "Per portar-hi les dades, torneu a obrir el programa i responeu «Sí», "
-                           "o feu servir tavex-importa (casos) i tavex-barems (barems).\n"
-                           "El programa es tancarà.");
-        return Report{title(), refused};
+        return Report{title(), QStringLiteral("No s'ha convertit res: tots els fitxers són com "
+                                              "eren.\n%1\nEl programa es tancarà.")
+                                   .arg(jetCommandsAdvice(paths, found))};
     }
     const JetConversion done =
         convertJetDataFiles(paths, found, caseKey, QDateTime::currentDateTime());

@@ -1,11 +1,29 @@
 #include "base/ConsoleText.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #endif
 
 namespace tavex {
+
+QString commandLineArgument(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+#ifdef Q_OS_WIN
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.\\\\:+-]+$"));
+    return plain.match(shown).hasMatch() ? shown : u'"' + shown + u'"';
+#else
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:+-]+$"));
+    return plain.match(shown).hasMatch()
+               ? shown
+               : u'\'' + QString(shown).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+#endif
+}
 
 void writeConsoleText(std::FILE *stream, const QString &text)
 {

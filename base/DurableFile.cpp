@@ -303,18 +303,21 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
     return file.create(error) && file.write(bytes, error) && file.putInPlace(mode, error);
 }
 
-bool copyFileAtomically(const QString &source, const QString &target, QString *error)
+namespace {
+
+// Copies the bytes of `source` into `file`, made and still unplaced; then
+// `place` puts it where it goes. The reasons name the file they are about.
+bool copyThrough(const QString &source, const QString &target, DurableFile &file,
+                 const std::function<bool(QString *why)> &place, QString *error)
 {
-    // The reasons name the file they are about.
-    const auto fault = [error](const QString &file, int code) {
+    const auto fault = [error](const QString &path, int code) {
         if (error)
-            *error = file + QStringLiteral(": ") + systemErrorText(code ? code : EIO);
+            *error = path + QStringLiteral(": ") + systemErrorText(code ? code : EIO);
         return false;
     };
     const int in = openDescriptor(source, O_RDONLY);
     if (in < 0)
         return fault(source, errno);
-    DurableFile file(target, DurableFile::Naming::UnnamedWherePossible);
     QString why;
     const int out = file.create(&why) ? openDescriptor(file.path(), O_WRONLY) : -1;
     if (out < 0) {
@@ -344,12 +347,37 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
         code = errno;
     if (code != 0)
         return fault(fromSource ? source : target, code);
-    if (!file.putInPlace(PrivateFileMode, &why)) {
+    if (!place(&why)) {
         if (error)
             *error = target + QStringLiteral(": ") + why;
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyFileAtomically(const QString &source, const QString &target, QString *error)
+{
+    DurableFile file(target, DurableFile::Naming::UnnamedWherePossible);
+    return copyThrough(
+        source, target, file, [&](QString *why) { return file.putInPlace(PrivateFileMode, why); },
+        error);
+}
+
+bool copyFileAsNew(const QString &source, const QString &target, bool *taken, QString *error)
+{
+    *taken = false;
+    DurableFile file(target, DurableFile::Naming::UnnamedWherePossible);
+    return copyThrough(
+        source, target, file,
+        [&](QString *why) { return file.putInPlaceAsNew(target, PrivateFileMode, taken, why); },
+        error);
+}
+
+int renameAsNew(const QString &from, const QString &to)
+{
+    return moveInPlace(from, to, false);
 }
 
 void removeDeadTemporaries(const QString &folder)

@@ -77,9 +77,18 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
 // false with "<file>: <reason>" (Catalan) in `error`.
 bool copyFileAtomically(const QString &source, const QString &target, QString *error = nullptr);
 
+// The same, but only as a new file: false with `*taken` set when a file
+// already has the name `target`, which stays as it was.
+bool copyFileAsNew(const QString &source, const QString &target, bool *taken,
+                   QString *error = nullptr);
+
 // Renames `from` over `to` in one step (on Windows written through to the
 // disk). Returns 0, or the error number.
 int renameOver(const QString &from, const QString &to);
+
+// Renames `from` to `to` only when no file has that name: 0, or the error
+// number (EEXIST when one has).
+int renameAsNew(const QString &from, const QString &to);
 
 // Gives the file `from` the second name `to`, a hard link. Returns 0, or the
 // error number: EXDEV across disks, EPERM where the disk has no links.

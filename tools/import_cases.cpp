@@ -11,6 +11,10 @@
 // in one transaction (into the file after a dated backup; the server's
 // database is backed up by the server's own tools), and the report is
 // written as a CSV file into the data folder's Exportació.
+// While the data folder's case database is still the team's Access file (the
+// start's conversion declined), importing that very file makes a new case
+// database of its cases, which takes the Access file's place once whole; the
+// Access file is kept in the backups folder.
 //
 // Test hook: TAVEX_IMPORTA_ATURA_A=<n> makes the tool kill itself with
 // SIGKILL when n cases have been added and before the next (n equal to the
@@ -24,6 +28,7 @@
 #include "base/TerminalKey.h"
 #include "base/database/Database.h"
 #include "caseimport/CaseImport.h"
+#include "caseimport/JetCaseTarget.h"
 #include "caseimport/ReportFile.h"
 #include "caseimport/RowChecks.h"
 #include "caseimport/SourceOpening.h"
@@ -196,9 +201,21 @@ int main(int argc, char **argv)
         say(stderr, refused + QStringLiteral(" No s'ha importat res."));
         return 1;
     }
+    // A case database still in Access format is brought in whole, into a new one.
+    caseimport::JetCaseTarget jetTarget;
+    if (!setting.usesServer()) {
+        try {
+            jetTarget = caseimport::jetCaseTarget(paths, sourcePath, caseDatabasePassword());
+        } catch (const caseimport::SourceError &error) {
+            say(stderr, error.message());
+            return 1;
+        }
+    }
     // With a team server the cases go to the team's database; the data
     // folder's file, if any, may then be the source itself.
-    const QString targetPath = setting.usesServer() ? QString() : paths.caseDatabase();
+    const QString targetPath = setting.usesServer()    ? QString()
+                               : jetTarget.replacement ? jetTarget.newDatabase
+                                                       : paths.caseDatabase();
     const QString targetKey = caseDatabasePassword();
     std::unique_ptr<db::Database> target = setting.usesServer()
                                                ? connectToTeam(setting)
@@ -248,8 +265,11 @@ int main(int argc, char **argv)
         } else {
             if (!target->isServer())
                 upgradeAlumne(*target);
+            // A new file needs no dated copy: the Access file is kept whole.
             report = caseimport::importCases(
-                *source, *target, caseimport::datedBackupFor(*target, paths), now, progress);
+                *source, *target,
+                jetTarget.replacement ? std::nullopt : caseimport::datedBackupFor(*target, paths),
+                now, progress);
         }
     } catch (const caseimport::SourceError &error) {
         say(stderr, error.message());
@@ -269,6 +289,13 @@ int main(int argc, char **argv)
         say(stderr, QStringLiteral("Importació interrompuda: no s'ha afegit cap cas."));
         return 130;
     }
+    if (jetTarget.replacement && !trial) {
+        target->close();
+        if (QString why; !jetTarget.replacement->putInPlace(now, &why)) {
+            say(stderr, why + QStringLiteral(" No s'ha importat res."));
+            return 1;
+        }
+    }
     for (const caseimport::ReportLine &line : report.lines)
         say(stdout, lineText(line));
     say(stdout, caseimport::summaryText(report));
@@ -279,6 +306,10 @@ int main(int argc, char **argv)
     if (!report.backup.isEmpty())
         say(stdout, QStringLiteral("Còpia de seguretat d'abans de la importació: %1")
                         .arg(QDir::toNativeSeparators(report.backup)));
+    else if (jetTarget.replacement)
+        say(stdout, QStringLiteral("La base de dades de casos en format Access s'ha substituït "
+                                   "per una de nova, amb els casos importats.\n")
+                        + jetTarget.replacement->keptText());
     else if (target->isServer() && report.counts.toImport > 0)
         say(stdout, caseimport::noBackupOnServerText());
     try {

@@ -7,13 +7,19 @@
 // Every rule is checked first; a file or table that breaks one is named with
 // its line or row and the rule, and nothing is written. Only a new file or a norms database
 // is written, and not while the running program holds the folder's databases.
+// An Access norms file in the output's place (the start's conversion
+// declined) is replaced as that conversion replaces it: kept first, as it
+// is, in the folder's «Còpies de seguretat».
 // On the server the norms are replaced in one transaction, by the
 // coordinator only.
 #include "base/CNumbers.h"
 #include "base/HeldDataFiles.h"
+#include "base/JetDataFiles.h"
+#include "base/JetReplacement.h"
 #include "base/database/ConnectionString.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
+#include "base/database/FileKind.h"
 #include "base/jet/JetFile.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
@@ -22,6 +28,7 @@
 #include "tools/ToolText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -36,6 +43,15 @@ QString usage()
                           "o Barems.mdb en format Access> <Barems.mdb de sortida>\n"
                           "     tavex-barems <carpeta o Barems.mdb en format Access>   (carrega "
                           "els barems a la base de dades de l'equip, al servidor configurat)");
+}
+
+QString writtenText(const QString &target, const tavex::norms::NormTables &tables)
+{
+    return QStringLiteral("S'ha escrit %1: %2 files de Centils, %3 de Gauss i %4 de Predictors.")
+        .arg(QDir::toNativeSeparators(target))
+        .arg(tables.centils.size())
+        .arg(tables.gauss.size())
+        .arg(tables.predictors.size());
 }
 
 // The norms of `source`, every rule checked; false when one is broken,
@@ -58,6 +74,59 @@ bool readSource(const QString &source, tavex::norms::NormTables *tables, const Q
     return true;
 }
 
+// The Access (Jet) norms file that the output's place holds: the output
+// itself, or, for the data folder's norms database missing there, the
+// application folder's copy that the program's start would take (and drop
+// once the folder has its own). Empty when there is none.
+QString jetNormsAt(const QString &target)
+{
+    if (tavex::db::fileKind(target) == tavex::db::FileKind::Jet)
+        return target;
+    const tavex::AppPaths paths = tavex::AppPaths::fromEnvironment();
+    if (tavex::sameEntry(target, paths.normsDatabase()))
+        return tavex::findJetDataFiles(paths).norms;
+    return {};
+}
+
+// Writes `tables` in the place of the Access norms file `jet`, which is kept
+// first; a Jet file that holds no norms is not replaced.
+int replaceJetNorms(const tavex::norms::NormTables &tables, const QString &source,
+                    const QString &jet, const QString &target, const QString &nothingDone)
+{
+    if (!tavex::sameEntry(source, jet)) {
+        try {
+            tavex::norms::readNormsJet(jet);
+        } catch (const tavex::norms::NormsError &error) {
+            say(stderr, QStringLiteral("El fitxer %1 és en format Access (Jet), però no s'hi han "
+                                       "pogut llegir barems: no se substitueix.\n%2")
+                            .arg(QDir::toNativeSeparators(jet), error.message()));
+            say(stderr, nothingDone);
+            return 1;
+        }
+    }
+    tavex::JetReplacement replacing(QFileInfo(target).absolutePath());
+    QString why;
+    QString staged;
+    if (replacing.begin(&why))
+        staged = replacing.stage(jet, target, &why);
+    try {
+        if (!staged.isEmpty())
+            tavex::norms::writeNormsDatabase(tables, staged);
+    } catch (const std::exception &error) {
+        why = QStringLiteral("No s'ha pogut escriure %1: %2")
+                  .arg(QDir::toNativeSeparators(target), QString::fromStdString(error.what()));
+        staged.clear();
+    }
+    if (staged.isEmpty() || !replacing.putInPlace(QDateTime::currentDateTime(), &why)) {
+        say(stderr, why);
+        say(stderr, nothingDone);
+        return 1;
+    }
+    say(stdout, writtenText(target, tables));
+    say(stdout, replacing.keptText());
+    return 0;
+}
+
 int writeFile(const QString &source, const QString &target)
 {
     const QString nothingDone = QStringLiteral("No s'ha escrit cap base de dades.");
@@ -70,6 +139,8 @@ int writeFile(const QString &source, const QString &target)
     QString refusal;
     if (const QString held = tavex::heldDataFile(target); !held.isEmpty())
         refusal = tavex::heldDataFileText(held);
+    else if (const QString jet = jetNormsAt(target); !jet.isEmpty())
+        return replaceJetNorms(tables, source, jet, target, nothingDone);
     else
         refusal = tavex::norms::normsTargetFault(target);
     if (!refusal.isEmpty()) {
@@ -89,12 +160,7 @@ int writeFile(const QString &source, const QString &target)
                 .arg(QDir::toNativeSeparators(target), QString::fromStdString(error.what())));
         return 1;
     }
-    say(stdout,
-        QStringLiteral("S'ha escrit %1: %2 files de Centils, %3 de Gauss i %4 de Predictors.")
-            .arg(QDir::toNativeSeparators(target))
-            .arg(tables.centils.size())
-            .arg(tables.gauss.size())
-            .arg(tables.predictors.size()));
+    say(stdout, writtenText(target, tables));
     return 0;
 }
 

@@ -1,11 +1,16 @@
+#include "app/JetDataFolder.h"
 #include "app/StartUp.h"
 #include "base/Backups.h"
+#include "base/JetReplacement.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "support/BuiltProgram.h"
+#include "support/ChildRun.h"
 #include "support/DataFolders.h"
+#include "support/FileModes.h"
 #include "support/JetFixtures.h"
+#include "support/LinksAndPipes.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempDir.h"
 
@@ -13,8 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tavex;
 
@@ -43,6 +52,9 @@ void overwrite(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+const auto ReadableByAll =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
 // A data folder (and an empty application folder) under `temp`, holding
 // the given Jet fixtures under the data files' names.
 AppPaths jetDataFolder(const TempDir &temp, const QString &cases, const QString &norms)
@@ -51,15 +63,13 @@ AppPaths jetDataFolder(const TempDir &temp, const QString &cases, const QString 
     QDir().mkpath(paths.dataFolder);
     QDir().mkpath(paths.appFolder);
     // As a team's files arrive: readable by all, as the copy left them.
-    const auto readableByAll =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!cases.isEmpty()) {
         QFile::copy(jetFixture(cases), paths.caseDatabase());
-        QFile::setPermissions(paths.caseDatabase(), readableByAll);
+        QFile::setPermissions(paths.caseDatabase(), ReadableByAll);
     }
     if (!norms.isEmpty()) {
         QFile::copy(jetFixture(norms), paths.normsDatabase());
-        QFile::setPermissions(paths.normsDatabase(), readableByAll);
+        QFile::setPermissions(paths.normsDatabase(), ReadableByAll);
     }
     return paths;
 }
@@ -68,6 +78,15 @@ AppPaths jetDataFolder(const TempDir &temp, const QString &cases, const QString 
 QStringList kept(const AppPaths &paths, const QString &prefix)
 {
     return QDir(backupFolder(paths)).entryList({prefix + QStringLiteral("*")}, QDir::Files);
+}
+
+// The backups folder's one file whose name starts with `prefix`; empty
+// (and a failure) when there is not exactly one.
+QString keptFile(const AppPaths &paths, const QString &prefix)
+{
+    const QStringList names = kept(paths, prefix);
+    EXPECT_EQ(names.size(), 1) << prefix.toStdString();
+    return names.size() == 1 ? QDir(backupFolder(paths)).filePath(names.front()) : QString();
 }
 
 int questionsAsked(const MessageBoxRecorder &boxes)
@@ -325,4 +344,273 @@ TEST(JetDataFolder, TheCheckTellsTheJetFilesAndChangesNothing)
     EXPECT_TRUE(run.err.contains("tavex-importa")) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("Clau")) << "no key is asked for a Jet file";
     EXPECT_EQ(treeDigest(temp.path()), before);
+}
+
+TEST(JetDataFolder, LinkedAccessFilesAreKeptAsCopiesAndWhatTheyNameIsLeftAlone)
+{
+    if (!LinksAndPipes::Possible)
+        GTEST_SKIP() << "no symbolic links here";
+    struct Case {
+        const char *name;
+        bool relative; // as a link made inside the data folder reads
+    } cases[] = {{"relative links", true}, {"absolute links", false}};
+    const QStringList names{"TAVEX-Kelmar.mdb", "Barems.mdb"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        Session state;
+        state.paths = AppPaths{temp.path("dades"), temp.path("programa")};
+        const AppPaths &paths = state.paths;
+        QDir().mkpath(paths.dataFolder);
+        QDir().mkpath(paths.appFolder);
+        // The team's files stay on a USB stick, readable by all; the data
+        // folder links to them.
+        QDir().mkpath(temp.path("llapis"));
+        for (const QString &name : names) {
+            ASSERT_TRUE(QFile::copy(jetFixture(name), temp.path("llapis/" + name)));
+            QFile::setPermissions(temp.path("llapis/" + name), ReadableByAll);
+            ASSERT_TRUE(QFile::link(c.relative ? "../llapis/" + name : temp.path("llapis/" + name),
+                                    paths.dataFolder + u'/' + name));
+        }
+        MessageBoxRecorder boxes(MessageBox::Yes);
+
+        const Report report = startUp(state, "TOLK");
+        ASSERT_TRUE(report.ok()) << report.text.toStdString();
+        EXPECT_EQ(state.LlistaCasos->recordCount(), 300);
+        ASSERT_TRUE(shutDown(state).ok());
+
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            // The new database took the link's place, not the stick's file.
+            const QFileInfo inData(paths.dataFolder + u'/' + name);
+            EXPECT_TRUE(inData.isFile() && !inData.isSymLink());
+            const QString onStick = temp.path("llapis/" + name);
+            EXPECT_EQ(bytesOf(onStick), fixtureBytes(name));
+            EXPECT_EQ(modeOf(onStick), SharedFileBits);
+            EXPECT_TRUE(report.notice.contains(
+                QStringLiteral("era un enllaç a %1").arg(QDir::toNativeSeparators(onStick))))
+                << report.notice.toStdString();
+            // Kept as a copy of the bytes: a file of its own, the user's only.
+            const QString copy = keptFile(paths, QFileInfo(name).completeBaseName() + " (Access) ");
+            EXPECT_FALSE(QFileInfo(copy).isSymLink());
+            EXPECT_EQ(bytesOf(copy), fixtureBytes(name));
+            EXPECT_EQ(modeOf(copy), PrivateFileBits);
+        }
+    }
+}
+
+namespace {
+
+// The lines of a message that are commands to type.
+QStringList commandsIn(const QString &text)
+{
+    QStringList commands;
+    for (const QString &line : text.split(u'\n'))
+        if (line.startsWith("tavex-"))
+            commands << line;
+    return commands;
+}
+
+// Runs `command` as a user types it into a shell with the program closed:
+// the program's settings, this build's tools first on the path, no
+// terminal to ask anything on.
+ProgramRun typedInShell(const QString &command, const AppPaths &paths, const QString &configHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QStringLiteral(TAVEX_BIN_DIR ":") + environment.value("PATH"));
+    environment.insert("TAVEX_DATA_DIR", paths.dataFolder);
+    environment.insert("TAVEX_APP_DIR", paths.appFolder);
+    environment.insert("TAVEX_DB_PASSWORD", "TOLK");
+    environment.insert(ConfigHomeVariable, configHome);
+    environment.remove("TAVEX_SERVIDOR");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start("/bin/sh", {"-c", command});
+    const bool ended = process.waitForFinished(120000);
+    return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(JetDataFolder, TheAdviceAfterNoBringsEverythingInFollowedWordForWord)
+{
+    struct Case {
+        const char *name;
+        bool inApplicationFolder;
+    } cases[] = {{"Access files in the data folder", false},
+                 {"Access files only in the application folder", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        Session state;
+        if (c.inApplicationFolder) {
+            state.paths = AppPaths{temp.path("dades"), temp.path("programa")};
+            QDir().mkpath(state.paths.appFolder);
+            QFile::copy(jetFixture("TAVEX-Kelmar.mdb"), state.paths.appCaseDatabase());
+            QFile::copy(jetFixture("Barems.mdb"), state.paths.appNormsDatabase());
+        } else {
+            state.paths = jetDataFolder(temp, "TAVEX-Kelmar.mdb", "Barems.mdb");
+        }
+        const AppPaths &paths = state.paths;
+        MessageBoxRecorder boxes(MessageBox::No);
+        const Report declined = startUp(state, "TOLK");
+        ASSERT_FALSE(declined.ok());
+
+        const QStringList commands = commandsIn(declined.text);
+        ASSERT_EQ(commands.size(), 2) << declined.text.toStdString();
+        for (const QString &command : commands) {
+            const ProgramRun run = typedInShell(command, paths, temp.path("config"));
+            ASSERT_EQ(run.exitCode, 0) << command.toStdString() << "\n" << run.err.toStdString();
+            EXPECT_TRUE(run.out.contains(QDir::toNativeSeparators(backupFolder(paths))))
+                << run.out.toStdString();
+        }
+
+        // Nothing is left to convert: the program opens on every case and
+        // the published norms, and each original is kept as the start keeps it.
+        Session after;
+        after.paths = paths;
+        const Report opened = startUp(after, "TOLK");
+        ASSERT_TRUE(opened.ok()) << opened.text.toStdString();
+        EXPECT_EQ(questionsAsked(boxes), 1);
+        EXPECT_EQ(after.LlistaCasos->recordCount(), 300);
+        EXPECT_FALSE(norms::hasIllustrativeMark(*after.BDBarems));
+        EXPECT_EQ(bytesOf(keptFile(paths, "TAVEX-Kelmar (Access) ")),
+                  fixtureBytes("TAVEX-Kelmar.mdb"));
+        EXPECT_EQ(bytesOf(keptFile(paths, "Barems (Access) ")), fixtureBytes("Barems.mdb"));
+        EXPECT_TRUE(shutDown(after).ok());
+    }
+}
+
+TEST(JetDataFolder, WithTheAccessCaseFileInPlaceTheImportToolTakesOnlyThatFile)
+{
+    TempDir temp;
+    const AppPaths paths = jetDataFolder(temp, "TAVEX-Kelmar.mdb", "");
+    struct Case {
+        const char *name;
+        QString command;
+        int exitCode;
+        const char *says;
+    } cases[] = {
+        // The trial reads and tells, and writes nothing.
+        {"a trial", "tavex-importa --prova " + paths.caseDatabase(), 0, "Casos per importar: 300"},
+        // The team's own cases would be left out.
+        {"another file", "tavex-importa " + jetFixture("TAVEX-Kelmar.mdb"), 1,
+         "porteu-la primer amb l'ordre «tavex-importa"},
+    };
+    const QByteArray before = treeDigest(temp.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = typedInShell(c.command, paths, temp.path("config"));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE((run.out + run.err).contains(QString::fromUtf8(c.says)))
+            << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(treeDigest(temp.path()), before) << "every file as it was";
+    }
+}
+
+TEST(JetDataFolder, WhileAFolderIsBeingConvertedNothingElseConvertsIt)
+{
+    TempDir temp;
+    const AppPaths paths = jetDataFolder(temp, "TAVEX-Kelmar.mdb", "Barems.mdb");
+    // Another instance is converting the folder.
+    JetReplacement other(paths.dataFolder);
+    QString why;
+    ASSERT_TRUE(other.begin(&why)) << why.toStdString();
+    const QByteArray before = treeDigest(temp.path());
+    struct Case {
+        const char *name;
+        std::function<QString()> attempt; // what the user is told
+    } cases[] = {
+        {"a second instance answering Sí",
+         [&] {
+             Session state;
+             state.paths = paths;
+             MessageBoxRecorder boxes(MessageBox::Yes);
+             return startUp(state, "TOLK").text;
+         }},
+        {"the import tool",
+         [&] {
+             return typedInShell("tavex-importa " + paths.caseDatabase(), paths,
+                                 temp.path("config"))
+                 .err;
+         }},
+        {"the norms tool",
+         [&] {
+             return typedInShell("tavex-barems " + paths.normsDatabase() + u' '
+                                     + paths.normsDatabase(),
+                                 paths, temp.path("config"))
+                 .err;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString told = c.attempt();
+        EXPECT_TRUE(told.contains(QStringLiteral("La carpeta %1 s'està convertint")
+                                      .arg(QDir::toNativeSeparators(paths.dataFolder))))
+            << told.toStdString();
+        EXPECT_EQ(treeDigest(temp.path()), before) << "every file as it was";
+    }
+}
+
+TEST(JetDataFolder, TwoInstancesAnsweringSiAtOnceConvertTheFolderOnce)
+{
+    // The outcomes a child tells.
+    enum { Ready = 1, Converted = 10, ToldBusy = 20, ToldConvertedMeanwhile = 30, Failed = 90 };
+    if (ChildRun::inChild()) {
+        // One instance: the question asked, it waits for the other's too,
+        // then both convert.
+        const AppPaths paths{qEnvironmentVariable("TAVEX_TEST_DATA"),
+                             qEnvironmentVariable("TAVEX_TEST_APP")};
+        const JetDataFiles found = findJetDataFiles(paths);
+        ChildRun::tellProgress(Ready);
+        while (!QFileInfo::exists(qEnvironmentVariable("TAVEX_TEST_GO")))
+            QThread::usleep(200);
+        const JetConversion done =
+            convertJetDataFiles(paths, found, "TOLK", QDateTime::currentDateTime());
+        const int outcome = done.fault.isEmpty()                       ? Converted
+                            : done.fault.contains("s'està convertint") ? ToldBusy
+                            : done.fault.contains("ja no és en format Access")
+                                ? ToldConvertedMeanwhile
+                                : Failed;
+        if (outcome == Failed)
+            std::fprintf(stderr, "%s\n", qPrintable(done.fault));
+        ChildRun::tellProgress(outcome);
+        return;
+    }
+    TempDir temp;
+    const AppPaths paths = jetDataFolder(temp, "TAVEX-Kelmar.mdb", "Barems.mdb");
+    const QMap<QString, QString> settings{{"TAVEX_TEST_DATA", paths.dataFolder},
+                                          {"TAVEX_TEST_APP", paths.appFolder},
+                                          {"TAVEX_TEST_GO", temp.path("som-hi")}};
+    {
+        ChildRun first(settings), second(settings);
+        ASSERT_EQ(first.waitForProgress(Ready), Ready);
+        ASSERT_EQ(second.waitForProgress(Ready), Ready);
+        temp.write("som-hi", "");
+        QList<int> outcomes{first.waitForProgress(Converted), second.waitForProgress(Converted)};
+        std::sort(outcomes.begin(), outcomes.end());
+        EXPECT_EQ(outcomes.front(), Converted);
+        EXPECT_TRUE(outcomes.back() == ToldBusy || outcomes.back() == ToldConvertedMeanwhile)
+            << outcomes.back();
+    }
+    QFile::remove(temp.path("som-hi"));
+
+    // Nothing damaged: one kept copy of each original, nothing of the work
+    // left, and the folder opens on every case.
+    EXPECT_EQ(bytesOf(keptFile(paths, "TAVEX-Kelmar (Access) ")), fixtureBytes("TAVEX-Kelmar.mdb"));
+    EXPECT_EQ(bytesOf(keptFile(paths, "Barems (Access) ")), fixtureBytes("Barems.mdb"));
+    EXPECT_EQ(
+        QDir(paths.dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"Barems.mdb", "Còpies de seguretat", "Exportació", "TAVEX-Kelmar.mdb"}));
+    Session state;
+    state.paths = paths;
+    MessageBoxRecorder boxes(MessageBox::Yes);
+    const Report report = startUp(state, "TOLK");
+    ASSERT_TRUE(report.ok()) << report.text.toStdString();
+    EXPECT_EQ(questionsAsked(boxes), 0);
+    EXPECT_EQ(state.LlistaCasos->recordCount(), 300);
+    EXPECT_TRUE(shutDown(state).ok());
 }

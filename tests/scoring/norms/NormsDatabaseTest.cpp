@@ -168,6 +168,7 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
         std::function<void(const TempDir &, const QString &target)> arrange;
         const char *says;          // empty: written
         bool linksOrPipes = false; // left out where there are none
+        bool keepsAccessFile = false; // written once the Access file there is kept
     } cases[] = {
         {"nothing there yet", [](const TempDir &, const QString &) {}, ""},
         {"a norms database",
@@ -183,10 +184,24 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
          "pot ser la base de dades de casos"},
         {"a text file", [](const TempDir &d, const QString &) { d.write("Barems.mdb", "notes"); },
          "no és una base de dades de barems"},
-        // A team's own file: it is the source, never the output.
+        // A team's own file, as the start leaves it when its conversion is
+        // declined: replaced as the conversion replaces it.
         {"an Access norms file",
-         [](const TempDir &, const QString &t) { QFile::copy(jetFixture("Barems.mdb"), t); },
-         "format Access (Jet): no se substitueix"},
+         [](const TempDir &, const QString &t) { QFile::copy(jetFixture("Barems.mdb"), t); }, "",
+         false, true},
+        // On a USB stick: the link gives way to the new file, the stick's
+        // file stays as it was.
+        {"a link to an Access norms file",
+         [](const TempDir &d, const QString &t) {
+             QFile::copy(jetFixture("Barems.mdb"), d.path("llapis.mdb"));
+             QFile::setPermissions(d.path("llapis.mdb"), QFile::ReadOwner | QFile::WriteOwner
+                                                             | QFile::ReadGroup | QFile::ReadOther);
+             QFile::link(d.path("llapis.mdb"), t);
+         },
+         "", true, true},
+        {"an Access file of cases",
+         [](const TempDir &, const QString &t) { QFile::copy(jetFixture("TAVEX-Kelmar.mdb"), t); },
+         "no s'hi han pogut llegir barems"},
         {"an empty file", [](const TempDir &d, const QString &) { d.write("Barems.mdb", ""); },
          "és buit"},
         {"an unencrypted case table",
@@ -220,10 +235,13 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         const ProgramRun run = runNormsTool(ShippedNorms, target);
+        QStringList expected =
+            entries.contains("Barems.mdb") ? entries : entries + QStringList{"Barems.mdb"};
         if (*c.says == '\0') {
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
             EXPECT_EQ(gaussRows(target), 15 * 7);
-            EXPECT_EQ(QFileInfo(target).isSymLink(), before.startsWith("link"));
+            EXPECT_EQ(QFileInfo(target).isSymLink(),
+                      before.startsWith("link") && !c.keepsAccessFile);
         } else {
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
@@ -232,10 +250,32 @@ TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
             EXPECT_TRUE(run.err.contains("No s'ha escrit cap base de dades."));
             EXPECT_EQ(shapeOf(target).toStdString(), before.toStdString());
         }
+        if (c.keepsAccessFile) {
+            // Kept first, byte for byte, a file of its own and the user's only.
+            const QDir backups(dir.path("Còpies de seguretat"));
+            const QStringList kept = backups.entryList({"Barems (Access) *.mdb"}, QDir::Files);
+            ASSERT_EQ(kept.size(), 1) << run.out.toStdString();
+            const QString copy = backups.filePath(kept.front());
+            EXPECT_FALSE(QFileInfo(copy).isSymLink());
+            EXPECT_EQ(modeOf(copy), PrivateFileBits);
+            QFile keptFile(copy);
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            QFile original(jetFixture("Barems.mdb"));
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(keptFile.readAll(), original.readAll());
+            EXPECT_TRUE(run.out.contains(QDir::toNativeSeparators(backups.path())))
+                << run.out.toStdString();
+            expected << "Còpies de seguretat";
+            expected.sort();
+        }
+        if (c.linksOrPipes && c.keepsAccessFile) {
+            EXPECT_EQ(shapeOf(dir.path("llapis.mdb")), shapeOf(jetFixture("Barems.mdb")));
+            EXPECT_EQ(modeOf(dir.path("llapis.mdb")), SharedFileBits);
+        }
         EXPECT_EQ(
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            entries.contains("Barems.mdb") ? entries : entries + QStringList{"Barems.mdb"})
+            expected)
             << "no temporary file is left";
     }
 }
