@@ -26,7 +26,7 @@ ImportTrialDialog::ImportTrialDialog(const caseimport::ImportReport &trial, QWid
 
     const QStringList headers{QStringLiteral("Fila"), QStringLiteral("Referència"),
                               QStringLiteral("Inicials"), QStringLiteral("Resultat"),
-                              QStringLiteral("Valors dubtosos")};
+                              QStringLiteral("Valors dubtosos"), QStringLiteral("Valors canviats")};
     m_lines = new QTableWidget(int(trial.lines.size()), int(headers.size()), this);
     m_lines->setAccessibleName(QStringLiteral("Casos de l'informe"));
     m_lines->setHorizontalHeaderLabels(headers);
@@ -39,7 +39,7 @@ ImportTrialDialog::ImportTrialDialog(const caseimport::ImportReport &trial, QWid
         const QStringList cells{
             QString::number(line.row), caseimport::storedValueText(line.reference),
             caseimport::storedValueText(line.name), caseimport::outcomeText(line),
-            line.doubts.join(QStringLiteral("; "))};
+            line.doubts.join(QStringLiteral("; ")), line.changes.join(QStringLiteral("; "))};
         for (int c = 0; c < int(cells.size()); ++c)
             m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -6,6 +6,7 @@
 #include "caseimport/CaseSource.h"
 #include "caseimport/RowChecks.h"
 #include "caseimport/RowDigest.h"
+#include "caseimport/StorableValues.h"
 #include "casestore/AlumneTable.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ public:
         std::vector<QVariant> values;
         size_t place = 0;
         while (m_source.next(values)) {
+            QStringList changes = m_source.readingChanges();
+            changes += makeStorable(values);
             if (place >= m_rows.size() || values.size() != m_width
                 || caseDigest(values) != m_rows[place].digest)
                 changedWhileRead();
@@ -68,10 +71,12 @@ public:
             const QStringList doubts = doubtfulValues(values);
             if (!doubts.isEmpty())
                 ++report.counts.doubtful;
-            if (!doubts.isEmpty() || planned.outcome != RowOutcome::Imported)
+            if (!changes.isEmpty())
+                ++report.counts.changed;
+            if (!doubts.isEmpty() || !changes.isEmpty() || planned.outcome != RowOutcome::Imported)
                 report.lines.push_back({qint64(place), values[alumne::Referencia],
                                         values[alumne::Inicials].toString(), planned.outcome,
-                                        planned.other, doubts});
+                                        planned.other, doubts, changes});
             const bool toAdd = planned.outcome == RowOutcome::Imported
                                || planned.outcome == RowOutcome::Renumbered;
             if (toAdd && m_target.isServer())
@@ -180,6 +185,8 @@ private:
         while (m_source.next(values)) {
             if (values.size() != m_width)
                 changedWhileRead();
+            // Compared as they will be stored: a second import finds them.
+            makeStorable(values);
             PlannedRow row;
             row.reference = storedCaseNumber(values[alumne::Referencia]).value_or(-1);
             row.digest = caseDigest(values);
@@ -417,6 +424,10 @@ QString summaryText(const ImportReport &report)
     lines << QStringLiteral("Files repetides al fitxer: %1").arg(c.repeatedInFile);
     lines
         << QStringLiteral("Casos amb valors dubtosos (s'importen tal com són): %1").arg(c.doubtful);
+    if (c.changed > 0)
+        lines << QStringLiteral("Casos amb valors que no es poden guardar tal com són (es canvien "
+                                "com diu l'informe): %1")
+                     .arg(c.changed);
     return lines.join(u'\n');
 }
 

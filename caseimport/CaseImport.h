@@ -28,9 +28,9 @@ enum class RowOutcome {
     RepeatedInFile, // the same row, number included, came earlier in the file
 };
 
-// A row of the source the report names: one not added as it is, or one
-// with values a save would never have written (added all the same, as
-// they are stored).
+// A row of the source the report names: one not added as it is, one with
+// values a save would never have written (added all the same, as they are
+// stored), or one with values changed on the way in (makeStorable).
 struct ReportLine {
     qint64 row = 0;     // its place in the source, from 1
     QVariant reference; // Referència as the source stores it
@@ -40,6 +40,8 @@ struct ReportLine {
     // target's case it equals; RepeatedInFile: the earlier row's place.
     qint64 other = 0;
     QStringList doubts; // RowChecks' phrases
+    // The values changed on the way in, each with the reason.
+    QStringList changes;
 };
 
 struct ImportCounts {
@@ -49,6 +51,7 @@ struct ImportCounts {
     qint64 alreadyPresent = 0;
     qint64 repeatedInFile = 0;
     qint64 doubtful = 0; // rows with doubts, whatever became of them
+    qint64 changed = 0;  // rows with values changed on the way in
     bool operator==(const ImportCounts &) const = default;
 };
 
@@ -94,7 +97,8 @@ ImportReport importCases(CaseSource &source, db::Database &target,
                          const ImportProgress &progress = {});
 
 // The report's summary, one Catalan sentence a line: cases found, to add
-// (or added), already there, repeated in the file, renumbered, doubtful.
+// (or added), already there, repeated in the file, renumbered, doubtful,
+// and, when there are any, those with values changed on the way in.
 QString summaryText(const ImportReport &report);
 
 // The backup an import into `target` makes first: the data folder's dated

@@ -105,7 +105,7 @@ TEST_F(ImportTool, TheTrialOnlyReportsAndTheImportAddsOnceWithItsReport)
     EXPECT_EQ(modeOf(report), PrivateFileBits);
     QFile written(report);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains("\r\n2,42,Quaranta-dos,referència 42 → 45,45,\r\n"));
+    EXPECT_TRUE(written.readAll().contains("\r\n2,42,Quaranta-dos,referència 42 → 45,45,,\r\n"));
     EXPECT_EQ(backups().size(), 1);
     EXPECT_EQ(targetRows().size(), 5u);
 
