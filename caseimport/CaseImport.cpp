@@ -7,7 +7,9 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/RowDigest.h"
 #include "caseimport/StorableValues.h"
+#include "base/SystemUser.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/ImportMarks.h"
 
 #include <QDir>
 #include <QHash>
@@ -297,6 +299,17 @@ QString insertStatement(size_t width)
         .arg(names.join(u','), marks.join(u','));
 }
 
+// A case brought into a team database set up before the import marks would
+// read as saved by the member who imported it.
+void refuseUnmarkedServer(db::Database &target)
+{
+    if (!canMarkImports(target))
+        throw ImportError(QStringLiteral(
+            "La base de dades de l'equip, al servidor, és d'una versió anterior que no anota qui "
+            "importa cada cas: cal que qui l'administra hi passi «tavex-servidor init». No s'ha "
+            "importat res."));
+}
+
 [[noreturn]] void failTarget(const db::Database &target, const db::DbError &error)
 {
     throw ImportError(engineErrorText(
@@ -310,6 +323,7 @@ QString insertStatement(size_t width)
 ImportReport planImport(CaseSource &source, db::Database &target)
 {
     try {
+        refuseUnmarkedServer(target);
         Planner planner(source, target);
         planner.plan();
         return planner.report({});
@@ -325,6 +339,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
     try {
         // From the reading on: on a server another member may save a case
         // meanwhile, and take a number planned here.
+        refuseUnmarkedServer(target);
         db::Database::Transaction transaction(target);
         target.holdForWriting(QStringLiteral("Alumne"));
         Planner planner(source, target);
@@ -346,6 +361,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             backup = QDir(backupFolder(*datedBackupOf)).filePath(backupName(now));
         }
 
+        ImportMarker marker(target, systemUserName(), now);
         std::unique_ptr<db::Cursor> insert;
         qint64 done = 0;
         bool stopped = false;
@@ -363,6 +379,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             else
                 insert->rerun(values);
             insert->next();
+            marker.noteImported(row[alumne::Referencia].toLongLong());
             ++done;
             return true;
         });

@@ -89,9 +89,13 @@ ImportReport planImport(CaseSource &source, db::Database &target);
 // from the reading to the end. With `datedBackupOf` (the data folder's case
 // database, when that is the target) a dated backup named for `now` is
 // written first; a team's database on a server is backed up by its own
-// tools instead. A failure, a stop asked by `progress` or a killed process
-// leaves the target as it was. Throws SourceError or ImportError; returns
-// with `written` false when stopped.
+// tools instead. Each case added is marked as imported until someone saves
+// it (casestore/ImportMarks.h): on the file by the system's user at `now`,
+// on the server by the member and the server's clock. A failure, a stop
+// asked by `progress` or a killed process leaves the target as it was.
+// Throws SourceError or ImportError (also for a team database set up
+// before the marks, trial included); returns with `written` false when
+// stopped.
 ImportReport importCases(CaseSource &source, db::Database &target,
                          const std::optional<AppPaths> &datedBackupOf, const QDateTime &now,
                          const ImportProgress &progress = {});
