@@ -31,7 +31,8 @@ QString withControlsEscaped(const QString &text, bool keepLineBreaks)
             shown += QChar(c);
         } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             shown += QStringLiteral("\\x") + hexDigits(c, 2);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                   && text[i + 1].isLowSurrogate()) {
             shown += QChar(c);
             shown += text[++i];
         } else if (QChar::isSurrogate(c) || reordersText(c)) {

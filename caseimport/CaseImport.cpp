@@ -1,13 +1,13 @@
 #include "caseimport/CaseImport.h"
 
 #include "base/Backups.h"
+#include "base/SystemUser.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "caseimport/CaseSource.h"
 #include "caseimport/RowChecks.h"
 #include "caseimport/RowDigest.h"
 #include "caseimport/StorableValues.h"
-#include "base/SystemUser.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/ImportMarks.h"
 

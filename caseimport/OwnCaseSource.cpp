@@ -1,7 +1,7 @@
 #include "caseimport/OwnCaseSource.h"
 
-#include "base/database/Cursor.h"
 #include "base/ConsoleText.h"
+#include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "caseimport/StorableValues.h"
 

@@ -105,8 +105,8 @@ QStringList makeStorable(std::vector<QVariant> &row)
                        + QStringLiteral(" de parella UTF-16 sense l'altra, que no és cap caràcter");
         row[i] = QVariant(kept);
         changes << changedValueText(columnName(i), text, kept,
-                                    why.join(QStringLiteral("; ")) + QStringLiteral(": s'hi ha "
-                                                                                    "posat «�»"));
+                                    why.join(QStringLiteral("; "))
+                                        + QStringLiteral(": s'hi ha posat «�»"));
     }
     return changes;
 }

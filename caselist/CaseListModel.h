@@ -71,8 +71,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    static std::vector<Row> readRows(db::Recordset &list, int columns,
-                                     const ImportMarks &imported);
+    static std::vector<Row> readRows(db::Recordset &list, int columns, const ImportMarks &imported);
     static int columnsOf(const db::Recordset &list);
     void replaceRows(std::vector<Row> &rows, int columns, const ImportMarks &imported);
     const ImportMark *importOf(int row) const;

@@ -277,8 +277,8 @@ struct JetTable::State {
         int rowStart = 0;
         size_t rowSize = 0;
         if (length & 0x40000000u) {
-            if (mdb_find_pg_row(mdb, pageRow, &page, &rowStart, &rowSize) != 0
-                || rowStart < 0 || rowStart + qint64(rowSize) > mdb->fmt->pg_size)
+            if (mdb_find_pg_row(mdb, pageRow, &page, &rowStart, &rowSize) != 0 || rowStart < 0
+                || rowStart + qint64(rowSize) > mdb->fmt->pg_size)
                 return std::nullopt;
             return QByteArray(static_cast<const char *>(page) + rowStart, qsizetype(rowSize));
         }
@@ -365,9 +365,8 @@ struct JetTable::State {
         }
         case MDB_TEXT:
         case MDB_MEMO: {
-            const std::optional<QByteArray> stored = column.col_type == MDB_TEXT
-                                                         ? pageBytes(start, size)
-                                                         : memoBytes(start, size);
+            const std::optional<QByteArray> stored =
+                column.col_type == MDB_TEXT ? pageBytes(start, size) : memoBytes(start, size);
             const std::optional<QString> text = stored ? storedText(*stored) : std::nullopt;
             if (!text)
                 damaged(QStringLiteral("un text de la columna «%1» de la taula «%2» no es pot "

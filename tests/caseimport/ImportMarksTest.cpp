@@ -124,13 +124,15 @@ TEST_P(ImportMarksOnBoth, AnImportedCaseSaysWhoImportedItAndWhenUntilItIsSaved)
         }
     }
     const QModelIndex date = list.index(0, caselist::CaseListModel::Desat);
-    const QString whole = QStringLiteral("Importat per %1 el %2 a les %3. Ningú no l'ha desat des "
-                                         "d'aleshores.")
-                              .arg(importer, savedDateText(first.at),
-                                   first.at.toString(QStringLiteral("HH:mm")));
+    const QString whole =
+        QStringLiteral("Importat per %1 el %2 a les %3. Ningú no l'ha desat des "
+                       "d'aleshores.")
+            .arg(importer, savedDateText(first.at), first.at.toString(QStringLiteral("HH:mm")));
     EXPECT_EQ(list.data(date, Qt::ToolTipRole).toString(), whole);
-    EXPECT_EQ(list.data(date, Qt::AccessibleTextRole).toString(), QStringLiteral("Desat: ") + whole);
-    EXPECT_FALSE(list.data(list.index(0, caselist::CaseListModel::Alumne), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(list.data(date, Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Desat: ") + whole);
+    EXPECT_FALSE(
+        list.data(list.index(0, caselist::CaseListModel::Alumne), Qt::ToolTipRole).isValid());
 
     // A save and a delete end the case's mark; the others keep theirs.
     saveAs(2, QStringLiteral("Bruna Vila"));
@@ -143,8 +145,8 @@ TEST_P(ImportMarksOnBoth, AnImportedCaseSaysWhoImportedItAndWhenUntilItIsSaved)
     caselist::CaseListModel &again = listed();
     ASSERT_EQ(again.rows(), 2);
     EXPECT_EQ(again.text(1, caselist::CaseListModel::Desat), savedDateText(SaveClock));
-    EXPECT_FALSE(again.data(again.index(1, caselist::CaseListModel::Desat), Qt::ToolTipRole)
-                     .isValid());
+    EXPECT_FALSE(
+        again.data(again.index(1, caselist::CaseListModel::Desat), Qt::ToolTipRole).isValid());
     if (onServer()) {
         EXPECT_EQ(again.text(1, byColumn), QStringLiteral("anna"));
     }
@@ -207,10 +209,9 @@ TEST_P(ImportMarksOnBoth, OnTheServerNoMemberCanWriteOrForgeAMark)
         GTEST_SKIP() << "the file belongs to one user";
     importThree();
     auto marta = db::Database::connect(asTeamUser(server, QStringLiteral("marta")));
-    for (const QString &statement :
-         {QStringLiteral("INSERT INTO Importats VALUES (9, 'anna', 0)"),
-          QStringLiteral("UPDATE Importats SET Usuari = 'marta'"),
-          QStringLiteral("DELETE FROM Importats")})
+    for (const QString &statement : {QStringLiteral("INSERT INTO Importats VALUES (9, 'anna', 0)"),
+                                     QStringLiteral("UPDATE Importats SET Usuari = 'marta'"),
+                                     QStringLiteral("DELETE FROM Importats")})
         EXPECT_THROW(marta->execute(statement), db::DbError) << statement.toStdString();
 
     // A member who says herself that she imports is marked as herself, at
@@ -228,8 +229,9 @@ TEST_P(ImportMarksOnBoth, OnTheServerNoMemberCanWriteOrForgeAMark)
     const ImportMarks marks = readImportMarks(*marta);
     EXPECT_EQ(marks.value(added).by, QStringLiteral("marta"));
     EXPECT_LT(marks.value(added).at.secsTo(QDateTime::currentDateTime()), 60);
-    EXPECT_TRUE(admin->scalar(QStringLiteral("SELECT DesatPer FROM Alumne WHERE Inicials = "
-                                             "'Dídac'"))
+    EXPECT_TRUE(admin
+                    ->scalar(QStringLiteral("SELECT DesatPer FROM Alumne WHERE Inicials = "
+                                            "'Dídac'"))
                     .isNull());
     // The setting ends with its transaction: her next case is a save.
     marta->execute(QStringLiteral("INSERT INTO Alumne (EAP, Inicials) VALUES ('B07', 'Eloi')"));

@@ -134,8 +134,8 @@ TEST_P(ValuesOnTheWayIn, WhatTheTargetCanKeepIsKeptAndEveryChangeIsReported)
     EXPECT_EQ(trial.counts.changed, 2);
 
     QStringList stored;
-    auto names = target->openCursor(
-        QStringLiteral("SELECT Inicials FROM Alumne ORDER BY [Referència]"));
+    auto names =
+        target->openCursor(QStringLiteral("SELECT Inicials FROM Alumne ORDER BY [Referència]"));
     while (names->next())
         stored << names->value(0).toString();
     EXPECT_EQ(stored, (QStringList{Smile, Steering, QStringLiteral("Anna�Puig"),

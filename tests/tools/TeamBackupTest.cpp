@@ -1,6 +1,5 @@
 // The team database's backup as the README tells IT to make and restore it,
 // with the server's own tools: the restored copy works as the original did.
-#include "tools/TeamServer.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
@@ -11,6 +10,7 @@
 #include "casestore/CaseVersion.h"
 #include "casestore/ImportMarks.h"
 #include "support/PgCluster.h"
+#include "tools/TeamServer.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -123,8 +123,8 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     renameCase(*marta, first, "Berta Vila");
     // A case brought in from her own file, not saved since.
     OneCase own(QStringLiteral("Carles"));
-    ASSERT_TRUE(caseimport::importCases(own, *marta, std::nullopt, QDateTime::currentDateTime())
-                    .written);
+    ASSERT_TRUE(
+        caseimport::importCases(own, *marta, std::nullopt, QDateTime::currentDateTime()).written);
     const ImportMarks imported = readImportMarks(*marta);
     ASSERT_EQ(imported.size(), 1);
 
