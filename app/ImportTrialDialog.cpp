@@ -24,9 +24,12 @@ ImportTrialDialog::ImportTrialDialog(const caseimport::ImportReport &trial, QWid
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_summary);
 
-    const QStringList headers{QStringLiteral("Fila"), QStringLiteral("Referència"),
-                              QStringLiteral("Inicials"), QStringLiteral("Resultat"),
-                              QStringLiteral("Valors dubtosos")};
+    const QStringList headers{QStringLiteral("Fila"),
+                              QStringLiteral("Referència"),
+                              QStringLiteral("Inicials"),
+                              QStringLiteral("Resultat"),
+                              QStringLiteral("Valors dubtosos"),
+                              QStringLiteral("Valors canviats")};
     m_lines = new QTableWidget(int(trial.lines.size()), int(headers.size()), this);
     m_lines->setAccessibleName(QStringLiteral("Casos de l'informe"));
     m_lines->setHorizontalHeaderLabels(headers);
@@ -36,10 +39,12 @@ ImportTrialDialog::ImportTrialDialog(const caseimport::ImportReport &trial, QWid
     m_lines->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < int(trial.lines.size()); ++r) {
         const caseimport::ReportLine &line = trial.lines[size_t(r)];
-        const QStringList cells{
-            QString::number(line.row), caseimport::storedValueText(line.reference),
-            caseimport::storedValueText(line.name), caseimport::outcomeText(line),
-            line.doubts.join(QStringLiteral("; "))};
+        const QStringList cells{QString::number(line.row),
+                                caseimport::storedValueText(line.reference),
+                                caseimport::storedValueText(line.name),
+                                caseimport::outcomeText(line),
+                                line.doubts.join(QStringLiteral("; ")),
+                                line.changes.join(QStringLiteral("; "))};
         for (int c = 0; c < int(cells.size()); ++c)
             m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -19,7 +19,8 @@ public:
     ImportTrialDialog(const caseimport::ImportReport &trial, QWidget *parent);
 
     QLabel *summary() const { return m_summary; }
-    // Fila, Referència, Inicials, Resultat, Valors dubtosos; read-only.
+    // Fila, Referència, Inicials, Resultat, Valors dubtosos, Valors
+    // canviats; read-only.
     QTableWidget *lines() const { return m_lines; }
     // Null when there is nothing to add.
     QPushButton *importButton() const { return m_import; }

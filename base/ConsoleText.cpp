@@ -25,8 +25,46 @@ QString commandLineArgument(const QString &path)
 #endif
 }
 
-void writeConsoleText(std::FILE *stream, const QString &text)
+namespace {
+
+bool reordersText(char16_t c)
 {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString hexDigits(char16_t c, int width)
+{
+    return QString::number(uint(c), 16).toUpper().rightJustified(width, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString withControlsEscaped(const QString &text, bool keepLineBreaks)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n' && keepLineBreaks) {
+            shown += QChar(c);
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            shown += QStringLiteral("\\x") + hexDigits(c, 2);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                   && text[i + 1].isLowSurrogate()) {
+            shown += QChar(c);
+            shown += text[++i];
+        } else if (QChar::isSurrogate(c) || reordersText(c)) {
+            shown += QStringLiteral("\\u") + hexDigits(c, 4);
+        } else {
+            shown += QChar(c);
+        }
+    }
+    return shown;
+}
+
+void writeConsoleText(std::FILE *stream, const QString &given)
+{
+    const QString text = withControlsEscaped(given, true);
 #ifdef Q_OS_WIN
     const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
     DWORD mode = 0;
@@ -38,7 +76,8 @@ void writeConsoleText(std::FILE *stream, const QString &text)
         return;
     }
 #endif
-    std::fputs(text.toUtf8().constData(), stream);
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
 void writeConsoleLine(std::FILE *stream, const QString &text)

@@ -1,12 +1,15 @@
 #include "caseimport/CaseImport.h"
 
 #include "base/Backups.h"
+#include "base/SystemUser.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "caseimport/CaseSource.h"
 #include "caseimport/RowChecks.h"
 #include "caseimport/RowDigest.h"
+#include "caseimport/StorableValues.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/ImportMarks.h"
 
 #include <QDir>
 #include <QHash>
@@ -61,6 +64,8 @@ public:
         std::vector<QVariant> values;
         size_t place = 0;
         while (m_source.next(values)) {
+            QStringList changes = m_source.readingChanges();
+            changes += makeStorable(values);
             if (place >= m_rows.size() || values.size() != m_width
                 || caseDigest(values) != m_rows[place].digest)
                 changedWhileRead();
@@ -68,10 +73,12 @@ public:
             const QStringList doubts = doubtfulValues(values);
             if (!doubts.isEmpty())
                 ++report.counts.doubtful;
-            if (!doubts.isEmpty() || planned.outcome != RowOutcome::Imported)
+            if (!changes.isEmpty())
+                ++report.counts.changed;
+            if (!doubts.isEmpty() || !changes.isEmpty() || planned.outcome != RowOutcome::Imported)
                 report.lines.push_back({qint64(place), values[alumne::Referencia],
                                         values[alumne::Inicials].toString(), planned.outcome,
-                                        planned.other, doubts});
+                                        planned.other, doubts, changes});
             const bool toAdd = planned.outcome == RowOutcome::Imported
                                || planned.outcome == RowOutcome::Renumbered;
             if (toAdd && m_target.isServer())
@@ -180,6 +187,8 @@ private:
         while (m_source.next(values)) {
             if (values.size() != m_width)
                 changedWhileRead();
+            // Compared as they will be stored: a second import finds them.
+            makeStorable(values);
             PlannedRow row;
             row.reference = storedCaseNumber(values[alumne::Referencia]).value_or(-1);
             row.digest = caseDigest(values);
@@ -290,6 +299,17 @@ QString insertStatement(size_t width)
         .arg(names.join(u','), marks.join(u','));
 }
 
+// A case brought into a team database set up before the import marks would
+// read as saved by the member who imported it.
+void refuseUnmarkedServer(db::Database &target)
+{
+    if (!canMarkImports(target))
+        throw ImportError(QStringLiteral(
+            "La base de dades de l'equip, al servidor, és d'una versió anterior que no anota qui "
+            "importa cada cas: cal que qui l'administra hi passi «tavex-servidor init». No s'ha "
+            "importat res."));
+}
+
 [[noreturn]] void failTarget(const db::Database &target, const db::DbError &error)
 {
     throw ImportError(engineErrorText(
@@ -303,6 +323,7 @@ QString insertStatement(size_t width)
 ImportReport planImport(CaseSource &source, db::Database &target)
 {
     try {
+        refuseUnmarkedServer(target);
         Planner planner(source, target);
         planner.plan();
         return planner.report({});
@@ -318,6 +339,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
     try {
         // From the reading on: on a server another member may save a case
         // meanwhile, and take a number planned here.
+        refuseUnmarkedServer(target);
         db::Database::Transaction transaction(target);
         target.holdForWriting(QStringLiteral("Alumne"));
         Planner planner(source, target);
@@ -339,6 +361,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             backup = QDir(backupFolder(*datedBackupOf)).filePath(backupName(now));
         }
 
+        ImportMarker marker(target, systemUserName(), now);
         std::unique_ptr<db::Cursor> insert;
         qint64 done = 0;
         bool stopped = false;
@@ -356,6 +379,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             else
                 insert->rerun(values);
             insert->next();
+            marker.noteImported(row[alumne::Referencia].toLongLong());
             ++done;
             return true;
         });
@@ -417,6 +441,10 @@ QString summaryText(const ImportReport &report)
     lines << QStringLiteral("Files repetides al fitxer: %1").arg(c.repeatedInFile);
     lines
         << QStringLiteral("Casos amb valors dubtosos (s'importen tal com són): %1").arg(c.doubtful);
+    if (c.changed > 0)
+        lines << QStringLiteral("Casos amb valors que no es poden guardar tal com són (es canvien "
+                                "com diu l'informe): %1")
+                     .arg(c.changed);
     return lines.join(u'\n');
 }
 

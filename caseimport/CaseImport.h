@@ -28,9 +28,9 @@ enum class RowOutcome {
     RepeatedInFile, // the same row, number included, came earlier in the file
 };
 
-// A row of the source the report names: one not added as it is, or one
-// with values a save would never have written (added all the same, as
-// they are stored).
+// A row of the source the report names: one not added as it is, one with
+// values a save would never have written (added all the same, as they are
+// stored), or one with values changed on the way in (makeStorable).
 struct ReportLine {
     qint64 row = 0;     // its place in the source, from 1
     QVariant reference; // Referència as the source stores it
@@ -40,6 +40,8 @@ struct ReportLine {
     // target's case it equals; RepeatedInFile: the earlier row's place.
     qint64 other = 0;
     QStringList doubts; // RowChecks' phrases
+    // The values changed on the way in, each with the reason.
+    QStringList changes;
 };
 
 struct ImportCounts {
@@ -49,6 +51,7 @@ struct ImportCounts {
     qint64 alreadyPresent = 0;
     qint64 repeatedInFile = 0;
     qint64 doubtful = 0; // rows with doubts, whatever became of them
+    qint64 changed = 0;  // rows with values changed on the way in
     bool operator==(const ImportCounts &) const = default;
 };
 
@@ -86,15 +89,20 @@ ImportReport planImport(CaseSource &source, db::Database &target);
 // from the reading to the end. With `datedBackupOf` (the data folder's case
 // database, when that is the target) a dated backup named for `now` is
 // written first; a team's database on a server is backed up by its own
-// tools instead. A failure, a stop asked by `progress` or a killed process
-// leaves the target as it was. Throws SourceError or ImportError; returns
-// with `written` false when stopped.
+// tools instead. Each case added is marked as imported until someone saves
+// it (casestore/ImportMarks.h): on the file by the system's user at `now`,
+// on the server by the member and the server's clock. A failure, a stop
+// asked by `progress` or a killed process leaves the target as it was.
+// Throws SourceError or ImportError (also for a team database set up
+// before the marks, trial included); returns with `written` false when
+// stopped.
 ImportReport importCases(CaseSource &source, db::Database &target,
                          const std::optional<AppPaths> &datedBackupOf, const QDateTime &now,
                          const ImportProgress &progress = {});
 
 // The report's summary, one Catalan sentence a line: cases found, to add
-// (or added), already there, repeated in the file, renumbered, doubtful.
+// (or added), already there, repeated in the file, renumbered, doubtful,
+// and, when there are any, those with values changed on the way in.
 QString summaryText(const ImportReport &report);
 
 // The backup an import into `target` makes first: the data folder's dated

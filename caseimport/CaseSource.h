@@ -27,6 +27,9 @@ public:
     // The next row into `row`; false after the last. Throws SourceError when
     // the file cannot be read on.
     virtual bool next(std::vector<QVariant> &row) = 0;
+    // What reading the row next() gave last had to change, one Catalan
+    // phrase per value (bytes a text cannot be read as); empty when nothing.
+    virtual QStringList readingChanges() const { return {}; }
 };
 
 // A source that cannot be opened or read: the message (Catalan) names the file.

@@ -1,7 +1,9 @@
 #include "caseimport/OwnCaseSource.h"
 
+#include "base/ConsoleText.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
+#include "caseimport/StorableValues.h"
 
 #include <QDir>
 
@@ -15,10 +17,19 @@ OwnCaseSource::OwnCaseSource(const QString &path, const QString &key) : m_path(p
         throw SourceError(QStringLiteral("La base de dades %1 no té la taula Alumne: no és una "
                                          "base de dades de casos. No s'ha importat res.")
                               .arg(QDir::toNativeSeparators(path)));
-    m_rows = m_database->openCursor(QStringLiteral("SELECT * FROM \"Alumne\""));
+    // The row's own number first, to read a text again by it.
+    m_rows = m_database->openCursor(QStringLiteral("SELECT rowid, * FROM \"Alumne\""));
 }
 
 OwnCaseSource::~OwnCaseSource() = default;
+
+void OwnCaseSource::unreadable(const db::DbError &error) const
+{
+    throw SourceError(engineErrorText(
+        QStringLiteral("No s'han pogut llegir els casos de %1. No s'ha importat res.")
+            .arg(QDir::toNativeSeparators(m_path)),
+        error));
+}
 
 void OwnCaseSource::rewind()
 {
@@ -31,15 +42,44 @@ bool OwnCaseSource::next(std::vector<QVariant> &row)
         if (!m_rows->next())
             return false;
     } catch (const db::DbError &error) {
-        throw SourceError(engineErrorText(
-            QStringLiteral("No s'han pogut llegir els casos de %1. No s'ha importat res.")
-                .arg(QDir::toNativeSeparators(m_path)),
-            error));
+        unreadable(error);
     }
     row.resize(size_t(m_columns.size()));
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        row[size_t(i)] = m_rows->value(int(i));
+    m_changes.clear();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        row[size_t(i)] = m_rows->value(int(i) + 1);
+        // Bytes that are no UTF-8 reach us as U+FFFD; a real U+FFFD is rare.
+        if (row[size_t(i)].typeId() == QMetaType::QString
+            && row[size_t(i)].toString().contains(QChar(QChar::ReplacementCharacter)))
+            readWithoutLoss(row, i);
+    }
     return true;
+}
+
+void OwnCaseSource::readWithoutLoss(std::vector<QVariant> &row, qsizetype ordinal)
+{
+    QString column = m_columns[ordinal];
+    const QString quoted = u'"' + column.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    QByteArray stored;
+    try {
+        auto again = m_database->openCursor(
+            QStringLiteral("SELECT CAST(%1 AS BLOB) FROM \"Alumne\" WHERE rowid = ?").arg(quoted),
+            {m_rows->value(0)});
+        if (!again->next())
+            return;
+        stored = again->value(0).toByteArray();
+    } catch (const db::DbError &error) {
+        unreadable(error);
+    }
+    QStringList invalid;
+    const QString text = decodedUtf8(stored, &invalid);
+    if (invalid.isEmpty())
+        return;
+    row[size_t(ordinal)] = QVariant(text);
+    m_changes << QStringLiteral("%1: el fitxer hi guarda bytes que no són UTF-8 (%2) i queda com "
+                                "a «%3»: a cada tros s'hi ha posat «�»")
+                     .arg(m_columns[ordinal], invalid.join(QStringLiteral(", ")),
+                          withControlsEscaped(text));
 }
 
 } // namespace tavex::caseimport

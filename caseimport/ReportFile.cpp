@@ -1,5 +1,6 @@
 #include "caseimport/ReportFile.h"
 
+#include "base/ConsoleText.h"
 #include "base/DurableFile.h"
 #include "base/PrivateFiles.h"
 #include "caseimport/RowChecks.h"
@@ -17,7 +18,8 @@ QStringList reportColumnNames()
             QStringLiteral("Inicials"),
             QStringLiteral("Resultat"),
             QStringLiteral("Referència a la base de dades"),
-            QStringLiteral("Valors dubtosos")};
+            QStringLiteral("Valors dubtosos"),
+            QStringLiteral("Valors canviats")};
 }
 
 QString writeReportFile(const ImportReport &report, const QString &folder, const QDateTime &when)
@@ -47,10 +49,12 @@ QString writeReportFile(const ImportReport &report, const QString &folder, const
             const bool inTarget = added || line.outcome == RowOutcome::AlreadyPresent;
             writer->writeRow(
                 {reports::Cell::of(double(line.row)),
-                 reports::Cell::of(storedValueText(line.reference)), reports::Cell::of(line.name),
+                 reports::Cell::of(storedValueText(line.reference)),
+                 reports::Cell::of(withControlsEscaped(line.name)),
                  reports::Cell::of(outcomeText(line)),
                  inTarget ? reports::Cell::of(double(line.other)) : reports::Cell::empty(),
-                 reports::Cell::of(line.doubts.join(QStringLiteral("; ")))});
+                 reports::Cell::of(line.doubts.join(QStringLiteral("; "))),
+                 reports::Cell::of(line.changes.join(QStringLiteral("; ")))});
         }
         writer->finish();
     } catch (const reports::ExportError &error) {

@@ -14,7 +14,9 @@ QStringList reportColumnNames();
 // formulas) into `folder` (made when missing; user-only, as the file),
 // named "Importació-AAAAMMDD-HHMMSS.csv" for `when` ("-2", "-3"… when that
 // name is taken), complete or not at all: a second report never replaces
-// a first. One row per line of the report.
+// a first. One row per line of the report; texts with their control
+// characters written out (withControlsEscaped), so that no value can end or
+// break a line.
 // Returns its path; throws ImportError.
 QString writeReportFile(const ImportReport &report, const QString &folder, const QDateTime &when);
 

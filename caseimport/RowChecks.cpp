@@ -1,5 +1,6 @@
 #include "caseimport/RowChecks.h"
 
+#include "base/ConsoleText.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseName.h"
@@ -126,7 +127,7 @@ QString storedValueText(const QVariant &value)
     case QMetaType::LongLong: return QString::number(value.toLongLong());
     case QMetaType::Double: return QString::fromUtf8(reports::Cell::of(value.toDouble()).text);
     case QMetaType::QByteArray: return QStringLiteral("(dades binàries)");
-    default: return QStringLiteral("«%1»").arg(value.toString());
+    default: return QStringLiteral("«%1»").arg(withControlsEscaped(value.toString()));
     }
 }
 

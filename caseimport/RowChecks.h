@@ -21,8 +21,8 @@ QStringList doubtfulValues(const std::vector<QVariant> &row);
 // for anything else (Null, 0, 12.5, a text), which no case can be named by.
 std::optional<qint64> storedCaseNumber(const QVariant &value);
 
-// A stored value as the report shows it: «text», a number in C notation,
-// "buit" for Null.
+// A stored value as the report shows it: «text» (its control characters
+// written out, withControlsEscaped), a number in C notation, "buit" for Null.
 QString storedValueText(const QVariant &value);
 
 } // namespace tavex::caseimport

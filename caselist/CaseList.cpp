@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 #include "base/Session.h"
 #include "caselist/CaseListQueries.h"
+#include "casestore/ImportMarks.h"
 
 namespace tavex::caselist {
 
@@ -27,7 +28,7 @@ CaseList::Rebuilt CaseList::rebuild()
     runOrderQuery(ordreAlfa());
     if (m_state.LlistaCasos->recordCount() <= 0)
         return Rebuilt::EmptyTable;
-    m_model.fillInNameOrder(*m_state.LlistaCasos);
+    m_model.fillInNameOrder(*m_state.LlistaCasos, readImportMarks(*m_state.BDCasos));
     m_ordreLlista = ordreAlfa();
     return Rebuilt::Listed;
 }
@@ -41,10 +42,11 @@ void CaseList::switchOrder()
     runOrderQuery(m_ordreLlista);
     if (m_state.LlistaCasos->recordCount() <= 0)
         return;
+    const ImportMarks imported = readImportMarks(*m_state.BDCasos);
     if (m_ordreLlista == ordreAlfa())
-        m_model.fillInNameOrder(*m_state.LlistaCasos);
+        m_model.fillInNameOrder(*m_state.LlistaCasos, imported);
     else
-        m_model.fill(*m_state.LlistaCasos);
+        m_model.fill(*m_state.LlistaCasos, imported);
 }
 
 std::optional<qint64> CaseList::referenceAt(int row) const

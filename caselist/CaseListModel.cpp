@@ -75,7 +75,8 @@ int CaseListModel::columnsOf(const db::Recordset &list)
     return list.fieldCount() > alumne::DesatPer ? ServerColumnCount : ColumnCount;
 }
 
-std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list, int columnCount)
+std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list, int columnCount,
+                                                        const ImportMarks &imported)
 {
     std::vector<Row> rows;
     if (list.recordCount() > 0) {
@@ -95,17 +96,34 @@ std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list, int
             // A name from an earlier version or another program, as a save keeps it.
             row[size_t(Alumne)] = storedName(row[size_t(Alumne)]);
             row[size_t(Desat)] = savedDateText(savedMoment(record[size_t(Desat)]));
+            if (imported.isEmpty())
+                continue;
+            const auto mark = imported.constFind(record[size_t(Refe)].toLongLong());
+            if (mark == imported.constEnd())
+                continue;
+            row[size_t(Desat)] = importedDateText(*mark);
+            if (columnCount > DesatPer)
+                row[size_t(DesatPer)] = importedByText(*mark);
         }
     }
     return rows;
 }
 
-void CaseListModel::replaceRows(std::vector<Row> &rows, int columns)
+void CaseListModel::replaceRows(std::vector<Row> &rows, int columns, const ImportMarks &imported)
 {
     beginResetModel();
     m_rows.swap(rows);
     m_columns = columns;
+    m_imported = imported;
     endResetModel();
+}
+
+const ImportMark *CaseListModel::importOf(int row) const
+{
+    if (m_imported.isEmpty())
+        return nullptr;
+    const auto mark = m_imported.constFind(m_rows[size_t(row)][Refe].toLongLong());
+    return mark == m_imported.constEnd() ? nullptr : &*mark;
 }
 
 std::vector<qint64> CaseListModel::references() const
@@ -117,19 +135,19 @@ std::vector<qint64> CaseListModel::references() const
     return references;
 }
 
-void CaseListModel::fill(db::Recordset &list)
+void CaseListModel::fill(db::Recordset &list, const ImportMarks &imported)
 {
     const int columnCount = columnsOf(list);
-    std::vector<Row> rows = readRows(list, columnCount);
-    replaceRows(rows, columnCount);
+    std::vector<Row> rows = readRows(list, columnCount, imported);
+    replaceRows(rows, columnCount, imported);
 }
 
-void CaseListModel::fillInNameOrder(db::Recordset &list)
+void CaseListModel::fillInNameOrder(db::Recordset &list, const ImportMarks &imported)
 {
     const int columnCount = columnsOf(list);
-    std::vector<Row> rows = readRows(list, columnCount);
+    std::vector<Row> rows = readRows(list, columnCount, imported);
     orderNamesWithinGroups(rows);
-    replaceRows(rows, columnCount);
+    replaceRows(rows, columnCount, imported);
 }
 
 void CaseListModel::clear()
@@ -139,6 +157,7 @@ void CaseListModel::clear()
     beginResetModel();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_imported.clear();
     endResetModel();
 }
 
@@ -158,10 +177,15 @@ QVariant CaseListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
+    const bool ofTheSave = index.column() == Desat || index.column() == DesatPer;
+    const ImportMark *import = ofTheSave ? importOf(index.row()) : nullptr;
     // A screen reader reads a row cell after cell: each says its column.
     if (role == Qt::AccessibleTextRole)
         return QStringLiteral("%1: %2").arg(headerText(index.column()),
-                                            text(index.row(), index.column()));
+                                            import ? importedText(*import)
+                                                   : text(index.row(), index.column()));
+    if (role == Qt::ToolTipRole && import)
+        return importedText(*import);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "caselist/ListRow.h"
+#include "casestore/ImportMarks.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -38,13 +39,16 @@ public:
     // the fields EAP, Inicials, AnyNaix, Referència and DataDesat (shown as
     // the date of the last save, "—" before it was kept), and DesatPer when
     // the list has it (the team's server): then the model has that sixth
-    // column. If reading fails the rows stay as they were and the engine's
-    // error goes to the caller.
-    void fill(db::Recordset &list);
+    // column. A case of `imported` (not saved since its import) shows
+    // "importat <date>" instead of the save's date and "importat per <who>"
+    // instead of who saved it, and says the whole of it as its tool tip. If
+    // reading fails the rows stay as they were and the engine's error goes
+    // to the caller.
+    void fill(db::Recordset &list, const ImportMarks &imported = {});
     // The same for a list in order "Alfa", with the names within each team
     // and birth year put in reading order (orderNamesWithinGroups) before
     // the view sees them.
-    void fillInNameOrder(db::Recordset &list);
+    void fillInNameOrder(db::Recordset &list, const ImportMarks &imported = {});
     void clear();
 
     int rows() const { return int(m_rows.size()); }
@@ -57,6 +61,8 @@ public:
 
     // The text of a cell is its field's (DisplayRole); for a screen reader
     // (AccessibleTextRole) it is preceded by its column's heading, "EAP: B01".
+    // An imported case's cells of the save say the whole import, who and
+    // when, as tool tip and to a screen reader.
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -65,11 +71,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    static std::vector<Row> readRows(db::Recordset &list, int columns);
+    static std::vector<Row> readRows(db::Recordset &list, int columns, const ImportMarks &imported);
     static int columnsOf(const db::Recordset &list);
-    void replaceRows(std::vector<Row> &rows, int columns);
+    void replaceRows(std::vector<Row> &rows, int columns, const ImportMarks &imported);
+    const ImportMark *importOf(int row) const;
 
     std::vector<Row> m_rows;
+    ImportMarks m_imported;
     int m_columns = ColumnCount;
 };
 

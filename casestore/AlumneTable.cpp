@@ -5,6 +5,7 @@
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
 #include "casestore/AnswerRows.h"
+#include "casestore/ImportMarks.h"
 
 #include <QDir>
 
@@ -89,28 +90,39 @@ QStringList createStatements(bool server)
     };
     statements += indexStatements();
     if (server)
-        statements += changeLogStatements();
+        statements << importmarks::tableStatement() << changeLogStatements();
+    else
+        statements += importmarks::fileStatements();
     return statements;
 }
 
-QStringList changeLogStatements()
+QString changeLogFunction()
 {
     // The function runs as its owner, who set the database up: members
-    // write the log through it and have no right on the table itself.
-    // session_user is the member logged in, whatever role they take on.
-    // Before the row is stored, the server stamps who saved it and counts
-    // its version up, so no client can leave either stale; after it, the
-    // change is logged, with the columns whose values changed.
-    static const QString function =
-        QStringLiteral(R"(CREATE FUNCTION "tavex_canvi"() RETURNS trigger
+    // write the log and the import marks through it and have no right to
+    // write either table themselves. session_user is the member logged in,
+    // whatever role they take on. Before the row is stored, the server
+    // stamps who saved it and counts its version up, so no client can leave
+    // either stale; a row an import inserts (the import's transaction turns
+    // tavex.importa on) was saved by nobody here, and is marked instead
+    // with who imported it and the server's time. After it, the change is
+    // logged, with the columns whose values changed, and a save or a delete
+    // drops the case's import mark.
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION "tavex_canvi"() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
 DECLARE
   new_row jsonb;
   old_row jsonb;
   changed text;
+  importing boolean := TG_OP = ''INSERT''
+    AND coalesce(current_setting(''tavex.importa'', true), '''') = ''1'';
 BEGIN
   IF TG_WHEN = ''BEFORE'' THEN
-    NEW."DesatPer" := session_user::text;
+    IF importing THEN
+      NEW."DesatPer" := NULL;
+    ELSE
+      NEW."DesatPer" := session_user::text;
+    END IF;
     IF TG_OP = ''UPDATE'' THEN
       NEW."Versio" := OLD."Versio" + 1;
     ELSE
@@ -127,12 +139,25 @@ BEGIN
        AND a.attname NOT IN (''Versio'', ''DesatPer'')
        AND (new_row -> a.attname::text) IS DISTINCT FROM (old_row -> a.attname::text);
   END IF;
+  IF importing THEN
+    INSERT INTO public."Importats" ("Referència", "Usuari", "Moment")
+    VALUES (NEW."Referència", session_user::text, floor(extract(epoch FROM now()))::bigint)
+    ON CONFLICT ("Referència") DO UPDATE
+      SET "Usuari" = EXCLUDED."Usuari", "Moment" = EXCLUDED."Moment";
+  ELSIF TG_OP <> ''INSERT'' THEN
+    DELETE FROM public."Importats" WHERE "Referència" = OLD."Referència";
+  END IF;
   INSERT INTO public."Canvis" ("Usuari", "Moment", "Referència", "Canvi", "Columnes")
   VALUES (session_user::text, now(),
           CASE WHEN TG_OP = ''DELETE'' THEN OLD."Referència" ELSE NEW."Referència" END,
           TG_OP, changed);
   RETURN NULL;
 END')");
+}
+
+QStringList changeLogStatements()
+{
+    const QString function = changeLogFunction();
     return {
         QStringLiteral(R"(CREATE TABLE "Canvis" (
   "Id" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -184,6 +209,10 @@ void upgradeAlumne(db::Database &database)
             QStringLiteral("ALTER TABLE \"Alumne\" ADD COLUMN \"DataDesat\" TEXT(19)"));
     for (const QString &statement : alumne::indexStatements())
         database.execute(statement);
+    // On the server the marks come with "tavex-servidor init", from its owner.
+    if (!database.isServer())
+        for (const QString &statement : importmarks::fileStatements())
+            database.execute(statement);
     transaction.commit();
 }
 

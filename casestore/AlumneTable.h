@@ -46,15 +46,19 @@ constexpr int itemColumn(int item)
 
 const QStringList &columnNames();
 // CREATE TABLE and indexes for an empty case database: the file's, or with
-// `server` the team server's (the same, and Versio and DesatPer). Written
-// once for both; the database layer speaks each engine's dialect.
+// `server` the team server's (the same, and Versio and DesatPer), with the
+// table of import marks and what drops them (casestore/ImportMarks.h).
+// Written once for both; the database layer speaks each engine's dialect.
 QStringList createStatements(bool server = false);
 // The team server's change log: table Canvis (who, when, which case, what:
 // INSERT, UPDATE with the names of the columns whose values changed, or
-// DELETE) and the triggers on Alumne that write it and stamp Versio and
-// DesatPer on every save, so that no client can skip either. In
-// createStatements(true).
+// DELETE) and the triggers on Alumne that write it, stamp Versio and
+// DesatPer on every save, and keep the import marks, so that no client can
+// skip any. In createStatements(true).
 QStringList changeLogStatements();
+// The triggers' function alone, as CREATE OR REPLACE: what a team database
+// set up before the import marks gets from "tavex-servidor init".
+QString changeLogFunction();
 // The indexes alone (each "IF NOT EXISTS"), also run on every opening so that
 // a database made before an index existed gets it.
 QStringList indexStatements();
@@ -66,8 +70,9 @@ class Database;
 }
 
 // Brings a case database made by an earlier version up to this one: adds
-// the column DataDesat when it lacks it (its cases keep it empty) and the
-// indexes. Run at every opening for writing, in one transaction.
+// the column DataDesat when it lacks it (its cases keep it empty), the
+// indexes, and on the file the table of import marks with its triggers.
+// Run at every opening for writing, in one transaction.
 void upgradeAlumne(db::Database &database);
 
 // Makes table Alumne and its indexes in `database`, file or server, in one

@@ -3,6 +3,7 @@
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/ImportMarks.h"
 #include "reports/Pseudonyms.h"
 #include "scoring/norms/NormsDatabase.h"
 
@@ -40,7 +41,10 @@ struct LaterTable {
 std::vector<LaterTable> laterTables()
 {
     return {{norms::illustrativeMarkTable(), {norms::illustrativeMarkSchema()}},
-            {reports::pseudonymSecretTable(), reports::pseudonymSecretServerSchema()}};
+            {reports::pseudonymSecretTable(), reports::pseudonymSecretServerSchema()},
+            // The marks of imported cases, and the triggers' function that keeps them.
+            {QStringLiteral("Importats"),
+             {importmarks::tableStatement(), alumne::changeLogFunction()}}};
 }
 
 // Every table, view or foreign table of the database outside the server's
@@ -103,6 +107,8 @@ QStringList grantStatements()
         // The secret of pseudonymised exports: made once by the first
         // member who exports so, never changed after.
         QStringLiteral(R"(GRANT SELECT, INSERT ON "Pseudonims" TO %1)").arg(MemberRole),
+        // Who imported a case, written by the triggers alone.
+        QStringLiteral(R"(GRANT SELECT ON "Importats" TO %1)").arg(MemberRole),
         // An import of cases reads the numbers given and keeps them above
         // the numbers it inserts.
         QStringLiteral("DO 'BEGIN EXECUTE format(''GRANT SELECT, UPDATE ON SEQUENCE %s TO %1'', "

@@ -90,6 +90,8 @@ QString lineText(const caseimport::ReportLine &line)
                             caseimport::storedValueText(line.name), caseimport::outcomeText(line));
     if (!line.doubts.isEmpty())
         text += QStringLiteral("; valors dubtosos: ") + line.doubts.join(QStringLiteral("; "));
+    if (!line.changes.isEmpty())
+        text += QStringLiteral("; valors canviats: ") + line.changes.join(QStringLiteral("; "));
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "base/SystemErrorText.h"
 #include "base/jet/JetPages.h"
 #include "base/jet/StderrCapture.h"
+#include "base/jet/JetText.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,14 +145,6 @@ JetType typeOf(int mdbType)
     case MDB_MEMO: return JetType::Memo;
     default: return JetType::Other;
     }
-}
-
-// A text libmdb hands over as a UTF-8 string it allocated.
-QString takeText(char *text)
-{
-    QString value = QString::fromUtf8(text ? text : "");
-    g_free(text);
-    return value;
 }
 
 // What is wrong with the map of the pages that hold the rows of table
@@ -339,6 +333,82 @@ struct JetTable::State {
         }
     }
 
+    // The bytes `size` from `start` on the page in hand; none past its end.
+    std::optional<QByteArray> pageBytes(int start, int size) const
+    {
+        const MdbHandle *mdb = handle->mdb;
+        if (start < 0 || size < 0 || start + size > int(mdb->fmt->pg_size))
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char *>(mdb->pg_buf) + start, size);
+    }
+
+    // A memo's stored bytes, from the twelve bytes at `start` that say where
+    // they lie: after them, on one page of long values, or on a chain of
+    // such pages. None when they lead nowhere.
+    std::optional<QByteArray> memoBytes(int start, int size) const
+    {
+        MdbHandle *mdb = handle->mdb;
+        if (size < MDB_MEMO_OVERHEAD)
+            return QByteArray(); // as libmdb reads it: empty
+        const std::optional<QByteArray> head = pageBytes(start, MDB_MEMO_OVERHEAD);
+        if (!head)
+            return std::nullopt;
+        const quint32 length = quint32(mdb_get_int32(mdb->pg_buf, start));
+        gint32 pageRow = gint32(mdb_get_int32(mdb->pg_buf, start + 4));
+        if (length & 0x80000000u)
+            return pageBytes(start + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);
+        void *page = nullptr;
+        int rowStart = 0;
+        size_t rowSize = 0;
+        if (length & 0x40000000u) {
+            if (mdb_find_pg_row(mdb, pageRow, &page, &rowStart, &rowSize) != 0 || rowStart < 0
+                || rowStart + qint64(rowSize) > mdb->fmt->pg_size)
+                return std::nullopt;
+            return QByteArray(static_cast<const char *>(page) + rowStart, qsizetype(rowSize));
+        }
+        if (length & 0xff000000u)
+            return std::nullopt;
+        // Each page of the chain starts with the next one's place.
+        QByteArray bytes;
+        while (pageRow != 0 && bytes.size() < qint64(length)) {
+            if (mdb_find_pg_row(mdb, pageRow, &page, &rowStart, &rowSize) != 0 || rowSize < 4
+                || rowStart < 0 || rowStart + qint64(rowSize) > mdb->fmt->pg_size)
+                return std::nullopt;
+            bytes.append(static_cast<const char *>(page) + rowStart + 4, qsizetype(rowSize) - 4);
+            pageRow = gint32(mdb_get_int32(page, rowStart));
+        }
+        if (bytes.size() < qint64(length))
+            return std::nullopt;
+        bytes.truncate(qsizetype(length));
+        return bytes;
+    }
+
+    // A text from its stored bytes. Jet 4 keeps UTF-16, read here as it is
+    // (libmdb's conversion takes it for UCS-2 and makes "??" of a character
+    // beyond U+FFFF, and a C string ends at a NUL). Jet 3 keeps the file's
+    // code page: libmdb converts it, a stretch between NULs at a time.
+    std::optional<QString> storedText(const QByteArray &stored) const
+    {
+        MdbHandle *mdb = handle->mdb;
+        if (!IS_JET3(mdb))
+            return jet4Text(stored);
+        QString text;
+        const QList<QByteArray> parts = stored.split('\0');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                text += QChar(u'\0');
+            const QByteArray &part = parts[i];
+            if (part.isEmpty())
+                continue;
+            // A byte of a code page is at most three bytes of UTF-8.
+            QByteArray converted(part.size() * 3 + 1, '\0');
+            const int length = mdb_unicode2ascii(mdb, part.constData(), size_t(part.size()),
+                                                 converted.data(), size_t(converted.size()));
+            text += QString::fromUtf8(converted.constData(), length);
+        }
+        return text;
+    }
+
     QVariant value(const MdbField &field, const MdbColumn &column) const
     {
         MdbHandle *mdb = handle->mdb;
@@ -379,15 +449,14 @@ struct JetTable::State {
         }
         case MDB_TEXT:
         case MDB_MEMO: {
-            QString text =
-                takeText(mdb_col_to_string(mdb, mdb->pg_buf, start, column.col_type, size));
-            // libmdb cuts a text at its buffer's size: a text that long may have lost its end.
-            if (text.toUtf8().size() >= qsizetype(mdb->bind_size) - 1)
-                damaged(
-                    QStringLiteral("un text de la columna «%1» de la taula «%2» és massa llarg per "
-                                   "llegir-lo sencer")
-                        .arg(QString::fromUtf8(column.name), name));
-            return QVariant(text);
+            const std::optional<QByteArray> stored =
+                column.col_type == MDB_TEXT ? pageBytes(start, size) : memoBytes(start, size);
+            const std::optional<QString> text = stored ? storedText(*stored) : std::nullopt;
+            if (!text)
+                damaged(QStringLiteral("un text de la columna «%1» de la taula «%2» no es pot "
+                                       "llegir")
+                            .arg(QString::fromUtf8(column.name), name));
+            return QVariant(*text);
         }
         default:
             if (start < 0 || size < 0 || start + size > mdb->fmt->pg_size)

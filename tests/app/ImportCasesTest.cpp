@@ -132,8 +132,8 @@ TEST_F(ImportCases, TheTrialShowsTheReportAndCancelAddsNothing)
     EXPECT_TRUE(summary.contains(QStringLiteral("Casos per importar: 300")))
         << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("Files repetides al fitxer: 1")));
-    EXPECT_EQ(headers,
-              (QStringList{"Fila", "Referència", "Inicials", "Resultat", "Valors dubtosos"}));
+    EXPECT_EQ(headers, (QStringList{"Fila", "Referència", "Inicials", "Resultat", "Valors dubtosos",
+                                    "Valors canviats"}));
     // The team's own case holds number 1: the file's 1 gets a new one.
     EXPECT_EQ(outcomes.filter(QRegularExpression("^1 referència 1 → \\d+$")).size(), 1)
         << outcomes.join('\n').toStdString();

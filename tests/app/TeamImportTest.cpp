@@ -4,6 +4,7 @@
 #include "app/ImportTrialDialog.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
+#include "casestore/ImportMarks.h"
 #include "support/KeyDialogRecorder.h"
 #include "support/MemberProgram.h"
 #include "support/MessageBoxRecorder.h"
@@ -91,7 +92,12 @@ auto names = admin->openCursor("SELECT Inicials, DesatPer FROM Alumne ORDER BY I
 QStringList stored;
 while (names->next())
     stored << names->value(0).toString() + '/' + names->value(1).toString();
-EXPECT_EQ(stored, (QStringList{"Arnau/jana", "Bruna/jana", "Carla/postgres"}));
+// Nobody saved her cases on the server: they say who imported them.
+EXPECT_EQ(stored, (QStringList{"Arnau/", "Bruna/", "Carla/postgres"}));
+const ImportMarks marks = readImportMarks(*admin);
+ASSERT_EQ(marks.size(), 2);
+for (const ImportMark &mark : marks)
+    EXPECT_EQ(mark.by, "jana");
 EXPECT_EQ(admin
               ->scalar("SELECT count(*) FROM Canvis WHERE Usuari = 'jana' "
                        "AND Canvi = 'INSERT'")
@@ -100,7 +106,13 @@ EXPECT_EQ(admin
 // Nothing written beside her file but the report.
 EXPECT_EQ(QDir(paths.dataFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
           (QStringList{QStringLiteral("Exportació"), QFileInfo(paths.caseDatabase()).fileName()}));
-EXPECT_EQ(jana.wired.window->llistats().cases().model().references().size(), 3u);
+const caselist::CaseListModel &listed = jana.wired.window->llistats().cases().model();
+ASSERT_EQ(listed.references().size(), 3u);
+QStringList savers;
+for (int row = 0; row < listed.rows(); ++row)
+    savers << listed.text(row, caselist::CaseListModel::DesatPer);
+savers.sort();
+EXPECT_EQ(savers, (QStringList{"importat per jana", "importat per jana", "postgres"}));
 }
 
 } // namespace

@@ -25,6 +25,14 @@ TEST(ImportReportFile, WritesEveryLineAsCsvGuardedAgainstFormulas)
          13,
          {QStringLiteral("Edat 7.5 no és cap edat en anys"), QStringLiteral("TEscol buit")}},
         {9, QVariant(), QString(), RowOutcome::AlreadyPresent, 4, {}},
+        // A name that would steer a terminal and one changed on the way in.
+        {10,
+         qint64(10),
+         QStringLiteral("Pol\x1b[2J\r\nFila 99"),
+         RowOutcome::Imported,
+         10,
+         {},
+         {QStringLiteral("Inicials «Anna\\x00Puig» queda com a «Anna�Puig»: …")}},
     };
     TempDir temp;
     const QString folder = temp.path(QStringLiteral("dades/Exportació"));
@@ -34,12 +42,14 @@ TEST(ImportReportFile, WritesEveryLineAsCsvGuardedAgainstFormulas)
     EXPECT_EQ(temp.read(QStringLiteral("dades/Exportació/Importació-20261213-094105.csv")),
               QByteArray("\xEF\xBB\xBF"
                          "Fila,Referència,Inicials,Resultat,Referència a la base de dades,"
-                         "Valors dubtosos\r\n"
-                         "2,42,\"'=HIPERENLLAÇ(\"\"x\"\")\",referència 42 → 351,351,\r\n"
-                         "3,7,\"Soler, Pau\",repetida al fitxer (igual que la fila 1),,\r\n"
+                         "Valors dubtosos,Valors canviats\r\n"
+                         "2,42,\"'=HIPERENLLAÇ(\"\"x\"\")\",referència 42 → 351,351,,\r\n"
+                         "3,7,\"Soler, Pau\",repetida al fitxer (igual que la fila 1),,,\r\n"
                          "5,12.5,Àngels,s'afegeix,13,Edat 7.5 no és cap edat en anys; TEscol "
-                         "buit\r\n"
-                         "9,buit,,ja hi és (referència 4),4,\r\n"));
+                         "buit,\r\n"
+                         "9,buit,,ja hi és (referència 4),4,,\r\n"
+                         "10,10,Pol\\x1B[2J\\x0D\\x0AFila 99,s'afegeix,10,,"
+                         "Inicials «Anna\\x00Puig» queda com a «Anna�Puig»: …\r\n"));
     EXPECT_EQ(modeOf(path), PrivateFileBits);
     EXPECT_EQ(modeOf(folder), PrivateFolderBits);
 

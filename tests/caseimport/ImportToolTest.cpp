@@ -106,7 +106,7 @@ TEST_F(ImportTool, TheTrialOnlyReportsAndTheImportAddsOnceWithItsReport)
     EXPECT_EQ(modeOf(report), PrivateFileBits);
     QFile written(report);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains("\r\n2,42,Quaranta-dos,referència 42 → 45,45,\r\n"));
+    EXPECT_TRUE(written.readAll().contains("\r\n2,42,Quaranta-dos,referència 42 → 45,45,,\r\n"));
     EXPECT_EQ(backups().size(), 1);
     EXPECT_EQ(targetRows().size(), 5u);
 
@@ -115,6 +115,47 @@ TEST_F(ImportTool, TheTrialOnlyReportsAndTheImportAddsOnceWithItsReport)
     EXPECT_TRUE(again.out.contains("Casos importats: 0")) << again.out.toStdString();
     EXPECT_TRUE(again.out.contains("Casos que ja hi eren: 4")) << again.out.toStdString();
     EXPECT_EQ(targetRows().size(), 5u);
+}
+
+TEST_F(ImportTool, NamesThatWouldSteerTheTerminalArePrintedWrittenOutAndWhole)
+{
+    {
+        auto db = db::Database::open(member, {.exclusive = false, .key = MemberKey});
+        Row row = storedRow(50, typedCase(QStringLiteral("x"), 6));
+        row[alumne::Inicials] = QStringLiteral("\x1B]0;x\x07Jan\x1B[2J\rFila 1");
+        DataFolder::insert(*db, row);
+        row[alumne::Referencia] = 51;
+        row[alumne::Inicials] = QStringLiteral("Anna") + QChar(u'\0') + QStringLiteral("Puig");
+        DataFolder::insert(*db, row);
+    }
+    // The output as it reaches a terminal: no byte that acts on it.
+    const auto steers = [](const QString &text) {
+        for (const QChar c : text)
+            if ((c.unicode() < 0x20 && c != u'\n') || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+                return true;
+        return false;
+    };
+    for (const QStringList &arguments : {QStringList{"--prova", member}, QStringList{member}}) {
+        const ProgramRun import = run(arguments);
+        ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
+        EXPECT_FALSE(steers(import.out)) << import.out.toStdString();
+        EXPECT_TRUE(import.out.contains(QStringLiteral(
+            "Fila 6 (referència 51, «Anna�Puig»): s'afegeix; valors canviats: Inicials "
+            "«Anna\\x00Puig» queda com a «Anna�Puig»: tenia un caràcter nul (\\x00)")))
+            << import.out.toStdString();
+        EXPECT_TRUE(import.out.contains(
+            QStringLiteral("(referència 50, «\\x1B]0;x\\x07Jan\\x1B[2J\\x0DFila 1»)")))
+            << import.out.toStdString();
+    }
+    ASSERT_EQ(reports().size(), 1);
+    QFile written(QDir(folder.paths.exportFolder()).filePath(reports()[0]));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray report = written.readAll();
+    EXPECT_FALSE(steers(QString::fromUtf8(report).remove(u'\r'))) << report.data();
+    EXPECT_TRUE(report.endsWith("\"Inicials «Anna\\x00Puig» queda com a «Anna�Puig»: tenia un "
+                                "caràcter nul (\\x00), que una base de dades de casos no pot "
+                                "guardar dins d'un text: s'hi ha posat «�»\"\r\n"))
+        << report.data();
 }
 
 TEST_F(ImportTool, RefusesWithACatalanReasonAndChangesNothing)

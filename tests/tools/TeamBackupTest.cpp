@@ -1,12 +1,16 @@
 // The team database's backup as the README tells IT to make and restore it,
 // with the server's own tools: the restored copy works as the original did.
-#include "tools/TeamServer.h"
+#include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "caseimport/CaseImport.h"
+#include "caseimport/CaseSource.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
+#include "casestore/ImportMarks.h"
 #include "support/PgCluster.h"
+#include "tools/TeamServer.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -61,6 +65,36 @@ void renameCase(db::Database &member, qint64 reference, const QString &name)
     ASSERT_FALSE(storeOpenedCase(member, *open, opened).has_value());
 }
 
+// A member's own file of one case, as an import reads it.
+class OneCase : public caseimport::CaseSource {
+public:
+    explicit OneCase(const QString &name)
+    {
+        auto scratch = db::Database::open(":memory:", {.exclusive = false, .create = true});
+        createAlumne(*scratch);
+        addCase(*scratch, name, QDateTime(QDate(2026, 11, 2), QTime(8, 0)));
+        auto rows = scratch->openCursor("SELECT * FROM Alumne");
+        rows->next();
+        for (int i = 0; i < alumne::ColumnCount; ++i)
+            m_row.push_back(rows->value(i));
+    }
+    QString file() const override { return QStringLiteral("company.db"); }
+    QStringList columnNames() const override { return alumne::columnNames(); }
+    void rewind() override { m_given = false; }
+    bool next(std::vector<QVariant> &row) override
+    {
+        if (m_given)
+            return false;
+        row = m_row;
+        m_given = true;
+        return true;
+    }
+
+private:
+    std::vector<QVariant> m_row;
+    bool m_given = false;
+};
+
 QStringList changeLog(db::Database &database)
 {
     auto rows = database.openQuery("SELECT Id, Usuari, Canvi, [Referència] FROM Canvis ORDER BY Id");
@@ -87,6 +121,12 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     const qint64 first = addCase(*marta, "Berta", QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
     const qint64 second = addCase(*marta, "Pol", QDateTime(QDate(2026, 12, 2), QTime(11, 0)));
     renameCase(*marta, first, "Berta Vila");
+    // A case brought in from her own file, not saved since.
+    OneCase own(QStringLiteral("Carles"));
+    ASSERT_TRUE(
+        caseimport::importCases(own, *marta, std::nullopt, QDateTime::currentDateTime()).written);
+    const ImportMarks imported = readImportMarks(*marta);
+    ASSERT_EQ(imported.size(), 1);
 
     // As the README says: a dump in the server's custom format, restored
     // into a new, empty database of the same server.
@@ -104,10 +144,15 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     EXPECT_EQ(copy->openQuery(cases)->readColumns({"Referència", "Inicials", "Versio", "DesatPer"}),
               marta->openQuery(cases)->readColumns(
                   {"Referència", "Inicials", "Versio", "DesatPer"}));
+    // The import's marks came along, as the member reads them.
+    const ImportMarks restoredMarks = readImportMarks(*copy);
+    ASSERT_EQ(restoredMarks.keys(), imported.keys());
+    EXPECT_EQ(restoredMarks.begin()->by, QStringLiteral("marta"));
+    EXPECT_EQ(restoredMarks.begin()->at, imported.begin()->at);
     // The log came along; a member still cannot read it, the coordinator can.
     auto admin = db::Database::connect(restored);
     const QStringList log = changeLog(*admin);
-    ASSERT_EQ(log.size(), 3) << log.join(" | ").toStdString();
+    ASSERT_EQ(log.size(), 4) << log.join(" | ").toStdString();
     EXPECT_THROW(copy->scalar("SELECT count(*) FROM Canvis"), db::DbError);
 
     // Work goes on in the copy: the triggers log, numbers do not collide.
@@ -115,12 +160,15 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     EXPECT_GT(third, second);
     renameCase(*copy, second, "Pol Serra");
     const QStringList after = changeLog(*admin);
-    ASSERT_EQ(after.size(), 5);
-    EXPECT_EQ(after.mid(0, 3), log);
-    EXPECT_TRUE(after[3].endsWith(QStringLiteral("marta INSERT %1").arg(third)))
-        << after[3].toStdString();
-    EXPECT_TRUE(after[4].endsWith(QStringLiteral("marta UPDATE %1").arg(second)))
+    ASSERT_EQ(after.size(), 6);
+    EXPECT_EQ(after.mid(0, 4), log);
+    EXPECT_TRUE(after[4].endsWith(QStringLiteral("marta INSERT %1").arg(third)))
         << after[4].toStdString();
+    EXPECT_TRUE(after[5].endsWith(QStringLiteral("marta UPDATE %1").arg(second)))
+        << after[5].toStdString();
+    // Saving the imported case in the copy ends its mark there.
+    renameCase(*copy, imported.begin().key(), "Carles Vives");
+    EXPECT_TRUE(readImportMarks(*copy).isEmpty());
     EXPECT_EQ(copy->scalar("SELECT Versio FROM Alumne WHERE [Referència] = ?", {second}),
               marta->scalar("SELECT Versio FROM Alumne WHERE [Referència] = ?", {second}).toLongLong()
                   + 1);
