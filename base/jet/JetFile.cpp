@@ -357,25 +357,25 @@ struct JetTable::State {
         gint32 pageRow = gint32(mdb_get_int32(mdb->pg_buf, start + 4));
         if (length & 0x80000000u)
             return pageBytes(start + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);
-        void *page = nullptr;
+        void *rowPage = nullptr;
         int rowStart = 0;
         size_t rowSize = 0;
         if (length & 0x40000000u) {
-            if (mdb_find_pg_row(mdb, pageRow, &page, &rowStart, &rowSize) != 0 || rowStart < 0
+            if (mdb_find_pg_row(mdb, pageRow, &rowPage, &rowStart, &rowSize) != 0 || rowStart < 0
                 || rowStart + qint64(rowSize) > mdb->fmt->pg_size)
                 return std::nullopt;
-            return QByteArray(static_cast<const char *>(page) + rowStart, qsizetype(rowSize));
+            return QByteArray(static_cast<const char *>(rowPage) + rowStart, qsizetype(rowSize));
         }
         if (length & 0xff000000u)
             return std::nullopt;
         // Each page of the chain starts with the next one's place.
         QByteArray bytes;
         while (pageRow != 0 && bytes.size() < qint64(length)) {
-            if (mdb_find_pg_row(mdb, pageRow, &page, &rowStart, &rowSize) != 0 || rowSize < 4
+            if (mdb_find_pg_row(mdb, pageRow, &rowPage, &rowStart, &rowSize) != 0 || rowSize < 4
                 || rowStart < 0 || rowStart + qint64(rowSize) > mdb->fmt->pg_size)
                 return std::nullopt;
-            bytes.append(static_cast<const char *>(page) + rowStart + 4, qsizetype(rowSize) - 4);
-            pageRow = gint32(mdb_get_int32(page, rowStart));
+            bytes.append(static_cast<const char *>(rowPage) + rowStart + 4, qsizetype(rowSize) - 4);
+            pageRow = gint32(mdb_get_int32(rowPage, rowStart));
         }
         if (bytes.size() < qint64(length))
             return std::nullopt;

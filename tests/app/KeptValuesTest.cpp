@@ -13,6 +13,7 @@
 #include "caselist/panels/Llistats.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseColumns.h"
+#include "casestore/ImportMarks.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
@@ -156,6 +157,8 @@ protected:
 TEST_P(KeptValues, EveryImportedCaseOpenedAndSavedUnchangedKeepsEveryColumn)
 {
     MessageBoxRecorder boxes(MessageBox::Yes);
+    const ImportMarks marks = readImportMarks(*db);
+    ASSERT_EQ(marks.size(), qsizetype(imported.size()));
     for (const auto &[reference, row] : imported) {
         open(reference);
         EXPECT_FALSE(wired.cases->hasUnsavedEntries())
@@ -164,7 +167,7 @@ TEST_P(KeptValues, EveryImportedCaseOpenedAndSavedUnchangedKeepsEveryColumn)
         ASSERT_FALSE(editing()) << reference << ": \"Desa\" went back to the start";
     }
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
-    const Rows after = rows();
+    EXPECT_EQ(readImportMarks(*db).size(), marks.size()) << "each still says it was imported";
     for (const auto &[reference, row] : imported)
         EXPECT_TRUE(changedSinceImport(reference).isEmpty())
             << reference << ": " << changedSinceImport(reference).join(", ").toStdString();
