@@ -95,9 +95,12 @@ void ImportMarker::noteImported(qint64 reference)
     m_insert->next();
 }
 
-QString importedDateText(const ImportMark &mark)
+QString importedDateText(const ImportMark &)
 {
-    return QStringLiteral("importat %1").arg(mark.at.toString(QStringLiteral("dd/MM/yyyy")));
+    // As narrow as a date: the column has room for no more. The moment is
+    // in importedText(), which the list gives on pointing and to a screen
+    // reader.
+    return QStringLiteral("importat");
 }
 
 QString importedByText(const ImportMark &mark)

@@ -79,8 +79,8 @@ private:
     std::unique_ptr<db::Cursor> m_insert;
 };
 
-// The list's texts for an imported case not saved since: "importat
-// 14/12/2026" (in the column of the save's date), "importat per anna" (in
+// The list's texts for an imported case not saved since: "importat" (in
+// the column of the save's date, as narrow as a date), "importat per anna" (in
 // the column of who saved it, on the server), and the whole of it, "Importat
 // per anna el 14/12/2026 a les 10:03. Ningú no l'ha desat des d'aleshores."
 QString importedDateText(const ImportMark &mark);

@@ -117,8 +117,7 @@ TEST_P(ImportMarksOnBoth, AnImportedCaseSaysWhoImportedItAndWhenUntilItIsSaved)
     ASSERT_EQ(list.rows(), 3);
     const int byColumn = caselist::CaseListModel::DesatPer;
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(list.text(row, caselist::CaseListModel::Desat),
-                  QStringLiteral("importat ") + savedDateText(first.at));
+        EXPECT_EQ(list.text(row, caselist::CaseListModel::Desat), QStringLiteral("importat"));
         if (onServer()) {
             EXPECT_EQ(list.text(row, byColumn), QStringLiteral("importat per anna"));
         }
