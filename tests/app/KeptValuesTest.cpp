@@ -1,8 +1,10 @@
-// A team moves in: its cases come from its Access file with values the
+// A team moves in: its cases come from its Access file (converted with its
+// data folder, or imported into the team's server) with values the
 // panels cannot show as one of their choices (a team outside the list, a
 // code past its list's end, a 2.5 among the answers). Opening such a case
 // and saving it changes only what the user changed, on the file and on the
 // team's server.
+#include "app/JetDataFolder.h"
 #include "app/MainWindowFactory.h"
 #include "base/Session.h"
 #include "base/database/Cursor.h"
@@ -25,6 +27,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -79,14 +83,22 @@ protected:
             // A member imports and saves, as in a team's first week.
             admin = std::move(db);
             db = db::Database::connect(asTeamUser(server, "anna"));
+            auto source = std::make_unique<WholeNumbersOnly>(
+                caseimport::openJetSource(jetFixture(QStringLiteral("TAVEX-Kelmar.mdb"))));
+            caseimport::importCases(*source, *db, std::nullopt, clock);
         } else {
-            createAlumne(*db);
+            // The team's data folder as it comes, converted as the start
+            // converts it on "Sí".
+            AppPaths paths{temp.path("dades"), temp.path("programa")};
+            QDir().mkpath(paths.dataFolder);
+            QDir().mkpath(paths.appFolder);
+            QFile::copy(jetFixture(QStringLiteral("TAVEX-Kelmar.mdb")), paths.caseDatabase());
+            QFile::copy(jetFixture(QStringLiteral("Barems.mdb")), paths.normsDatabase());
+            const JetConversion converted =
+                convertJetDataFiles(paths, findJetDataFiles(paths), Key, clock);
+            ASSERT_TRUE(converted.fault.isEmpty()) << converted.fault.toStdString();
+            db = db::Database::open(paths.caseDatabase(), {.key = Key});
         }
-        std::unique_ptr<caseimport::CaseSource> source =
-            caseimport::openJetSource(jetFixture(QStringLiteral("TAVEX-Kelmar.mdb")));
-        if (GetParam() == BackEnd::Server)
-            source = std::make_unique<WholeNumbersOnly>(std::move(source));
-        caseimport::importCases(*source, *db, std::nullopt, clock);
         imported = rows();
         ASSERT_GT(imported.size(), 250u);
 
@@ -147,6 +159,7 @@ protected:
         return changed;
     }
 
+    static inline const QString Key = QStringLiteral("clau de l'equip");
     std::unique_ptr<db::Database> admin; // the server's owner
     QDateTime clock{QDate(2026, 12, 14), QTime(10, 0)};
     Rows imported;
