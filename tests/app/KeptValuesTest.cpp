@@ -16,6 +16,7 @@
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseColumns.h"
 #include "casestore/ImportMarks.h"
+#include "casestore/StoredValueText.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
@@ -247,6 +248,18 @@ TEST_P(KeptValues, AValueThePanelsCannotShowIsShownAsStored)
         pressCommand(*wired.window, Principal::Cancella);
         ASSERT_FALSE(editing());
     }
+    // What a screen reader is told of them: the list, the boxes, the line.
+    open(22);
+    EXPECT_EQ(general().Combo1(DGenerals::TeamList)->accessibleDescription(), storedChoiceHint());
+    pressCommand(*wired.window, Principal::Cancella);
+    open(46);
+    EXPECT_TRUE(general().Check1(0)->accessibleDescription().contains("Valor desat: 5"));
+    pressCommand(*wired.window, Principal::Cancella);
+    open(54);
+    EXPECT_TRUE(answers().Text1(3)->accessibleDescription().contains("ítem 19, 99"))
+        << answers().Text1(3)->accessibleDescription().toStdString();
+    pressCommand(*wired.window, Principal::Cancella);
+
     // Cleared, the panels show no stored value any more.
     EXPECT_EQ(general().Combo1(DGenerals::TeamList)->findText("X99 (valor desat)"), -1);
     EXPECT_EQ(general().Label1(33)->text(), "Psicopedagog");
