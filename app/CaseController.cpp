@@ -33,9 +33,6 @@ QString saveTitle()
     return QStringLiteral("Desa");
 }
 
-// The largest number a birth year can be.
-constexpr int MaxYear = 9999;
-
 db::DbError noCaseOpen()
 {
     return db::DbError(0, QStringLiteral("No hi ha cap cas obert."));
@@ -110,7 +107,7 @@ int CaseController::ageYear(std::optional<int> birthYear, int current)
     // birth year; a birth year that is no year gives none.
     if (!m_stored || !m_stored->age || !birthYear)
         return current;
-    const auto storedBirth = storedWholeWithin(storedColumn(alumne::AnyNaix), MaxYear);
+    const auto storedBirth = storedWholeWithin(storedColumn(alumne::AnyNaix), LargestYear);
     if (!storedBirth)
         return current;
     // The year of the assessment, as stored: a corrected birth year keeps it.
@@ -125,9 +122,7 @@ int CaseController::ageYear(std::optional<int> birthYear, int current)
 
 QVariant CaseController::storedColumn(int ordinal) const
 {
-    if (!m_stored || ordinal >= int(m_stored->row.size()))
-        return {};
-    return m_stored->row[std::size_t(ordinal)];
+    return m_stored ? tavex::storedColumn(m_stored->row, ordinal) : QVariant();
 }
 
 bool CaseController::save(Target target)
@@ -173,7 +168,7 @@ bool CaseController::save(Target target)
                     birth = value;
                     birthChanged = true;
                 }
-            const auto birthYear = storedWholeWithin(birth, MaxYear);
+            const auto birthYear = storedWholeWithin(birth, LargestYear);
             const int year = ageYear(birthYear, now.date().year());
             row->edit();
             for (const auto &[column, value] : changes)

@@ -75,6 +75,11 @@ QVariant entryState(const CaseEntries &e, int ordinal)
 
 } // namespace
 
+QVariant storedColumn(const std::vector<QVariant> &row, int ordinal)
+{
+    return ordinal >= 0 && ordinal < int(row.size()) ? row[std::size_t(ordinal)] : QVariant();
+}
+
 std::vector<QVariant> entryColumns(const CaseEntries &entries)
 {
     using namespace alumne;
@@ -118,7 +123,7 @@ std::vector<QVariant> keptColumns(const CaseEntries &now, const CaseEntries &sho
     std::vector<QVariant> columns = entryColumns(now);
     for (int c = FirstEntryColumn; c <= LastEntryColumn; ++c)
         if (!entryChanged(now, shown, c))
-            columns[std::size_t(c)] = c < int(stored.size()) ? stored[std::size_t(c)] : QVariant();
+            columns[std::size_t(c)] = storedColumn(stored, c);
     return columns;
 }
 
@@ -131,7 +136,7 @@ std::vector<std::pair<int, QVariant>> changedColumns(const CaseEntries &now,
     for (int c = FirstEntryColumn; c <= LastEntryColumn; ++c) {
         if (!entryChanged(now, shown, c))
             continue;
-        const QVariant &before = c < int(stored.size()) ? stored[std::size_t(c)] : QVariant();
+        const QVariant before = storedColumn(stored, c);
         const QVariant &after = values[std::size_t(c)];
         // A Null and a value differ whatever the value; two values by what they hold.
         const bool same =

@@ -18,6 +18,13 @@ inline constexpr int LastEntryColumn = 135;
 // their places.
 inline constexpr char16_t StoredAnswerMark = u'*';
 
+// The largest number a birth year can be.
+inline constexpr int LargestYear = 9999;
+
+// Column `ordinal` of a stored row; Null past its end (a row of a file made
+// before that column existed).
+QVariant storedColumn(const std::vector<QVariant> &row, int ordinal);
+
 // The values a save writes from `entries`, indexed by ordinal; the slots
 // before FirstEntryColumn are empty. The answer strings must have passed
 // checkAnswers().

@@ -56,7 +56,7 @@ void writeColumns(db::Recordset &row, const std::vector<QVariant> &columns, int 
     for (int c = FirstEntryColumn; c <= LastEntryColumn; ++c)
         row.setField(c, columns[std::size_t(c)]);
     // A birth year that is no year gives no age.
-    if (const auto birthYear = storedWholeWithin(columns[std::size_t(AnyNaix)], 9999))
+    if (const auto birthYear = storedWholeWithin(columns[std::size_t(AnyNaix)], LargestYear))
         row.setField(Edat, qint64(ageYear) - *birthYear);
     if (savedAt.isValid())
         row.setField(DataDesat, storedSaveMoment(savedAt));
@@ -70,9 +70,7 @@ LoadedCase readCase(const db::Recordset &recordset)
     loaded.row.reserve(std::size_t(columns));
     for (int column = 0; column < columns; ++column)
         loaded.row.push_back(recordset.field(column));
-    const auto field = [&row = loaded.row](int column) {
-        return column < int(row.size()) ? row[std::size_t(column)] : QVariant();
-    };
+    const auto field = [&row = loaded.row](int column) { return storedColumn(row, column); };
     // Files of earlier versions or other programs may hold what a save drops.
     loaded.referencia = storedNumber(field(Referencia));
     loaded.name = storedName(field(Inicials).toString());

@@ -5,6 +5,7 @@
 #include "base/gui/widgets/RefusedKey.h"
 #include "base/gui/widgets/TypedText.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseColumns.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
@@ -173,14 +174,6 @@ void DGenerals::readEntries(CaseEntries &entries) const
 
 namespace {
 
-// The entry of a code list a stored index stands for; -1 when it stands for
-// none (past the end, negative, not whole, Null, a text).
-int storedIndex(const QComboBox *list, const QVariant &stored)
-{
-    const auto index = storedWholeWithin(stored, list->count() - 1);
-    return index ? *index : -1;
-}
-
 // Number `stored` (1..4) of a row of module boxes, 0 for none; empty when it
 // is no such number.
 std::optional<int> storedModules(const QVariant &stored)
@@ -265,7 +258,7 @@ void DGenerals::showIdentification(const QString &name, const QVariant &birthYea
 
     QComboBox *years = Combo1(BirthYearList);
     int year = -1;
-    if (const auto stored = storedWholeWithin(birthYear, 9999)) {
+    if (const auto stored = storedWholeWithin(birthYear, LargestYear)) {
         for (int i = 0; i < years->count() && year < 0; ++i)
             if (leadingNumber(years->itemText(i)) == *stored)
                 year = i;
@@ -279,18 +272,14 @@ void DGenerals::showIdentification(const QString &name, const QVariant &birthYea
                 teamIndex = i;
     }
     storedchoice::show(teams, teamIndex, team);
-    QComboBox *schoolingList = Combo1(SchoolingList);
-    storedchoice::show(schoolingList, storedIndex(schoolingList, schooling), schooling);
-    QComboBox *typologyList = Combo1(TypologyList);
-    storedchoice::show(typologyList, storedIndex(typologyList, typology), typology);
+    storedchoice::showIndex(Combo1(SchoolingList), schooling);
+    storedchoice::showIndex(Combo1(TypologyList), typology);
 }
 
 void DGenerals::showCase(const LoadedCase &loaded)
 {
     using namespace alumne;
-    const auto stored = [&loaded](int column) {
-        return column < int(loaded.row.size()) ? loaded.row[std::size_t(column)] : QVariant();
-    };
+    const auto stored = [&loaded](int column) { return storedColumn(loaded.row, column); };
     showIdentification(loaded.name, stored(AnyNaix), stored(EAP), stored(TEscol), stored(TCas));
 
     for (int i = 0; i < InternalCount; ++i)

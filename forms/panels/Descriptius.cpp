@@ -3,8 +3,8 @@
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseColumns.h"
 #include "casestore/CaseEntries.h"
-#include "casestore/CaseRecord.h"
 #include "forms/panels/StoredChoice.h"
 
 #include <QComboBox>
@@ -141,13 +141,7 @@ void Descriptius::readEntries(CaseEntries &entries) const
 void Descriptius::showCase(const LoadedCase &loaded)
 {
     for (int i = 0; i < ListCount; ++i) {
-        const int column = alumne::FirstDescriptive + i;
-        const QVariant stored =
-            column < int(loaded.row.size()) ? loaded.row[std::size_t(column)] : QVariant();
-        QComboBox *list = Combo2(i);
-        storedchoice::drop(list); // the last case's
-        const auto index = storedWholeWithin(stored, list->count() - 1);
-        storedchoice::show(list, index ? *index : -1, stored);
+        storedchoice::showIndex(Combo2(i), storedColumn(loaded.row, alumne::FirstDescriptive + i));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "forms/panels/StoredChoice.h"
 
+#include "casestore/CaseRecord.h"
 #include "casestore/StoredValueText.h"
 
 #include <QComboBox>
@@ -48,6 +49,13 @@ void show(QComboBox *list, int index, const QVariant &stored)
         QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { tellChoice(list); });
     }
     tellChoice(list);
+}
+
+void showIndex(QComboBox *list, const QVariant &stored)
+{
+    drop(list);
+    const auto index = storedWholeWithin(stored, list->count() - 1);
+    show(list, index ? *index : -1, stored);
 }
 
 void drop(QComboBox *list)

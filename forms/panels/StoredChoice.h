@@ -16,6 +16,11 @@ namespace tavex::storedchoice {
 // chooses the extra entry for `stored` instead. An earlier extra entry goes.
 void show(QComboBox *list, int index, const QVariant &stored);
 
+// Chooses the entry a stored list index stands for; the extra entry for
+// `stored` when it stands for none (past the end, negative, not whole,
+// Null, a text). The extra entry of the case shown before goes first.
+void showIndex(QComboBox *list, const QVariant &stored);
+
 // Removes the extra entry, if the list has one; the choice stays where it
 // was unless it was on that entry.
 void drop(QComboBox *list);
