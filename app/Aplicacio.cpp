@@ -1,11 +1,11 @@
 #include "app/Aplicacio.h"
 
-#include "app/ServerStart.h"
-#include "app/StartUp.h"
-#include "base/ServerSetting.h"
 #include "base/database/ConnectionString.h"
+#include "base/database/ServerSetting.h"
 #include "base/gui/KeyDialog.h"
 #include "base/gui/MessageBox.h"
+#include "startup/ServerStart.h"
+#include "startup/StartUp.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -65,7 +65,7 @@ bool Aplicacio::start(const AppPaths &paths, const QString &printer, const QStri
                                   [](bool wrongBefore, bool offerRemember) {
                                       return KeyDialog::ask(nullptr, wrongBefore, offerRemember);
                                   },
-                                  &defaultKey, m_keys);
+                                  &defaultKey, m_keys, MessageBox::askedYes);
     if (!report.ok()) {
         if (!report.text.isEmpty())
             MessageBox::critical(nullptr, report.title, report.text);

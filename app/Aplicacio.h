@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainWindowFactory.h"
-#include "base/CaseKey.h"
-#include "base/Session.h"
+#include "base/datafolder/Session.h"
+#include "base/keys/CaseKey.h"
 
 namespace tavex {
 

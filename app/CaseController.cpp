@@ -1,7 +1,7 @@
 #include "app/CaseController.h"
 
-#include "base/Session.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
 #include "caselist/CaseListQueries.h"

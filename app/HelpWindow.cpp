@@ -1,7 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include "app/Version.h"
-#include "base/AppPaths.h"
+#include "base/datafolder/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "app/ImportController.h"
 
 #include "app/ImportTrialDialog.h"
-#include "base/Session.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/KeyDialog.h"
 #include "base/gui/MessageBox.h"

@@ -1,7 +1,7 @@
 #include "app/ListExportController.h"
 
-#include "base/Session.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WindowControls.h"
-#include "base/ModeMarker.h"
+#include "forms/ModeMarker.h"
 
 #include <QString>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "app/FocusChain.h"
 #include "app/HelpWindow.h"
 #include "app/WindowKeys.h"
-#include "base/Session.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/Panel.h"
 #include "base/gui/widgets/CommandButton.h"
 #include "base/gui/widgets/ShapeWidget.h"

@@ -1,8 +1,8 @@
 #include "app/ReportsController.h"
 
 #include "app/CaseController.h"
-#include "base/Session.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
 #include "casestore/AlumneTable.h"

@@ -2,10 +2,10 @@
 
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
-#include "base/ConsoleText.h"
 #include "base/gui/KeyDialog.h"
 #include "base/gui/MessageBox.h"
 #include "base/gui/widgets/CommandButton.h"
+#include "base/text/ConsoleText.h"
 
 #include <QCoreApplication>
 #include <QDir>

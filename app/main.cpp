@@ -5,10 +5,10 @@
 #include "app/StartCheck.h"
 #include "app/Translation.h"
 #include "app/Version.h"
-#include "base/CNumbers.h"
-#include "base/ConsoleText.h"
-#include "base/DesktopKeyStore.h"
-#include "base/ProcessHardening.h"
+#include "base/keys/DesktopKeyStore.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/text/CNumbers.h"
+#include "base/text/ConsoleText.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "app/MainWindowFactory.h"
 #include "app/Principal.h"
-#include "base/Session.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/widgets/CommandButton.h"
 #include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"

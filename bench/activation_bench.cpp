@@ -7,9 +7,9 @@
 //   bench_activation [runs]      default: 41 runs
 #include "app/MainWindowFactory.h"
 #include "app/Principal.h"
-#include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "results/panels/Grafics.h"

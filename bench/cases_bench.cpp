@@ -6,9 +6,9 @@
 // the median is reported.
 //
 //   bench_cases [runs] [counts...]      default: 5 runs, 1000 and 100000 cases
-#include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "bench/CaseListTiming.h"

@@ -3,11 +3,11 @@
 //
 //   bench_datacheck [runs]
 #include "CaseGenerator.h"
-#include "app/StartUp.h"
-#include "base/AppPaths.h"
 #include "base/database/Database.h"
 #include "base/database/QuickCheck.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/AppPaths.h"
+#include "startup/StartUp.h"
 
 #include <QCoreApplication>
 #include <QDir>

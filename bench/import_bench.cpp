@@ -6,8 +6,8 @@
 // so that it shows whether memory grows with the number of cases.
 //
 //   bench_import [cases…]      default: 10000 100000
-#include "base/AppPaths.h"
 #include "base/database/Database.h"
+#include "base/datafolder/AppPaths.h"
 #include "bench/CaseGenerator.h"
 #include "bench/ProcessUsage.h"
 #include "caseimport/CaseImport.h"

@@ -5,7 +5,7 @@
 //   bench_startup [runs]
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
-#include "base/AppPaths.h"
+#include "base/datafolder/AppPaths.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 

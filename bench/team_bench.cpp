@@ -10,9 +10,9 @@
 // the file's.
 //
 //   bench_team [runs] [counts...]      default: 5 runs, 100000 cases
-#include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "bench/CaseListTiming.h"
@@ -20,8 +20,8 @@
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
+#include "startup/TeamServer.h"
 #include "tests/support/PgServer.h"
-#include "tools/TeamServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "caseimport/CaseImport.h"
 
-#include "base/Backups.h"
-#include "base/SystemUser.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
+#include "base/datafolder/Backups.h"
+#include "base/system/SystemUser.h"
 #include "caseimport/CaseSource.h"
 #include "caseimport/RowChecks.h"
 #include "caseimport/RowDigest.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/AppPaths.h"
+#include "base/datafolder/AppPaths.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "caseimport/JetCaseTarget.h"
 
-#include "base/ConsoleText.h"
-#include "base/JetDataFiles.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/JetDataFiles.h"
+#include "base/text/ConsoleText.h"
 #include "caseimport/CaseSource.h"
 #include "casestore/AlumneTable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/AppPaths.h"
-#include "base/JetReplacement.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/datafolder/JetReplacement.h"
 
 #include <QString>
 

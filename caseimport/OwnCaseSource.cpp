@@ -1,8 +1,8 @@
 #include "caseimport/OwnCaseSource.h"
 
-#include "base/ConsoleText.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
+#include "base/text/ConsoleText.h"
 #include "caseimport/StorableValues.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "caseimport/ReportFile.h"
 
-#include "base/ConsoleText.h"
-#include "base/DurableFile.h"
-#include "base/PrivateFiles.h"
+#include "base/files/DurableFile.h"
+#include "base/files/PrivateFiles.h"
+#include "base/text/ConsoleText.h"
 #include "caseimport/RowChecks.h"
 #include "reports/CaseExport.h"
 #include "reports/SheetWriter.h"

@@ -1,6 +1,6 @@
 #include "caseimport/RowChecks.h"
 
-#include "base/ConsoleText.h"
+#include "base/text/ConsoleText.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseName.h"

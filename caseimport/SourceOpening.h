@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/CaseKey.h"
+#include "base/keys/CaseKey.h"
 #include "caseimport/CaseSource.h"
 
 #include <memory>

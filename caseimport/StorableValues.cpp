@@ -1,6 +1,6 @@
 #include "caseimport/StorableValues.h"
 
-#include "base/ConsoleText.h"
+#include "base/text/ConsoleText.h"
 #include "casestore/AlumneTable.h"
 
 namespace tavex::caseimport {

@@ -1,7 +1,7 @@
 #include "caselist/CaseList.h"
 
-#include "base/NumberText.h"
-#include "base/Session.h"
+#include "base/datafolder/Session.h"
+#include "base/text/NumberText.h"
 #include "caselist/CaseListQueries.h"
 #include "casestore/ImportMarks.h"
 

@@ -1,6 +1,6 @@
 #include "caselist/NameOrder.h"
 
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 #include "caselist/CaseListQueries.h"
 
 #include <QCollator>

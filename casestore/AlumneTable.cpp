@@ -1,9 +1,9 @@
 #include "casestore/AlumneTable.h"
 
-#include "base/DurableFile.h"
-#include "base/PrivateFiles.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
+#include "base/files/DurableFile.h"
+#include "base/files/PrivateFiles.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/ImportMarks.h"
 

@@ -24,6 +24,12 @@ constexpr int GC02 = 21;
 constexpr int GC03 = 22;
 constexpr int GC04 = 23;
 constexpr int FirstDescriptive = 24; // 19 columns
+// The table's name, for code below this layer that is handed it.
+inline QString tableName()
+{
+    return QStringLiteral("Alumne");
+}
+
 constexpr int FirstItem = 43;        // item k (1..93) at 42 + k
 constexpr int ItemCount = 93;
 constexpr int Edat = 136;

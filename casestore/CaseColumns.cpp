@@ -1,6 +1,6 @@
 #include "casestore/CaseColumns.h"
 
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
 

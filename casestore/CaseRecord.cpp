@@ -2,8 +2,8 @@
 
 #include "casestore/SaveDate.h"
 
-#include "base/NumberText.h"
 #include "base/database/Recordset.h"
+#include "base/text/NumberText.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseColumns.h"
 #include "casestore/CaseName.h"

@@ -1,6 +1,6 @@
 #include "casestore/SaveDate.h"
 
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 
 namespace tavex {
 namespace {

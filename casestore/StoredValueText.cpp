@@ -1,6 +1,6 @@
 #include "casestore/StoredValueText.h"
 
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 
 #include <cmath>
 

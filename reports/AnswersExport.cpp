@@ -1,7 +1,7 @@
 #include "reports/AnswersExport.h"
 
-#include "base/DurableFile.h"
-#include "base/PrivateFiles.h"
+#include "base/files/DurableFile.h"
+#include "base/files/PrivateFiles.h"
 
 #include <QDir>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "reports/CaseExport.h"
 
-#include "base/DurableFile.h"
-#include "base/PrivateFiles.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
+#include "base/files/DurableFile.h"
+#include "base/files/PrivateFiles.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseRecord.h"

@@ -1,9 +1,9 @@
 #include "reports/SheetWriter.h"
 
-#include "base/CNumbers.h"
-#include "base/DurableFile.h"
-#include "base/FileDescriptors.h"
-#include "base/SystemErrorText.h"
+#include "base/files/DurableFile.h"
+#include "base/files/FileDescriptors.h"
+#include "base/text/CNumbers.h"
+#include "base/text/SystemErrorText.h"
 #include "reports/ExportError.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 
 #include "scoring/ScoreTypes.h"
 

@@ -1,6 +1,6 @@
 #include "results/PredictionText.h"
 
-#include "base/NumberText.h"
+#include "base/text/NumberText.h"
 #include "results/FigureText.h"
 #include "scoring/norms/ScaleCodes.h"
 

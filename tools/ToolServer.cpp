@@ -1,11 +1,11 @@
 #include "tools/ToolServer.h"
 
-#include "base/AppPaths.h"
-#include "base/CaseKey.h"
-#include "base/TerminalKey.h"
 #include "base/database/ConnectionString.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/keys/CaseKey.h"
+#include "base/keys/TerminalKey.h"
 #include "tools/ToolText.h"
 
 #include <sqlite3.h>

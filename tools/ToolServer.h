@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ServerSetting.h"
+#include "base/database/ServerSetting.h"
 
 #include <QString>
 #include <memory>

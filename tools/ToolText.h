@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ConsoleText.h"
+#include "base/text/ConsoleText.h"
 
 #include <QString>
 #include <cstdio>

@@ -2,13 +2,15 @@
 # Checks that the code keeps its layers, reading only paths and #include lines:
 #   program  app/                                   may include everything
 #   panels   */panels/, reports/printing/           the cores and the base, no app/
+#   startup  startup/                               the cores and base/ outside
+#                                                   base/gui/; no widgets
 #   cores    casestore/, forms/, caselist/,         cores below them in the order
 #            scoring/, results/, reports/,          and base/ outside base/gui/;
 #            caseimport/
 #            (and the folders under them)           no widgets
 #   base gui base/gui/                             base/
 #   base     base/ (the rest)                      base/ outside base/gui/; no widgets
-#   tools    tools/                                 the cores and the base; no widgets
+#   tools    tools/                                 startup/, the cores and the base; no widgets
 #   tests, benchmarks                               everything
 # The cores are in an order, lowest first; a core includes only cores before it
 # (those on one step do not include each other), so no circle can form:
@@ -79,6 +81,7 @@ layer_of() {
     case "$1" in
     tests/* | bench/*) layer=tests ;;
     app/*) layer=program ;;
+    startup/*) layer=startup ;;
     base/gui/*) layer=basegui ;;
     base/*) layer=base ;;
     tools/*) layer=tools ;;
@@ -98,6 +101,7 @@ layer_of() {
 library_of() {
     case "$1" in
     program) library=tavexapp ;;
+    startup) library=tavexstartup ;;
     panels) library=tavexpanels ;;
     core) library=tavexcore ;;
     basegui) library=tavexbasegui ;;
@@ -114,7 +118,8 @@ may_include() {
     case "$from" in
     program | tests) return 0 ;;
     panels) [[ $to == panels || $to == core || $to == basegui || $to == base ]] ;;
-    tools) [[ $to == tools || $to == core || $to == base ]] ;;
+    startup) [[ $to == startup || $to == core || $to == base ]] ;;
+    tools) [[ $to == tools || $to == startup || $to == core || $to == base ]] ;;
     basegui) [[ $to == basegui || $to == base ]] ;;
     base) [[ $to == base ]] ;;
     core)

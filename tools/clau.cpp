@@ -4,12 +4,12 @@
 // The current key and the new one come from TAVEX_DB_PASSWORD and
 // TAVEX_NEW_DB_PASSWORD when set (for scripts); otherwise they are asked on
 // the terminal, without echo, the new one twice. No key is ever written out.
-#include "base/AppPaths.h"
-#include "base/CNumbers.h"
-#include "base/CaseKey.h"
-#include "base/KeyChange.h"
-#include "base/ProcessHardening.h"
-#include "base/TerminalKey.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/datafolder/KeyChange.h"
+#include "base/keys/CaseKey.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/keys/TerminalKey.h"
+#include "base/text/CNumbers.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolText.h"
 

@@ -6,10 +6,10 @@
 // reading only; while TAVEX Anàlisi holds those files nothing is done. The
 // file is written whole or not at all: Ctrl+C or an error leaves no file
 // behind.
-#include "base/AppPaths.h"
-#include "base/CNumbers.h"
-#include "base/ProcessHardening.h"
 #include "base/database/Database.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/text/CNumbers.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
 #include "tools/ToolProcess.h"

@@ -20,13 +20,13 @@
 // SIGKILL when n cases have been added and before the next (n equal to the
 // cases to add: just before the commit). The tests use it to check that a
 // killed import leaves the target as it was.
-#include "base/AppPaths.h"
-#include "base/CNumbers.h"
-#include "base/CaseKey.h"
-#include "base/HeldDataFiles.h"
-#include "base/ProcessHardening.h"
-#include "base/TerminalKey.h"
 #include "base/database/Database.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/datafolder/HeldDataFiles.h"
+#include "base/keys/CaseKey.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/keys/TerminalKey.h"
+#include "base/text/CNumbers.h"
 #include "caseimport/CaseImport.h"
 #include "caseimport/JetCaseTarget.h"
 #include "caseimport/ReportFile.h"

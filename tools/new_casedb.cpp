@@ -1,10 +1,10 @@
 // Creates an empty, encrypted case database. An existing file is left alone:
 // after a normal end of the program it is the user's copy of their cases.
-#include "base/AppPaths.h"
-#include "base/CNumbers.h"
-#include "base/HeldDataFiles.h"
-#include "base/ProcessHardening.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/datafolder/HeldDataFiles.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/text/CNumbers.h"
 #include "casestore/AlumneTable.h"
 #include "tools/ToolText.h"
 

@@ -12,15 +12,15 @@
 // is, in the folder's «Còpies de seguretat».
 // On the server the norms are replaced in one transaction, by the
 // coordinator only.
-#include "base/CNumbers.h"
-#include "base/HeldDataFiles.h"
-#include "base/JetDataFiles.h"
-#include "base/JetReplacement.h"
 #include "base/database/ConnectionString.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
 #include "base/database/FileKind.h"
+#include "base/datafolder/HeldDataFiles.h"
+#include "base/datafolder/JetDataFiles.h"
+#include "base/datafolder/JetReplacement.h"
 #include "base/jet/JetFile.h"
+#include "base/text/CNumbers.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsJet.h"

@@ -1,7 +1,7 @@
 // Writes illustrative norm tables (made up by a seeded model, not for
 // assessing pupils) as the three CSV files that tavex-barems reads:
 //   tavex-norms-generate <carpeta de sortida> [--seed N]
-#include "base/CNumbers.h"
+#include "base/text/CNumbers.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
 #include "tools/ToolText.h"

@@ -4,13 +4,13 @@
 // new password comes from TAVEX_NEW_PASSWORD when set (for scripts);
 // otherwise it is asked twice on the terminal, without echo. No password is
 // ever written out or passed on a command line.
-#include "base/AppPaths.h"
-#include "base/CNumbers.h"
-#include "base/ProcessHardening.h"
-#include "base/ServerSetting.h"
-#include "base/TerminalKey.h"
 #include "base/database/Database.h"
-#include "tools/TeamServer.h"
+#include "base/database/ServerSetting.h"
+#include "base/datafolder/AppPaths.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/keys/TerminalKey.h"
+#include "base/text/CNumbers.h"
+#include "startup/TeamServer.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolServer.h"
 #include "tools/ToolText.h"

@@ -1,5 +1,4 @@
 #include "base/database/Database.h"
-#include "base/CaseKey.h"
 #include "base/database/Connection.h"
 #include "base/database/ConnectionString.h"
 #include "base/database/Cursor.h"
@@ -7,6 +6,7 @@
 #include "base/database/PgEngine.h"
 #include "base/database/Recordset.h"
 #include "base/database/SqliteEngine.h"
+#include "base/keys/CaseKey.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "base/database/FileKind.h"
 
-#include "base/FileDescriptors.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/files/FileDescriptors.h"
 #include "base/jet/JetFile.h"
 
 #include <QFile>

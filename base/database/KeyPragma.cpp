@@ -1,7 +1,7 @@
 #include "base/database/KeyPragma.h"
 
-#include "base/CaseKey.h"
 #include "base/database/DbError.h"
+#include "base/keys/CaseKey.h"
 
 #include <sqlite3.h>
 

@@ -84,6 +84,11 @@ MessageBox::Button MessageBox::question(QWidget *parent, const QString &title, c
     return ask(parent, Question, title, text, true, defaultButton);
 }
 
+bool MessageBox::askedYes(const QString &title, const QString &text)
+{
+    return question(nullptr, title, text) == Yes;
+}
+
 MessageBox::Button MessageBox::choose(QWidget *parent, const QString &title, const QString &text,
                                       const QString &first, const QString &second)
 {

@@ -26,6 +26,9 @@ public:
     // A modal box with the buttons "Sí" and "No"; `defaultButton` has the focus.
     static Button question(QWidget *parent, const QString &title, const QString &text,
                            Button defaultButton = No);
+    // question() for code below the widgets that takes its questions as a
+    // callback: true when the answer is "Sí".
+    static bool askedYes(const QString &title, const QString &text);
     // A modal question whose answers are two courses of action in their own
     // words, `first` (Yes) and `second` (No), and "Cancel·la" (Cancel),
     // which Escape presses and which has the focus: a hasty Return does nothing.

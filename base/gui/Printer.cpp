@@ -1,8 +1,8 @@
 #include "base/gui/Printer.h"
 
-#include "base/DurableFile.h"
-#include "base/PrivateFiles.h"
 #include "base/drawing/TextFit.h"
+#include "base/files/DurableFile.h"
+#include "base/files/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>

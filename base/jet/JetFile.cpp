@@ -1,10 +1,10 @@
 #include "base/jet/JetFile.h"
 
-#include "base/FileDescriptors.h"
-#include "base/SystemErrorText.h"
+#include "base/files/FileDescriptors.h"
 #include "base/jet/JetPages.h"
-#include "base/jet/StderrCapture.h"
 #include "base/jet/JetText.h"
+#include "base/jet/StderrCapture.h"
+#include "base/text/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #ifdef Q_OS_WIN
-#include "base/OwnerOnlyAccess.h"
+#include "base/files/OwnerOnlyAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>

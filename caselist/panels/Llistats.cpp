@@ -1,7 +1,7 @@
 #include "caselist/panels/Llistats.h"
 
-#include "base/Session.h"
 #include "base/database/DbError.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
 #include "base/gui/widgets/PlainKey.h"

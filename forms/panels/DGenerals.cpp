@@ -1,6 +1,5 @@
 #include "forms/panels/DGenerals.h"
 
-#include "base/ModeMarker.h"
 #include "base/database/Recordset.h"
 #include "base/gui/widgets/RefusedKey.h"
 #include "base/gui/widgets/TypedText.h"
@@ -10,6 +9,7 @@
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/StoredValueText.h"
+#include "forms/ModeMarker.h"
 #include "forms/panels/PushCheckBox.h"
 #include "forms/panels/ResourceBox.h"
 #include "forms/panels/StoredChoice.h"

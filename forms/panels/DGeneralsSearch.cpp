@@ -1,8 +1,8 @@
 #include "forms/panels/DGenerals.h"
 
-#include "base/Session.h"
 #include "base/database/DbError.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
 #include "casestore/CaseEntries.h"

@@ -1,6 +1,6 @@
 #include "scoring/norms/NormsCsv.h"
 
-#include "base/DurableFile.h"
+#include "base/files/DurableFile.h"
 #include "scoring/norms/NormsDatabase.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "scoring/norms/NormsDatabase.h"
 
-#include "base/DurableFile.h"
 #include "base/database/Connection.h"
 #include "base/database/Database.h"
 #include "base/database/FileKind.h"
+#include "base/files/DurableFile.h"
 
 #include <QDir>
 #include <QFile>

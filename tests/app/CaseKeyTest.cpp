@@ -2,7 +2,7 @@
 // what the user types into the key dialog.
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
-#include "base/KeyStore.h"
+#include "base/keys/KeyStore.h"
 #include "casestore/AlumneTable.h"
 #include "support/DataFolders.h"
 #include "support/KeyDialogRecorder.h"

@@ -1,6 +1,6 @@
 // The program started from a terminal, as a user or an installer starts it,
 // with no display unless the case gives one.
-#include "base/AppPaths.h"
+#include "base/datafolder/AppPaths.h"
 #include "casestore/AlumneTable.h"
 #include "support/BuiltProgram.h"
 #include "support/DataFolders.h"

@@ -1,6 +1,6 @@
 #include "NormalEnd.h"
-#include "base/Backups.h"
-#include "base/DataFiles.h"
+#include "base/datafolder/Backups.h"
+#include "base/datafolder/DataFiles.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

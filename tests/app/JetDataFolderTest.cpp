@@ -1,10 +1,10 @@
-#include "app/JetDataFolder.h"
-#include "app/StartUp.h"
-#include "base/Backups.h"
-#include "base/JetReplacement.h"
+#include "startup/JetDataFolder.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Backups.h"
+#include "base/datafolder/JetReplacement.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "startup/StartUp.h"
 #include "support/BuiltProgram.h"
 #include "support/ChildRun.h"
 #include "support/DataFolders.h"
@@ -108,7 +108,7 @@ TEST(JetDataFolder, OneYesTurnsBothJetFilesIntoAWorkingDataFolder)
     const AppPaths &paths = state.paths;
     MessageBoxRecorder boxes(MessageBox::Yes);
 
-    const Report report = startUp(state, "TOLK");
+    const Report report = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
     ASSERT_TRUE(report.ok()) << report.text.toStdString();
     EXPECT_EQ(questionsAsked(boxes), 1);
 
@@ -180,7 +180,7 @@ TEST(JetDataFolder, OneYesTurnsBothJetFilesIntoAWorkingDataFolder)
     ASSERT_TRUE(shutDown(state).ok());
     Session again;
     again.paths = paths;
-    ASSERT_TRUE(startUp(again, "TOLK").ok());
+    ASSERT_TRUE(startUp(again, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes).ok());
     EXPECT_EQ(questionsAsked(boxes), 1);
     EXPECT_EQ(again.LlistaCasos->recordCount(), 300);
     EXPECT_TRUE(shutDown(again).ok());
@@ -206,7 +206,7 @@ TEST(JetDataFolder, OneJetFileBesideOneOfOursConvertsOnlyThatOne)
         const QByteArray oursBefore = bytesOf(ours);
         MessageBoxRecorder boxes(MessageBox::Yes);
 
-        const Report report = startUp(state, "TOLK");
+        const Report report = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
         ASSERT_TRUE(report.ok()) << report.text.toStdString();
         EXPECT_EQ(questionsAsked(boxes), 1);
         EXPECT_EQ(kept(paths, "TAVEX-Kelmar (Access) ").size(), c.jetCases ? 1 : 0);
@@ -232,7 +232,7 @@ TEST(JetDataFolder, JetFilesInTheApplicationFolderComeInToo)
     QFile::copy(jetFixture("Barems.mdb"), paths.appNormsDatabase());
     MessageBoxRecorder boxes(MessageBox::Yes);
 
-    const Report report = startUp(state, "TOLK");
+    const Report report = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
     ASSERT_TRUE(report.ok()) << report.text.toStdString();
     EXPECT_EQ(state.LlistaCasos->recordCount(), 300);
     const QStringList keptCases = kept(paths, "TAVEX-Kelmar (Access) ");
@@ -263,7 +263,7 @@ TEST(JetDataFolder, WhatAKilledConversionLeftIsClearedAndNothingElse)
             temp.write("dades/.Conversió en curs/TAVEX-Kelmar.mdb", "a mitges");
         MessageBoxRecorder boxes(MessageBox::Yes);
 
-        ASSERT_TRUE(startUp(state, "TOLK").ok());
+        ASSERT_TRUE(startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes).ok());
         EXPECT_FALSE(QFileInfo(work).exists() || QFileInfo(work).isSymLink());
         EXPECT_EQ(temp.read("altres/meu.txt"), "de l'usuari");
         EXPECT_EQ(state.LlistaCasos->recordCount(), 300);
@@ -316,7 +316,7 @@ TEST(JetDataFolder, NoOrAFailureLeavesEveryFileAsItWas)
         const QByteArray before = treeDigest(temp.path());
         MessageBoxRecorder boxes(c.answer);
 
-        const Report report = startUp(state, "TOLK");
+        const Report report = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
         EXPECT_FALSE(report.ok());
         EXPECT_EQ(questionsAsked(boxes), 1);
         EXPECT_TRUE(report.text.contains(QString::fromUtf8(c.says))) << report.text.toStdString();
@@ -374,7 +374,7 @@ TEST(JetDataFolder, LinkedAccessFilesAreKeptAsCopiesAndWhatTheyNameIsLeftAlone)
         }
         MessageBoxRecorder boxes(MessageBox::Yes);
 
-        const Report report = startUp(state, "TOLK");
+        const Report report = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
         ASSERT_TRUE(report.ok()) << report.text.toStdString();
         EXPECT_EQ(state.LlistaCasos->recordCount(), 300);
         ASSERT_TRUE(shutDown(state).ok());
@@ -456,7 +456,7 @@ TEST(JetDataFolder, TheAdviceAfterNoBringsEverythingInFollowedWordForWord)
         }
         const AppPaths &paths = state.paths;
         MessageBoxRecorder boxes(MessageBox::No);
-        const Report declined = startUp(state, "TOLK");
+        const Report declined = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
         ASSERT_FALSE(declined.ok());
 
         const QStringList commands = commandsIn(declined.text);
@@ -472,7 +472,7 @@ TEST(JetDataFolder, TheAdviceAfterNoBringsEverythingInFollowedWordForWord)
         // the published norms, and each original is kept as the start keeps it.
         Session after;
         after.paths = paths;
-        const Report opened = startUp(after, "TOLK");
+        const Report opened = startUp(after, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
         ASSERT_TRUE(opened.ok()) << opened.text.toStdString();
         EXPECT_EQ(questionsAsked(boxes), 1);
         EXPECT_EQ(after.LlistaCasos->recordCount(), 300);
@@ -529,7 +529,7 @@ TEST(JetDataFolder, WhileAFolderIsBeingConvertedNothingElseConvertsIt)
              Session state;
              state.paths = paths;
              MessageBoxRecorder boxes(MessageBox::Yes);
-             return startUp(state, "TOLK").text;
+             return startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes).text;
          }},
         {"the import tool",
          [&] {
@@ -608,7 +608,7 @@ TEST(JetDataFolder, TwoInstancesAnsweringSiAtOnceConvertTheFolderOnce)
     Session state;
     state.paths = paths;
     MessageBoxRecorder boxes(MessageBox::Yes);
-    const Report report = startUp(state, "TOLK");
+    const Report report = startUp(state, "TOLK", {}, nullptr, nullptr, MessageBox::askedYes);
     ASSERT_TRUE(report.ok()) << report.text.toStdString();
     EXPECT_EQ(questionsAsked(boxes), 0);
     EXPECT_EQ(state.LlistaCasos->recordCount(), 300);

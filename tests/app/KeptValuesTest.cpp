@@ -4,12 +4,11 @@
 // code past its list's end, a 2.5 among the answers). Opening such a case
 // and saving it changes only what the user changed, on the file and on the
 // team's server.
-#include "app/JetDataFolder.h"
 #include "app/MainWindowFactory.h"
-#include "base/Session.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "caseimport/CaseImport.h"
 #include "caseimport/JetCaseSource.h"
 #include "caselist/panels/Llistats.h"
@@ -20,6 +19,7 @@
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
+#include "startup/JetDataFolder.h"
 #include "support/BothBackEnds.h"
 #include "support/JetFixtures.h"
 #include "support/MessageBoxRecorder.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/StartUp.h"
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
+#include "startup/StartUp.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 

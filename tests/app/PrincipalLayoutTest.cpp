@@ -1,6 +1,6 @@
 // The main window before and after its one layout pass.
 #include "app/Principal.h"
-#include "base/Session.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/Panel.h"
 #include "base/gui/widgets/CommandButton.h"
 #include "base/gui/widgets/LineControl.h"

@@ -1,4 +1,4 @@
-#include "app/StartUp.h"
+#include "startup/StartUp.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "support/BuiltProgram.h"

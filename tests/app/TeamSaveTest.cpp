@@ -1,20 +1,20 @@
 // Two members of a team, each in a program of their own on the team's
 // server, open the same case and save it.
 #include "app/MainWindowFactory.h"
-#include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "caselist/CaseListModel.h"
 #include "caselist/panels/Llistats.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "forms/panels/DGenerals.h"
+#include "startup/TeamServer.h"
 #include "support/MemberProgram.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
 #include "support/PressCommand.h"
-#include "tools/TeamServer.h"
 
 #include <QLineEdit>
 #include <QTableView>

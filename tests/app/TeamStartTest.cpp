@@ -1,18 +1,18 @@
 // The program's start when the setting names the team's server: a login,
 // not a key, and one connection for the cases and the norms.
 #include "app/Aplicacio.h"
-#include "app/ServerStart.h"
-#include "base/Session.h"
 #include "base/database/Database.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/KeyDialog.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "startup/ServerStart.h"
+#include "startup/TeamServer.h"
 #include "support/BuiltProgram.h"
 #include "support/MemoryKeyStore.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
 #include "support/TempDir.h"
-#include "tools/TeamServer.h"
 
 #include <QDir>
 #include <deque>

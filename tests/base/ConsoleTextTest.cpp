@@ -1,6 +1,6 @@
 // What the tools print: control characters in values written out, every
 // byte of the text written, under any locale.
-#include "base/ConsoleText.h"
+#include "base/text/ConsoleText.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>

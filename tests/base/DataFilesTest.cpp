@@ -1,7 +1,7 @@
-#include "base/DataFiles.h"
-#include "base/Backups.h"
-#include "base/DurableFile.h"
-#include "base/SystemErrorText.h"
+#include "base/datafolder/DataFiles.h"
+#include "base/datafolder/Backups.h"
+#include "base/files/DurableFile.h"
+#include "base/text/SystemErrorText.h"
 #include "support/DataFolders.h"
 #include "support/TempDir.h"
 

@@ -1,9 +1,9 @@
 // A file written beside its target: nothing readable while it is written
 // or after a writer was killed, and only a whole file under the target's name.
 
-#include "base/DurableFile.h"
-#include "base/FileDescriptors.h"
-#include "base/PrivateFiles.h"
+#include "base/files/DurableFile.h"
+#include "base/files/FileDescriptors.h"
+#include "base/files/PrivateFiles.h"
 #include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"

@@ -2,8 +2,8 @@
 // system: what a key change relies on to see that nobody put a file in place
 // of the one it read.
 
-#include "base/FileDescriptors.h"
-#include "base/DurableFile.h"
+#include "base/files/FileDescriptors.h"
+#include "base/files/DurableFile.h"
 #include "support/TempDir.h"
 
 #include <QDateTime>

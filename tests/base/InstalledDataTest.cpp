@@ -1,5 +1,5 @@
-#include "base/InstalledData.h"
-#include "base/DataFiles.h"
+#include "base/datafolder/InstalledData.h"
+#include "base/datafolder/DataFiles.h"
 #include "support/FileModes.h"
 #include "support/TempDir.h"
 

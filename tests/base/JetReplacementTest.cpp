@@ -1,7 +1,7 @@
 // Access files given way to this program's databases: the originals kept as
 // copies, and every entry back as it was when the replacement fails.
 
-#include "base/JetReplacement.h"
+#include "base/datafolder/JetReplacement.h"
 #include "support/FileModes.h"
 #include "support/JetFixtures.h"
 #include "support/LinksAndPipes.h"

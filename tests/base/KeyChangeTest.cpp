@@ -1,6 +1,6 @@
 // tavex-clau, run as a user or a script runs it.
-#include "base/Backups.h"
 #include "base/database/Database.h"
+#include "base/datafolder/Backups.h"
 #include "casestore/AlumneTable.h"
 #include "support/DataFolders.h"
 #include "support/FileModes.h"

@@ -1,7 +1,7 @@
 // Where the case database key is remembered: the entry of a database, and
 // when the desktop's store is offered at all.
-#include "base/KeyStore.h"
-#include "base/DesktopKeyStore.h"
+#include "base/keys/KeyStore.h"
+#include "base/keys/DesktopKeyStore.h"
 #include "support/TempDir.h"
 
 #include <QUuid>

@@ -1,6 +1,6 @@
 // A lock one holder at a time has, and that a killed holder never keeps.
 
-#include "base/LockFile.h"
+#include "base/files/LockFile.h"
 #include "support/ChildRun.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 // Windows: what we make is made for its user only, as 0600 and 0700 are on
 // Linux, whatever the folder above lets in.
-#include "base/DurableFile.h"
-#include "base/FileDescriptors.h"
-#include "base/PrivateFiles.h"
+#include "base/files/DurableFile.h"
+#include "base/files/FileDescriptors.h"
+#include "base/files/PrivateFiles.h"
 #include "support/TempDir.h"
 
 #include <QDir>

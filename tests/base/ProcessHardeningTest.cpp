@@ -1,5 +1,5 @@
-#include "base/ProcessHardening.h"
-#include "base/CaseKey.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/keys/CaseKey.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32

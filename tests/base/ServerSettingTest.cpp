@@ -1,4 +1,4 @@
-#include "base/ServerSetting.h"
+#include "base/database/ServerSetting.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

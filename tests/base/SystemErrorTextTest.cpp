@@ -1,7 +1,7 @@
 // Windows' own error numbers reach the user as the same Catalan reasons as
 // the C library's: a full disk, a file in use, a taken name.
 
-#include "base/SystemErrorText.h"
+#include "base/text/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "ImportFixture.h"
 
-#include "base/Backups.h"
+#include "base/datafolder/Backups.h"
 #include "caseimport/CaseImport.h"
 
 #include <QDir>

@@ -6,10 +6,10 @@
 
 #include "support/TempDir.h"
 
-#include "base/AppPaths.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/AppPaths.h"
 #include "caseimport/CaseSource.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"

@@ -6,7 +6,7 @@
 #include "support/BothBackEnds.h"
 #include "support/TeamDatabase.h"
 
-#include "base/SystemUser.h"
+#include "base/system/SystemUser.h"
 #include "caseimport/CaseImport.h"
 #include "caselist/CaseListModel.h"
 #include "caselist/CaseListQueries.h"

@@ -8,7 +8,7 @@
 #include "support/SourceText.h"
 #include "support/TeamDatabase.h"
 
-#include "base/Backups.h"
+#include "base/datafolder/Backups.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

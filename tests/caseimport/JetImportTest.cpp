@@ -4,7 +4,7 @@
 #include "ImportFixture.h"
 #include "support/JetFixtures.h"
 
-#include "base/Backups.h"
+#include "base/datafolder/Backups.h"
 #include "caseimport/CaseImport.h"
 #include "caseimport/SourceOpening.h"
 

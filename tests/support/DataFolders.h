@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/AppPaths.h"
 #include "base/database/Database.h"
+#include "base/datafolder/AppPaths.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsDatabase.h"

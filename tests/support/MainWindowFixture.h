@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainWindowFactory.h"
-#include "base/Session.h"
+#include "base/datafolder/Session.h"
 #include "base/gui/Panel.h"
 #include "base/gui/widgets/CommandButton.h"
 #include "support/PressCommand.h"

@@ -4,9 +4,9 @@
 // at once: its own connection and login, the main window wired as the
 // program wires it, its clock set by the test.
 #include "app/MainWindowFactory.h"
-#include "base/Session.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "base/datafolder/Session.h"
 #include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"
 #include "support/PressCommand.h"

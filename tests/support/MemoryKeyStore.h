@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/KeyStore.h"
+#include "base/keys/KeyStore.h"
 
 #include <QMap>
 

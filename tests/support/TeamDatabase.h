@@ -6,7 +6,7 @@
 
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
-#include "tools/TeamServer.h"
+#include "startup/TeamServer.h"
 
 #include <gtest/gtest.h>
 

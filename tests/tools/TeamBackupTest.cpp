@@ -9,8 +9,8 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "casestore/ImportMarks.h"
+#include "startup/TeamServer.h"
 #include "support/PgCluster.h"
-#include "tools/TeamServer.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

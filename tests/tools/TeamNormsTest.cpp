@@ -5,10 +5,10 @@
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
+#include "startup/TeamServer.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
 #include "support/TempDir.h"
-#include "tools/TeamServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The team's database on the server: its schema, change log and roles, and
 // tavex-servidor as IT runs it.
-#include "tools/TeamServer.h"
+#include "startup/TeamServer.h"
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"

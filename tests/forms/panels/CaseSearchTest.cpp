@@ -1,8 +1,8 @@
 // The search on the general data panel, on a real encrypted case database
 // with the case procedures attached: set-up, criteria, stepping, messages,
 // cancelling, and what it does to the main window.
-#include "base/ModeMarker.h"
 #include "base/gui/widgets/TabLabel.h"
+#include "forms/ModeMarker.h"
 #include "forms/panels/DGenerals.h"
 #include "support/CaseWindowFixture.h"
 

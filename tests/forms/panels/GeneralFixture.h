@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ModeMarker.h"
+#include "forms/ModeMarker.h"
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "support/MainWindowFixture.h"
