@@ -411,13 +411,12 @@ TEST_F(ImportTool, AKillLeavesTheTeamServerAsItWas)
     EXPECT_EQ(rowsText(*admin).size(), 5u);
 }
 
-TEST_F(ImportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
+TEST_F(ImportTool, TheHelpTheManPageAndTheDocsSayItFollowsTheServerSetting)
 {
     const ProgramRun help = run({"--help"});
     ASSERT_EQ(help.exitCode, 0);
-    for (const QString &text :
-         {help.out, sourceText("packaging/man/tavex-importa.1"),
-          sourceText("README.md", "Importing cases from another case database")}) {
+    for (const QString &text : {help.out, sourceText("packaging/man/tavex-importa.1"),
+                                sourceText("docs/command-line.md", "tavex-importa")}) {
         EXPECT_TRUE(text.contains("TAVEX_SERVIDOR")) << text.left(300).toStdString();
         EXPECT_TRUE(text.contains("servidor.conf")) << text.left(300).toStdString();
     }

@@ -291,12 +291,12 @@ TEST(PseudonymSecret, TwoMembersMakingItAtOnceEndWithOne)
                  db::DbError);
 }
 
-TEST_F(CaseExportTool, TheHelpTheManPageAndTheReadmeSayItFollowsTheServerSetting)
+TEST_F(CaseExportTool, TheHelpTheManPageAndTheDocsSayItFollowsTheServerSetting)
 {
     const ProgramRun help = run({"--help"});
     ASSERT_EQ(help.exitCode, 0);
     for (const QString &text : {help.out, sourceText("packaging/man/tavex-exporta.1"),
-                                sourceText("README.md", "Exporting the cases to a spreadsheet")}) {
+                                sourceText("docs/command-line.md", "tavex-exporta")}) {
         EXPECT_TRUE(text.contains("TAVEX_SERVIDOR")) << text.left(300).toStdString();
         EXPECT_TRUE(text.contains("servidor.conf")) << text.left(300).toStdString();
     }
