@@ -15,6 +15,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
 #include "support/PressCommand.h"
+#include "support/SampleCase.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -23,21 +24,6 @@
 using namespace tavex;
 
 namespace {
-
-CaseEntries aCase(const QString &name)
-{
-    CaseEntries c;
-    c.eap = "T12";
-    c.name = name;
-    c.birthYear = "2012";
-    c.schooling = 3;
-    c.typology = 2;
-    for (int i = 0; i < 9; ++i)
-        c.internalResources[i] = QString::number(30 * i);
-    c.answers = {"012301230123012301", "3210 21032103210321", "000000000000000000000",
-                 "3333333333333333333", "0123450123450123"};
-    return c;
-}
 
 class TeamSave : public ::testing::Test {
 protected:
@@ -52,7 +38,7 @@ protected:
 
         auto list = admin->openRecordset("Alumne");
         list->addNew();
-        writeCase(*list, aCase("Núria"), 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+        writeCase(*list, sampleCase(), 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
         list->update();
         referencia = list->lastModified();
 
@@ -167,7 +153,7 @@ TEST_F(TeamSave, TheListSaysWhoSavedEachCaseLast)
     anna->saveAs("Núria Anna");
     pressCommand(pere->window(), Principal::Cancella);
     pere->state.LlistaCasos->addNew();
-    writeCase(*pere->state.LlistaCasos, aCase("Pau"), 2026, peresClock);
+    writeCase(*pere->state.LlistaCasos, sampleCase({.name = "Pau"}), 2026, peresClock);
     pere->state.LlistaCasos->update();
 
     pressCommand(pere->window(), Principal::VeuLlista);

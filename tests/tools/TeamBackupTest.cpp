@@ -11,6 +11,7 @@
 #include "casestore/ImportMarks.h"
 #include "startup/TeamServer.h"
 #include "support/PgCluster.h"
+#include "support/SampleCase.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -29,16 +30,16 @@ QString asUser(const QString &conninfo, const QString &user)
     return QString(conninfo).replace(QStringLiteral("user=postgres"), "user=" + user);
 }
 
+// Her cases: a few answers each, nothing else beyond the identification.
 CaseEntries aCase(const QString &name)
 {
-    CaseEntries c;
-    c.eap = "T07";
-    c.name = name;
-    c.birthYear = "2013";
-    c.schooling = 2;
-    c.typology = 1;
-    c.answers = {"0123", "3210", "0000", "3333", "0123"};
-    return c;
+    return sampleCase({.name = name,
+                       .team = "T07",
+                       .birthYear = "2013",
+                       .schooling = 2,
+                       .typology = 1,
+                       .typicalData = false,
+                       .answers = {{"0123", "3210", "0000", "3333", "0123"}}});
 }
 
 // Adds a case as a member's program does.
