@@ -10,12 +10,12 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "forms/panels/DGenerals.h"
-#include "startup/TeamServer.h"
 #include "support/MemberProgram.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
 #include "support/PressCommand.h"
 #include "support/SampleCase.h"
+#include "support/TeamDatabase.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -31,10 +31,9 @@ protected:
     {
         TAVEX_PG_DATABASE(conninfo);
         admin = db::Database::connect(conninfo);
-        ASSERT_TRUE(team::initTeamDatabase(*admin).ok);
-        // Logins belong to the cluster: an earlier test may have made them.
-        for (const char *member : {"anna", "pere"})
-            team::addTeamLogin(*admin, member, "x", team::MemberRole);
+        setUpTeam(*admin, {"anna", "pere"});
+        if (HasFatalFailure())
+            return;
 
         auto list = admin->openRecordset("Alumne");
         list->addNew();
@@ -42,10 +41,8 @@ protected:
         list->update();
         referencia = list->lastModified();
 
-        anna = std::make_unique<MemberProgram>(
-            QString(conninfo).replace("user=postgres", "user=anna"), &annasClock);
-        pere = std::make_unique<MemberProgram>(
-            QString(conninfo).replace("user=postgres", "user=pere"), &peresClock);
+        anna = std::make_unique<MemberProgram>(asTeamUser(conninfo, "anna"), &annasClock);
+        pere = std::make_unique<MemberProgram>(asTeamUser(conninfo, "pere"), &peresClock);
         anna->open(referencia);
         pere->open(referencia);
         ASSERT_TRUE(anna->editing() && pere->editing());
@@ -179,7 +176,7 @@ TEST_F(TeamSave, AServerGoneMidSaveStoresNothingKeepsTheEntriesAndTheNextSaveGoe
     const qint64 before = admin->scalar("SELECT count(*) FROM Alumne").toLongLong();
     ASSERT_TRUE(admin
                     ->scalar("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                             "WHERE usename = 'anna'")
+                             "WHERE usename = 'anna' AND datname = current_database()")
                     .toBool());
     anna->saveAs("Núria Anna");
     ASSERT_EQ(boxes.shown.size(), 1u);

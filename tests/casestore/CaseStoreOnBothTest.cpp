@@ -151,6 +151,7 @@ protected:
         pere = db::Database::connect(conninfo);
         createAlumne(*pere);
         try {
+            const auto oneAtATime = PgCluster::lockClusterWide();
             pere->execute("CREATE ROLE anna LOGIN");
         } catch (const db::DbError &) {
             // Roles belong to the cluster: an earlier test made her.
