@@ -42,41 +42,62 @@ constexpr Mode allModes[] = {Mode::Start,  Mode::List,        Mode::NewCase,
 
 } // namespace
 
-// The window's state table as the users' manual tells it.
-TEST(ModeTable, EachModeOffersItsCommandsTabsAndMarker)
+using ModeWalk = WindowFixture;
+
+// What the users' manual says each mode offers, as the user sees it: the
+// captions of the commands shown, of the tabs that open, and the mode's
+// marker on the general data (a mode without one keeps the marker it found).
+TEST_F(ModeWalk, EachModeShowsTheCommandsTabsAndMarkerTheManualNames)
 {
-    struct Row {
+    const auto shownCommands = [this] {
+        std::set<QString> captions;
+        for (int command : visibleCommands())
+            captions.insert(window->command(command)->text());
+        return captions;
+    };
+    const auto openingTabs = [this] {
+        std::set<QString> captions;
+        for (int tab : enabledTabs())
+            captions.insert(window->tabLabel(tab)->text());
+        return captions;
+    };
+    const std::set<QString> startCaptions{"Introdueix un cas nou", "Cerca un cas", "Veu la llista"};
+    const std::set<QString> entryTabs{"Dades generals", "Descriptius TAVEX", "EscalesTAVEX"};
+    constexpr int MatchesFound = -1;
+    const struct {
+        int what; // a command, or what a panel reports
         Mode mode;
-        const char *what;
-        std::set<int> commands;
-        std::set<int> tabs;
-        QString marker; // empty: the mode keeps the marker it found
-    };
-    const std::set<int> startCommands{IntrodueixCasNou, CercaCas, VeuLlista};
-    const Row rows[] = {
-        {Mode::Start, "start", startCommands, {}, ""},
-        {Mode::List, "list", startCommands, {TabLlistats}, ""},
-        {Mode::NewCase,
-         "new case",
-         {Desa, Cancella},
-         {TabDGenerals, TabDescriptius, TabEscales},
-         "CAS NOU"},
-        {Mode::Search, "search", {}, {TabDGenerals}, "CERCAR"},
-        {Mode::SearchFound, "search with a case found", {EditaCas}, {TabDGenerals}, "CERCAR"},
-        {Mode::Edit,
-         "edit",
-         {Desa, Cancella, EsborraCas, ExportaRespostes, ImprimeixRespostes, ImprimeixResultats},
-         {TabResultats, TabPerfil, TabDGenerals, TabDescriptius, TabEscales},
+        std::set<QString> commands;
+        std::set<QString> tabs;
+        QString marker;
+    } steps[] = {
+        {VeuLlista, Mode::List, startCaptions, {"Llistats"}, ""},
+        {CercaCas, Mode::Search, {}, {"Dades generals"}, "CERCAR"},
+        {MatchesFound, Mode::SearchFound, {"Edita el cas"}, {"Dades generals"}, "CERCAR"},
+        {EditaCas,
+         Mode::Edit,
+         {"Cancel·la", "Desa", "Esborra el cas", "Exporta respostes", "Imprimeix respostes",
+          "Imprimeix resultats"},
+         {"Resultats", "Perfils i semblances", "Dades generals", "Descriptius TAVEX",
+          "EscalesTAVEX"},
          "EDITAR"},
+        {Cancella, Mode::Start, startCaptions, {}, "EDITAR"},
+        {VeuLlista, Mode::List, startCaptions, {"Llistats"}, "EDITAR"},
+        {IntrodueixCasNou, Mode::NewCase, {"Cancel·la", "Desa"}, entryTabs, "CAS NOU"},
     };
-    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(ModeCount));
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.what);
-        const ModeControls &offered = modeControls(row.mode);
-        EXPECT_EQ(offered.mode, row.mode);
-        EXPECT_EQ(members(offered.commands, CommandCount), row.commands);
-        EXPECT_EQ(members(offered.tabs, TabCount), row.tabs);
-        EXPECT_EQ(markerOf(row.mode), row.marker);
+    EXPECT_EQ(shownCommands(), startCaptions);
+    EXPECT_EQ(openingTabs(), std::set<QString>{});
+    for (const auto &step : steps) {
+        SCOPED_TRACE(::testing::PrintToString(step.mode));
+        if (step.what == MatchesFound) {
+            emit window->dGenerals().matchShown(1);
+            emit window->dGenerals().matchesFound();
+        } else
+            pressCommand(*window, step.what);
+        ASSERT_EQ(window->mode(), step.mode);
+        EXPECT_EQ(shownCommands(), step.commands);
+        EXPECT_EQ(openingTabs(), step.tabs);
+        EXPECT_EQ(window->modeMarker(), step.marker);
     }
 }
 
@@ -103,8 +124,6 @@ TEST(ModeTable, CommandsAreOfferedOnlyWhereTheyCanWork)
             EXPECT_TRUE(stored || !contains(offered.tabs, tab)) << "tab " << tab;
     }
 }
-
-using ModeWalk = WindowFixture;
 
 // Through every mode and back: after each step the window offers exactly
 // what the table gives the mode it is in, and nothing else shows or hides.

@@ -10,11 +10,12 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "forms/panels/DGenerals.h"
-#include "startup/TeamServer.h"
 #include "support/MemberProgram.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
 #include "support/PressCommand.h"
+#include "support/SampleCase.h"
+#include "support/TeamDatabase.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -24,42 +25,24 @@ using namespace tavex;
 
 namespace {
 
-CaseEntries aCase(const QString &name)
-{
-    CaseEntries c;
-    c.eap = "T12";
-    c.name = name;
-    c.birthYear = "2012";
-    c.schooling = 3;
-    c.typology = 2;
-    for (int i = 0; i < 9; ++i)
-        c.internalResources[i] = QString::number(30 * i);
-    c.answers = {"012301230123012301", "3210 21032103210321", "000000000000000000000",
-                 "3333333333333333333", "0123450123450123"};
-    return c;
-}
-
 class TeamSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TAVEX_PG_DATABASE(conninfo);
         admin = db::Database::connect(conninfo);
-        ASSERT_TRUE(team::initTeamDatabase(*admin).ok);
-        // Logins belong to the cluster: an earlier test may have made them.
-        for (const char *member : {"anna", "pere"})
-            team::addTeamLogin(*admin, member, "x", team::MemberRole);
+        setUpTeam(*admin, {"anna", "pere"});
+        if (HasFatalFailure())
+            return;
 
         auto list = admin->openRecordset("Alumne");
         list->addNew();
-        writeCase(*list, aCase("Núria"), 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+        writeCase(*list, sampleCase(), 2026, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
         list->update();
         referencia = list->lastModified();
 
-        anna = std::make_unique<MemberProgram>(
-            QString(conninfo).replace("user=postgres", "user=anna"), &annasClock);
-        pere = std::make_unique<MemberProgram>(
-            QString(conninfo).replace("user=postgres", "user=pere"), &peresClock);
+        anna = std::make_unique<MemberProgram>(asTeamUser(conninfo, "anna"), &annasClock);
+        pere = std::make_unique<MemberProgram>(asTeamUser(conninfo, "pere"), &peresClock);
         anna->open(referencia);
         pere->open(referencia);
         ASSERT_TRUE(anna->editing() && pere->editing());
@@ -167,7 +150,7 @@ TEST_F(TeamSave, TheListSaysWhoSavedEachCaseLast)
     anna->saveAs("Núria Anna");
     pressCommand(pere->window(), Principal::Cancella);
     pere->state.LlistaCasos->addNew();
-    writeCase(*pere->state.LlistaCasos, aCase("Pau"), 2026, peresClock);
+    writeCase(*pere->state.LlistaCasos, sampleCase({.name = "Pau"}), 2026, peresClock);
     pere->state.LlistaCasos->update();
 
     pressCommand(pere->window(), Principal::VeuLlista);
@@ -193,7 +176,7 @@ TEST_F(TeamSave, AServerGoneMidSaveStoresNothingKeepsTheEntriesAndTheNextSaveGoe
     const qint64 before = admin->scalar("SELECT count(*) FROM Alumne").toLongLong();
     ASSERT_TRUE(admin
                     ->scalar("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                             "WHERE usename = 'anna'")
+                             "WHERE usename = 'anna' AND datname = current_database()")
                     .toBool());
     anna->saveAs("Núria Anna");
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -12,6 +12,7 @@
 #include "support/MemoryKeyStore.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
+#include "support/TeamDatabase.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@ using namespace tavex;
 
 namespace {
 
-const QString Member = QStringLiteral("marta");
+// Her login needs a password on the whole cluster: a name no other test logs in with.
+const QString Member = QStringLiteral("rita");
 // What a member may type: blanks, quotes, a backslash, libpq's own signs.
 const QString Password = QStringLiteral("l'escola \\ d=1 #");
 
@@ -32,10 +34,10 @@ protected:
     {
         TAVEX_PG_DATABASE(conninfo);
         owner = db::Database::connect(conninfo);
-        ASSERT_TRUE(team::initTeamDatabase(*owner).ok);
+        setUpTeam(*owner, {Member}, team::MemberRole, Password);
+        if (HasFatalFailure())
+            return;
         norms::replaceTeamNorms(*owner, norms::generateIllustrativeNorms());
-        // Logins belong to the cluster: an earlier test may have made her.
-        team::addTeamLogin(*owner, Member, Password, team::MemberRole);
         bool skip = false;
         QString why;
         ASSERT_TRUE(PgCluster::shared(&skip, &why)->requirePasswordFor(Member));

@@ -4,6 +4,7 @@
 // cases, a source over rows held in memory, and a data folder whose case
 // database is the target.
 
+#include "support/SampleCase.h"
 #include "support/TempDir.h"
 
 #include "base/database/Cursor.h"
@@ -25,26 +26,26 @@ using Row = std::vector<QVariant>;
 inline const QString TargetKey = QStringLiteral("TOLK");
 inline constexpr int AssessmentYear = 2026;
 
-// A case as the panels would have it: every answer given, aged 10.
+// A case as the panels would have it: every answer given, aged 10 to 14,
+// its lists and answers varying with `seed`.
 inline CaseEntries typedCase(const QString &name, int seed = 0)
 {
-    CaseEntries c;
-    c.eap = QStringLiteral("B07");
-    c.name = name;
-    c.birthYear = QString::number(AssessmentYear - 10 - seed % 5);
-    c.schooling = seed % 5;
-    c.typology = seed % 6;
+    std::array<QString, AnswerRowCount> answers;
+    for (int k = 0; k < AnswerRowCount; ++k)
+        for (int j = 0; j < AnswerRows[size_t(k)].items; ++j)
+            answers[size_t(k)] +=
+                QChar(u'0' + (j + seed + k) % (AnswerRows[size_t(k)].highestDigit - '0' + 1));
+    CaseEntries c = sampleCase({.name = name,
+                                .team = QStringLiteral("B07"),
+                                .birthYear = QString::number(AssessmentYear - 10 - seed % 5),
+                                .schooling = seed % 5,
+                                .typology = seed % 6,
+                                .typicalData = false,
+                                .answers = answers});
     c.internalResources[0] = QString::number(30 + seed);
     c.psychologistModules[seed % 4] = true;
     c.transport[seed % 2] = true;
     c.descriptive[0] = 1 + seed % 2;
-    for (int k = 0; k < AnswerRowCount; ++k) {
-        QString answers;
-        for (int j = 0; j < AnswerRows[size_t(k)].items; ++j)
-            answers +=
-                QChar(u'0' + (j + seed + k) % (AnswerRows[size_t(k)].highestDigit - '0' + 1));
-        c.answers[size_t(k)] = answers;
-    }
     return c;
 }
 

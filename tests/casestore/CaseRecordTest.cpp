@@ -3,6 +3,7 @@
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/SaveDate.h"
+#include "support/SampleCase.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,24 @@ using namespace tavex;
 
 namespace {
 
+// Every field holding a value of its own, the lists at their last item.
 CaseEntries fullCase()
 {
-    CaseEntries c;
-    c.eap = "T12";
-    c.name = "Núria O'Neill i Puig";
-    c.birthYear = "2012";
-    c.schooling = 4;
-    c.typology = 5;
+    CaseEntries c = sampleCase(
+        {.name = "Núria O'Neill i Puig",
+         .schooling = 4,
+         .typology = 5,
+         .answers = {{"012301230123012301", "3210321032103210321", "000000000000000000000",
+                      "3333333333333333333", "0123450123450123"}}});
     for (int i = 0; i < 9; ++i)
         c.internalResources[i] = QString::number(100 + i);
     for (int i = 0; i < 5; ++i)
         c.externalResources[i] = QString::number(i * 7);
-    c.psychologistModules = {false, true, false, false};
     c.socialWorkerModules = {false, false, false, true};
-    c.transport = {true, false};
     c.diningRoom = {false, true};
     const int lastIndex[19] = {2, 3, 6, 5, 5, 13, 12, 12, 12, 6, 3, 3, 4, 3, 5, 6, 3, 4, 4};
     for (int i = 0; i < 19; ++i)
         c.descriptive[i] = lastIndex[i];
-    c.answers = {"012301230123012301", "3210321032103210321", "000000000000000000000",
-                 "3333333333333333333", "0123450123450123"};
     return c;
 }
 

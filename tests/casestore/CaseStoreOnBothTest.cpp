@@ -5,6 +5,7 @@
 #include "casestore/CaseSearch.h"
 #include "casestore/CaseVersion.h"
 #include "support/BothBackEnds.h"
+#include "support/SampleCase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,7 @@ namespace {
 
 CaseEntries aCase(const QString &name, const QString &team, const QString &birthYear)
 {
-    CaseEntries c;
-    c.eap = team;
-    c.name = name;
-    c.birthYear = birthYear;
-    c.schooling = 3;
-    c.typology = 2;
-    for (int i = 0; i < 9; ++i)
-        c.internalResources[i] = QString::number(30 * i);
-    c.psychologistModules = {false, true, false, false};
-    c.transport = {true, false};
-    for (int i = 0; i < 19; ++i)
-        c.descriptive[i] = i % 4;
-    c.answers = {"012301230123012301", "3210 21032103210321", "000000000000000000000",
-                 "3333333333333333333", "0123450123450123"};
-    return c;
+    return sampleCase({.name = name, .team = team, .birthYear = birthYear});
 }
 
 // The case store's operations, one after another as a user does them, on
@@ -164,6 +151,7 @@ protected:
         pere = db::Database::connect(conninfo);
         createAlumne(*pere);
         try {
+            const auto oneAtATime = PgCluster::lockClusterWide();
             pere->execute("CREATE ROLE anna LOGIN");
         } catch (const db::DbError &) {
             // Roles belong to the cluster: an earlier test made her.

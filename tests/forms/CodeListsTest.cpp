@@ -34,17 +34,6 @@ TEST(CodeLists, TeamCodesFollowTheirRuleInSortedOrder)
     EXPECT_EQ(teams, sorted);
 }
 
-TEST(CodeLists, SchoolingAndTypologyTexts)
-{
-    EXPECT_EQ(schoolingTypes(),
-              (QStringList{u8("1 Aula ordinària en CO"), u8("2 Unitat d'educació especial en CO"),
-                           u8("3 Agrupament específic en CO"), u8("4 Escolaritat compartida"),
-                           u8("5 Centre d'educació especial")}));
-    EXPECT_EQ(typologies(), (QStringList{u8("01 Sense dèficit"), u8("02 Dèficit intel·lectual"),
-                                         u8("03 Dèficit visual"), u8("04 Dèficit auditiu"),
-                                         u8("05 Dèficit motriu"), u8("06 Altres")}));
-}
-
 TEST(CodeLists, BirthYearsRunFromThreeToAHundredYearsBack)
 {
     const QStringList years = birthYears(2005);

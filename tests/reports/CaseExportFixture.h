@@ -3,6 +3,7 @@
 // A small case database for the case export: three cases worked out by hand
 // against the scoring fixture's norms, written as the program saves them.
 
+#include "support/SampleCase.h"
 #include "support/TempDir.h"
 
 #include "base/database/Database.h"
@@ -26,12 +27,15 @@ inline const QString Key = QStringLiteral("TOLK");
 // "02 Autisme" and secondary 1 "02 Autisme" (index 1).
 inline CaseEntries fullCase()
 {
-    CaseEntries c;
-    c.eap = "B07";
-    c.name = "Full";
-    c.birthYear = QString::number(SaveYear - 16);
-    c.schooling = 4;
-    c.typology = 2;
+    CaseEntries c =
+        sampleCase({.name = "Full",
+                    .team = "B07",
+                    .birthYear = QString::number(SaveYear - 16),
+                    .schooling = 4,
+                    .typology = 2,
+                    .typicalData = false,
+                    .answers = {{QString(18, u'1'), QString(19, u'2'), QString(21, u'0'),
+                                 QString(19, u'3'), "1010101010101010"}}});
     c.descriptive[0] = 2;
     c.descriptive[5] = 2;
     c.descriptive[6] = 1;
@@ -42,30 +46,30 @@ inline CaseEntries fullCase()
     c.externalResources[1] = "30";
     c.psychologistModules[2] = true;
     c.transport[0] = true;
-    c.answers = {QString(18, u'1'), QString(19, u'2'), QString(21, u'0'), QString(19, u'3'),
-                 "1010101010101010"};
     return c;
 }
 
 // Items 1 and 3 of HM and the first problem answer only; aged 16.
 inline CaseEntries blanksCase()
 {
-    CaseEntries c;
-    c.eap = "DVI";
-    c.name = "Blanks";
-    c.birthYear = QString::number(SaveYear - 16);
-    c.answers = {"1 1", "", "", "", "5"};
-    return c;
+    return sampleCase({.name = "Blanks",
+                       .team = "DVI",
+                       .birthYear = QString::number(SaveYear - 16),
+                       .schooling = 0,
+                       .typology = 0,
+                       .typicalData = false,
+                       .answers = {{"1 1", "", "", "", "5"}}});
 }
 
 // Nothing answered; aged 8.
 inline CaseEntries emptyCase()
 {
-    CaseEntries c;
-    c.eap = "T12";
-    c.name = "Cap";
-    c.birthYear = QString::number(SaveYear - 8);
-    return c;
+    return sampleCase({.name = "Cap",
+                       .birthYear = QString::number(SaveYear - 8),
+                       .schooling = 0,
+                       .typology = 0,
+                       .typicalData = false,
+                       .answers = std::array<QString, AnswerRowCount>{}});
 }
 
 // A case database in a scratch folder holding `cases` (references 1, 2, …).

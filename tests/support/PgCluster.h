@@ -1,11 +1,15 @@
 #pragma once
 
-// The test program's throwaway PostgreSQL cluster (PgServer.h), one per
-// test program: started when a test first asks for it, stopped and removed
-// by a GoogleTest environment when the program ends, whether its tests
-// passed or not.
+// The test program's throwaway PostgreSQL cluster (PgServer.h). Under
+// ctest, the run's one cluster (test_cluster.cpp), found through
+// TAVEX_TEST_CLUSTER: the program makes its databases there and drops them
+// when it ends. Run directly, a cluster of the program's own: started when a
+// test first asks for it, stopped and removed by a GoogleTest environment
+// when the program ends, whether its tests passed or not.
 
 #include "support/PgServer.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,14 +25,31 @@ public:
         static bool missing = false;
         if (!instance() && failure.isEmpty()) {
             auto cluster = std::unique_ptr<PgCluster>(new PgCluster);
-            if (cluster->start(&missing, &failure))
+            if (qEnvironmentVariableIsSet("TAVEX_TEST_CLUSTER")
+                    ? cluster->findRunsCluster(&missing, &failure)
+                    : cluster->start(&missing, &failure))
                 instance() = std::move(cluster);
         }
         *skip = missing;
         *why = failure;
         return instance().get();
     }
-    static void stopShared() { instance().reset(); }
+    static void stopShared()
+    {
+        // The run's cluster stays for the other programs, without our databases.
+        if (instance())
+            instance()->dropDatabases();
+        instance().reset();
+    }
+
+    // Held while a test changes what belongs to the whole cluster (roles):
+    // the run's cluster is shared with the tests running beside this one.
+    static std::unique_ptr<ClusterWideLock> lockClusterWide()
+    {
+        if (!instance())
+            return {};
+        return std::make_unique<ClusterWideLock>(*instance());
+    }
 
     // A new, empty database on the cluster: its libpq connection string.
     QString freshDatabase()
@@ -42,6 +63,25 @@ public:
 
 private:
     PgCluster() = default;
+
+    // The cluster the ctest run started: its folder, or "missing" and why,
+    // in the file the variable names.
+    bool findRunsCluster(bool *missing, QString *why)
+    {
+        QFile state(qEnvironmentVariable("TAVEX_TEST_CLUSTER"));
+        if (!state.open(QIODevice::ReadOnly)) {
+            *why = QStringLiteral("the run's cluster is not there (") + state.fileName()
+                   + QStringLiteral("): its set-up test did not run");
+            return false;
+        }
+        const QStringList lines = QString::fromUtf8(state.readAll()).split(u'\n');
+        if (lines.value(0) == QStringLiteral("missing")) {
+            *missing = true;
+            *why = lines.value(1);
+            return false;
+        }
+        return attach(lines.value(0), why);
+    }
 
     static std::unique_ptr<PgCluster> &instance()
     {

@@ -3,8 +3,10 @@
 // A throwaway PostgreSQL cluster: made by initdb in a temporary folder,
 // listening only on a Unix socket in that folder, stopped and removed with
 // the object. As root, initdb and the server refuse to run: they run as the
-// user postgres, who then owns the folder. For the tests (PgCluster.h) and
-// the benchmarks; no test framework here.
+// user postgres, who then owns the folder. Another process may use a running
+// cluster (attach) or take it over to stop it (adopt): a ctest run makes one
+// for all its server tests (test_cluster.cpp). For the tests (PgCluster.h)
+// and the benchmarks; no test framework here.
 
 #include <QByteArray>
 #include <QDir>
@@ -13,9 +15,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <algorithm>
 #include <libpq-fe.h>
+#include <memory>
 #ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
@@ -26,7 +30,12 @@ public:
     PgServer() = default;
     PgServer(const PgServer &) = delete;
     PgServer &operator=(const PgServer &) = delete;
-    ~PgServer() { stop(); }
+    ~PgServer()
+    {
+        stop();
+        if (m_removeWhenDone)
+            QDir(m_path).removeRecursively();
+    }
 
     // Initialises the cluster and starts its server, writing to disk as a
     // real server does only when `durable` (a benchmark's saves). False
@@ -49,10 +58,16 @@ public:
                                   "initdb); tools/dev.sh test installs it");
             return false;
         }
-        if (!m_folder.isValid()) {
-            *why = QStringLiteral("no temporary folder: ") + m_folder.errorString();
+        // As root under /tmp, which the user postgres can enter (root's own
+        // TMPDIR may not be); the socket's path must stay short anyway.
+        m_made =
+            std::make_unique<QTemporaryDir>((asRoot() ? QStringLiteral("/tmp") : QDir::tempPath())
+                                            + QStringLiteral("/tavex-pg-XXXXXX"));
+        if (!m_made->isValid()) {
+            *why = QStringLiteral("no temporary folder: ") + m_made->errorString();
             return false;
         }
+        m_path = m_made->path();
         if (asRoot()) {
             const passwd *postgres = getpwnam("postgres");
             if (!postgres) {
@@ -61,13 +76,12 @@ public:
                                       "the server as; tools/dev.sh test installs it");
                 return false;
             }
-            if (chown(m_folder.path().toLocal8Bit().constData(), postgres->pw_uid, postgres->pw_gid)
-                != 0) {
+            if (chown(m_path.toLocal8Bit().constData(), postgres->pw_uid, postgres->pw_gid) != 0) {
                 *why = QStringLiteral("cannot give the cluster folder to postgres");
                 return false;
             }
         }
-        const QString data = m_folder.filePath(QStringLiteral("data"));
+        const QString data = filePath(QStringLiteral("data"));
         if (!run(QStringLiteral("initdb"),
                  {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
@@ -77,18 +91,48 @@ public:
         // A socket in our folder and no TCP port at all; no fsync for a
         // cluster that dies with the program that made it.
         const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=''%3")
-                                    .arg(m_folder.path())
+                                    .arg(m_path)
                                     .arg(Port)
                                     .arg(durable ? QString() : QStringLiteral(" -F"));
         if (!run(QStringLiteral("pg_ctl"),
                  {QStringLiteral("-D"), data, QStringLiteral("-l"),
-                  m_folder.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
+                  filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
                   QStringLiteral("-w"), QStringLiteral("start")},
                  why))
             return false;
         m_running = true;
         return true;
 #endif
+    }
+
+    // Uses the running cluster another process made in `folder`, leaving
+    // it running and in place when done. False, saying why, when no server
+    // answers there.
+    bool attach(const QString &folder, QString *why)
+    {
+        m_bin = binaries();
+        m_path = folder;
+        PGconn *probe = PQconnectdb(conninfo(QStringLiteral("postgres")).toUtf8().constData());
+        const bool answers = PQstatus(probe) == CONNECTION_OK;
+        *why = QString::fromUtf8(PQerrorMessage(probe));
+        PQfinish(probe);
+        return answers;
+    }
+    // Takes over the cluster another process made in `folder`: stopped and
+    // its folder removed with this object, whether the server still runs.
+    void adopt(const QString &folder)
+    {
+        m_bin = binaries();
+        m_path = folder;
+        m_running = QFile::exists(filePath(QStringLiteral("data/postmaster.pid")));
+        m_removeWhenDone = true;
+    }
+    // Leaves the started cluster running and in place for other processes;
+    // one of them adopts it to stop it.
+    void leaveRunning()
+    {
+        m_made->setAutoRemove(false);
+        m_running = false;
     }
 
     // Stops the server at once; the folder goes with the object.
@@ -98,7 +142,7 @@ public:
             return;
         QString why;
         run(QStringLiteral("pg_ctl"),
-            {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+            {QStringLiteral("-D"), filePath(QStringLiteral("data")), QStringLiteral("-m"),
              QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
             &why);
         m_running = false;
@@ -106,23 +150,48 @@ public:
 
     // A new, empty database on the cluster: its libpq connection string;
     // empty, with the server's words in `error`, when it could not be made.
+    // Its name is unique on the cluster, whoever else makes databases there.
     QString freshDatabase(QString *error)
     {
-        const QString name = QStringLiteral("tavex_%1").arg(++m_databases);
-        const QString admin = conninfo(QStringLiteral("postgres"));
-        PGconn *conn = PQconnectdb(admin.toUtf8().constData());
-        PGresult *result = PQexec(conn, ("CREATE DATABASE " + name.toUtf8()).constData());
-        const bool made = PQresultStatus(result) == PGRES_COMMAND_OK;
-        *error = QString::fromUtf8(PQerrorMessage(conn));
-        PQclear(result);
-        PQfinish(conn);
-        return made ? conninfo(name) : QString();
+        const QString name = QStringLiteral("tavex_") + QUuid::createUuid().toString(QUuid::Id128);
+        if (!asSuperuser("CREATE DATABASE " + name.toUtf8(), error))
+            return {};
+        m_databases << name;
+        return conninfo(name);
     }
+    // Drops the databases freshDatabase made, with whoever is still on them.
+    void dropDatabases()
+    {
+        QString error;
+        for (const QString &name : std::as_const(m_databases))
+            asSuperuser("DROP DATABASE " + name.toUtf8() + " WITH (FORCE)", &error);
+        m_databases.clear();
+    }
+
+    // While the object lives, no other process holding one on this cluster
+    // changes what belongs to the whole cluster (roles, login rules).
+    class ClusterWideLock {
+    public:
+        explicit ClusterWideLock(const PgServer &server)
+            : m_conn(PQconnectdb(server.conninfo(QStringLiteral("postgres")).toUtf8().constData()))
+        {
+            PQclear(PQexec(m_conn, "SELECT pg_advisory_lock(1604)"));
+        }
+        ClusterWideLock(const ClusterWideLock &) = delete;
+        ClusterWideLock &operator=(const ClusterWideLock &) = delete;
+        // The session's end releases the lock.
+        ~ClusterWideLock() { PQfinish(m_conn); }
+
+    private:
+        PGconn *m_conn;
+    };
+
     // From now on `role` logs in over the socket only with its password
     // (SCRAM); every other role still logs in without one.
     bool requirePasswordFor(const QString &role)
     {
-        QFile rules(m_folder.filePath(QStringLiteral("data/pg_hba.conf")));
+        const ClusterWideLock rewriting(*this);
+        QFile rules(filePath(QStringLiteral("data/pg_hba.conf")));
         if (!rules.open(QIODevice::ReadOnly))
             return false;
         QByteArray text = rules.readAll();
@@ -152,15 +221,18 @@ public:
         return false;
     }
     // The socket folder, which is also the libpq host.
-    QString socketFolder() const { return m_folder.path(); }
+    QString socketFolder() const
+    {
+        return m_path;
+    }
     // Runs one of the server's own programs (pg_dump, pg_restore) on this
     // cluster, as the superuser, from the cluster's folder, where a file it
     // writes may go (the server's user can write there).
     bool runClient(const QString &program, QStringList arguments, QString *why) const
     {
-        arguments = QStringList{QStringLiteral("-h"), m_folder.path(), QStringLiteral("-p"),
-                                QString::number(Port), QStringLiteral("-U"),
-                                QStringLiteral("postgres")}
+        arguments = QStringList{QStringLiteral("-h"), m_path,
+                                QStringLiteral("-p"), QString::number(Port),
+                                QStringLiteral("-U"), QStringLiteral("postgres")}
                     + arguments;
         return run(program, arguments, why);
     }
@@ -169,9 +241,25 @@ private:
     QString conninfo(const QString &database) const
     {
         return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3")
-            .arg(m_folder.path())
+            .arg(m_path)
             .arg(Port)
             .arg(database);
+    }
+    QString filePath(const QString &name) const
+    {
+        return m_path + u'/' + name;
+    }
+
+    // One statement as the superuser on the maintenance database.
+    bool asSuperuser(const QByteArray &statement, QString *error) const
+    {
+        PGconn *conn = PQconnectdb(conninfo(QStringLiteral("postgres")).toUtf8().constData());
+        PGresult *result = PQexec(conn, statement.constData());
+        const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+        *error = QString::fromUtf8(PQerrorMessage(conn));
+        PQclear(result);
+        PQfinish(conn);
+        return done;
     }
 
     static QString binaries()
@@ -195,7 +283,7 @@ private:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         // The server user may not be able to enter the folder the test runs in.
-        process.setWorkingDirectory(m_folder.path());
+        process.setWorkingDirectory(m_path);
         if (asRoot())
             process.start(QStringLiteral("runuser"),
                           QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
@@ -222,11 +310,10 @@ private:
     }
 
     static constexpr int Port = 5432;
-    // As root under /tmp, which the user postgres can enter (root's own
-    // TMPDIR may not be); the socket's path must stay short anyway.
-    QTemporaryDir m_folder{(asRoot() ? QStringLiteral("/tmp") : QDir::tempPath())
-                           + QStringLiteral("/tavex-pg-XXXXXX")};
+    std::unique_ptr<QTemporaryDir> m_made; // the folder start() made
+    QString m_path;
     QString m_bin;
     bool m_running = false;
-    int m_databases = 0;
+    bool m_removeWhenDone = false;
+    QStringList m_databases;
 };

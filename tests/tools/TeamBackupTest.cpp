@@ -9,8 +9,9 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "casestore/ImportMarks.h"
-#include "startup/TeamServer.h"
 #include "support/PgCluster.h"
+#include "support/SampleCase.h"
+#include "support/TeamDatabase.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -24,21 +25,16 @@ QString databaseName(const QString &conninfo)
     return QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(conninfo).captured(1);
 }
 
-QString asUser(const QString &conninfo, const QString &user)
-{
-    return QString(conninfo).replace(QStringLiteral("user=postgres"), "user=" + user);
-}
-
+// Her cases: a few answers each, nothing else beyond the identification.
 CaseEntries aCase(const QString &name)
 {
-    CaseEntries c;
-    c.eap = "T07";
-    c.name = name;
-    c.birthYear = "2013";
-    c.schooling = 2;
-    c.typology = 1;
-    c.answers = {"0123", "3210", "0000", "3333", "0123"};
-    return c;
+    return sampleCase({.name = name,
+                       .team = "T07",
+                       .birthYear = "2013",
+                       .schooling = 2,
+                       .typology = 1,
+                       .typicalData = false,
+                       .answers = {{"0123", "3210", "0000", "3333", "0123"}}});
 }
 
 // Adds a case as a member's program does.
@@ -114,10 +110,11 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     const PgCluster *cluster = PgCluster::shared(&skip, &why);
     {
         auto owner = db::Database::connect(original);
-        ASSERT_TRUE(team::initTeamDatabase(*owner).ok);
-        team::addTeamLogin(*owner, "marta", "x", team::MemberRole);
+        setUpTeam(*owner, {"marta"});
     }
-    auto marta = db::Database::connect(asUser(original, "marta"));
+    if (HasFatalFailure())
+        return;
+    auto marta = db::Database::connect(asTeamUser(original, "marta"));
     const qint64 first = addCase(*marta, "Berta", QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
     const qint64 second = addCase(*marta, "Pol", QDateTime(QDate(2026, 12, 2), QTime(11, 0)));
     renameCase(*marta, first, "Berta Vila");
@@ -138,7 +135,7 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
         "pg_restore", {"--exit-on-error", "-d", databaseName(restored), dump}, &why))
         << why.toStdString();
 
-    auto copy = db::Database::connect(asUser(restored, "marta"));
+    auto copy = db::Database::connect(asTeamUser(restored, "marta"));
     const QString cases = "SELECT [Referència], Inicials, Versio, DesatPer FROM Alumne "
                           "ORDER BY [Referència]";
     EXPECT_EQ(copy->openQuery(cases)->readColumns({"Referència", "Inicials", "Versio", "DesatPer"}),

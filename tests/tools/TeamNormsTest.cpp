@@ -8,6 +8,7 @@
 #include "startup/TeamServer.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
+#include "support/TeamDatabase.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,8 @@ protected:
         TAVEX_PG_DATABASE(info);
         conninfo = info;
         owner = db::Database::connect(conninfo);
-        ASSERT_TRUE(team::initTeamDatabase(*owner).ok);
-        // Logins belong to the cluster: an earlier test may have made them.
-        team::addTeamLogin(*owner, "coord_barems", "x", team::CoordinatorRole);
-        team::addTeamLogin(*owner, "membre_barems", "x", team::MemberRole);
+        setUpTeam(*owner, {"coord_barems"}, team::CoordinatorRole);
+        setUpTeam(*owner, {"membre_barems"});
 
         illustrative = norms::generateIllustrativeNorms();
         norms::writeNormsCsv(illustrative, temp.path("illustratius"));
@@ -62,10 +61,8 @@ protected:
     ProgramRun load(const QString &user, const QStringList &arguments)
     {
         ProgramSettings settings;
-        settings.set = {
-            {"TAVEX_SERVIDOR",
-             QString(conninfo).replace("user=postgres", QStringLiteral("user=%1").arg(user))},
-            {"XDG_CONFIG_HOME", temp.path("config")}};
+        settings.set = {{"TAVEX_SERVIDOR", asTeamUser(conninfo, user)},
+                        {"XDG_CONFIG_HOME", temp.path("config")}};
         settings.unset = {"PGUSER", "PGPASSWORD"};
         return runBuiltProgram("tavex-barems", arguments, settings);
     }

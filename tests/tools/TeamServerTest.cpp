@@ -7,6 +7,7 @@
 #include "casestore/AlumneTable.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
+#include "support/TeamDatabase.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -18,15 +19,6 @@
 using namespace tavex;
 
 namespace {
-
-// `conninfo` with another login, quoted as libpq reads a value.
-QString asUser(const QString &conninfo, const QString &user)
-{
-    QString quoted = user;
-    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    return QString(conninfo).replace(QStringLiteral("user=postgres"),
-                                     QStringLiteral("user='%1'").arg(quoted));
-}
 
 // The relations of the database, their rights and the server's roles of
 // the team: what init may change.
@@ -55,14 +47,14 @@ protected:
         TAVEX_PG_DATABASE(info);
         conninfo = info;
         owner = db::Database::connect(conninfo);
-        const team::Outcome made = team::initTeamDatabase(*owner);
-        ASSERT_TRUE(made.ok) << made.text.toStdString();
+        setUpTeam(*owner, {});
     }
+    // Each test names its own logins: each must be new.
     std::unique_ptr<db::Database> login(const QString &user, const QString &role)
     {
         const team::Outcome added = team::addTeamLogin(*owner, user, "contrasenya", role);
         EXPECT_TRUE(added.ok) << added.text.toStdString();
-        return db::Database::connect(asUser(conninfo, user));
+        return db::Database::connect(asTeamUser(conninfo, user));
     }
     // The change log as the owner reads it: user, what, columns, one row each.
     QStringList changes(qint64 referencia)

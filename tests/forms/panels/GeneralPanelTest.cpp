@@ -326,6 +326,45 @@ TEST_F(GeneralPanel, ShowCaseThenReadEntriesGivesTheCaseBack)
     EXPECT_EQ(e.diningRoom, (std::array<bool, 2>{false, true}));
 }
 
+// A case's schooling and typology are stored as the place of their text in
+// the list: each stored value shows its text, letter for letter, and is
+// saved back as it was.
+TEST_F(GeneralPanel, EachStoredSchoolingAndTypologyShowsItsTextAndIsSavedBack)
+{
+    const struct {
+        int list;
+        int tavex::LoadedCase::*stored;
+        int tavex::CaseEntries::*saved;
+        QStringList texts; // by stored value
+    } lists[] = {
+        {DGenerals::SchoolingList,
+         &tavex::LoadedCase::schooling,
+         &tavex::CaseEntries::schooling,
+         {u8("1 Aula ordinària en CO"), u8("2 Unitat d'educació especial en CO"),
+          u8("3 Agrupament específic en CO"), u8("4 Escolaritat compartida"),
+          u8("5 Centre d'educació especial")}},
+        {DGenerals::TypologyList,
+         &tavex::LoadedCase::typology,
+         &tavex::CaseEntries::typology,
+         {u8("01 Sense dèficit"), u8("02 Dèficit intel·lectual"), u8("03 Dèficit visual"),
+          u8("04 Dèficit auditiu"), u8("05 Dèficit motriu"), u8("06 Altres")}},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.list);
+        EXPECT_EQ(general->Combo1(list.list)->count(), list.texts.size()) << "nothing more offered";
+        for (int value = 0; value < list.texts.size(); ++value) {
+            SCOPED_TRACE(value);
+            tavex::LoadedCase stored = sampleCase();
+            stored.*list.stored = value;
+            general->showCase(withStoredRow(stored));
+            EXPECT_EQ(general->Combo1(list.list)->currentText(), list.texts[value]);
+            tavex::CaseEntries entries;
+            general->readEntries(entries);
+            EXPECT_EQ(entries.*list.saved, value);
+        }
+    }
+}
+
 TEST_F(GeneralPanel, ShowCaseReplacesTicksAndShowsUnknownValuesAsStored)
 {
     struct Case {
