@@ -46,7 +46,7 @@ public:
         if (m_bin.isEmpty()) {
             *missing = true;
             *why = QStringLiteral("PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/"
-                                  "initdb); tools/dev.sh test installs it");
+                                  "initdb); scripts/dev.sh test installs it");
             return false;
         }
         if (!m_folder.isValid()) {
@@ -58,7 +58,7 @@ public:
             if (!postgres) {
                 *missing = true;
                 *why = QStringLiteral("running as root and there is no user postgres to run "
-                                      "the server as; tools/dev.sh test installs it");
+                                      "the server as; scripts/dev.sh test installs it");
                 return false;
             }
             if (chown(m_folder.path().toLocal8Bit().constData(), postgres->pw_uid, postgres->pw_gid)

@@ -3,7 +3,7 @@
 # compilers, NSIS and Wine as packages, and the source packages of Qt and of
 # every library the program links, unpacked into the cache folder. A second
 # run finds them there and downloads nothing.
-#   tools/windows/fetch-sources.sh [cache folder]   (default ~/.cache/tavex-windows)
+#   packaging/windows/fetch-sources.sh [cache folder]   (default ~/.cache/tavex-windows)
 set -euo pipefail
 
 cache=${1:-${TAVEX_WINDOWS_CACHE:-$HOME/.cache/tavex-windows}}

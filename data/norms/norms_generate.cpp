@@ -4,7 +4,7 @@
 #include "base/text/CNumbers.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
-#include "tools/ToolText.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,9 +11,9 @@
 #include "base/keys/TerminalKey.h"
 #include "base/text/CNumbers.h"
 #include "startup/TeamServer.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 

@@ -12,9 +12,9 @@
 #include "base/text/CNumbers.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>

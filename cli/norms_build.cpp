@@ -24,8 +24,8 @@
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsJet.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -10,8 +10,8 @@
 #include "base/keys/ProcessHardening.h"
 #include "base/keys/TerminalKey.h"
 #include "base/text/CNumbers.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolText.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

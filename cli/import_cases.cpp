@@ -33,9 +33,9 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/SourceOpening.h"
 #include "casestore/AlumneTable.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "base/keys/ProcessHardening.h"
 #include "base/text/CNumbers.h"
 #include "casestore/AlumneTable.h"
-#include "tools/ToolText.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
