@@ -8,6 +8,7 @@
 //   bench_scoring [runs]      default: 201 runs
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/CaseAnswers.h"
@@ -66,7 +67,7 @@ double medianMs(int runs, const std::vector<StoredCase> &cases,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 201;
+    const int runs = bench::benchArgs(argc, argv, 201, {}).runs;
 
     QTemporaryDir temp;
     const auto barems =
