@@ -121,10 +121,9 @@ int main(int argc, char **argv)
     const int runs = bench::benchArgs(argc, argv, 21, {}).runs;
     const PanelSize panel = panelOn1920x1080();
 
-    const DadesResultats results{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
-                                 puntuacions(),
-                                 centilsPerEdat()};
-    const DadesGrafics graph{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
+    const DadesResultats results{
+        {QStringLiteral("Alumne de prova"), 11, 2015}, puntuacions(), centilsPerEdat()};
+    const DadesGrafics graph{{QStringLiteral("Alumne de prova"), 11, 2015},
                              1,
                              171.0,
                              distribucio(150, 30),

@@ -70,8 +70,8 @@ int main(int argc, char **argv)
         const LoadedCase loaded = readCase(*rows);
         CaseEntries entries;
         entries.eap = loaded.eap;
-        entries.name = loaded.name;
-        entries.birthYear = QString::number(loaded.birthYear);
+        entries.name = loaded.heading.name;
+        entries.birthYear = QString::number(*loaded.heading.birthYear);
         entries.answers = loaded.answers;
 
         QElapsedTimer timer;
@@ -84,8 +84,7 @@ int main(int argc, char **argv)
 
         timer.restart();
         const reports::ResultsReport report =
-            scoring::scoreCase({loaded.name, loaded.age, entries.birthYear},
-                               scoring::readItemAnswers(*rows), barems.get());
+            scoring::scoreCase(loaded.heading, scoring::readItemAnswers(*rows), barems.get());
         scoringMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const auto outcomes = reports::printResults(nullptr, pdfFolder, who, report,
