@@ -93,30 +93,32 @@ QString CaseController::ageQuestion(int storedAge, int newAge)
 
 QString CaseController::deleteQuestion(const LoadedCase &stored)
 {
-    const QString saved = stored.savedAt
-                              ? QStringLiteral(" (desat el %1)").arg(savedDateText(stored.savedAt))
-                              : QString();
+    const QString saved =
+        stored.heading.savedAt
+            ? QStringLiteral(" (desat el %1)").arg(savedDateText(stored.heading.savedAt))
+            : QString();
     return QStringLiteral("Voleu esborrar definitivament el cas %1 de %2%3? Aquesta acció no es "
                           "pot desfer.")
-        .arg(caseLabel(stored.eap, stored.referencia), stored.name, saved);
+        .arg(stored.heading.label, stored.heading.name, saved);
 }
 
 int CaseController::ageYear(std::optional<int> birthYear, int current)
 {
     // A case stored with no valid age or birth year is given one from its
     // birth year; a birth year that is no year gives none.
-    if (!m_stored || !m_stored->age || !birthYear)
+    if (!m_stored || !m_stored->heading.edatCas || !birthYear)
         return current;
     const auto storedBirth = storedWholeWithin(storedColumn(alumne::AnyNaix), LargestYear);
     if (!storedBirth)
         return current;
     // The year of the assessment, as stored: a corrected birth year keeps it.
-    const int assessed = *storedBirth + *m_stored->age;
+    const int assessed = *storedBirth + *m_stored->heading.edatCas;
     if (assessed == current)
         return current;
     const int newAge = current - *birthYear;
-    const MessageBox::Button answer = MessageBox::question(
-        m_dialogParent, saveTitle(), ageQuestion(*m_stored->age, newAge), MessageBox::No);
+    const MessageBox::Button answer =
+        MessageBox::question(m_dialogParent, saveTitle(),
+                             ageQuestion(*m_stored->heading.edatCas, newAge), MessageBox::No);
     return answer == MessageBox::Yes ? current : assessed;
 }
 
@@ -175,7 +177,7 @@ bool CaseController::save(Target target)
                 row->setField(column, value);
             if (birthYear) {
                 const int age = year - *birthYear;
-                if (birthChanged || !m_stored->age || age != *m_stored->age)
+                if (birthChanged || !m_stored->heading.edatCas || age != *m_stored->heading.edatCas)
                     row->setField(alumne::Edat, age);
             }
             row->setField(alumne::DataDesat, storedSaveMoment(now));
@@ -266,13 +268,8 @@ bool CaseController::CarregaCas(qint64 reference)
 void CaseController::scoreStoredCase(const LoadedCase &stored)
 {
     m_stored = stored;
-    scoring::CaseHeading heading;
-    heading.nom = stored.name;
-    heading.cas = caseLabel(stored.eap, stored.referencia);
-    heading.desat = stored.savedAt;
-    heading.edatCas = stored.age;
-    heading.anyNaixement = QString::number(stored.birthYear);
-    m_result = scoring::scoreCase(heading, scoring::readItemAnswers(stored.row), m_state.BDBarems);
+    m_result =
+        scoring::scoreCase(stored.heading, scoring::readItemAnswers(stored.row), m_state.BDBarems);
     ++m_scorings;
 }
 

@@ -1,26 +1,22 @@
 #pragma once
 
-#include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace tavex::bench {
 
-// A bench's command line: `bench [runs [cases ...]]`, each missing part
-// taken from the defaults.
+// A bench's command line: `bench [runs [cases ...]]`, or `bench [runs]` for
+// a bench that takes no numbers of cases, or `bench [cases ...]` for one that
+// takes no number of runs; each missing part taken from the defaults, each
+// number at least 1. "--help" shows that usage and ends the bench; an option
+// or a word that is not a number ends it with the usage on the error output
+// (exit status 2), as the tools' command lines do.
 struct BenchArgs {
     int runs;
     std::vector<int> counts;
 };
 
-inline BenchArgs benchArgs(int argc, char **argv, int runs, std::vector<int> counts)
-{
-    BenchArgs args{argc > 1 ? std::max(1, std::atoi(argv[1])) : runs, {}};
-    for (int i = 2; i < argc; ++i)
-        args.counts.push_back(std::atoi(argv[i]));
-    if (args.counts.empty())
-        args.counts = std::move(counts);
-    return args;
-}
+// `runs` 0: the bench takes no number of runs; `counts` empty: no numbers of
+// cases.
+BenchArgs benchArgs(int argc, char **argv, int runs, std::vector<int> counts);
 
 } // namespace tavex::bench

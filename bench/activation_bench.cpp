@@ -10,6 +10,7 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "base/datafolder/Session.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "results/panels/Grafics.h"
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
+    const int runs = bench::benchArgs(argc, argv, 41, {}).runs;
 
     QTemporaryDir temp;
     const QString casesPath = temp.filePath("TAVEX-Kelmar.mdb");

@@ -2,11 +2,12 @@
 // 100,000 cases: what they add to a start and to an end. Medians of the runs.
 //
 //   bench_datacheck [runs]
-#include "CaseGenerator.h"
 #include "base/database/Database.h"
 #include "base/database/QuickCheck.h"
 #include "base/database/Recordset.h"
 #include "base/datafolder/AppPaths.h"
+#include "bench/BenchArgs.h"
+#include "bench/CaseGenerator.h"
 #include "startup/StartUp.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ void row(const char *what, double ms)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = tavex::bench::benchArgs(argc, argv, 5, {}).runs;
     const QString key = tavex::caseDatabasePassword();
 
     QTemporaryDir temp;

@@ -7,6 +7,7 @@
 //
 //   bench_export [cases…]      default: 1000 100000
 #include "base/database/Database.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "bench/ProcessUsage.h"
 #include "reports/CaseExport.h"
@@ -23,11 +24,7 @@ using namespace tavex;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::max(1, std::atoi(argv[i])));
-    if (counts.empty())
-        counts = {1000, 100000};
+    const std::vector<int> counts = bench::benchArgs(argc, argv, 0, {1000, 100000}).counts;
 
     QTemporaryDir temp;
     const auto barems =

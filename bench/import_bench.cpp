@@ -8,6 +8,7 @@
 //   bench_import [cases…]      default: 10000 100000
 #include "base/database/Database.h"
 #include "base/datafolder/AppPaths.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "bench/ProcessUsage.h"
 #include "caseimport/CaseImport.h"
@@ -27,11 +28,7 @@ using namespace tavex;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::max(1, std::atoi(argv[i])));
-    if (counts.empty())
-        counts = {10000, 100000};
+    const std::vector<int> counts = bench::benchArgs(argc, argv, 0, {10000, 100000}).counts;
 
     std::printf("%-8s %-8s %10s %12s %12s %14s\n", "cases", "step", "seconds", "CPU seconds",
                 "ms per case", "peak RSS (MB)");

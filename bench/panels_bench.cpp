@@ -6,6 +6,7 @@
 //
 //   bench_panels [runs]      default: 21 runs
 #include "base/drawing/PictureSurface.h"
+#include "bench/BenchArgs.h"
 #include "results/CentilGraph.h"
 #include "results/ProfileChart.h"
 #include "results/ResultsSheet.h"
@@ -117,13 +118,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int runs = bench::benchArgs(argc, argv, 21, {}).runs;
     const PanelSize panel = panelOn1920x1080();
 
-    const DadesResultats results{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
-                                 puntuacions(),
-                                 centilsPerEdat()};
-    const DadesGrafics graph{{QStringLiteral("Alumne de prova"), 11, QStringLiteral("2015")},
+    const DadesResultats results{
+        {QStringLiteral("Alumne de prova"), 11, 2015}, puntuacions(), centilsPerEdat()};
+    const DadesGrafics graph{{QStringLiteral("Alumne de prova"), 11, 2015},
                              1,
                              171.0,
                              distribucio(150, 30),

@@ -7,6 +7,7 @@
 //   bench_reports [runs]      default: 9 runs
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
@@ -50,7 +51,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = bench::benchArgs(argc, argv, 9, {}).runs;
 
     QTemporaryDir temp;
     const QString casesPath = temp.filePath("TAVEX-Kelmar.mdb");
@@ -69,8 +70,8 @@ int main(int argc, char **argv)
         const LoadedCase loaded = readCase(*rows);
         CaseEntries entries;
         entries.eap = loaded.eap;
-        entries.name = loaded.name;
-        entries.birthYear = QString::number(loaded.birthYear);
+        entries.name = loaded.heading.name;
+        entries.birthYear = QString::number(*loaded.heading.birthYear);
         entries.answers = loaded.answers;
 
         QElapsedTimer timer;
@@ -83,8 +84,7 @@ int main(int argc, char **argv)
 
         timer.restart();
         const reports::ResultsReport report =
-            scoring::scoreCase({loaded.name, loaded.age, entries.birthYear},
-                               scoring::readItemAnswers(*rows), barems.get());
+            scoring::scoreCase(loaded.heading, scoring::readItemAnswers(*rows), barems.get());
         scoringMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const auto outcomes = reports::printResults(nullptr, pdfFolder, who, report,

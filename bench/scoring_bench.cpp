@@ -8,6 +8,7 @@
 //   bench_scoring [runs]      default: 201 runs
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/CaseAnswers.h"
@@ -66,7 +67,7 @@ double medianMs(int runs, const std::vector<StoredCase> &cases,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 201;
+    const int runs = bench::benchArgs(argc, argv, 201, {}).runs;
 
     QTemporaryDir temp;
     const auto barems =
@@ -82,21 +83,21 @@ int main(int argc, char **argv)
     std::vector<StoredCase> scored = cases;
     for (StoredCase &c : scored)
         c.scores = scoring::CalculaPuntuacions(c.answers, c.edat, *barems);
-    const double byAge = medianMs(
-        runs, scored, [&](const StoredCase &c) { scoring::centilsPerEdat(c.scores, *barems); });
-    const double predictions = medianMs(runs, cases, [&](const StoredCase &c) {
-        scoring::prediccions(c.answers, c.edat, *barems);
+    const double byAge = medianMs(runs, scored, [&](const StoredCase &c) {
+        scoring::lookUpCentilsPerEdat(c.scores, *barems);
     });
+    const double predictions = medianMs(
+        runs, cases, [&](const StoredCase &c) { scoring::predict(c.answers, c.edat, *barems); });
     const double distributions = medianMs(runs, cases, [&](const StoredCase &c) {
         for (int scale = 1; scale <= norms::ScaleCount; ++scale)
-            scoring::distribucio(*barems, scale, norms::edatBarem(c.edat));
+            scoring::distribucioAt(*barems, scale, norms::edatBarem(c.edat));
     });
     const double whole = medianMs(runs, cases, [&](const StoredCase &c) {
         const scoring::Puntuacions p = scoring::CalculaPuntuacions(c.answers, c.edat, *barems);
-        scoring::centilsPerEdat(p, *barems);
-        scoring::prediccions(c.answers, c.edat, *barems);
+        scoring::lookUpCentilsPerEdat(p, *barems);
+        scoring::predict(c.answers, c.edat, *barems);
         for (int scale = 1; scale <= norms::ScaleCount; ++scale)
-            scoring::distribucio(*barems, scale, norms::edatBarem(c.edat));
+            scoring::distribucioAt(*barems, scale, norms::edatBarem(c.edat));
     });
 
     std::printf("scoring one case, median of %d runs: scores %.3f ms | centiles by age %.3f ms | "

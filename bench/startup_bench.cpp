@@ -6,6 +6,7 @@
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
 #include "base/datafolder/AppPaths.h"
+#include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = tavex::bench::benchArgs(argc, argv, 15, {}).runs;
 
     QTemporaryDir temp;
     const QString norms = tavex::bench::copyNorms(TAVEX_BIN_DIR "/Barems.mdb", temp.path());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "casestore/AnswerRows.h"
+#include "casestore/CaseHeading.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,8 +42,7 @@ struct CaseEntries {
 struct LoadedCase {
     qint64 referencia = 0; // the case number
     QString eap;
-    QString name;
-    int birthYear = 0;
+    CaseHeading heading; // its name, age, birth year, label and last save
     int schooling = 0;
     int typology = 0;
     std::array<qint64, 9> internalResources{};
@@ -53,8 +53,6 @@ struct LoadedCase {
     bool diningRoom = false;     // GC04
     std::array<int, 19> descriptive{};
     std::array<QString, AnswerRowCount> answers; // rebuilt, a blank for each empty item
-    std::optional<int> age;           // Edat, whole years; none when the stored value is no age
-    std::optional<QDateTime> savedAt; // DataDesat; none for a case saved before it existed
     // Every column of the row as stored, read once: what the scoring and
     // the answers file take, unchanged by what the panels show.
     std::vector<QVariant> row;

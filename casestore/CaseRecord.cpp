@@ -73,9 +73,11 @@ LoadedCase readCase(const db::Recordset &recordset)
     const auto field = [&row = loaded.row](int column) { return storedColumn(row, column); };
     // Files of earlier versions or other programs may hold what a save drops.
     loaded.referencia = storedNumber(field(Referencia));
-    loaded.name = storedName(field(Inicials).toString());
     loaded.eap = field(EAP).toString();
-    loaded.birthYear = int(storedNumber(field(AnyNaix)));
+    CaseHeading &heading = loaded.heading;
+    heading.name = storedName(field(Inicials).toString());
+    heading.birthYear = int(storedNumber(field(AnyNaix)));
+    heading.label = caseLabel(loaded.eap, loaded.referencia);
     loaded.schooling = int(storedNumber(field(TEscol)));
     loaded.typology = int(storedNumber(field(TCas)));
     for (int i = 0; i < 9; ++i)
@@ -103,9 +105,9 @@ LoadedCase readCase(const db::Recordset &recordset)
         }
         loaded.answers[k] = answers;
     }
-    loaded.age = storedAge(field(Edat));
+    heading.edatCas = storedAge(field(Edat));
     if (columns > DataDesat)
-        loaded.savedAt = savedMoment(field(DataDesat));
+        heading.savedAt = savedMoment(field(DataDesat));
     return loaded;
 }
 

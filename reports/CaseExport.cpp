@@ -30,7 +30,7 @@ namespace tavex::reports {
 ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<int> edatCas,
                              scoring::NormReader &barems)
 {
-    scoring::CaseHeading stored;
+    CaseHeading stored;
     stored.edatCas = edatCas;
     const scoring::CaseResult result = scoring::scoreCase(stored, answers, barems);
     if (result.normsFailure)
@@ -51,7 +51,7 @@ ExportFigures scoreForExport(const scoring::ItemAnswers &answers, std::optional<
         if (prediction.index) // no prognosis without an index
             figures.positiu[t] = prediction.positiu;
     }
-    figures.blancs = result.blancs.perBlock;
+    figures.blanks = result.blanks.perBlock;
     return figures;
 }
 
@@ -341,7 +341,7 @@ std::vector<Cell> caseRow(const db::Cursor &row, scoring::NormReader &barems,
             cells.push_back(Cell::of(figures.centilsPerEdat[s][a]));
         cells.push_back(Cell::of(figures.centilsPerEdat[s][0]));
     }
-    for (int blanks : figures.blancs)
+    for (int blanks : figures.blanks)
         cells.push_back(Cell::of(double(blanks)));
     for (std::size_t t = 1; t <= std::size_t(norms::TypeCount); ++t) {
         cells.push_back(figures.index[t] ? Cell::ofSingle(*figures.index[t]) : Cell::empty());

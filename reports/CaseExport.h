@@ -68,7 +68,7 @@ struct ExportFigures {
                scoring::AgeChartScales + 1>
         centilsPerEdat{};
     // HM, HS, HVP, HVC, PC.
-    std::array<int, scoring::AnswerBlocks> blancs{};
+    std::array<int, scoring::AnswerBlocks> blanks{};
     std::array<std::optional<float>, norms::TypeCount + 1> index{};
     std::array<std::optional<bool>, norms::TypeCount + 1> positiu{};
 };

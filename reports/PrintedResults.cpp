@@ -271,7 +271,7 @@ void drawCentilGraphPage(Surface &surface, const ResultsReport &report)
 
     // Illustrative norms are said on a line of their own over the bands.
     double lead = 0;
-    if (report.baremsIllustratius) {
+    if (report.illustrativeNorms) {
         surface.ForeColor = results::NoticeRed;
         surface.Font.Bold = true;
         printAt(surface, results::illustrativeNotice(), gl, 0);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/drawing/Surface.h"
+#include "casestore/CaseHeading.h"
 #include "results/CaseNotices.h"
-#include "scoring/CaseHeading.h"
 
 #include <vector>
 

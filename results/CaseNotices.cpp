@@ -33,7 +33,7 @@ QString unsavedNotice()
     return QStringLiteral("Hi ha canvis sense desar: es mostren els resultats del cas desat.");
 }
 
-QString avisForaDeRang(const std::vector<int> &items)
+QString outOfRangeNotice(const std::vector<int> &items)
 {
     QStringList numbers;
     for (int item : items)
@@ -52,7 +52,7 @@ std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)
     std::vector<Notice> notices;
     if (!result.heading.edatCas)
         notices.push_back({avisSenseEdat(), true});
-    if (result.baremsIllustratius)
+    if (result.illustrativeNorms)
         notices.push_back({illustrativeNotice(), true});
     if (unsavedEdits)
         notices.push_back({unsavedNotice(), false});
@@ -62,9 +62,9 @@ std::vector<Notice> panelNotices(const CaseResult &result, bool unsavedEdits)
 std::vector<Notice> headingNotices(const CaseResult &result, bool unsavedEdits)
 {
     std::vector<Notice> notices;
-    if (const std::vector<int> bad = itemsForaDeRang(result.answers); !bad.empty())
-        notices.push_back({avisForaDeRang(bad), true});
-    if (const QString blanks = blanksNotice(result.blancs); !blanks.isEmpty())
+    if (const std::vector<int> bad = itemsOutOfRange(result.answers); !bad.empty())
+        notices.push_back({outOfRangeNotice(bad), true});
+    if (const QString blanks = blanksNotice(result.blanks); !blanks.isEmpty())
         notices.push_back({blanks, false});
     for (Notice &notice : panelNotices(result, unsavedEdits))
         notices.push_back(std::move(notice));

@@ -23,7 +23,7 @@ QString illustrativeNotice();
 // On the panels while the forms hold edits not yet saved.
 QString unsavedNotice();
 // "El cas té respostes fora de rang: ítems k, …" for `items` (not empty).
-QString avisForaDeRang(const std::vector<int> &items);
+QString outOfRangeNotice(const std::vector<int> &items);
 // What the results say of a case whose stored age is no age.
 QString avisSenseEdat();
 

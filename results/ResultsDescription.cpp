@@ -20,11 +20,11 @@ QString centilOrMissing(const std::optional<int> &c)
 
 QString headingNameLine(const CaseHeading &heading)
 {
-    QString line = QStringLiteral("Nom: ") + storedName(heading.nom);
+    QString line = QStringLiteral("Nom: ") + storedName(heading.name);
     // Two assessments of one pupil are told apart by their number and date.
-    if (!heading.cas.isEmpty())
+    if (!heading.label.isEmpty())
         line += QStringLiteral("   (cas %1, desat el %2)")
-                    .arg(heading.cas, savedDateText(heading.desat));
+                    .arg(heading.label, savedDateText(heading.savedAt));
     return line;
 }
 
@@ -34,7 +34,8 @@ QString headingAgeLine(const CaseHeading &heading)
                             ? QString::number(*heading.edatCas) + QStringLiteral(" anys")
                             : missingFigure();
     return QStringLiteral("Edat d'avaluació: ") + age + QStringLiteral(" (any de naixement: ")
-           + heading.anyNaixement + QStringLiteral(")");
+           + (heading.birthYear ? QString::number(*heading.birthYear) : QString())
+           + QStringLiteral(")");
 }
 
 QString descripcioResultats(const CaseHeading &heading, const std::vector<Notice> &notices,

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "casestore/CaseHeading.h"
 #include "results/CaseNotices.h"
-#include "scoring/CaseHeading.h"
 #include "scoring/ScoreTypes.h"
 
 #include <vector>

@@ -44,7 +44,7 @@ ItemAnswers readItemAnswers(const std::vector<QVariant> &storedRow)
     return answers;
 }
 
-std::vector<int> itemsForaDeRang(const ItemAnswers &answers)
+std::vector<int> itemsOutOfRange(const ItemAnswers &answers)
 {
     std::vector<int> items;
     for (int item = 1; item <= norms::ItemCount; ++item)

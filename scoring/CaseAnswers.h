@@ -25,6 +25,6 @@ ItemAnswers readItemAnswers(const std::vector<QVariant> &storedRow);
 std::optional<int> storedAnswer(const QVariant &value, int item);
 
 // The items holding NoAnswer, in order.
-std::vector<int> itemsForaDeRang(const ItemAnswers &answers);
+std::vector<int> itemsOutOfRange(const ItemAnswers &answers);
 
 } // namespace tavex::scoring

@@ -40,7 +40,7 @@ CaseResult scoreWith(const CaseHeading &stored, const ItemAnswers &answers, Norm
     CaseResult result;
     result.heading = stored;
     result.answers = answers;
-    result.blancs = countBlanks(answers);
+    result.blanks = countBlanks(answers);
     if (!stored.edatCas)
         return result; // no age to score at: no figure at all, and the notice says why
     // The direct scores need only the answers: a damaged norms file still shows them.
@@ -48,21 +48,21 @@ CaseResult scoreWith(const CaseHeading &stored, const ItemAnswers &answers, Norm
     if (!barems)
         return result; // no norms to score against: only the direct scores
     try {
-        result.baremsIllustratius = barems->illustrative();
+        result.illustrativeNorms = barems->illustrative();
         const int edatCas = *stored.edatCas;
         result.puntuacions = CalculaPuntuacions(answers, edatCas, *barems);
-        result.centilsPerEdat = centilsPerEdat(result.puntuacions, *barems);
-        result.prediccions = prediccions(answers, edatCas, *barems);
+        result.centilsPerEdat = lookUpCentilsPerEdat(result.puntuacions, *barems);
+        result.prediccions = predict(answers, edatCas, *barems);
         const int edat = norms::edatBarem(edatCas);
         for (int s = 1; s <= norms::ScaleCount; ++s) {
-            result.edat[std::size_t(s)] = barems->distribucio(s, edat);
-            result.poblacio[std::size_t(s)] = barems->distribucio(s, norms::PopulationAge);
+            result.edat[std::size_t(s)] = barems->distribucioAt(s, edat);
+            result.poblacio[std::size_t(s)] = barems->distribucioAt(s, norms::PopulationAge);
         }
     } catch (const db::DbError &error) {
         CaseResult partial;
         partial.heading = stored;
         partial.answers = answers;
-        partial.blancs = result.blancs;
+        partial.blanks = result.blanks;
         partial.puntuacions.directa = directScores(answers);
         partial.normsFailure = error;
         return partial;

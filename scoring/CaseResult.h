@@ -2,7 +2,7 @@
 
 #include "base/database/DbError.h"
 #include "casestore/AnswerRows.h"
-#include "scoring/CaseHeading.h"
+#include "casestore/CaseHeading.h"
 #include "scoring/NormReader.h"
 #include "scoring/ScoreTypes.h"
 
@@ -41,8 +41,8 @@ struct CaseResult {
     // age and in the whole population.
     std::array<Distribucio, norms::ScaleCount + 1> edat;
     std::array<Distribucio, norms::ScaleCount + 1> poblacio;
-    BlankCounts blancs;
-    bool baremsIllustratius = false;
+    BlankCounts blanks;
+    bool illustrativeNorms = false;
     // Set when the norms could not be read: then only the direct scores and
     // the blank counts are known.
     std::optional<db::DbError> normsFailure;

@@ -39,7 +39,7 @@ std::vector<int> centilIncrements(const std::vector<double> &centils)
     return increments;
 }
 
-Distribucio distribucio(db::Database &barems, int scaleIndex, int age)
+Distribucio distribucioAt(db::Database &barems, int scaleIndex, int age)
 {
     Distribucio distribution;
     if (scaleIndex < 1 || scaleIndex > norms::ScaleCount)

@@ -17,7 +17,7 @@ namespace tavex::scoring {
 // the first row itself, capped. Mean and deviation are those of the scale at
 // that age. Without norm rows the increments are empty; without a Gauss row
 // the mean and deviation are, and a deviation not greater than 0 is empty.
-Distribucio distribucio(db::Database &barems, int scaleIndex, int age);
+Distribucio distribucioAt(db::Database &barems, int scaleIndex, int age);
 
 // The increments of a series of centiles in direct-score order, as above.
 std::vector<int> centilIncrements(const std::vector<double> &centils);

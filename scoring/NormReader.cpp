@@ -42,10 +42,10 @@ const std::array<GaussValues, norms::ScaleCount + 1> &NormReader::gaussAt(int ed
     return remembered(m_gauss, edat, [&] { return scoring::gaussAt(m_barems, edat); });
 }
 
-const Distribucio &NormReader::distribucio(int scaleIndex, int age)
+const Distribucio &NormReader::distribucioAt(int scaleIndex, int age)
 {
     return remembered(m_distributions, std::pair{scaleIndex, age},
-                      [&] { return scoring::distribucio(m_barems, scaleIndex, age); });
+                      [&] { return scoring::distribucioAt(m_barems, scaleIndex, age); });
 }
 
 const PredictorsAtAge &NormReader::predictorsAt(int edat)

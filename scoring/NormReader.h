@@ -25,7 +25,7 @@ public:
 
     std::vector<std::optional<double>> centils(const std::vector<CentilKey> &keys);
     const std::array<GaussValues, norms::ScaleCount + 1> &gaussAt(int edat);
-    const Distribucio &distribucio(int scaleIndex, int age);
+    const Distribucio &distribucioAt(int scaleIndex, int age);
     const PredictorsAtAge &predictorsAt(int edat);
     bool illustrative();
 

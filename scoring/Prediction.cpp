@@ -41,11 +41,11 @@ bool isPositive(float index, float refPositiva, float errorPrediccio)
     return false;
 }
 
-Prediccions prediccions(const ItemAnswers &answers, int edatCas, NormReader &barems)
+Prediccions predict(const ItemAnswers &answers, int edatCas, NormReader &barems)
 {
     Prediccions predictions{};
     // Every item may enter a prediction: one that is no answer leaves none.
-    if (!itemsForaDeRang(answers).empty())
+    if (!itemsOutOfRange(answers).empty())
         return predictions;
     const PredictorsAtAge &rows = barems.predictorsAt(norms::edatBarem(edatCas));
     for (int type = 1; type <= norms::TypeCount; ++type) {
@@ -64,10 +64,10 @@ Prediccions prediccions(const ItemAnswers &answers, int edatCas, NormReader &bar
     return predictions;
 }
 
-Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems)
+Prediccions predict(const ItemAnswers &answers, int edatCas, db::Database &barems)
 {
     NormReader reader(barems);
-    return prediccions(answers, edatCas, reader);
+    return predict(answers, edatCas, reader);
 }
 
 std::optional<float> barFactor(const Prediccio &prediction)

@@ -22,8 +22,8 @@ namespace tavex::scoring {
 // threshold, or both positive and the index is above it; otherwise negative.
 // A type without its Predictors row has every value empty. `positiu` is
 // only meaningful with an index.
-Prediccions prediccions(const ItemAnswers &answers, int edatCas, NormReader &barems);
-Prediccions prediccions(const ItemAnswers &answers, int edatCas, db::Database &barems);
+Prediccions predict(const ItemAnswers &answers, int edatCas, NormReader &barems);
+Prediccions predict(const ItemAnswers &answers, int edatCas, db::Database &barems);
 
 // Whether the prediction is positive, by the rule above.
 bool isPositive(float index, float refPositiva, float errorPrediccio);

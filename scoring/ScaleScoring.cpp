@@ -76,7 +76,7 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, NormRead
     return scores;
 }
 
-CentilsPerEdat centilsPerEdat(const Puntuacions &scores, NormReader &barems)
+CentilsPerEdat lookUpCentilsPerEdat(const Puntuacions &scores, NormReader &barems)
 {
     // Column 0 is the population; column a - 2 the norm age a.
     const auto column = [](int edat) { return edat == norms::PopulationAge ? 0 : edat - 2; };
@@ -100,10 +100,10 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Data
     return CalculaPuntuacions(answers, edatCas, reader);
 }
 
-CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems)
+CentilsPerEdat lookUpCentilsPerEdat(const Puntuacions &scores, db::Database &barems)
 {
     NormReader reader(barems);
-    return centilsPerEdat(scores, reader);
+    return lookUpCentilsPerEdat(scores, reader);
 }
 
 } // namespace tavex::scoring

@@ -30,7 +30,7 @@ Puntuacions CalculaPuntuacions(const ItemAnswers &answers, int edatCas, db::Data
 // `scores` at every norm age 3..16 and in the population, rounded to a whole
 // number (a half to the even neighbour); the same rules for scores beyond
 // the rows and missing rows. A scale without a direct score has none.
-CentilsPerEdat centilsPerEdat(const Puntuacions &scores, NormReader &barems);
-CentilsPerEdat centilsPerEdat(const Puntuacions &scores, db::Database &barems);
+CentilsPerEdat lookUpCentilsPerEdat(const Puntuacions &scores, NormReader &barems);
+CentilsPerEdat lookUpCentilsPerEdat(const Puntuacions &scores, db::Database &barems);
 
 } // namespace tavex::scoring

@@ -280,7 +280,8 @@ void DGenerals::showCase(const LoadedCase &loaded)
 {
     using namespace alumne;
     const auto stored = [&loaded](int column) { return storedColumn(loaded.row, column); };
-    showIdentification(loaded.name, stored(AnyNaix), stored(EAP), stored(TEscol), stored(TCas));
+    showIdentification(loaded.heading.name, stored(AnyNaix), stored(EAP), stored(TEscol),
+                       stored(TCas));
 
     for (int i = 0; i < InternalCount; ++i)
         m_internal[std::size_t(i)]->setText(resourceText(stored(FirstInternalResource + i)));

@@ -1,4 +1,4 @@
-; Windows installer of TAVEX Anàlisi. Built by tools/windows/make-installer.sh,
+; Windows installer of TAVEX Anàlisi. Built by packaging/windows/make-installer.sh,
 ; which passes VERSION, STAGE (the gathered files), OUTFILE and REMOVALS
 ; (the uninstaller's list of the installed files).
 ; Installs for the current user by default (no administrator needed), or for

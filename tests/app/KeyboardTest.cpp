@@ -131,9 +131,9 @@ TEST_F(Keyboard, AWholeNewCaseIsTypedAndSavedWithKeysOnly)
 
     auto row = database->openQuery("SELECT * FROM Alumne", {});
     const tavex::LoadedCase stored = tavex::readCase(*row);
-    EXPECT_EQ(stored.name, QStringLiteral("Josep Pagès"));
+    EXPECT_EQ(stored.heading.name, QStringLiteral("Josep Pagès"));
     EXPECT_EQ(stored.eap, "B07");
-    EXPECT_EQ(QString::number(stored.birthYear), birthYear);
+    EXPECT_EQ(stored.heading.birthYear, birthYear.toInt());
     EXPECT_EQ(stored.schooling, 2);
     EXPECT_EQ(stored.typology, 1);
     EXPECT_EQ(stored.internalResources[0], 120);

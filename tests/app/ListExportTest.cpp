@@ -136,7 +136,7 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
         exported.centilsPerEdat = byAge;
         const char *blocks[] = {"HM", "HS", "HVP", "HVC", "PC"};
         for (std::size_t b = 0; b < 5; ++b)
-            exported.blancs.perBlock[b] =
+            exported.blanks.perBlock[b] =
                 cell(QStringLiteral("%1 sense resposta").arg(blocks[b])).toInt();
         EXPECT_EQ(results::descripcioResultats(exported.heading,
                                                results::headingNotices(exported, false), p, byAge),

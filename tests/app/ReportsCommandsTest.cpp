@@ -398,7 +398,7 @@ TEST_F(ReportsCommands, TheResultsGoToTwoPdfPagesNamedInOneMessage)
 
     // Pixels: the TOTAL bar is green up to its end and stops there.
     const reports::ResultsReport report =
-        scoring::scoreCase({"Pere Roca", 16, "2010"},
+        scoring::scoreCase({"Pere Roca", 16, 2010},
                            scoring::readItemAnswers(controller->storedCase()->row), state.BDBarems);
     drawing::RecordingSurface paper = paperRecording();
     reports::drawResultsPage(paper, report, reports::PerfilColumns::design(),

@@ -64,7 +64,7 @@ std::optional<std::pair<CaseEntries, int>> typedCase(const Row &row)
 
 scoring::CaseResult scoreRow(const db::Recordset &row, scoring::NormReader &norms)
 {
-    scoring::CaseHeading heading;
+    CaseHeading heading;
     heading.edatCas = storedAge(row.field(alumne::Edat));
     return scoring::scoreCase(heading, scoring::readItemAnswers(row), norms);
 }
@@ -80,7 +80,7 @@ void expectSameFigures(const scoring::CaseResult &imported, const scoring::CaseR
     EXPECT_EQ(imported.puntuacions.centil, typed.puntuacions.centil);
     EXPECT_EQ(imported.puntuacions.z, typed.puntuacions.z);
     EXPECT_EQ(imported.centilsPerEdat, typed.centilsPerEdat);
-    EXPECT_EQ(imported.blancs.perBlock, typed.blancs.perBlock);
+    EXPECT_EQ(imported.blanks.perBlock, typed.blanks.perBlock);
     for (size_t t = 1; t < imported.prediccions.size(); ++t) {
         const scoring::Prediccio &a = imported.prediccions[t], &b = typed.prediccions[t];
         EXPECT_EQ(a.index, b.index) << "type " << t;

@@ -85,8 +85,8 @@ TEST(CaseRecord, RoundTripKeepsEveryValue)
         const LoadedCase loaded = readCase(*row);
 
         EXPECT_EQ(loaded.eap, entries.eap) << c.name;
-        EXPECT_EQ(loaded.name, entries.name.left(50)) << c.name;
-        EXPECT_EQ(loaded.birthYear, entries.birthYear.toInt()) << c.name;
+        EXPECT_EQ(loaded.heading.name, entries.name.left(50)) << c.name;
+        EXPECT_EQ(loaded.heading.birthYear, entries.birthYear.toInt()) << c.name;
         EXPECT_EQ(loaded.schooling, entries.schooling) << c.name;
         EXPECT_EQ(loaded.typology, entries.typology) << c.name;
         for (int i = 0; i < 9; ++i)
@@ -103,7 +103,7 @@ TEST(CaseRecord, RoundTripKeepsEveryValue)
             EXPECT_EQ(loaded.answers[k], entries.answers[k].leftJustified(AnswerRows[k].items))
                 << c.name;
         }
-        EXPECT_EQ(loaded.age, 2026 - entries.birthYear.toInt()) << c.name;
+        EXPECT_EQ(loaded.heading.edatCas, 2026 - entries.birthYear.toInt()) << c.name;
     }
 }
 
@@ -216,7 +216,7 @@ TEST(CaseRecord, TheMomentOfASaveIsStoredAndReadBack)
         EXPECT_EQ(savedDateText(savedMoment(c.stored)), QString::fromUtf8(c.shown));
     }
     auto row = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=1");
-    EXPECT_EQ(readCase(*row).savedAt, moment);
+    EXPECT_EQ(readCase(*row).heading.savedAt, moment);
     EXPECT_EQ(readCase(*row).referencia, 1);
 }
 
@@ -242,9 +242,9 @@ TEST(CaseRecord, AnEarlierCaseDatabaseGainsTheSaveDate)
         EXPECT_EQ(row->fieldCount(), alumne::ColumnCount);
         EXPECT_EQ(row->fieldName(alumne::DataDesat), "DataDesat");
         const LoadedCase stored = readCase(*row);
-        EXPECT_EQ(stored.name, "Pau");
-        EXPECT_EQ(stored.age, 12);
-        EXPECT_FALSE(stored.savedAt);
+        EXPECT_EQ(stored.heading.name, "Pau");
+        EXPECT_EQ(stored.heading.edatCas, 12);
+        EXPECT_FALSE(stored.heading.savedAt);
         EXPECT_EQ(database
                       ->scalar("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                                "WHERE type = 'index' AND tbl_name = 'Alumne' ORDER BY name)")

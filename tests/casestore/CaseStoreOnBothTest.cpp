@@ -102,13 +102,13 @@ TEST_P(CaseStoreOnBoth, SaveListSearchOpenChangeAndDeleteACase)
     ASSERT_EQ(open->recordCount(), 1);
     LoadedCase loaded = readCase(*open);
     EXPECT_EQ(loaded.referencia, first);
-    EXPECT_EQ(loaded.name, nuria.name);
+    EXPECT_EQ(loaded.heading.name, nuria.name);
     EXPECT_EQ(loaded.answers[1], nuria.answers[1]);
     EXPECT_TRUE(loaded.row[size_t(alumne::itemColumn(18 + 5))].isNull())
         << "an unanswered item is stored as Null";
-    EXPECT_EQ(loaded.age, 2026 - 2012);
-    ASSERT_TRUE(loaded.savedAt);
-    EXPECT_EQ(*loaded.savedAt, QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)));
+    EXPECT_EQ(loaded.heading.edatCas, 2026 - 2012);
+    ASSERT_TRUE(loaded.heading.savedAt);
+    EXPECT_EQ(*loaded.heading.savedAt, QDateTime(QDate(2026, 3, 4), QTime(9, 15, 30)));
 
     // Save a change.
     CaseEntries changed = nuria;
@@ -118,7 +118,7 @@ TEST_P(CaseStoreOnBoth, SaveListSearchOpenChangeAndDeleteACase)
     writeCase(*open, changed, 2026, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
     EXPECT_FALSE(storeOpenedCase(*db, *open, loaded));
     loaded = readCase(*openCase(first));
-    EXPECT_EQ(loaded.name, changed.name);
+    EXPECT_EQ(loaded.heading.name, changed.name);
     EXPECT_EQ(loaded.answers[0], changed.answers[0]);
 
     // Delete.
@@ -199,7 +199,7 @@ TEST_F(TwoMembers, TheLaterSaveIsRefusedAndSaysWhoSavedMeanwhile)
                                   "Les vostres dades no s'han desat.");
     // What is stored is the first save, whole.
     LoadedCase stored = readCase(*open(*pere));
-    EXPECT_EQ(stored.name, "Núria Anna");
+    EXPECT_EQ(stored.heading.name, "Núria Anna");
     EXPECT_EQ(openedVersion(stored), openedVersion(annaOpened).value() + 1);
     // A delete from the stale opening is refused too.
     EXPECT_TRUE(deleteOpenedCase(*pere, *open(*pere), pereOpened));
@@ -210,7 +210,7 @@ TEST_F(TwoMembers, TheLaterSaveIsRefusedAndSaysWhoSavedMeanwhile)
     stored = readCase(*peres);
     EXPECT_FALSE(save(*pere, *peres, stored, "Núria Pere", QTime(10, 50)));
     stored = readCase(*open(*anna));
-    EXPECT_EQ(stored.name, "Núria Pere");
+    EXPECT_EQ(stored.heading.name, "Núria Pere");
     EXPECT_EQ(stored.row[alumne::DesatPer].toString(), "postgres");
 }
 

@@ -60,7 +60,7 @@ const DrawOp *findText(const RecordingSurface &page, const QString &text, std::v
 reports::ResultsReport sampleReport()
 {
     reports::ResultsReport r;
-    r.heading = {QStringLiteral("Anna Vidal"), 19, QStringLiteral("2007")};
+    r.heading = {QStringLiteral("Anna Vidal"), 19, 2007};
     scoring::Puntuacions &p = r.puntuacions;
     p.directa = {0, 56, 54, 0, 2, 0, 10, 40};
     // HS has no centile row, PCG no Gauss row: both print "—".
@@ -300,7 +300,7 @@ TEST(PrintedHeadings, AreCutAtThePrintableEdgeNeverRunOffThePaper)
         RecordingSurface sheet(PageW, PageH);
         reports::drawAnswersSheet(sheet, entries);
         reports::ResultsReport report = sampleReport();
-        report.heading.nom = n.name;
+        report.heading.name = n.name;
         RecordingSurface results(PageW, PageH);
         reports::drawResultsPage(results, report, reports::PerfilColumns::design(), PaperW);
 

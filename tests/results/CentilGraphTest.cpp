@@ -215,7 +215,7 @@ TEST(GraficsPanel, HeadingTitlesAndTwoGraphs)
 {
     RecordingSurface s;
     prepareGraficsSurface(s);
-    DadesGrafics input{{QStringLiteral("Pau"), 12, QStringLiteral("2014")},
+    DadesGrafics input{{QStringLiteral("Pau"), 12, 2014},
                        3,
                        40.0,
                        distribucio({1, 2, 3}, 30, 8),
@@ -261,8 +261,7 @@ TEST(GraficsPanel, WithoutAScaleOnlyTheHeading)
 {
     RecordingSurface s;
     prepareGraficsSurface(s);
-    DibuixaGrafics(s, DadesGrafics{{QStringLiteral("Pau"), 12, QStringLiteral("2014")}, 0},
-                   GraficsLayout::design());
+    DibuixaGrafics(s, DadesGrafics{{QStringLiteral("Pau"), 12, 2014}, 0}, GraficsLayout::design());
     EXPECT_EQ(s.texts().size(), 2);
     EXPECT_EQ(s.ops().size(), 3);
 }

@@ -57,20 +57,15 @@ void expectSameAsTwipByTwip(const Drawing &draw)
 
 const Drawing resultsSheet = [](Surface &s) {
     prepareResultatsSurface(s);
-    DibuixaResultats(s, {{QStringLiteral("Anna Puig"), 12, QStringLiteral("2014")},
-                         samplePuntuacions(),
-                         sampleCentilsPerEdat()});
+    DibuixaResultats(
+        s, {{QStringLiteral("Anna Puig"), 12, 2014}, samplePuntuacions(), sampleCentilsPerEdat()});
 };
 
 DadesGrafics graphInput()
 {
     std::vector<int> rises(55, 1);
     rises[10] = 20;
-    return {{QStringLiteral("Pau"), 12, QStringLiteral("2014")},
-            2,
-            5.0,
-            {rises, 30, 6},
-            {rises, 28, 7}};
+    return {{QStringLiteral("Pau"), 12, 2014}, 2, 5.0, {rises, 30, 6}, {rises, 28, 7}};
 }
 
 const Drawing centilGraph = [](Surface &s) {

@@ -35,9 +35,7 @@ ZonesEscala drawSheet(RecordingSurface &s, const DadesResultats &input)
 
 DadesResultats sampleInput()
 {
-    return {{QStringLiteral("Anna Puig"), 19, QStringLiteral("2007")},
-            samplePuntuacions(),
-            sampleCentilsPerEdat()};
+    return {{QStringLiteral("Anna Puig"), 19, 2007}, samplePuntuacions(), sampleCentilsPerEdat()};
 }
 
 } // namespace
@@ -321,7 +319,7 @@ TEST(ResultsDescription, HeadingNoticesThenOneLinePerScaleThenOnePerSmallChart)
         "11: 0; 12: 0; 13: 0; 14: 0; 15: 0; 16: 0");
     BlankCounts oneBlank;
     oneBlank.perBlock[3] = 1;
-    EXPECT_EQ(descripcioResultats({QStringLiteral("Anna Puig"), 19, QStringLiteral("2007")},
+    EXPECT_EQ(descripcioResultats({QStringLiteral("Anna Puig"), 19, 2007},
                                   {{blanksNotice(oneBlank), false}}, samplePuntuacions(),
                                   sampleCentilsPerEdat()),
               expected);

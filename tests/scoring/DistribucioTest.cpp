@@ -40,7 +40,7 @@ TEST(Distribucio, ReadsTheRowsOfOneScaleAndAgeWithItsMeanAndDeviation)
 {
     NormsFile norms;
     // HM at age 5: centile d + 2.5, mean 2 + 5, deviation 4.
-    const Distribucio hm = distribucio(*norms, norms::scale::HM, 5);
+    const Distribucio hm = distribucioAt(*norms, norms::scale::HM, 5);
     ASSERT_EQ(hm.increments.size(), 55u);
     EXPECT_EQ(hm.increments[0], 2); // 2.5 -> 2, and the last centile is 2
     EXPECT_EQ(hm.increments[1], 2); // 3.5 - 2 = 1.5 -> 2, last 4
@@ -50,7 +50,7 @@ TEST(Distribucio, ReadsTheRowsOfOneScaleAndAgeWithItsMeanAndDeviation)
     EXPECT_EQ(hm.desvia, 4.0);
 
     // The population rows of PCG: centile d + .25, mean 7.
-    const Distribucio pcg = distribucio(*norms, norms::scale::PCG, norms::PopulationAge);
+    const Distribucio pcg = distribucioAt(*norms, norms::scale::PCG, norms::PopulationAge);
     ASSERT_EQ(pcg.increments.size(), 33u);
     EXPECT_EQ(pcg.increments[0], 0);
     EXPECT_EQ(pcg.increments[32], 1);
@@ -62,12 +62,12 @@ TEST(Distribucio, MissingRowsGiveAnEmptyGraph)
     NormsFile damaged(
         fixtureWithout([](const norms::CentilRow &r) { return r.edat == 6 && r.escala == "HS"; },
                        [](const norms::GaussRow &r) { return r.edat == 6 && r.escala == "HS"; }));
-    const Distribucio hs = distribucio(*damaged, norms::scale::HS, 6);
+    const Distribucio hs = distribucioAt(*damaged, norms::scale::HS, 6);
     EXPECT_TRUE(hs.increments.empty());
     EXPECT_EQ(hs.mitjana, std::nullopt);
     EXPECT_EQ(hs.desvia, std::nullopt);
 
-    const Distribucio noAge = distribucio(*damaged, norms::scale::HM, 2);
+    const Distribucio noAge = distribucioAt(*damaged, norms::scale::HM, 2);
     EXPECT_TRUE(noAge.increments.empty());
     EXPECT_EQ(noAge.mitjana, std::nullopt);
 }

@@ -89,7 +89,7 @@ TEST_F(Predictions, IndexIsTheConstantPlusEachItemTimesItsCoefficient)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Prediccions p = prediccions(c.items, 16, **barems);
+        const Prediccions p = predict(c.items, 16, **barems);
         ASSERT_EQ(p[INT].index.has_value(), c.intIndex.has_value());
         if (c.intIndex) {
             EXPECT_FLOAT_EQ(*p[INT].index, *c.intIndex);
@@ -110,7 +110,7 @@ TEST_F(Predictions, IndexIsTheConstantPlusEachItemTimesItsCoefficient)
 
 TEST_F(Predictions, ReadsTheReferencesAndAgesAbove16UseThe16Rows)
 {
-    const Prediccions at16 = prediccions(answered({}), 16, **barems);
+    const Prediccions at16 = predict(answered({}), 16, **barems);
     EXPECT_EQ(at16[INT].refPositiva, -2.0f);
     EXPECT_EQ(at16[INT].refNegativa, 1.5f);
     EXPECT_EQ(at16[INT].errorPrediccio, 25.0f);
@@ -122,21 +122,21 @@ TEST_F(Predictions, ReadsTheReferencesAndAgesAbove16UseThe16Rows)
 
     for (int age : {17, 18, 40}) {
         SCOPED_TRACE(age);
-        const Prediccions older = prediccions(answered({}), age, **barems);
+        const Prediccions older = predict(answered({}), age, **barems);
         for (int t = INT; t <= ALT; ++t) {
             EXPECT_EQ(older[t].index, at16[t].index);
             EXPECT_EQ(older[t].refPositiva, at16[t].refPositiva);
             EXPECT_EQ(older[t].positiu, at16[t].positiu);
         }
     }
-    EXPECT_EQ(prediccions(answered({}), 15, **barems)[INT].index, 5.0f);
+    EXPECT_EQ(predict(answered({}), 15, **barems)[INT].index, 5.0f);
 }
 
 TEST_F(Predictions, MissingRowsLeaveEverythingEmptyAndNoPrognosis)
 {
     // No Predictors rows below age 3, nor for the population.
     for (int age : {2, 0}) {
-        const Prediccions p = prediccions(answered({}), age, **barems);
+        const Prediccions p = predict(answered({}), age, **barems);
         for (int t = INT; t <= ALT; ++t) {
             EXPECT_EQ(p[t].index, std::nullopt);
             EXPECT_EQ(p[t].sense, SensePrediccio::Barems);
@@ -154,7 +154,7 @@ TEST_F(Predictions, MissingRowsLeaveEverythingEmptyAndNoPrognosis)
     std::erase_if(tables.predictors,
                   [](const norms::PredictorRow &r) { return r.edat == 16 && r.tipus == "VIS"; });
     NormsFile damaged(tables);
-    const Prediccions p = prediccions(answered({}), 16, *damaged);
+    const Prediccions p = predict(answered({}), 16, *damaged);
     EXPECT_EQ(p[VIS].index, std::nullopt);
     EXPECT_EQ(p[INT].index, -0.6f);
     EXPECT_TRUE(p[INT].positiu);
@@ -230,7 +230,7 @@ TEST_F(Predictions, AnItemThatIsNoAnswerLeavesEveryPredictionEmpty)
     // Item 50 enters no prediction at 16, yet a stored value that is no
     // answer says the case itself cannot be trusted.
     for (const int item : {1, 50}) {
-        const Prediccions p = prediccions(answered({{item, NoAnswer}}), 16, **barems);
+        const Prediccions p = predict(answered({{item, NoAnswer}}), 16, **barems);
         for (int type = 1; type <= norms::TypeCount; ++type) {
             EXPECT_FALSE(p[type].index.has_value()) << item << " " << type;
             EXPECT_FALSE(p[type].positiu) << item << " " << type;

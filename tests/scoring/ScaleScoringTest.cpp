@@ -206,7 +206,7 @@ TEST_F(ScaleScoring, CentilsByAgeRoundHalvesToEvenAndLookUpZeroScores)
         {HVP, 14, 71},  // 63 + 8
         {HVC, 9, 6},    // age 11: 5.5 -> 6
     };
-    const CentilsPerEdat table = centilsPerEdat(scores, **barems);
+    const CentilsPerEdat table = lookUpCentilsPerEdat(scores, **barems);
     for (const Cell &c : cells) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", column " << c.column);
         EXPECT_EQ(table[c.scale][c.column], c.centil);
@@ -225,7 +225,7 @@ TEST(CentilsPerEdatDamagedNorms, ScoresBeyondTheRowsAndGapsFollowTheScoringRules
     }));
     Puntuacions scores;
     scores.directa[HM] = 2;
-    const CentilsPerEdat table = centilsPerEdat(scores, *damaged);
+    const CentilsPerEdat table = lookUpCentilsPerEdat(scores, *damaged);
     EXPECT_EQ(table[HM][6], std::nullopt); // age 8: a gap
     EXPECT_EQ(table[HM][7], 6);            // age 9: last row, 1 + 4.5 = 5.5 -> 6
     EXPECT_EQ(table[HM][8], 7);            // age 10: its own row
@@ -285,9 +285,9 @@ TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
         const ItemAnswers read = readItemAnswers(*row);
         const Puntuacions scores = CalculaPuntuacions(read, 10, **barems);
         const bool bad = !c.withoutFigure.empty();
-        EXPECT_EQ(itemsForaDeRang(read), bad ? std::vector<int>{c.item} : std::vector<int>{});
+        EXPECT_EQ(itemsOutOfRange(read), bad ? std::vector<int>{c.item} : std::vector<int>{});
         if (bad) {
-            EXPECT_EQ(tavex::results::avisForaDeRang(itemsForaDeRang(read)),
+            EXPECT_EQ(tavex::results::outOfRangeNotice(itemsOutOfRange(read)),
                       QStringLiteral("El cas té respostes fora de rang: ítems %1.").arg(c.item));
         }
         for (int s = TOTAL; s <= PCG; ++s) {
@@ -300,7 +300,7 @@ TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
                 EXPECT_LE(*scores.directa[s], norms::scaleAt(s).largestDirect) << s;
             }
         }
-        const CentilsPerEdat byAge = centilsPerEdat(scores, **barems);
+        const CentilsPerEdat byAge = lookUpCentilsPerEdat(scores, **barems);
         EXPECT_EQ(byAge[TOTAL][0].has_value(), scores.directa[TOTAL].has_value());
     }
 }
@@ -325,7 +325,7 @@ TEST(NormReader, OneReaderScoresManyCasesExactlyAsEachScoredAlone)
     NormReader shared(*norms);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.age);
-        const CaseHeading heading{QStringLiteral("Cas"), c.age, QStringLiteral("2010")};
+        const CaseHeading heading{QStringLiteral("Cas"), c.age, 2010};
         const CaseResult alone = scoreCase(heading, c.items, norms.database.get());
         const CaseResult together = scoreCase(heading, c.items, shared);
         EXPECT_EQ(together.puntuacions.directa, alone.puntuacions.directa);
@@ -341,6 +341,6 @@ TEST(NormReader, OneReaderScoresManyCasesExactlyAsEachScoredAlone)
             EXPECT_EQ(together.edat[s].mitjana, alone.edat[s].mitjana) << s;
             EXPECT_EQ(together.poblacio[s].desvia, alone.poblacio[s].desvia) << s;
         }
-        EXPECT_EQ(together.baremsIllustratius, alone.baremsIllustratius);
+        EXPECT_EQ(together.illustrativeNorms, alone.illustrativeNorms);
     }
 }

@@ -22,7 +22,7 @@ struct ProgramRun {
 };
 
 // The exit code of a program killed halfway (by a test's hook, as
-// tools/ToolProcess.h's endAsKilled() does): on Unix it dies of a signal,
+// cli/ToolProcess.h's endAsKilled() does): on Unix it dies of a signal,
 // a crash here; Windows has no signals, a killed program ends with the
 // code its killer gives, 128 + 9 there.
 #ifdef Q_OS_WIN

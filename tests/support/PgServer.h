@@ -55,7 +55,7 @@ public:
         if (m_bin.isEmpty()) {
             *missing = true;
             *why = QStringLiteral("PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/"
-                                  "initdb); tools/dev.sh test installs it");
+                                  "initdb); scripts/dev.sh test installs it");
             return false;
         }
         // As root under /tmp, which the user postgres can enter (root's own
@@ -73,7 +73,7 @@ public:
             if (!postgres) {
                 *missing = true;
                 *why = QStringLiteral("running as root and there is no user postgres to run "
-                                      "the server as; tools/dev.sh test installs it");
+                                      "the server as; scripts/dev.sh test installs it");
                 return false;
             }
             if (chown(m_path.toLocal8Bit().constData(), postgres->pw_uid, postgres->pw_gid) != 0) {

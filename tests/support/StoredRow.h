@@ -13,8 +13,8 @@ inline tavex::LoadedCase withStoredRow(tavex::LoadedCase c)
     const auto set = [&c](int column, const QVariant &value) { c.row[std::size_t(column)] = value; };
     set(Referencia, c.referencia);
     set(EAP, c.eap);
-    set(Inicials, c.name);
-    set(AnyNaix, c.birthYear);
+    set(Inicials, c.heading.name);
+    set(AnyNaix, c.heading.birthYear.value_or(0));
     set(TEscol, c.schooling);
     set(TCas, c.typology);
     for (int i = 0; i < 9; ++i)
@@ -27,7 +27,7 @@ inline tavex::LoadedCase withStoredRow(tavex::LoadedCase c)
     set(GC04, c.diningRoom);
     for (int i = 0; i < 19; ++i)
         set(FirstDescriptive + i, c.descriptive[std::size_t(i)]);
-    if (c.age)
-        set(Edat, *c.age);
+    if (c.heading.edatCas)
+        set(Edat, *c.heading.edatCas);
     return c;
 }

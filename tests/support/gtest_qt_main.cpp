@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         if (!got || wanted != got) {
             std::fprintf(stderr,
                          "The locale %s is missing on this machine (got %s); "
-                         "tools/dev.sh test generates it.\n",
+                         "scripts/dev.sh test generates it.\n",
                          wanted.constData(), got ? got : "none");
             return 1;
         }

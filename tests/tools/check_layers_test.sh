@@ -30,8 +30,8 @@ tree=$work/tree
     put CMakeLists.txt 'project(TavexAnalisi VERSION 0.1 LANGUAGES CXX)' \
         'add_subdirectory(base)' 'add_subdirectory(casestore)' 'add_subdirectory(forms)' \
         'add_subdirectory(caselist)' 'add_subdirectory(scoring)' 'add_subdirectory(results)' \
-        'add_subdirectory(reports)' 'add_subdirectory(app)' 'add_subdirectory(tools)' \
-        'add_executable(tavex app/main.cpp)'
+        'add_subdirectory(reports)' 'add_subdirectory(app)' 'add_subdirectory(cli)' \
+        'add_subdirectory(data)' 'add_executable(tavex app/main.cpp)'
     put app/CMakeLists.txt 'target_sources(tavexapp PRIVATE' '    Window.cpp' '    Window.h' ')'
     put app/Window.h '#include <QWidget>' '#include "reports/printing/PrintJob.h"'
     put app/Window.cpp '#include "Window.h"'
@@ -64,8 +64,14 @@ tree=$work/tree
     put reports/Export.h '#include "results/Chart.h"' '#include "forms/Rules.h"' '#include "scoring/norms/Tables.h"'
     put reports/printing/CMakeLists.txt 'target_sources(tavexpanels PRIVATE PrintJob.h)'
     put reports/printing/PrintJob.h '#include <QPrinter>' '#include "reports/Export.h"'
-    put tools/CMakeLists.txt 'add_executable(tavex-export export.cpp)'
-    put tools/export.cpp '#include "reports/Export.h"' '#include <QCoreApplication>'
+    put cli/CMakeLists.txt 'add_executable(tavex-export export.cpp Say.h)'
+    put cli/export.cpp '#include "reports/Export.h"' '#include <QCoreApplication>' '#include "Say.h"'
+    put cli/Say.h '#include "base/Paths.h"'
+    put data/CMakeLists.txt 'add_subdirectory(norms)'
+    put data/norms/CMakeLists.txt 'add_executable(tavex-norms-generate generate.cpp)'
+    put data/norms/generate.cpp '#include "cli/Say.h"' '#include "scoring/norms/Tables.h"'
+    # The Windows build's probes: libraries only, no list of ours.
+    put packaging/windows/probes/zlib.cpp '#include <zlib.h>'
     # Tests and benchmarks include everything, at any depth.
     put tests/forms/panels/EntryTest.cpp '#include <app/Window.h>' '#include <QApplication>'
     put bench/panels.cpp '#include "../app/Window.h"'
@@ -85,7 +91,9 @@ a core including a later core | echo "#include \"results/Chart.h\"" >>scoring/Sc
 a core including a core on its own step | echo "#include <caselist/Queries.h>" >>forms/Rules.h | qt | 1 | forms/Rules.h:2: includes <caselist/Queries.h>: the core forms/ may include only cores before it
 a name beside the file naming a panel | echo "#include \"printing/PrintJob.h\"" >>reports/Export.h | qt | 1 | reports/Export.h:4: includes "printing/PrintJob.h" (reports/printing/PrintJob.h): a core file may not include a panels file
 a widget header from a core | echo "#include <QtWidgets/QWidget>" >>scoring/norms/Tables.h | qt | 1 | scoring/norms/Tables.h:2: includes <QtWidgets/QWidget>: widgets only in
-a print header from a tool | echo "#include \"qprinter.h\"" >>tools/export.cpp | qt | 1 | tools/export.cpp:3: includes "qprinter.h": widgets only in
+a print header from a tool | echo "#include \"qprinter.h\"" >>cli/export.cpp | qt | 1 | cli/export.cpp:4: includes "qprinter.h": widgets only in
+a tool including the program | echo "#include <app/Window.h>" >>cli/export.cpp | qt | 1 | cli/export.cpp:4: includes <app/Window.h>: a cli file may not include a program file
+a probe including a file of ours | echo "#include \"base/Paths.h\"" >>packaging/windows/probes/zlib.cpp | qt | 1 | packaging/windows/probes/zlib.cpp:2: includes "base/Paths.h": a probes file may not include a base file
 a file two folders down including upward | echo "#include \"../../../forms/panels/Entry.h\"" >>base/gui/widgets/Caption.h | qt | 1 | base/gui/widgets/Caption.h:2: includes "../../../forms/panels/Entry.h" (forms/panels/Entry.h): a basegui file may not include a panels file
 a core folder one down including a later core | echo "#include \"../../reports/Export.h\"" >>scoring/norms/Tables.h | qt | 1 | scoring/norms/Tables.h:2: includes "../../reports/Export.h" (reports/Export.h): the core scoring/ may include only cores before it
 a panel including the program | echo "#include \"app/Window.h\"" >>results/panels/ChartPanel.h | qt | 1 | results/panels/ChartPanel.h:4: includes "app/Window.h": a panels file may not include a program file
@@ -96,6 +104,8 @@ a folder list its parent does not add | sed -i "/add_subdirectory(norms)/d" scor
 a panels folder feeding the core library | sed -i "s/tavexpanels/tavexcore/" results/panels/CMakeLists.txt | qt | 1 | results/panels/CMakeLists.txt: adds sources to tavexcore; the folder'"'"'s layer is the library tavexpanels
 a build folder in the tree | mkdir -p b/app && touch b/CMakeCache.txt b/app/moc_Window.cpp | qt | 0 | Layers kept.
 a source in a folder of no layer | mkdir export && touch export/Sheet.cpp | qt | 1 | export/Sheet.cpp: lies in no layer
+a source among the scripts | mkdir scripts && touch scripts/helper.cpp | qt | 1 | scripts/helper.cpp: lies in no layer
+a source of the packaging outside the probes | touch packaging/windows/setup.cpp | qt | 1 | packaging/windows/setup.cpp: lies in no layer
 no Qt include folders | : | none | 2 | no Qt include folders given
 a Qt include folder that is not there | : | gone | 2 | the Qt include folder
 only the Widgets folder | : | widgets | 2 | no QtPrintSupport include folder given

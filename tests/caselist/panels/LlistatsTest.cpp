@@ -272,5 +272,5 @@ TEST_F(LlistatsTest, NamesAreListedAsAReaderExpectsInBothVisitsOfOrderAlfa)
     view()->setCurrentIndex(view()->model()->index(2, 0));
     list().openSelected();
     ASSERT_NE(controller->storedCase(), nullptr);
-    EXPECT_EQ(controller->storedCase()->name, "àlex");
+    EXPECT_EQ(controller->storedCase()->heading.name, "àlex");
 }

@@ -288,9 +288,9 @@ namespace {
 tavex::LoadedCase sampleCase()
 {
     tavex::LoadedCase c;
-    c.name = u8("Núria R.");
+    c.heading.name = u8("Núria R.");
     c.eap = QStringLiteral("DVI");
-    c.birthYear = QDate::currentDate().year() - 12;
+    c.heading.birthYear = QDate::currentDate().year() - 12;
     c.schooling = 4;
     c.typology = 5;
     c.internalResources = {0, 1, 20, 300, 999, 0, 45, 60, 7};
@@ -424,7 +424,7 @@ TEST_F(GeneralPanel, ShowCaseReplacesTicksAndShowsUnknownValuesAsStored)
 
         tavex::LoadedCase loaded = sampleCase();
         loaded.eap = c.eap;
-        loaded.birthYear = c.birthYear;
+        loaded.heading.birthYear = c.birthYear;
         loaded.psychologistModules = c.modules;
         loaded.transport = c.aid;
         general->showCase(withStoredRow(loaded));

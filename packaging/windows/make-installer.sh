@@ -4,7 +4,7 @@
 # plugins and the shipped data into a staging folder laid out as the Linux
 # install (bin/ and share/tavex-analisi/, which AppPaths finds beside the
 # program), then runs makensis on packaging/windows/tavex.nsi.
-# Usage: tools/windows/make-installer.sh [build folder]   (default build/windows)
+# Usage: packaging/windows/make-installer.sh [build folder]   (default build/windows)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)

@@ -10,10 +10,11 @@
 #include "base/keys/ProcessHardening.h"
 #include "base/keys/TerminalKey.h"
 #include "base/text/CNumbers.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 #include "startup/TeamServer.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 
@@ -67,7 +68,6 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere();
-    const QStringList args = app.arguments().mid(1);
     const QString usage = QStringLiteral(
         "Ús: tavex-servidor init | membre <usuari> | coordinador <usuari>\n"
         "Prepara la base de dades de l'equip al servidor PostgreSQL de TAVEX_SERVIDOR (o del "
@@ -78,17 +78,15 @@ int main(int argc, char **argv)
         "  coordinador <usuari> crea l'usuari amb el rol tavex_coordinador.\n"
         "La contrasenya de l'usuari nou es demana dues vegades al terminal, o es pren de "
         "TAVEX_NEW_PASSWORD.");
-    if (args.size() == 1 && tavex::tools::asksForHelp(args[0])) {
-        say(stdout, usage);
-        return 0;
-    }
-    const bool init = args.size() == 1 && args[0] == u"init";
-    const bool login = args.size() == 2 && (args[0] == u"membre" || args[0] == u"coordinador")
-                       && !tavex::tools::looksLikeOption(args[1]);
-    if (!init && !login) {
-        say(stderr, usage);
-        return 2;
-    }
+    QStringList words;
+    tavex::tools::ShellArguments arguments(app.arguments().mid(1), tavex::tools::HelpAsked::Alone);
+    const tavex::tools::Reading reading = arguments.positional(&words, 2).read();
+    if (reading == tavex::tools::Reading::Help)
+        return tavex::tools::showUsage(usage);
+    const bool init = words == QStringList{QStringLiteral("init")};
+    const bool login = words.size() == 2 && (words[0] == u"membre" || words[0] == u"coordinador");
+    if (reading != tavex::tools::Reading::Done || (!init && !login))
+        return tavex::tools::refuseCommandLine(usage);
 
     tavex::ServerSetting setting;
     QString error;
@@ -129,8 +127,8 @@ int main(int argc, char **argv)
             outcome = tavex::team::initTeamDatabase(*database);
         else
             outcome = tavex::team::addTeamLogin(
-                *database, args[1], *password,
-                args[0] == u"membre" ? tavex::team::MemberRole : tavex::team::CoordinatorRole);
+                *database, words[1], *password,
+                words[0] == u"membre" ? tavex::team::MemberRole : tavex::team::CoordinatorRole);
     } catch (const tavex::db::DbError &failure) {
         outcome = {false, false,
                    QStringLiteral("El servidor no ho ha acceptat: %1\nNo s'ha canviat res.")

@@ -6,7 +6,7 @@
 # Each library is built once: a finished one is skipped. Each is installed
 # into a staging folder first and copied into the prefix only when its
 # build and install both succeeded, so a failed one leaves nothing behind.
-#   tools/windows/build-deps.sh [cache folder]   (default ~/.cache/tavex-windows)
+#   packaging/windows/build-deps.sh [cache folder]   (default ~/.cache/tavex-windows)
 #   TAVEX_WINDOWS_JOBS=n   parallel jobs (default: all cores)
 set -euo pipefail
 
@@ -35,7 +35,7 @@ source_of() {
     local dir
     dir=$(ls -d "$sources/$1"-[0-9]*/ 2>/dev/null | head -n1)
     if [ -z "$dir" ]; then
-        echo "No $1 source in $sources: run tools/windows/fetch-sources.sh first." >&2
+        echo "No $1 source in $sources: run packaging/windows/fetch-sources.sh first." >&2
         exit 1
     fi
     echo "${dir%/}"
@@ -234,7 +234,7 @@ build_mdbtools() {
 # On Windows the key goes to the credential store (wincred).
 build_qtkeychain() {
     if [ ! -f "$prefix/lib/cmake/Qt6Core/Qt6CoreConfig.cmake" ]; then
-        echo "No Qt for Windows in $prefix: run tools/windows/build-qt.sh first." >&2
+        echo "No Qt for Windows in $prefix: run packaging/windows/build-qt.sh first." >&2
         exit 1
     fi
     cmake_cross "$(source_of qtkeychain)" -DBUILD_WITH_QT6=ON -DBUILD_TRANSLATIONS=OFF \
@@ -248,7 +248,7 @@ build_qtkeychain() {
 build_googletest() {
     local src=/usr/src/googletest
     if [ ! -f "$src/CMakeLists.txt" ]; then
-        echo "No $src: install Debian's googletest (tools/windows/fetch-sources.sh does)." >&2
+        echo "No $src: install Debian's googletest (packaging/windows/fetch-sources.sh does)." >&2
         exit 1
     fi
     cmake_cross "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON

@@ -33,9 +33,10 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/SourceOpening.h"
 #include "casestore/AlumneTable.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -177,25 +178,17 @@ int main(int argc, char **argv)
     useCNumbersEverywhere(); // files hold the same bytes under any locale
 
     bool trial = false;
-    QString sourcePath;
-    for (const QString &arg : app.arguments().mid(1)) {
-        if (arg == u"--prova") {
-            trial = true;
-        } else if (tools::asksForHelp(arg)) {
-            say(stdout, usage());
-            return 0;
-        } else if (tools::looksLikeOption(arg) || !sourcePath.isEmpty()) {
-            say(stderr, QStringLiteral("Argument no reconegut: %1").arg(arg));
-            say(stderr, usage());
-            return 2;
-        } else {
-            sourcePath = arg;
-        }
+    QStringList sources;
+    tools::ShellArguments arguments(app.arguments().mid(1));
+    switch (arguments.flag(QStringLiteral("--prova"), &trial).positional(&sources, 1).read()) {
+    case tools::Reading::Done: break;
+    case tools::Reading::Help: return tools::showUsage(usage());
+    default:
+        return tools::refuseCommandLine(usage(), tools::unknownArgumentText(arguments.offending()));
     }
-    if (sourcePath.isEmpty()) {
-        say(stderr, usage());
-        return 2;
-    }
+    if (sources.isEmpty())
+        return tools::refuseCommandLine(usage());
+    const QString sourcePath = sources[0];
 
     const AppPaths paths = AppPaths::fromEnvironment();
     ServerSetting setting;

@@ -6,7 +6,8 @@
 #include "base/keys/ProcessHardening.h"
 #include "base/text/CNumbers.h"
 #include "casestore/AlumneTable.h"
-#include "tools/ToolText.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,17 +19,15 @@ int main(int argc, char **argv)
     tavex::hardenProcess();
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    const QStringList args = app.arguments();
     const QString usage = QStringLiteral("Ús: tavex-new-casedb <fitxer>");
-    if (args.size() == 2 && tavex::tools::asksForHelp(args[1])) {
-        tavex::tools::say(stdout, usage);
-        return 0;
-    }
-    if (args.size() != 2 || tavex::tools::looksLikeOption(args[1])) {
-        tavex::tools::say(stderr, usage);
-        return 2;
-    }
-    const QString path = args[1];
+    QStringList files;
+    tavex::tools::ShellArguments arguments(app.arguments().mid(1), tavex::tools::HelpAsked::Alone);
+    const tavex::tools::Reading reading = arguments.positional(&files, 1).read();
+    if (reading == tavex::tools::Reading::Help)
+        return tavex::tools::showUsage(usage);
+    if (reading != tavex::tools::Reading::Done || files.isEmpty())
+        return tavex::tools::refuseCommandLine(usage);
+    const QString path = files[0];
     if (const QString held = tavex::heldDataFile(path); !held.isEmpty()) {
         tavex::tools::say(stderr,
                           tavex::heldDataFileText(held) + QStringLiteral(" No s'ha creat res."));

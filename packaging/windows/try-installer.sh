@@ -2,7 +2,7 @@
 # Installs the built installer silently into a fresh Wine prefix, runs the
 # installed tavex.exe --check, uninstalls silently and checks that the
 # uninstaller left the user's data folder alone.
-# Usage: tools/windows/try-installer.sh <setup.exe> [/CurrentUser|/AllUsers]
+# Usage: packaging/windows/try-installer.sh <setup.exe> [/CurrentUser|/AllUsers]
 set -eu
 setup=$1
 mode=${2:-/CurrentUser}

@@ -10,11 +10,12 @@
 #include "base/datafolder/AppPaths.h"
 #include "base/keys/ProcessHardening.h"
 #include "base/text/CNumbers.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,36 +134,33 @@ int main(int argc, char **argv)
     tavex::hardenProcess();
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    QStringList args = app.arguments().mid(1);
     std::optional<reports::ExportFormat> format;
     bool pseudonyms = false;
-    QString target;
-    for (const QString &arg : args) {
-        if (arg == u"--csv" || arg == u"--xlsx") {
-            const auto chosen =
-                arg == u"--csv" ? reports::ExportFormat::Csv : reports::ExportFormat::Xlsx;
-            if (format && *format != chosen) {
-                say(stderr, QStringLiteral("Trieu només un format: --csv o --xlsx."));
-                return 2;
-            }
-            format = chosen;
-        } else if (arg == u"--pseudonims") {
-            pseudonyms = true;
-        } else if (tools::asksForHelp(arg)) {
-            say(stdout, usage());
-            return 0;
-        } else if (tools::looksLikeOption(arg) || !target.isEmpty()) {
-            say(stderr, QStringLiteral("Argument no reconegut: %1").arg(arg));
-            say(stderr, usage());
-            return 2;
-        } else {
-            target = arg;
-        }
-    }
-    if (target.isEmpty()) {
-        say(stderr, usage());
+    QStringList targets;
+    // The same format may be named twice, but not two formats.
+    const auto choose = [&format](reports::ExportFormat chosen) {
+        if (format && *format != chosen)
+            return false;
+        format = chosen;
+        return true;
+    };
+    tools::ShellArguments arguments(app.arguments().mid(1));
+    arguments.flag(QStringLiteral("--csv"), [&] { return choose(reports::ExportFormat::Csv); })
+        .flag(QStringLiteral("--xlsx"), [&] { return choose(reports::ExportFormat::Xlsx); })
+        .flag(QStringLiteral("--pseudonims"), &pseudonyms)
+        .positional(&targets, 1);
+    switch (arguments.read()) {
+    case tools::Reading::Done: break;
+    case tools::Reading::Help: return tools::showUsage(usage());
+    case tools::Reading::Refused:
+        say(stderr, QStringLiteral("Trieu només un format: --csv o --xlsx."));
         return 2;
+    default:
+        return tools::refuseCommandLine(usage(), tools::unknownArgumentText(arguments.offending()));
     }
+    if (targets.isEmpty())
+        return tools::refuseCommandLine(usage());
+    const QString target = targets[0];
     if (!format)
         format = QFileInfo(target).suffix().compare(u"csv", Qt::CaseInsensitive) == 0
                      ? reports::ExportFormat::Csv

@@ -3,7 +3,7 @@
 # reader and the keyboard alone, in a virtual display, and prints what Orca
 # said. Speech goes to a null audio output: no sound device is needed.
 #
-#   tools/try-with-orca.sh [path/to/tavex]     (default: build/dev/bin/tavex)
+#   scripts/try-with-orca.sh [path/to/tavex]     (default: build/dev/bin/tavex)
 #
 # Needs: orca speech-dispatcher espeak-ng xvfb xauth openbox xdotool dbus
 # (Debian packages). Leaves its files in a temporary folder it names.

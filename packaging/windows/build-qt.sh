@@ -3,7 +3,7 @@
 # plugin) for Windows from Debian's own source of the same Qt version the
 # Linux build uses; Debian's Qt tools (moc, uic, rcc) serve as host tools.
 # The result goes into the cache's prefix; a finished build is not redone.
-#   tools/windows/build-qt.sh [cache folder]   (default ~/.cache/tavex-windows)
+#   packaging/windows/build-qt.sh [cache folder]   (default ~/.cache/tavex-windows)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +17,7 @@ if [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] && [ -f "$build/
     exit 0
 fi
 if [ -z "$source" ]; then
-    echo "No Qt source in $cache/src: run tools/windows/fetch-sources.sh first." >&2
+    echo "No Qt source in $cache/src: run packaging/windows/fetch-sources.sh first." >&2
     exit 1
 fi
 

@@ -10,16 +10,19 @@
 #            (and the folders under them)           no widgets
 #   base gui base/gui/                             base/
 #   base     base/ (the rest)                      base/ outside base/gui/; no widgets
-#   tools    tools/                                 startup/, the cores and the base; no widgets
+#   cli      cli/ (the shipped command-line tools)  startup/, the cores and the base; no widgets
+#   data     data/ (the norms generator)            cli/, the cores and the base; no widgets
+#   probes   packaging/windows/probes/              nothing of ours; no widgets
 #   tests, benchmarks                               everything
+# Anything else (scripts/ among it) holds no C++.
 # The cores are in an order, lowest first; a core includes only cores before it
 # (those on one step do not include each other), so no circle can form:
 #   casestore  <  forms, caselist, scoring  <  results  <  reports  <  caseimport
 # Within what those rules allow, no two units (a header and its source) include
 # each other, outside tests/ and bench/.
-# A layer holds its folders at any depth: all of app/, base/, tools/, tests/
-# and bench/ (tests/forms/panels/ is a test); in a core, a panels/ folder and
-# reports/printing/ are panels, any other folder is of that core.
+# A layer holds its folders at any depth: all of app/, base/, cli/, data/,
+# tests/ and bench/ (tests/forms/panels/ is a test); in a core, a panels/
+# folder and reports/printing/ are panels, any other folder is of that core.
 # An include of a project file, by any spelling, is judged by the file it names:
 # "x.h" is looked for beside the including file, then under the source root;
 # <x/y.h> under the source root. A widget header is any header of Qt's Widgets
@@ -28,7 +31,7 @@
 # that feeds the library of its layer and lists every source and header of the
 # folder.
 #
-# Usage: tools/check-layers.sh <source root> <Qt include folder>...
+# Usage: scripts/check-layers.sh <source root> <Qt include folder>...
 # The Qt include folders are those whose headers count as widget headers: the
 # QtWidgets and QtPrintSupport ones, both needed. Prints one line per broken
 # rule and exits 1 if any; exits 2 when its inputs are missing or wrong.
@@ -84,7 +87,9 @@ layer_of() {
     startup/*) layer=startup ;;
     base/gui/*) layer=basegui ;;
     base/*) layer=base ;;
-    tools/*) layer=tools ;;
+    cli/*) layer=cli ;;
+    data/*) layer=data ;;
+    packaging/windows/probes/*) layer=probes ;;
     */panels/* | reports/printing/*) layer=panels ;;
     */*)
         core=${1%%/*}
@@ -119,7 +124,9 @@ may_include() {
     program | tests) return 0 ;;
     panels) [[ $to == panels || $to == core || $to == basegui || $to == base ]] ;;
     startup) [[ $to == startup || $to == core || $to == base ]] ;;
-    tools) [[ $to == tools || $to == startup || $to == core || $to == base ]] ;;
+    cli) [[ $to == cli || $to == startup || $to == core || $to == base ]] ;;
+    data) [[ $to == data || $to == cli || $to == core || $to == base ]] ;;
+    probes) return 1 ;;
     basegui) [[ $to == basegui || $to == base ]] ;;
     base) [[ $to == base ]] ;;
     core)
@@ -252,12 +259,12 @@ for file in "${present[@]}"; do
     [[ $file == */* ]] && folders[${file%/*}]=1
 done
 for folder in $(printf '%s\n' "${!folders[@]}" | sort); do
-    # The Windows build's probes are compiled by tools/windows/check-deps.sh
-    # with the cross compiler, against the libraries alone: no library of ours.
-    [[ $folder == tools/windows/* ]] && continue
     layer_of "$folder/x"
+    # The Windows build's probes are compiled by packaging/windows/check-deps.sh
+    # with the cross compiler, against the libraries alone: no library of ours.
+    [ "$layer" = probes ] && continue
     library_of "$layer"
-    [ -n "$library" ] || [ "$layer" = tools ] || continue
+    [ -n "$library" ] || [ "$layer" = cli ] || [ "$layer" = data ] || continue
     list="$folder/CMakeLists.txt"
     if [ ! -f "$list" ]; then
         fault "$folder" "has sources but no CMakeLists.txt"

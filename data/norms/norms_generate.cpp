@@ -2,9 +2,10 @@
 // assessing pupils) as the three CSV files that tavex-barems reads:
 //   tavex-norms-generate <carpeta de sortida> [--seed N]
 #include "base/text/CNumbers.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolText.h"
 #include "scoring/norms/IllustrativeNorms.h"
 #include "scoring/norms/NormsCsv.h"
-#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,41 +17,36 @@ using tavex::tools::say;
 
 const char Usage[] = "Ús: tavex-norms-generate <carpeta de sortida> [--seed N]";
 
-int usage()
-{
-    say(stderr, QString::fromUtf8(Usage));
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    const QStringList args = app.arguments();
+    const QString usage = QString::fromUtf8(Usage);
     std::uint64_t seed = tavex::norms::DefaultNormsSeed;
-    QString folder;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--seed")) {
-            bool ok = false;
-            if (i + 1 < args.size())
-                seed = args[++i].toULongLong(&ok);
-            if (!ok) {
-                say(stderr, QStringLiteral("La llavor ha de ser un nombre enter no negatiu."));
-                return usage();
-            }
-        } else if (tavex::tools::asksForHelp(args[i])) {
-            say(stdout, QString::fromUtf8(Usage));
-            return 0;
-        } else if (folder.isEmpty() && !tavex::tools::looksLikeOption(args[i])) {
-            folder = args[i];
-        } else {
-            return usage();
-        }
+    QStringList folders;
+    tavex::tools::ShellArguments arguments(app.arguments().mid(1));
+    arguments
+        .option(QStringLiteral("--seed"),
+                [&seed](const QString &value) {
+                    bool ok = false;
+                    seed = value.toULongLong(&ok);
+                    return ok;
+                })
+        .positional(&folders, 1);
+    switch (arguments.read()) {
+    case tavex::tools::Reading::Done: break;
+    case tavex::tools::Reading::Help: return tavex::tools::showUsage(usage);
+    case tavex::tools::Reading::MissingValue:
+    case tavex::tools::Reading::Refused:
+        return tavex::tools::refuseCommandLine(
+            usage, QStringLiteral("La llavor ha de ser un nombre enter no negatiu."));
+    case tavex::tools::Reading::Unknown: return tavex::tools::refuseCommandLine(usage);
     }
-    if (folder.isEmpty())
-        return usage();
+    if (folders.isEmpty())
+        return tavex::tools::refuseCommandLine(usage);
+    const QString folder = folders[0];
 
     try {
         tavex::norms::writeNormsCsv(tavex::norms::generateIllustrativeNorms(seed), folder);

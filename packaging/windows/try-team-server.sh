@@ -3,7 +3,7 @@
 # this machine, reached over TCP on 127.0.0.1, is set up, given its norms
 # and a few cases by the Windows tools under Wine, and then exported by both
 # builds, which must write the same bytes.
-#   tools/windows/try-team-server.sh [linux build] [windows build]
+#   packaging/windows/try-team-server.sh [linux build] [windows build]
 #   (default build/dev and build/windows; needs Debian's postgresql)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -8,7 +8,7 @@
 # workbooks is compared byte for byte; the legend of the norms names the
 # norms file by its path, which is a Linux path on one side and a Windows one
 # on the other, so that path is replaced by a mark on both sides first.
-#   tools/windows/compare-exports.sh [linux build] [windows build]
+#   packaging/windows/compare-exports.sh [linux build] [windows build]
 #   (default build/dev and build/windows)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,4 +1,4 @@
-#include "tools/ToolServer.h"
+#include "cli/ToolServer.h"
 
 #include "base/database/ConnectionString.h"
 #include "base/database/Database.h"
@@ -6,7 +6,7 @@
 #include "base/datafolder/AppPaths.h"
 #include "base/keys/CaseKey.h"
 #include "base/keys/TerminalKey.h"
-#include "tools/ToolText.h"
+#include "cli/ToolText.h"
 
 #include <sqlite3.h>
 

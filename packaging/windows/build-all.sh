@@ -4,7 +4,7 @@
 # the `windows` preset, the installer; then the installer is tried under Wine
 # (install, the installed tavex.exe --check, uninstall) and the core suites
 # that pass under Wine run. Ends with a summary; exit status 1 if a step failed.
-#   tools/windows/build-all.sh      (tools/dev.sh windows runs it)
+#   packaging/windows/build-all.sh      (scripts/dev.sh windows runs it)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)

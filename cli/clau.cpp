@@ -10,8 +10,9 @@
 #include "base/keys/ProcessHardening.h"
 #include "base/keys/TerminalKey.h"
 #include "base/text/CNumbers.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolText.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolProcess.h"
+#include "cli/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -70,9 +71,11 @@ int changeKey(int argc, char **argv)
     QCoreApplication app(argc, argv);
 
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    QStringList args = app.arguments().mid(1);
     // --copies: the data folder's database and every copy still under the old key.
-    const bool copies = args.removeAll(QStringLiteral("--copies")) > 0;
+    bool copies = false;
+    QStringList files;
+    tavex::tools::ShellArguments arguments(app.arguments().mid(1), tavex::tools::HelpAsked::Alone);
+    arguments.flag(QStringLiteral("--copies"), &copies).positional(&files, 1);
     const QString usage =
         QStringLiteral("Ús: tavex-clau [--copies | <fitxer de la base de dades de "
                        "casos>]\n"
@@ -84,18 +87,14 @@ int changeKey(int argc, char **argv)
                        "Les claus es demanen al terminal, o es prenen de "
                        "TAVEX_DB_PASSWORD (l'actual) i TAVEX_NEW_DB_PASSWORD (la "
                        "nova).");
-    if (args.size() == 1 && !copies && tavex::tools::asksForHelp(args[0])) {
-        say(stdout, usage);
-        return 0;
-    }
-    if (args.size() > 1
-        || (args.size() == 1 && (tavex::tools::looksLikeOption(args[0]) || copies))) {
-        say(stderr, usage);
-        return 2;
-    }
+    const tavex::tools::Reading reading = arguments.read();
+    if (reading == tavex::tools::Reading::Help)
+        return tavex::tools::showUsage(usage);
+    if (reading != tavex::tools::Reading::Done || (copies && !files.isEmpty()))
+        return tavex::tools::refuseCommandLine(usage);
     const tavex::AppPaths paths = tavex::AppPaths::fromEnvironment();
     const QString file =
-        args.size() == 1 ? QFileInfo(args[0]).absoluteFilePath() : paths.caseDatabase();
+        files.isEmpty() ? paths.caseDatabase() : QFileInfo(files[0]).absoluteFilePath();
     if (!QFileInfo(file).isFile()) {
         say(stderr,
             QStringLiteral("No existeix el fitxer %1.").arg(QDir::toNativeSeparators(file)));

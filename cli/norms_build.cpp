@@ -21,11 +21,12 @@
 #include "base/datafolder/JetReplacement.h"
 #include "base/jet/JetFile.h"
 #include "base/text/CNumbers.h"
+#include "cli/ShellArguments.h"
+#include "cli/ToolServer.h"
+#include "cli/ToolText.h"
 #include "scoring/norms/NormsCsv.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsJet.h"
-#include "tools/ToolServer.h"
-#include "tools/ToolText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -230,22 +231,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
-    const QStringList args = app.arguments();
-    if (args.size() == 2 && tavex::tools::asksForHelp(args[1])) {
-        say(stdout, usage());
-        return 0;
-    }
-    for (const QString &argument : args.mid(1))
-        if (tavex::tools::looksLikeOption(argument)) {
-            say(stderr, usage());
-            return 2;
-        }
-    if (args.size() == 3)
-        return writeFile(args[1], args[2]);
-    if (args.size() != 2) {
-        say(stderr, usage());
-        return 2;
-    }
+    // A source and an output file; a source alone when the norms go to the server.
+    QStringList files;
+    tavex::tools::ShellArguments arguments(app.arguments().mid(1), tavex::tools::HelpAsked::Alone);
+    const tavex::tools::Reading reading = arguments.positional(&files, 2).read();
+    if (reading == tavex::tools::Reading::Help)
+        return tavex::tools::showUsage(usage());
+    if (reading != tavex::tools::Reading::Done || files.isEmpty())
+        return tavex::tools::refuseCommandLine(usage());
+    if (files.size() == 2)
+        return writeFile(files[0], files[1]);
     tavex::ServerSetting setting;
     QString error;
     if (!tavex::tools::readToolServerSetting(&setting, &error)) {
@@ -254,10 +249,9 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!setting.usesServer()) {
-        say(stderr, QStringLiteral("Falta el fitxer de sortida: no hi ha cap servidor "
-                                   "configurat on carregar els barems."));
-        say(stderr, usage());
-        return 2;
+        return tavex::tools::refuseCommandLine(
+            usage(), QStringLiteral("Falta el fitxer de sortida: no hi ha cap servidor "
+                                    "configurat on carregar els barems."));
     }
-    return loadOnServer(args[1], setting);
+    return loadOnServer(files[0], setting);
 }

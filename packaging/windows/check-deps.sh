@@ -1,10 +1,10 @@
 #!/bin/bash
 # Proves each library build-deps.sh installed loads and works on Windows:
-# a small program per library (tools/windows/probes/) is compiled with
+# a small program per library (packaging/windows/probes/) is compiled with
 # MinGW against the prefix, found through its pkg-config file as the
 # program's build finds it, and run under Wine. A library not built yet is
 # reported as skipped. Exit status 1 if any probe fails.
-#   tools/windows/check-deps.sh [cache folder]   (default ~/.cache/tavex-windows)
+#   packaging/windows/check-deps.sh [cache folder]   (default ~/.cache/tavex-windows)
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

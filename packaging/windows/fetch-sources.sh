@@ -3,7 +3,10 @@
 # compilers, NSIS and Wine as packages, and the source packages of Qt and of
 # every library the program links, unpacked into the cache folder. A second
 # run finds them there and downloads nothing.
-#   tools/windows/fetch-sources.sh [cache folder]   (default ~/.cache/tavex-windows)
+#   packaging/windows/fetch-sources.sh [cache folder]   (default ~/.cache/tavex-windows)
+#   TAVEX_WINDOWS_UPSTREAM=<folder>   local git copies of the upstream projects
+#                                     whose source the archive may not serve
+#                                     (QtKeychain, mdbtools); see from_upstream
 set -euo pipefail
 
 cache=${1:-${TAVEX_WINDOWS_CACHE:-$HOME/.cache/tavex-windows}}
@@ -40,9 +43,11 @@ sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-rec
     >/dev/null
 
 # Where the archive does not serve a source, the upstream project's own
-# release of the same version may stand in: a local git copy of it named by
-# TAVEX_WINDOWS_UPSTREAM (a folder holding <owner>+<name>/repo), at the tag
-# of the version Debian packages.
+# release of the same version may stand in, taken from a local git copy of
+# it: TAVEX_WINDOWS_UPSTREAM names a folder holding <owner>+<name>/repo (a
+# git directory) for each such project, with the tag of the version Debian
+# packages. Nothing is downloaded for it, and there is no
+# default: without the setting the run stops and says what it needs.
 from_upstream() {
     local package=$1 repo tag
     case $package in
@@ -50,8 +55,18 @@ from_upstream() {
     mdbtools) repo=mdbtools+mdbtools tag=v1.0.0 ;;
     *) return 1 ;;
     esac
-    local git=${TAVEX_WINDOWS_UPSTREAM:-/work/.mirror}/$repo/repo
-    [ -d "$git" ] || return 1
+    if [ -z "${TAVEX_WINDOWS_UPSTREAM:-}" ]; then
+        echo "The archive does not serve the source of $package, and TAVEX_WINDOWS_UPSTREAM is" \
+            "not set: set it to a folder holding $repo/repo, a git copy of the upstream" \
+            "project with the tag $tag (see $cache/fetch.log for the archive's answer)." >&2
+        exit 1
+    fi
+    local git=$TAVEX_WINDOWS_UPSTREAM/$repo/repo
+    if ! git --git-dir="$git" rev-parse -q --verify "$tag^{commit}" >/dev/null 2>&1; then
+        echo "TAVEX_WINDOWS_UPSTREAM ($TAVEX_WINDOWS_UPSTREAM) holds no git copy of $package" \
+            "with the tag $tag at $repo/repo." >&2
+        exit 1
+    fi
     mkdir -p "$package-${tag#v}"
     git --git-dir="$git" archive "$tag" | tar -x -C "$package-${tag#v}"
     echo "$package: upstream $tag from $git" >>"$cache/fetch.log"

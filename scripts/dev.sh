@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for TAVEX Anàlisi, builds it, and then either
 # starts the program (run) or runs every test headless (test).
-#   tools/dev.sh run              install what is missing, build, start the program
-#   tools/dev.sh test [preset…]   install what is missing, build and run all tests in each
-#                                 preset: dev (warnings as errors) and sanitize
-#                                 (address and undefined behaviour); both by default
-#   tools/dev.sh bench            install what is missing, build, run the benchmarks
-#   tools/dev.sh package          install what is missing, build, make the Debian
-#                                 package in build/package
-#   tools/dev.sh windows          cross-build for Windows, make the installer, try
-#                                 it and the core suites under Wine
-#                                 (tools/windows/build-all.sh)
+#   scripts/dev.sh run              install what is missing, build, start the program
+#   scripts/dev.sh test [preset…]   install what is missing, build and run all tests in
+#                                   each preset: dev (warnings as errors) and sanitize
+#                                   (address and undefined behaviour); both by default
+#   scripts/dev.sh bench            install what is missing, build, run the benchmarks
+#   scripts/dev.sh package          install what is missing, build, make the Debian
+#                                   package in build/package
+#   scripts/dev.sh windows          cross-build for Windows, make the installer, try
+#                                   it and the core suites under Wine
+#                                   (packaging/windows/build-all.sh)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -124,10 +124,10 @@ case "$mode" in
     ls build/package/*.deb
     ;;
   windows)
-    exec tools/windows/build-all.sh
+    exec packaging/windows/build-all.sh
     ;;
   *)
-    echo "Usage: tools/dev.sh run|test|bench|package|windows" >&2
+    echo "Usage: scripts/dev.sh run|test|bench|package|windows" >&2
     exit 2
     ;;
 esac
