@@ -208,7 +208,7 @@ for file in "${sources[@]}"; do
     [ -n "${build_folder[${file%%/*}]:-}" ] && continue
     present+=("$file")
     layer_of "$file"
-    [ "$layer" = other ] && fault "$file" "lies in no layer: give its folder a line in the layer table of README.md and of this check"
+    [ "$layer" = other ] && fault "$file" "lies in no layer: give its folder a line in the layer table of docs/architecture.md and of this check"
 done
 [ ${#present[@]} -gt 0 ] || refuse "no sources found under $root"
 
@@ -296,7 +296,7 @@ for folder in $(printf '%s\n' "${!folders[@]}" | sort); do
 done
 
 if [ "$faults" -gt 0 ]; then
-    echo "$faults layer rule(s) broken: see the layer table in README.md"
+    echo "$faults layer rule(s) broken: see the layer table in docs/architecture.md"
     exit 1
 fi
 echo "Layers kept."

@@ -289,7 +289,7 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
 
 Report shutDown(Session &state)
 {
-    // The team's server keeps its own copies (see the README).
+    // The team's server keeps its own copies (see docs/team-server.md).
     if (state.BDCasos && state.BDCasos->isServer()) {
         state.closeDatabases();
         return {};

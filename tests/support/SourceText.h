@@ -1,7 +1,7 @@
 #pragma once
 
 // The text of a file of the source tree, for tests that check the help,
-// the man pages and the README say what the program does.
+// the man pages and the docs say what the program does.
 #include <QFile>
 #include <QString>
 

@@ -1,4 +1,4 @@
-// The team database's backup as the README tells IT to make and restore it,
+// The team database's backup as docs/team-server.md tells IT to make and restore it,
 // with the server's own tools: the restored copy works as the original did.
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
@@ -125,7 +125,7 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     const ImportMarks imported = readImportMarks(*marta);
     ASSERT_EQ(imported.size(), 1);
 
-    // As the README says: a dump in the server's custom format, restored
+    // As docs/team-server.md says: a dump in the server's custom format, restored
     // into a new, empty database of the same server.
     const QString dump = cluster->socketFolder() + "/equip.dump";
     ASSERT_TRUE(cluster->runClient("pg_dump", {"-Fc", "-f", dump, databaseName(original)}, &why))

@@ -135,7 +135,7 @@ while IFS='|' read -r name plant call want_status want_text; do
         fail "$name: exit status $status, wanted $want_status"
     elif ! grep -qF -- "$want_text" <<<"$output"; then
         fail "$name: the output does not name \"$want_text\""
-    elif [ "$status" = 1 ] && ! grep -qx '1 layer rule(s) broken: see the layer table in README.md' <<<"$output"; then
+    elif [ "$status" = 1 ] && ! grep -qx '1 layer rule(s) broken: see the layer table in docs/architecture.md' <<<"$output"; then
         fail "$name: more than the planted fault was found"
     else
         echo "ok: $name"
