@@ -9,8 +9,6 @@
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsSchemaCheck.h"
 
-#include <sqlite3.h>
-
 namespace tavex {
 namespace {
 
@@ -87,7 +85,7 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
             wipeSecret(full);
             // Without a login named, libpq tried the system user's name,
             // which the server need not know: a login is asked for.
-            if (error.code() == SQLITE_AUTH || (!login && !namesUser))
+            if (error.refusesLogin() || (!login && !namesUser))
                 return false;
             throw;
         }

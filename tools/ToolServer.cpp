@@ -8,8 +8,6 @@
 #include "base/keys/TerminalKey.h"
 #include "tools/ToolText.h"
 
-#include <sqlite3.h>
-
 namespace tavex::tools {
 
 bool readToolServerSetting(ServerSetting *setting, QString *error)
@@ -22,7 +20,7 @@ std::unique_ptr<db::Database> connectForTool(const ServerSetting &setting)
     try {
         return db::Database::connect(setting.conninfo);
     } catch (const db::DbError &error) {
-        if (error.code() != SQLITE_AUTH)
+        if (!error.refusesLogin())
             throw;
         db::ServerAddress address;
         QString unused;
@@ -48,7 +46,7 @@ std::unique_ptr<db::Database> connectForTool(const ServerSetting &setting)
                 return database;
             } catch (const db::DbError &again) {
                 wipeSecret(full);
-                if (again.code() != SQLITE_AUTH)
+                if (!again.refusesLogin())
                     throw;
                 refused = again;
             }

@@ -44,7 +44,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -79,7 +78,7 @@ QString usage()
 
 bool isHeld(const db::DbError &error)
 {
-    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+    return error.kind() == db::ErrorKind::Busy;
 }
 
 QString lineText(const caseimport::ReportLine &line)
@@ -135,7 +134,7 @@ std::unique_ptr<db::Database> openTargetFile(const QString &targetPath, const QS
     } catch (const db::DbError &error) {
         if (isHeld(error))
             say(stderr, heldDataFileText(targetPath) + QStringLiteral(" No s'ha importat res."));
-        else if (error.code() == SQLITE_NOTADB)
+        else if (error.kind() == db::ErrorKind::WrongKey)
             say(stderr, QStringLiteral("La clau de la base de dades de casos %1 no és aquesta: "
                                        "doneu la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha "
                                        "importat res.")

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -109,7 +108,7 @@ KeyChangeResult changedMeanwhile(const QString &file)
 
 bool isBusy(const db::DbError &error)
 {
-    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+    return error.kind() == db::ErrorKind::Busy;
 }
 
 // Rekeys the copy `staging` of a file that opens with `oldKey` and checks it.
@@ -136,7 +135,7 @@ QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QStri
         db::Database::open(staging, {.readOnly = true, .key = oldKey})->close();
         return QStringLiteral("la còpia encara s'obre amb la clau anterior.");
     } catch (const db::DbError &error) {
-        if (error.code() != SQLITE_NOTADB)
+        if (error.kind() != db::ErrorKind::WrongKey)
             return error.engineText();
     }
     return {};
@@ -181,7 +180,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     } catch (const db::DbError &error) {
         if (isBusy(error))
             return refused(heldDataFileText(file));
-        if (error.code() == SQLITE_NOTADB)
+        if (error.kind() == db::ErrorKind::WrongKey)
             return refused(QStringLiteral("La clau actual no és correcta."));
         return refused(engineErrorText(
             QStringLiteral("No s'ha pogut obrir la base de dades %1.").arg(native(file)),

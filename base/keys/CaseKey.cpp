@@ -4,7 +4,6 @@
 #include "base/keys/KeyStore.h"
 
 #include <QDir>
-#include <sqlite3.h>
 
 namespace tavex {
 
@@ -24,7 +23,7 @@ bool opensWith(QString &key, const std::function<void(const QString &key)> &open
         open(key);
     } catch (const db::DbError &error) {
         wipeSecret(key);
-        if (error.code() != SQLITE_NOTADB)
+        if (error.kind() != db::ErrorKind::WrongKey)
             throw;
         return false;
     }
@@ -42,8 +41,7 @@ KeyedOpen openWithKey(const QString &configured, const KeyAsker &ask,
         open(configured);
         return {KeyedOpen::Opened, configured == defaultCaseKey()};
     } catch (const db::DbError &error) {
-        // The engine tells a wrong key only by not recognising the file.
-        if (!ask || error.code() != SQLITE_NOTADB)
+        if (!ask || error.kind() != db::ErrorKind::WrongKey)
             throw;
     }
     KeyStore *store = remembered.store;
