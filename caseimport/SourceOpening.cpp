@@ -62,9 +62,9 @@ std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &t
         try {
             const KeyedOpen opened = openWithKey(
                 configuredKey, ask, [&](const QString &key) { source = openOwn(path, key); });
-            if (opened.outcome == KeyedOpen::Cancelled)
+            if (opened.outcome == SecretOutcome::Cancelled)
                 return nullptr;
-            if (opened.outcome == KeyedOpen::WrongEveryTry)
+            if (opened.outcome == SecretOutcome::WrongEveryTry)
                 refuse(path, QStringLiteral("cap de les claus donades no l'obre (o no és cap "
                                             "base de dades de casos)"));
         } catch (const db::DbError &error) {

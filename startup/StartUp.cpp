@@ -197,12 +197,12 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
                     caseKey = key;
                 },
                 remembered);
-            if (keyed.outcome == KeyedOpen::Cancelled) {
+            if (keyed.outcome == SecretOutcome::Cancelled) {
                 Report cancelled{title(), {}};
                 cancelled.cancelled = true;
                 return cancelled;
             }
-            if (keyed.outcome == KeyedOpen::WrongEveryTry)
+            if (keyed.outcome == SecretOutcome::WrongEveryTry)
                 return {title(), wrongKeyText(copy)};
         } catch (const db::DbError &) {
             // Any other fault of the copy is the restore's own to tell.
@@ -236,8 +236,8 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
                 sessionKey = key;
             },
             remembered);
-        if (keyed.outcome != KeyedOpen::Opened) {
-            if (keyed.outcome == KeyedOpen::Cancelled) {
+        if (keyed.outcome != SecretOutcome::Opened) {
+            if (keyed.outcome == SecretOutcome::Cancelled) {
                 Report cancelled = refuse({});
                 cancelled.cancelled = true;
                 return cancelled;
