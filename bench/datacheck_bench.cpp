@@ -50,7 +50,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const QString key = tavex::caseDatabasePassword();
+    const QString key = tavex::configuredCaseKey();
 
     QTemporaryDir temp;
     const QString norms = tavex::bench::copyNorms(TAVEX_BIN_DIR "/Barems.mdb", temp.path());

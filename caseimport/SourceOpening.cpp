@@ -35,7 +35,7 @@ std::unique_ptr<CaseSource> openOwn(const QString &path, const QString &key)
 } // namespace
 
 std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &target,
-                                           const QString &configuredKey, const KeyAsker &ask)
+                                           const QString &caseKey, const KeyAsker &ask)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -61,7 +61,7 @@ std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &t
                                         "ni en format Access (Jet)"));
         try {
             const KeyedOpen opened = openWithKey(
-                configuredKey, ask, [&](const QString &key) { source = openOwn(path, key); });
+                caseKey, ask, [&](const QString &tried) { source = openOwn(path, tried); });
             if (opened.outcome == SecretOutcome::Cancelled)
                 return nullptr;
             if (opened.outcome == SecretOutcome::WrongEveryTry)

@@ -92,7 +92,7 @@ QString targetFault(const QString &target, reports::ExportFormat format)
 bool openDataFolder(const AppPaths &paths, bool pseudonyms, std::unique_ptr<db::Database> *casos,
                     std::unique_ptr<db::Database> *barems)
 {
-    const QString key = caseDatabasePassword();
+    const QString key = configuredCaseKey();
     try {
         *casos = openForReading(paths.caseDatabase(), key);
         if (pseudonyms && reports::readPseudonymSecret(**casos).isEmpty()) {

@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     caseimport::JetCaseTarget jetTarget;
     if (!setting.usesServer()) {
         try {
-            jetTarget = caseimport::jetCaseTarget(paths, sourcePath, caseDatabasePassword());
+            jetTarget = caseimport::jetCaseTarget(paths, sourcePath, configuredCaseKey());
         } catch (const caseimport::SourceError &error) {
             say(stderr, error.message());
             return 1;
@@ -217,7 +217,7 @@ int main(int argc, char **argv)
     const QString targetPath = setting.usesServer()    ? QString()
                                : jetTarget.replacement ? jetTarget.newDatabase
                                                        : paths.caseDatabase();
-    const QString targetKey = caseDatabasePassword();
+    const QString targetKey = configuredCaseKey();
     std::unique_ptr<db::Database> target = setting.usesServer()
                                                ? connectToTeam(setting)
                                                : openTargetFile(targetPath, targetKey, trial);
