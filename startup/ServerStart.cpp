@@ -6,6 +6,7 @@
 #include "base/database/DbError.h"
 #include "base/keys/KeyStore.h"
 #include "base/keys/ProcessHardening.h"
+#include "base/keys/SecretOpening.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsSchemaCheck.h"
 
