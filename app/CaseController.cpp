@@ -35,7 +35,7 @@ QString saveTitle()
 
 db::DbError noCaseOpen()
 {
-    return db::DbError(0, QStringLiteral("No hi ha cap cas obert."));
+    return db::DbError(db::ErrorKind::Other, QStringLiteral("No hi ha cap cas obert."));
 }
 
 } // namespace
@@ -240,7 +240,8 @@ bool CaseController::CarregaCas(qint64 reference)
     LoadedCase loaded;
     try {
         if (!m_state.BDCasos)
-            throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
+            throw db::DbError(db::ErrorKind::Other,
+                              QStringLiteral("La base de dades de casos no està oberta."));
         open = m_state.BDCasos->openQuery(caselist::openCaseSql(), {QVariant(reference)});
         if (open->recordCount() <= 0) {
             // The list and the search show what was stored when they read

@@ -19,7 +19,7 @@ namespace {
 
 db::DbError noCaseOpen()
 {
-    return db::DbError(0, QStringLiteral("No hi ha cap cas obert."));
+    return db::DbError(db::ErrorKind::Other, QStringLiteral("No hi ha cap cas obert."));
 }
 
 } // namespace
@@ -112,7 +112,8 @@ void ReportsController::ImprimeixResultats()
     if (!result)
         failure = noCaseOpen();
     else if (!m_state.BDBarems)
-        failure = db::DbError(0, QStringLiteral("La base de dades de barems no és oberta."));
+        failure = db::DbError(db::ErrorKind::Other,
+                              QStringLiteral("La base de dades de barems no és oberta."));
     else if (result->normsFailure)
         failure = *result->normsFailure;
     if (failure) {

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     // must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     if (!aplicacio.start(tavex::AppPaths::fromEnvironment(), qEnvironmentVariable("TAVEX_PRINTER"),
-                         tavex::caseDatabasePassword()))
+                         tavex::configuredCaseKey()))
         return 1;
     QApplication::setQuitOnLastWindowClosed(true);
     aplicacio.window()->showMaximized();

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = tavex::bench::benchArgs(argc, argv, 5, {}).runs;
-    const QString key = tavex::caseDatabasePassword();
+    const QString key = tavex::configuredCaseKey();
 
     QTemporaryDir temp;
     const QString norms = tavex::bench::copyNorms(TAVEX_BIN_DIR "/Barems.mdb", temp.path());

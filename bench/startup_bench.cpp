@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     if (norms.isEmpty())
         return 1;
     const QString cases = temp.filePath("TAVEX-Kelmar.mdb");
-    tavex::createCaseDatabase(cases, tavex::caseDatabasePassword());
+    tavex::createCaseDatabase(cases, tavex::configuredCaseKey());
 
     std::vector<double> tavexTimes, bareTimes;
     for (int i = 0; i < runs; ++i) {

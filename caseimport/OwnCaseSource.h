@@ -16,7 +16,7 @@ namespace tavex::caseimport {
 // reading only and held while it is read.
 class OwnCaseSource : public CaseSource {
 public:
-    // Throws db::DbError as the engine answers (a wrong key: SQLITE_NOTADB),
+    // Throws db::DbError as the engine answers (a wrong key: ErrorKind::WrongKey),
     // SourceError when the file has no table Alumne.
     OwnCaseSource(const QString &path, const QString &key);
     ~OwnCaseSource() override;

@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 namespace tavex::caseimport {
 
 namespace {
@@ -27,7 +25,7 @@ std::unique_ptr<CaseSource> openOwn(const QString &path, const QString &key)
     try {
         return std::make_unique<OwnCaseSource>(path, key);
     } catch (const db::DbError &error) {
-        if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED)
+        if (error.kind() == db::ErrorKind::Busy)
             refuse(path, QStringLiteral("el té obert un altre programa (TAVEX Anàlisi?); "
                                         "tanqueu-lo i torneu-ho a provar"));
         throw;
@@ -37,7 +35,7 @@ std::unique_ptr<CaseSource> openOwn(const QString &path, const QString &key)
 } // namespace
 
 std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &target,
-                                           const QString &configuredKey, const KeyAsker &ask)
+                                           const QString &caseKey, const KeyAsker &ask)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -63,16 +61,15 @@ std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &t
                                         "ni en format Access (Jet)"));
         try {
             const KeyedOpen opened = openWithKey(
-                configuredKey, ask, [&](const QString &key) { source = openOwn(path, key); });
-            if (opened.outcome == KeyedOpen::Cancelled)
+                caseKey, ask, [&](const QString &tried) { source = openOwn(path, tried); });
+            if (opened.outcome == SecretOutcome::Cancelled)
                 return nullptr;
-            if (opened.outcome == KeyedOpen::WrongEveryTry)
+            if (opened.outcome == SecretOutcome::WrongEveryTry)
                 refuse(path, QStringLiteral("cap de les claus donades no l'obre (o no és cap "
                                             "base de dades de casos)"));
         } catch (const db::DbError &error) {
-            refuse(path, engineErrorMeaning(error.code()).isEmpty()
-                             ? error.engineText()
-                             : engineErrorMeaning(error.code()));
+            const QString meaning = engineErrorMeaning(error);
+            refuse(path, meaning.isEmpty() ? error.engineText() : meaning);
         }
     }
     if (const QString fault = sourceColumnsFault(source->columnNames(), path, own);

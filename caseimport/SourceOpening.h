@@ -9,12 +9,12 @@ namespace tavex::caseimport {
 
 // Opens `path` as a source of cases: a Jet (Access) case database, or a case
 // database of this program (another member's file), whose key is tried
-// first as `configuredKey`, then asked of `ask` as at start. The columns of
+// first as `caseKey`, then asked of `ask` as at start. The columns of
 // Alumne are checked (SourceColumns.h). Nothing when the user gave up on
 // the key; SourceError with the reason (Catalan, naming the file) when the
 // file is missing, empty, no case database, the case database `target`
 // itself, or has the wrong columns.
 std::unique_ptr<CaseSource> openCaseSource(const QString &path, const QString &target,
-                                           const QString &configuredKey, const KeyAsker &ask);
+                                           const QString &caseKey, const KeyAsker &ask);
 
 } // namespace tavex::caseimport

@@ -4,11 +4,10 @@
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
 #include "base/datafolder/AppPaths.h"
-#include "base/keys/CaseKey.h"
+#include "base/keys/ProcessHardening.h"
+#include "base/keys/SecretOpening.h"
 #include "base/keys/TerminalKey.h"
 #include "cli/ToolText.h"
-
-#include <sqlite3.h>
 
 namespace tavex::tools {
 
@@ -17,44 +16,55 @@ bool readToolServerSetting(ServerSetting *setting, QString *error)
     return readServerSetting(AppPaths::configFolder(), setting, error);
 }
 
+namespace {
+
+// The question for the password, naming the user when the setting or
+// PGUSER does.
+QByteArray passwordPrompt(const ServerSetting &setting)
+{
+    db::ServerAddress address;
+    QString unused;
+    db::parseServerAddress(setting.conninfo, &address, &unused);
+    const QString who =
+        address.user.isEmpty() ? QString::fromLocal8Bit(qgetenv("PGUSER")) : address.user;
+    return (who.isEmpty() ? QStringLiteral("Contrasenya del servidor de l'equip: ")
+                          : QStringLiteral("Contrasenya de %1 al servidor de l'equip: ").arg(who))
+        .toUtf8();
+}
+
+} // namespace
+
 std::unique_ptr<db::Database> connectForTool(const ServerSetting &setting)
 {
-    try {
-        return db::Database::connect(setting.conninfo);
-    } catch (const db::DbError &error) {
-        if (error.code() != SQLITE_AUTH)
-            throw;
-        db::ServerAddress address;
-        QString unused;
-        db::parseServerAddress(setting.conninfo, &address, &unused);
-        const QString who =
-            address.user.isEmpty() ? QString::fromLocal8Bit(qgetenv("PGUSER")) : address.user;
-        const QByteArray prompt =
-            (who.isEmpty() ? QStringLiteral("Contrasenya del servidor de l'equip: ")
-                           : QStringLiteral("Contrasenya de %1 al servidor de l'equip: ").arg(who))
-                .toUtf8();
-        std::optional<db::DbError> refused = error;
-        for (int attempt = 0; attempt < KeyTries; ++attempt) {
-            if (attempt > 0)
-                say(stderr, QStringLiteral("La contrasenya no és correcta."));
-            std::optional<QString> password = askHiddenOnTerminal(prompt.constData());
-            if (!password)
-                break;
-            QString full = db::withLogin(setting.conninfo, {}, *password);
-            wipeSecret(*password);
-            try {
-                auto database = db::Database::connect(full);
-                wipeSecret(full);
-                return database;
-            } catch (const db::DbError &again) {
-                wipeSecret(full);
-                if (again.code() != SQLITE_AUTH)
-                    throw;
-                refused = again;
-            }
+    std::unique_ptr<db::Database> database;
+    std::optional<db::DbError> refused;
+    SecretTries tries;
+    tries.open = [&](const GivenKey *login) {
+        QString withLogin =
+            login ? db::withLogin(setting.conninfo, {}, login->key) : setting.conninfo;
+        try {
+            database = db::Database::connect(withLogin);
+        } catch (const db::DbError &error) {
+            wipeSecret(withLogin);
+            if (!error.refusesLogin())
+                throw;
+            refused = error;
+            return false;
         }
+        wipeSecret(withLogin);
+        return true;
+    };
+    tries.ask = [&](bool wrongBefore, bool) -> std::optional<GivenKey> {
+        if (wrongBefore)
+            say(stderr, QStringLiteral("La contrasenya no és correcta."));
+        std::optional<QString> password = askHiddenOnTerminal(passwordPrompt(setting).constData());
+        if (!password)
+            return std::nullopt;
+        return GivenKey{std::move(*password)};
+    };
+    if (openWithSecret(nullptr, tries) != SecretOutcome::Opened)
         throw *refused;
-    }
+    return database;
 }
 
 QString serverFailureText(const ServerSetting &setting, const QString &engineText)

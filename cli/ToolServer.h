@@ -23,7 +23,7 @@ bool readToolServerSetting(ServerSetting *setting, QString *error);
 // wants a password that was not given or refuses it, the password is asked
 // on the terminal without echo, up to three times. Throws db::DbError with
 // the server's text (never a password); a login still refused at the end,
-// or with no terminal to ask on, throws the server's refusal (SQLITE_AUTH).
+// or with no terminal to ask on, throws the server's refusal.
 std::unique_ptr<db::Database> connectForTool(const ServerSetting &setting);
 
 // "No s'ha pogut connectar amb el servidor de l'equip (<where>): <text>",

@@ -23,7 +23,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -51,14 +50,14 @@ QString usage()
 
 bool isHeld(const db::DbError &error)
 {
-    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+    return error.kind() == db::ErrorKind::Busy;
 }
 
 std::unique_ptr<db::Database> openForReading(const QString &path, const QString &key)
 {
     if (!QFileInfo::exists(path))
         throw db::DbError(
-            SQLITE_CANTOPEN,
+            db::ErrorKind::NotFound,
             QStringLiteral("no hi ha el fitxer %1").arg(QDir::toNativeSeparators(path)));
     // Held while we read, so that the program cannot start writing meanwhile.
     return db::Database::open(path, {.exclusive = true, .readOnly = true, .key = key});
@@ -94,7 +93,7 @@ QString targetFault(const QString &target, reports::ExportFormat format)
 bool openDataFolder(const AppPaths &paths, bool pseudonyms, std::unique_ptr<db::Database> *casos,
                     std::unique_ptr<db::Database> *barems)
 {
-    const QString key = caseDatabasePassword();
+    const QString key = configuredCaseKey();
     try {
         *casos = openForReading(paths.caseDatabase(), key);
         if (pseudonyms && reports::readPseudonymSecret(**casos).isEmpty()) {
@@ -114,7 +113,7 @@ bool openDataFolder(const AppPaths &paths, bool pseudonyms, std::unique_ptr<db::
                                        "Tanqueu el programa i torneu-ho a provar; no s'ha escrit "
                                        "res.")
                             .arg(QDir::toNativeSeparators(paths.dataFolder)));
-        else if (error.code() == SQLITE_NOTADB && *casos == nullptr)
+        else if (error.kind() == db::ErrorKind::WrongKey && *casos == nullptr)
             say(stderr, QStringLiteral("La clau de la base de dades de casos no és aquesta: doneu "
                                        "la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha escrit "
                                        "res."));

@@ -45,7 +45,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -80,7 +79,7 @@ QString usage()
 
 bool isHeld(const db::DbError &error)
 {
-    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+    return error.kind() == db::ErrorKind::Busy;
 }
 
 QString lineText(const caseimport::ReportLine &line)
@@ -136,7 +135,7 @@ std::unique_ptr<db::Database> openTargetFile(const QString &targetPath, const QS
     } catch (const db::DbError &error) {
         if (isHeld(error))
             say(stderr, heldDataFileText(targetPath) + QStringLiteral(" No s'ha importat res."));
-        else if (error.code() == SQLITE_NOTADB)
+        else if (error.kind() == db::ErrorKind::WrongKey)
             say(stderr, QStringLiteral("La clau de la base de dades de casos %1 no és aquesta: "
                                        "doneu la clau de l'equip a TAVEX_DB_PASSWORD. No s'ha "
                                        "importat res.")
@@ -200,7 +199,7 @@ int main(int argc, char **argv)
     caseimport::JetCaseTarget jetTarget;
     if (!setting.usesServer()) {
         try {
-            jetTarget = caseimport::jetCaseTarget(paths, sourcePath, caseDatabasePassword());
+            jetTarget = caseimport::jetCaseTarget(paths, sourcePath, configuredCaseKey());
         } catch (const caseimport::SourceError &error) {
             say(stderr, error.message());
             return 1;
@@ -211,7 +210,7 @@ int main(int argc, char **argv)
     const QString targetPath = setting.usesServer()    ? QString()
                                : jetTarget.replacement ? jetTarget.newDatabase
                                                        : paths.caseDatabase();
-    const QString targetKey = caseDatabasePassword();
+    const QString targetKey = configuredCaseKey();
     std::unique_ptr<db::Database> target = setting.usesServer()
                                                ? connectToTeam(setting)
                                                : openTargetFile(targetPath, targetKey, trial);

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     if (QFileInfo::exists(path))
         return 0;
     try {
-        tavex::createCaseDatabase(path, tavex::caseDatabasePassword());
+        tavex::createCaseDatabase(path, tavex::configuredCaseKey());
     } catch (const std::exception &error) {
         tavex::tools::say(stderr, QDir::toNativeSeparators(path) + QStringLiteral(": ")
                                       + QString::fromUtf8(error.what()));

@@ -198,7 +198,7 @@ int loadOnServer(const QString &source, const tavex::ServerSetting &setting)
         tavex::norms::replaceTeamNorms(*database, tables);
     } catch (const tavex::db::DbError &error) {
         // The roles' rights refuse a member: say who may, not only why not.
-        if (error.serverState() == "42501")
+        if (error.kind() == tavex::db::ErrorKind::NoRight)
             say(stderr,
                 QStringLiteral("Només la coordinació de l'equip pot carregar els barems "
                                "al servidor: l'usuari %1 no en té permís.")

@@ -20,6 +20,8 @@
 #   casestore  <  forms, caselist, scoring  <  results  <  reports  <  caseimport
 # Within what those rules allow, no two units (a header and its source) include
 # each other, outside tests/ and bench/.
+# The engine's own header (sqlite3.h) is included only in base/database/ and
+# tests/base/database/: elsewhere an error is told by its db::ErrorKind.
 # A layer holds its folders at any depth: all of app/, base/, cli/, data/,
 # tests/ and bench/ (tests/forms/panels/ is a test); in a core, a panels/
 # folder and reports/printing/ are panels, any other folder is of that core.
@@ -238,6 +240,9 @@ while IFS= read -r line; do
         elif [ "$from" != tests ] && [ "${file%.*}" != "${target%.*}" ]; then
             unit_includes["${file%.*}>${target%.*}"]="$file:$number"
         fi
+    elif [[ ($spelled == sqlite3.h || $spelled == */sqlite3.h)
+        && $file != base/database/* && $file != tests/base/database/* ]]; then
+        fault "$file:$number" "includes $shown: the engine header only in base/database/ and its tests; elsewhere tell errors by db::ErrorKind"
     elif is_widget_header "$spelled" && ! widgets_allowed "$from"; then
         fault "$file:$number" "includes $shown: widgets only in */panels/, reports/printing/, base/gui/ and app/"
     fi

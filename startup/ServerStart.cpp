@@ -6,10 +6,9 @@
 #include "base/database/DbError.h"
 #include "base/keys/KeyStore.h"
 #include "base/keys/ProcessHardening.h"
+#include "base/keys/SecretOpening.h"
 #include "scoring/norms/NormsDatabase.h"
 #include "scoring/norms/NormsSchemaCheck.h"
-
-#include <sqlite3.h>
 
 namespace tavex {
 namespace {
@@ -73,72 +72,56 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
     QString parseError;
     const bool namesUser =
         db::parseServerAddress(conninfo, &address, &parseError) && !address.user.isEmpty();
-    const QString entry = loginStoreEntry(conninfo);
     state.EspaiPrincipal =
         db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
     db::Database *team = nullptr;
+    SecretTries tries;
     // True when the server took the login; false when it refused it; any
     // other failure goes to the caller.
-    const auto logIn = [&](const GivenKey *login) {
-        QString full = login ? db::withLogin(conninfo, login->user, login->key) : conninfo;
+    tries.open = [&](const GivenKey *login) {
+        QString withLogin = login ? db::withLogin(conninfo, login->user, login->key) : conninfo;
         try {
-            team = &state.EspaiPrincipal->connect(full);
+            team = &state.EspaiPrincipal->connect(withLogin);
         } catch (const db::DbError &error) {
-            wipeSecret(full);
+            wipeSecret(withLogin);
             // Without a login named, libpq tried the system user's name,
             // which the server need not know: a login is asked for.
-            if (error.code() == SQLITE_AUTH || (!login && !namesUser))
+            if (error.refusesLogin() || (!login && !namesUser))
                 return false;
             throw;
         }
-        wipeSecret(full);
+        wipeSecret(withLogin);
         return true;
     };
+    tries.ask = askLogin;
+    tries.remembered = {keys, loginStoreEntry(conninfo)};
+    tries.toKept = keptLogin;
+    tries.fromKept = readKeptLogin;
     const auto fail = [&](const QString &text) {
         state.closeDatabases();
         return Report{title(), text};
     };
 
     try {
-        bool in = logIn(nullptr);
-        if (!in && keys && keys->available()) {
-            if (std::optional<QString> kept = keys->read(entry)) {
-                std::optional<GivenKey> login = readKeptLogin(*kept);
-                in = login && logIn(&*login);
-                if (login)
-                    wipeSecret(login->key);
-                if (!in)
-                    keys->remove(entry);
-            }
+        switch (openWithSecret(nullptr, tries)) {
+        case SecretOutcome::Opened: break;
+        case SecretOutcome::Cancelled: {
+            Report cancelled = fail({});
+            cancelled.cancelled = true;
+            return cancelled;
         }
-        for (int attempt = 0; !in && attempt < KeyTries; ++attempt) {
-            if (!askLogin)
-                break;
-            std::optional<GivenKey> login = askLogin(attempt > 0, keys && keys->available());
-            if (!login) {
-                Report cancelled = fail({});
-                cancelled.cancelled = true;
-                return cancelled;
-            }
-            in = logIn(&*login);
-            if (in && login->remember && keys) {
-                QString secret = keptLogin(*login);
-                keys->write(entry, secret);
-                wipeSecret(secret);
-            }
-            wipeSecret(login->key);
-        }
-        if (!in && !askLogin)
+        case SecretOutcome::NobodyToAsk:
             return fail(QStringLiteral("El servidor de l'equip (%1) demana un usuari i una "
                                        "contrasenya, i aquí no hi ha ningú que els pugui "
                                        "escriure: doneu-los com a qualsevol programa de "
                                        "PostgreSQL (PGUSER i PGPASSWORD, o el fitxer "
                                        "~/.pgpass).\nEl programa es tancarà.")
                             .arg(db::withoutPassword(conninfo)));
-        if (!in)
+        case SecretOutcome::WrongEveryTry:
             return fail(QStringLiteral("L'usuari o la contrasenya no són correctes per al "
                                        "servidor de l'equip (%1).\nEl programa es tancarà.")
                             .arg(db::withoutPassword(conninfo)));
+        }
         // Every member scores with the team's norms: none, or a part, and
         // the program would score wrong or not at all.
         if (const QString fault = teamNormsFault(*team); !fault.isEmpty())

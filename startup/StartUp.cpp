@@ -154,8 +154,8 @@ std::optional<Report> convertJetFilesAtStart(const AppPaths &paths, const QStrin
 
 } // namespace
 
-Report startUp(Session &state, const QString &casePassword, const KeyAsker &askKey,
-               bool *defaultKey, KeyStore *keys, const YesNoQuestion &askToConvert)
+Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, bool *defaultKey,
+               KeyStore *keys, const YesNoQuestion &askToConvert)
 {
     const AppPaths &paths = state.paths;
     const RememberedKey remembered{keys, keys ? keyStoreEntry(paths.caseDatabase()) : QString()};
@@ -164,7 +164,7 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
         return {title(), text};
     QString converted;
     if (std::optional<Report> ended =
-            convertJetFilesAtStart(paths, casePassword, askToConvert, &converted))
+            convertJetFilesAtStart(paths, caseKey, askToConvert, &converted))
         return *ended;
     std::optional<db::DbError> held;
     if (heldByAnotherInstance(paths, &held)) {
@@ -186,30 +186,30 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
     // A missing case database comes back from a copy checked with its key:
     // when the configured key does not fit the copy, the key is asked for
     // here, once, and then opens the restored file too.
-    QString caseKey = casePassword;
+    QString caseKeyToTry = caseKey;
     if (const QString copy = copyToRestoreFrom(paths); !copy.isEmpty() && askKey) {
         try {
             const KeyedOpen keyed = openWithKey(
-                casePassword, askKey,
-                [&](const QString &key) {
-                    db::Database::open(copy, {.exclusive = false, .readOnly = true, .key = key})
+                caseKey, askKey,
+                [&](const QString &tried) {
+                    db::Database::open(copy, {.exclusive = false, .readOnly = true, .key = tried})
                         ->close();
-                    caseKey = key;
+                    caseKeyToTry = tried;
                 },
                 remembered);
-            if (keyed.outcome == KeyedOpen::Cancelled) {
+            if (keyed.outcome == SecretOutcome::Cancelled) {
                 Report cancelled{title(), {}};
                 cancelled.cancelled = true;
                 return cancelled;
             }
-            if (keyed.outcome == KeyedOpen::WrongEveryTry)
+            if (keyed.outcome == SecretOutcome::WrongEveryTry)
                 return {title(), wrongKeyText(copy)};
         } catch (const db::DbError &) {
             // Any other fault of the copy is the restore's own to tell.
         }
     }
     const RestoredFiles restored =
-        restoreDataFiles(paths, engineCopyCheck(caseKey, alumne::tableName()), now);
+        restoreDataFiles(paths, engineCopyCheck(caseKeyToTry, alumne::tableName()), now);
     if (!restored.fault.isEmpty()) {
         undoRestore(paths, restored);
         return {title(), restored.fault + QStringLiteral("\nEl programa es tancarà.")};
@@ -221,7 +221,7 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
     };
 
     QString opening = paths.caseDatabase();
-    QString sessionKey;
+    QString openedCaseKey;
     QByteArray normsDigest;
     try {
         state.EspaiPrincipal =
@@ -229,15 +229,15 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
         // The end checks the file on a fresh connection: it needs the key
         // that opened it, kept only as long as the session.
         const KeyedOpen keyed = openWithKey(
-            caseKey, askKey,
-            [&](const QString &key) {
+            caseKeyToTry, askKey,
+            [&](const QString &tried) {
                 state.BDCasos =
-                    &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
-                sessionKey = key;
+                    &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = tried});
+                openedCaseKey = tried;
             },
             remembered);
-        if (keyed.outcome != KeyedOpen::Opened) {
-            if (keyed.outcome == KeyedOpen::Cancelled) {
+        if (keyed.outcome != SecretOutcome::Opened) {
+            if (keyed.outcome == SecretOutcome::Cancelled) {
                 Report cancelled = refuse({});
                 cancelled.cancelled = true;
                 return cancelled;
@@ -277,7 +277,7 @@ Report startUp(Session &state, const QString &casePassword, const KeyAsker &askK
                                           .arg(QDir::toNativeSeparators(opening)),
                                       error));
     }
-    state.files = {sessionKey, normsDigest};
+    state.files = {openedCaseKey, normsDigest};
     discardApplicationCopies(paths);
     QStringList notices;
     for (const QString &notice : {converted, restored.notice})

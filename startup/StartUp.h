@@ -30,7 +30,7 @@ using YesNoQuestion = std::function<bool(const QString &title, const QString &qu
 // `state`. Only then are the application-folder copies dropped. A failure
 // leaves every database closed and both folders as they were, and says why,
 // with the engine's text.
-// When the case database does not open with `casePassword`, `askKey` (when
+// When the case database does not open with `caseKey`, `askKey` (when
 // given) is asked for the key (see openWithKey); giving up or a last wrong
 // key also fails the start, leaving the files as they were. `defaultKey`
 // tells whether the case database opened with the public default key.
@@ -38,7 +38,7 @@ using YesNoQuestion = std::function<bool(const QString &title, const QString &qu
 // under the entry of the case database. A data folder still holding Access
 // files is converted only when `askToConvert` says yes; with none (nobody to
 // ask) the start ends, changing nothing.
-Report startUp(Session &state, const QString &casePassword, const KeyAsker &askKey = {},
+Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey = {},
                bool *defaultKey = nullptr, KeyStore *keys = nullptr,
                const YesNoQuestion &askToConvert = {});
 

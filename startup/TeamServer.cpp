@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <libpq-fe.h>
-#include <sqlite3.h>
 #include <vector>
 
 namespace tavex::team {
@@ -220,11 +219,11 @@ Outcome addTeamLogin(db::Database &database, const QString &user, const QString 
     const PgText hash{PQencryptPasswordConn(conn, secret.constData(), name.constData(), nullptr)};
     secret.fill('\0');
     if (!hash.text)
-        throw db::DbError(SQLITE_ERROR, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw db::DbError(db::ErrorKind::Other, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
     const PgText identifier{PQescapeIdentifier(conn, name.constData(), size_t(name.size()))};
     const PgText literal{PQescapeLiteral(conn, hash.text, std::strlen(hash.text))};
     if (!identifier.text || !literal.text)
-        throw db::DbError(SQLITE_ERROR, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw db::DbError(db::ErrorKind::Other, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
     database.executeOnServer(QByteArray("CREATE ROLE ") + identifier.text + " LOGIN PASSWORD "
                              + literal.text + " IN ROLE " + teamRole.toUtf8());
     return {true, true,

@@ -1,6 +1,5 @@
 #include "base/database/Connection.h"
 
-#include <sqlite3.h>
 #include <vector>
 
 namespace tavex::db {
@@ -13,7 +12,7 @@ Connection::~Connection()
 void Connection::require() const
 {
     if (!m_engine->isOpen())
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+        throw DbError(ErrorKind::Other, QStringLiteral("La base de dades està tancada."));
 }
 
 void Connection::close()

@@ -19,11 +19,11 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
 {
     // The engine takes an empty file for a new database and would write its
     // first page into it; a file we are asked to open must already be one.
-    // Not the code of a wrong key: no key would open it, so none is asked.
+    // Not a wrong key: no key would open it, so none is asked.
     if (!options.create) {
         const QFileInfo file(path);
         if (file.isFile() && file.size() == 0)
-            throw DbError(SQLITE_EMPTY,
+            throw DbError(ErrorKind::Other,
                           QStringLiteral("El fitxer %1 és buit (0 bytes): no és cap base de dades")
                               .arg(QDir::toNativeSeparators(path)));
     }
@@ -111,7 +111,7 @@ void Database::executeOnServer(const QByteArray &sql)
 {
     auto *server = dynamic_cast<PgEngine *>(&m_connection->engine());
     if (!server)
-        throw DbError(SQLITE_MISUSE,
+        throw DbError(ErrorKind::Other,
                       QStringLiteral("Aquesta ordre només té sentit en un servidor."));
     server->runPlain(sql.constData());
 }
@@ -237,7 +237,7 @@ bool isDatabaseHeld(const QString &path, std::optional<DbError> *held)
     try {
         Database::open(path, {.exclusive = false, .readOnly = true})->close();
     } catch (const DbError &error) {
-        if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED) {
+        if (error.kind() == ErrorKind::Busy) {
             if (held)
                 held->emplace(error);
             return true;

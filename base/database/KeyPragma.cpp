@@ -1,6 +1,7 @@
 #include "base/database/KeyPragma.h"
 
 #include "base/database/DbError.h"
+#include "base/database/SqliteEngine.h"
 #include "base/keys/CaseKey.h"
 
 #include <sqlite3.h>
@@ -27,7 +28,7 @@ QByteArray keyPragma(const char *pragma, const QString &key)
 void rekey(sqlite3 *handle, const QString &newKey)
 {
     if (newKey.isEmpty())
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La clau nova és buida."));
+        throw DbError(ErrorKind::Other, QStringLiteral("La clau nova és buida."));
     QByteArray statement = keyPragma("rekey", newKey);
     char *error = nullptr;
     const int rc = sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &error);
@@ -35,7 +36,7 @@ void rekey(sqlite3 *handle, const QString &newKey)
     const QString text = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(error);
     if (rc != SQLITE_OK)
-        throw DbError(rc, text);
+        throw DbError(sqliteErrorKind(rc), text);
 }
 
 } // namespace tavex::db

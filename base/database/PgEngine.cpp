@@ -5,7 +5,6 @@
 #include "base/database/PgDialect.h"
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 #include <vector>
 
 namespace tavex::db {
@@ -28,24 +27,24 @@ constexpr Oid Float4Type = 700;
 constexpr Oid Float8Type = 701;
 constexpr Oid NumericType = 1700;
 
-// The layer's error codes are the file's: callers tell a busy database or a
-// broken rule the same way on both.
-int codeOf(const char *state)
+// The server's SQLSTATE as a kind of error, for callers to tell a busy
+// database or a refused right the same way on both engines.
+ErrorKind kindOf(const char *state)
 {
     const QByteArray s(state ? state : "");
-    if (s.startsWith("23"))
-        return SQLITE_CONSTRAINT;
     if (s == "40001" || s == "40P01" || s == "55P03")
-        return SQLITE_BUSY;
+        return ErrorKind::Busy;
     if (s.startsWith("53"))
-        return SQLITE_FULL;
+        return ErrorKind::Full;
     // The connection or the server went away (08), or the server is
     // shutting down or cut this session off (57P).
     if (s.startsWith("08") || s.startsWith("57P") || s.isEmpty())
-        return SQLITE_IOERR;
-    if (s == "42501" || s.startsWith("28"))
-        return SQLITE_AUTH;
-    return SQLITE_ERROR;
+        return ErrorKind::Gone;
+    if (s == "42501")
+        return ErrorKind::NoRight;
+    if (s.startsWith("28"))
+        return ErrorKind::LoginRefused;
+    return ErrorKind::Other;
 }
 
 [[noreturn]] void failResult(PGconn *conn, const PGresult *result)
@@ -53,7 +52,7 @@ int codeOf(const char *state)
     const QString text = result ? QString::fromUtf8(PQresultErrorMessage(result))
                                 : QString::fromUtf8(PQerrorMessage(conn));
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    throw DbError::fromServer(codeOf(state), withoutPassword(text.trimmed()), state);
+    throw DbError::fromServer(kindOf(state), withoutPassword(text.trimmed()), state);
 }
 
 struct Result {
@@ -73,7 +72,7 @@ public:
     void bind(const Params &params) override
     {
         if (params.size() != m_parameters)
-            throw DbError(SQLITE_RANGE,
+            throw DbError(ErrorKind::Other,
                           QStringLiteral("Nombre de valors incorrecte per a la consulta."));
         reset();
         m_params = params;
@@ -202,7 +201,7 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
 {
     PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
     if (!conn)
-        throw DbError(SQLITE_NOMEM, QStringLiteral("No hi ha prou memòria per connectar."));
+        throw DbError(ErrorKind::Other, QStringLiteral("No hi ha prou memòria per connectar."));
     std::unique_ptr<PgEngine> engine(new PgEngine(conn));
     if (PQstatus(conn) != CONNECTION_OK) {
         // The server asked for a password that was not there, or refused
@@ -211,7 +210,7 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
         // libpq gives no SQLSTATE here: a refused login is told as the
         // server's class 28, a server not reached as the client's 08001.
         throw DbError::fromServer(
-            login ? SQLITE_AUTH : SQLITE_CANTOPEN,
+            login ? ErrorKind::LoginRefused : ErrorKind::NotFound,
             withoutPassword(QString::fromUtf8(PQerrorMessage(conn)).trimmed()),
             login ? QByteArrayLiteral("28000") : QByteArrayLiteral("08001"));
     }
@@ -225,7 +224,7 @@ std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
 void PgEngine::requireOpen() const
 {
     if (!m_conn)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+        throw DbError(ErrorKind::Other, QStringLiteral("La base de dades està tancada."));
 }
 
 void PgEngine::setUpSession()
@@ -245,7 +244,7 @@ void PgEngine::reconnectIfLost()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError::fromServer(
-            SQLITE_IOERR, withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
+            ErrorKind::Gone, withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
             QByteArrayLiteral("08006"));
     setUpSession();
 }
@@ -307,7 +306,7 @@ qint64 PgEngine::insert(const QString &sql, const Params &params, const QString 
     auto statement = prepare(sql + QStringLiteral(" RETURNING ") + key);
     statement->bind(params);
     if (!statement->step())
-        throw DbError(SQLITE_ERROR,
+        throw DbError(ErrorKind::Other,
                       QStringLiteral("El servidor no ha donat la clau del registre nou."));
     return statement->value(0).toLongLong();
 }
@@ -385,7 +384,7 @@ QString PgEngine::keyColumn(const QString &table)
 {
     const QString key = rowKey(table);
     if (!key.startsWith(u'"'))
-        throw DbError(SQLITE_ERROR, QStringLiteral("La taula %1 no té clau.").arg(table));
+        throw DbError(ErrorKind::Other, QStringLiteral("La taula %1 no té clau.").arg(table));
     return key.mid(1, key.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
@@ -437,7 +436,7 @@ void PgEngine::commit()
         failResult(m_conn, result.handle);
     // A transaction that met an error ends in a rollback, not a commit.
     if (qstrcmp(PQcmdStatus(result.handle), "ROLLBACK") == 0)
-        throw DbError(SQLITE_ABORT,
+        throw DbError(ErrorKind::Other,
                       QStringLiteral("El servidor ha desfet la transacció: no s'ha desat res."));
 }
 

@@ -1,7 +1,6 @@
 #include "base/database/Recordset.h"
 #include "base/database/Connection.h"
 
-#include <sqlite3.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,7 +9,7 @@ namespace {
 
 [[noreturn]] void misuse(const char *text)
 {
-    throw DbError(SQLITE_MISUSE, QString::fromUtf8(text));
+    throw DbError(ErrorKind::Other, QString::fromUtf8(text));
 }
 
 } // namespace
@@ -287,7 +286,7 @@ int Recordset::checkedOrdinal(const QString &name) const
     const int ordinal = ordinalOf(name);
     if (ordinal < 0)
         throw DbError(
-            SQLITE_ERROR,
+            ErrorKind::Other,
             QStringLiteral("No s'ha trobat l'element '%1' en aquesta col·lecció.").arg(name));
     return ordinal;
 }
@@ -322,7 +321,7 @@ QVariant Recordset::field(int ordinal) const
 {
     if (ordinal < 0 || ordinal >= m_columns.size())
         throw DbError(
-            SQLITE_RANGE,
+            ErrorKind::Other,
             QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
     if (m_editMode != EditMode::None) {
         const auto pending = m_buffer.find(ordinal);
@@ -349,7 +348,7 @@ void Recordset::setField(int ordinal, const QVariant &value)
         misuse("Cal cridar AddNew o Edit abans d'assignar un valor.");
     if (ordinal < 0 || ordinal >= m_columns.size())
         throw DbError(
-            SQLITE_RANGE,
+            ErrorKind::Other,
             QStringLiteral("No s'ha trobat l'element %1 en aquesta col·lecció.").arg(ordinal));
     m_buffer[ordinal] = value;
 }
@@ -454,7 +453,7 @@ bool Recordset::store(const QString &condition, const Params &conditionParams)
         }
         // The row may have been deleted since it became current (through
         // another recordset): rewriting nothing is a failure, never a quiet success.
-        throw DbError(SQLITE_NOTFOUND,
+        throw DbError(ErrorKind::Other,
                       QStringLiteral("No s'ha pogut desar el registre: ja no és a la base de dades "
                                      "(s'ha esborrat mentre s'editava)."));
     }

@@ -50,6 +50,25 @@ private:
 
 } // namespace
 
+ErrorKind sqliteErrorKind(int code)
+{
+    // Extended codes carry the primary one in their low byte.
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT: return ErrorKind::Damaged;
+    // The engine tells a wrong key only by not recognising the file.
+    case SQLITE_NOTADB: return ErrorKind::WrongKey;
+    case SQLITE_FULL: return ErrorKind::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return ErrorKind::ReadOnly;
+    case SQLITE_CANTOPEN: return ErrorKind::NotFound;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return ErrorKind::Busy;
+    case SQLITE_IOERR: return ErrorKind::DiskFailed;
+    default: return ErrorKind::Other;
+    }
+}
+
 SqliteEngine::~SqliteEngine()
 {
     close();
@@ -67,7 +86,7 @@ void SqliteEngine::fail(int code) const
 {
     const QString text = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
                                   : QString::fromUtf8(sqlite3_errstr(code));
-    throw DbError(code, text);
+    throw DbError(sqliteErrorKind(code), text);
 }
 
 void SqliteEngine::check(int code) const
@@ -87,7 +106,7 @@ void SqliteEngine::exec(const char *sql)
 std::unique_ptr<EngineStatement> SqliteEngine::prepare(const QString &sql)
 {
     if (!m_handle)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("La base de dades està tancada."));
+        throw DbError(ErrorKind::Other, QStringLiteral("La base de dades està tancada."));
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = translateSql(sql).toUtf8();
     const int rc =
@@ -207,7 +226,7 @@ QString translateSql(const QString &sql)
 void bindParams(sqlite3_stmt *statement, const Params &params)
 {
     if (params.size() != sqlite3_bind_parameter_count(statement))
-        throw DbError(SQLITE_RANGE,
+        throw DbError(ErrorKind::Other,
                       QStringLiteral("Nombre de valors incorrecte per a la consulta."));
     for (int i = 0; i < params.size(); ++i) {
         const QVariant &value = params[i];
@@ -247,7 +266,7 @@ void bindParams(sqlite3_stmt *statement, const Params &params)
             }
         }
         if (rc != SQLITE_OK)
-            throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+            throw DbError(sqliteErrorKind(rc), QString::fromUtf8(sqlite3_errstr(rc)));
     }
 }
 

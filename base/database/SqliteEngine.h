@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/database/DbError.h"
 #include "base/database/Engine.h"
 
 struct sqlite3_stmt;
@@ -35,6 +36,9 @@ public:
 private:
     sqlite3 *m_handle;
 };
+
+// The engine's result code (primary or extended) as a kind of error.
+ErrorKind sqliteErrorKind(int code);
 
 // Adapts the SQL dialect of the program's queries to SQLite.
 QString translateSql(const QString &sql);

@@ -89,10 +89,10 @@ AppPaths AppPaths::forProgramIn(const QString &programFolder)
     return paths;
 }
 
-QString caseDatabasePassword()
+QString configuredCaseKey()
 {
-    const QString password = qEnvironmentVariable("TAVEX_DB_PASSWORD");
-    return !password.isEmpty() ? password : defaultCaseKey();
+    const QString caseKey = qEnvironmentVariable("TAVEX_DB_PASSWORD");
+    return !caseKey.isEmpty() ? caseKey : defaultCaseKey();
 }
 
 } // namespace tavex

@@ -40,6 +40,6 @@ struct AppPaths {
 };
 
 // The case database key: $TAVEX_DB_PASSWORD, "TOLK" when unset.
-QString caseDatabasePassword();
+QString configuredCaseKey();
 
 } // namespace tavex

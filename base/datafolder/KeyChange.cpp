@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -109,21 +108,21 @@ KeyChangeResult changedMeanwhile(const QString &file)
 
 bool isBusy(const db::DbError &error)
 {
-    return error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+    return error.kind() == db::ErrorKind::Busy;
 }
 
-// Rekeys the copy `staging` of a file that opens with `oldKey` and checks it.
-QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QString &newKey,
+// Rekeys the copy `staging` of a file that opens with `oldCaseKey` and checks it.
+QString rekeyAndCheck(const QString &staging, const QString &oldCaseKey, const QString &newCaseKey,
                       const QMap<QString, qint64> &expected)
 {
     try {
-        auto copy = db::Database::open(staging, {.key = oldKey});
+        auto copy = db::Database::open(staging, {.key = oldCaseKey});
         // The copy is scratch until it is checked: no journal file beside it.
         copy->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        db::rekey(copy->handle(), newKey);
+        db::rekey(copy->handle(), newCaseKey);
         copy->close();
 
-        auto check = db::Database::open(staging, {.key = newKey});
+        auto check = db::Database::open(staging, {.key = newCaseKey});
         if (const QString fault = db::quickCheckFault(*check); !fault.isEmpty())
             return fault;
         if (rowCounts(*check) != expected)
@@ -133,10 +132,10 @@ QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QStri
         return error.engineText();
     }
     try {
-        db::Database::open(staging, {.readOnly = true, .key = oldKey})->close();
+        db::Database::open(staging, {.readOnly = true, .key = oldCaseKey})->close();
         return QStringLiteral("la còpia encara s'obre amb la clau anterior.");
     } catch (const db::DbError &error) {
-        if (error.code() != SQLITE_NOTADB)
+        if (error.kind() != db::ErrorKind::WrongKey)
             return error.engineText();
     }
     return {};
@@ -144,12 +143,12 @@ QString rekeyAndCheck(const QString &staging, const QString &oldKey, const QStri
 
 } // namespace
 
-KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const QString &oldKey,
-                              const QString &newKey, const QDateTime &now)
+KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const QString &oldCaseKey,
+                              const QString &newCaseKey, const QDateTime &now)
 {
-    if (newKey.isEmpty())
+    if (newCaseKey.isEmpty())
         return refused(QStringLiteral("La clau nova no pot ser buida."));
-    if (newKey == oldKey)
+    if (newCaseKey == oldCaseKey)
         return refused(QStringLiteral("La clau nova és la mateixa que l'actual."));
     if (!QFileInfo(file).isFile())
         return refused(QStringLiteral("No existeix el fitxer %1.").arg(native(file)));
@@ -175,13 +174,13 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     // so the bytes read afterwards are a whole database.
     QMap<QString, qint64> counts;
     try {
-        auto database = db::Database::open(file, {.key = oldKey});
+        auto database = db::Database::open(file, {.key = oldCaseKey});
         counts = rowCounts(*database);
         database->close();
     } catch (const db::DbError &error) {
         if (isBusy(error))
             return refused(heldDataFileText(file));
-        if (error.code() == SQLITE_NOTADB)
+        if (error.kind() == db::ErrorKind::WrongKey)
             return refused(QStringLiteral("La clau actual no és correcta."));
         return refused(engineErrorText(
             QStringLiteral("No s'ha pogut obrir la base de dades %1.").arg(native(file)),
@@ -211,7 +210,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     if (!staging.create(&error) || !staging.write(before, &error))
         return refused(QStringLiteral("No s'ha pogut escriure la còpia amb la clau nova: %1: %2")
                            .arg(native(file), error));
-    if (const QString fault = rekeyAndCheck(staging.path(), oldKey, newKey, counts);
+    if (const QString fault = rekeyAndCheck(staging.path(), oldCaseKey, newCaseKey, counts);
         !fault.isEmpty())
         return refused(
             QStringLiteral("La còpia amb la clau nova no ha passat la comprovació: %1").arg(fault));
@@ -236,7 +235,7 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     // the file must still be the one the new file was made from.
     std::unique_ptr<db::Database> lock;
     try {
-        lock = db::Database::open(file, {.key = oldKey});
+        lock = db::Database::open(file, {.key = oldCaseKey});
     } catch (const db::DbError &failure) {
         return refused(isBusy(failure) ? heldDataFileText(file) : failure.engineText());
     }
@@ -288,23 +287,24 @@ KeyChangeResult changeCaseKey(const QString &file, const AppPaths &paths, const 
     return {true, text, backup};
 }
 
-bool opensWithKey(const QString &file, const QString &key)
+bool opensWithKey(const QString &file, const QString &caseKey)
 {
     try {
-        db::Database::open(file, {.exclusive = false, .readOnly = true, .key = key})->close();
+        db::Database::open(file, {.exclusive = false, .readOnly = true, .key = caseKey})->close();
         return true;
     } catch (const db::DbError &) {
         return false;
     }
 }
 
-QStringList copiesUnderKey(const AppPaths &paths, const QString &key, const QDateTime &now)
+QStringList copiesUnderKey(const AppPaths &paths, const QString &caseKey, const QDateTime &now)
 {
     QStringList copies;
-    if (QFileInfo(paths.appCaseDatabase()).isFile() && opensWithKey(paths.appCaseDatabase(), key))
+    if (QFileInfo(paths.appCaseDatabase()).isFile()
+        && opensWithKey(paths.appCaseDatabase(), caseKey))
         copies << paths.appCaseDatabase();
     for (const DatedCopy &copy : datedCopies(paths, now))
-        if (opensWithKey(copy.path, key))
+        if (opensWithKey(copy.path, caseKey))
             copies << copy.path;
     return copies;
 }
@@ -323,10 +323,11 @@ QString copiesLeftText(const QStringList &copies)
     return lines.join(u'\n');
 }
 
-KeyChangeResult changeCopiesKey(const AppPaths &paths, const QString &oldKey, const QString &newKey,
-                                const QString &keep, const QDateTime &now)
+KeyChangeResult changeCopiesKey(const AppPaths &paths, const QString &oldCaseKey,
+                                const QString &newCaseKey, const QString &keep,
+                                const QDateTime &now)
 {
-    const QStringList copies = copiesUnderKey(paths, oldKey, now);
+    const QStringList copies = copiesUnderKey(paths, oldCaseKey, now);
     QString kept = keep;
     if (kept.isEmpty())
         for (const QString &copy : copies)
@@ -338,7 +339,7 @@ KeyChangeResult changeCopiesKey(const AppPaths &paths, const QString &oldKey, co
     for (const QString &copy : copies) {
         if (QFileInfo(copy) == QFileInfo(kept))
             continue;
-        const KeyChangeResult result = changeCaseKey(copy, paths, oldKey, newKey, now);
+        const KeyChangeResult result = changeCaseKey(copy, paths, oldCaseKey, newCaseKey, now);
         if (result.ok)
             changed << QStringLiteral("  ") + native(copy);
         else

@@ -1,10 +1,8 @@
 #include "base/keys/CaseKey.h"
 
 #include "base/database/DbError.h"
-#include "base/keys/KeyStore.h"
 
 #include <QDir>
-#include <sqlite3.h>
 
 namespace tavex {
 
@@ -14,69 +12,33 @@ const QString &defaultCaseKey()
     return key;
 }
 
-namespace {
-
-// True when `open` takes `key`, false when the key does not fit; any other
-// engine error goes to the caller. The key is wiped either way.
-bool opensWith(QString &key, const std::function<void(const QString &key)> &open)
-{
-    try {
-        open(key);
-    } catch (const db::DbError &error) {
-        wipeSecret(key);
-        if (error.code() != SQLITE_NOTADB)
-            throw;
-        return false;
-    }
-    wipeSecret(key);
-    return true;
-}
-
-} // namespace
-
-KeyedOpen openWithKey(const QString &configured, const KeyAsker &ask,
-                      const std::function<void(const QString &key)> &open,
+KeyedOpen openWithKey(const QString &caseKey, const KeyAsker &ask,
+                      const std::function<void(const QString &caseKey)> &open,
                       const RememberedKey &remembered)
 {
-    try {
-        open(configured);
-        return {KeyedOpen::Opened, configured == defaultCaseKey()};
-    } catch (const db::DbError &error) {
-        // The engine tells a wrong key only by not recognising the file.
-        if (!ask || error.code() != SQLITE_NOTADB)
-            throw;
+    // With nobody to ask, a key that does not fit is the caller's to tell.
+    if (!ask) {
+        open(caseKey);
+        return {SecretOutcome::Opened, caseKey == defaultCaseKey()};
     }
-    KeyStore *store = remembered.store;
-    if (store) {
-        if (std::optional<QString> kept = store->read(remembered.entry)) {
-            const bool isDefault = *kept == defaultCaseKey();
-            // The configured key has just failed: the same key kept is stale.
-            const bool tried = *kept == configured;
-            if (!tried && opensWith(*kept, open))
-                return {KeyedOpen::Opened, isDefault};
-            wipeSecret(*kept);
-            store->remove(remembered.entry);
+    bool defaultKey = false;
+    SecretTries tries;
+    tries.open = [&](const GivenKey *secret) {
+        defaultKey = secret->key == defaultCaseKey();
+        try {
+            open(secret->key);
+        } catch (const db::DbError &error) {
+            if (error.kind() != db::ErrorKind::WrongKey)
+                throw;
+            return false;
         }
-    }
-    const bool offerRemember = store && store->available();
-    for (int tries = 0; tries < KeyTries; ++tries) {
-        std::optional<GivenKey> given = ask(tries > 0, offerRemember);
-        if (!given)
-            return {KeyedOpen::Cancelled};
-        QString &key = given->key;
-        const bool isDefault = key == defaultCaseKey();
-        const bool remember = offerRemember && given->remember;
-        // Kept for the store only once it has opened the file.
-        QString toKeep = remember ? key : QString();
-        if (opensWith(key, open)) {
-            if (remember)
-                store->write(remembered.entry, toKeep);
-            wipeSecret(toKeep);
-            return {KeyedOpen::Opened, isDefault};
-        }
-        wipeSecret(toKeep);
-    }
-    return {KeyedOpen::WrongEveryTry};
+        return true;
+    };
+    tries.ask = ask;
+    tries.remembered = remembered;
+    const GivenKey first{caseKey};
+    const SecretOutcome outcome = openWithSecret(&first, tries);
+    return {outcome, outcome == SecretOutcome::Opened && defaultKey};
 }
 
 QString wrongKeyText(const QString &caseDatabase)

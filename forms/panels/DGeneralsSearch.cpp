@@ -153,7 +153,8 @@ void DGenerals::procedir()
         return; // nothing ticked: nothing happens
     try {
         if (!shared.BDCasos)
-            throw db::DbError(0, QStringLiteral("La base de dades de casos no està oberta."));
+            throw db::DbError(db::ErrorKind::Other,
+                              QStringLiteral("La base de dades de casos no està oberta."));
         m_matches = search::findCases(*shared.BDCasos, *query);
     } catch (const db::DbError &error) {
         showEngineError(window(), searchTitle(), QStringLiteral("No s'ha pogut fer la cerca."),

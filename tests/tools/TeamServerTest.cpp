@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <optional>
 
 using namespace tavex;
 
@@ -73,14 +73,19 @@ protected:
     std::unique_ptr<db::Database> owner;
 };
 
-int refusalOf(db::Database &database, const QString &sql)
+// How the server answers a statement: nothing when it runs it.
+using Answer = std::optional<db::ErrorKind>;
+const Answer Allowed;
+const Answer Refused = db::ErrorKind::NoRight;
+
+Answer refusalOf(db::Database &database, const QString &sql)
 {
     try {
         database.execute(sql);
     } catch (const db::DbError &error) {
-        return error.code();
+        return error.kind();
     }
-    return SQLITE_OK;
+    return Allowed;
 }
 
 } // namespace
@@ -188,27 +193,27 @@ TEST_F(TeamDatabase, EachRoleHasItsRightsAndNoMore)
     owner->execute("INSERT INTO Alumne (EAP, Inicials) VALUES ('T01', 'Cas')");
     const struct {
         const char *sql;
-        int member;
-        int coordinator;
+        Answer member;
+        Answer coordinator;
     } cases[] = {
-        {R"(SELECT count(*) FROM "Alumne")", SQLITE_OK, SQLITE_OK},
-        {R"(UPDATE "Alumne" SET "Edat" = 12)", SQLITE_OK, SQLITE_OK},
-        {R"(SELECT count(*) FROM "Centils")", SQLITE_OK, SQLITE_OK},
-        {R"(SELECT count(*) FROM "Canvis")", SQLITE_AUTH, SQLITE_OK},
+        {R"(SELECT count(*) FROM "Alumne")", Allowed, Allowed},
+        {R"(UPDATE "Alumne" SET "Edat" = 12)", Allowed, Allowed},
+        {R"(SELECT count(*) FROM "Centils")", Allowed, Allowed},
+        {R"(SELECT count(*) FROM "Canvis")", Refused, Allowed},
         {R"(INSERT INTO "Canvis" ("Usuari", "Moment", "Referència", "Canvi") )"
          R"(VALUES ('x', now(), 1, 'DELETE'))",
-         SQLITE_AUTH, SQLITE_AUTH},
-        {R"(DELETE FROM "Canvis")", SQLITE_AUTH, SQLITE_AUTH},
-        {R"(UPDATE "Canvis" SET "Usuari" = 'x')", SQLITE_AUTH, SQLITE_AUTH},
-        {R"(TRUNCATE "Canvis")", SQLITE_AUTH, SQLITE_AUTH},
+         Refused, Refused},
+        {R"(DELETE FROM "Canvis")", Refused, Refused},
+        {R"(UPDATE "Canvis" SET "Usuari" = 'x')", Refused, Refused},
+        {R"(TRUNCATE "Canvis")", Refused, Refused},
         {R"(INSERT INTO "Centils" ("Edat", "Escala", "Directa", "Centil") VALUES (12, 'A', 3, 50))",
-         SQLITE_AUTH, SQLITE_OK},
-        {R"(DELETE FROM "Gauss")", SQLITE_AUTH, SQLITE_OK},
-        {R"(DELETE FROM "Predictors")", SQLITE_AUTH, SQLITE_OK},
+         Refused, Allowed},
+        {R"(DELETE FROM "Gauss")", Refused, Allowed},
+        {R"(DELETE FROM "Predictors")", Refused, Allowed},
         // Only the owner who set the database up may take the log away.
-        {R"(DROP TABLE "Canvis")", SQLITE_AUTH, SQLITE_AUTH},
-        {R"(ALTER TABLE "Alumne" DISABLE TRIGGER "AlumneCanvis")", SQLITE_AUTH, SQLITE_AUTH},
-        {R"(DROP TRIGGER "AlumneCanvis" ON "Alumne")", SQLITE_AUTH, SQLITE_AUTH},
+        {R"(DROP TABLE "Canvis")", Refused, Refused},
+        {R"(ALTER TABLE "Alumne" DISABLE TRIGGER "AlumneCanvis")", Refused, Refused},
+        {R"(DROP TRIGGER "AlumneCanvis" ON "Alumne")", Refused, Refused},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);

@@ -102,6 +102,9 @@ a source its folder does not list | echo "#pragma once" >scoring/norms/Unlisted.
 a header named only in a comment of the list | echo "# Extra.h" >>base/gui/widgets/CMakeLists.txt && touch base/gui/widgets/Extra.h | qt | 1 | base/gui/widgets/Extra.h: is not listed in base/gui/widgets/CMakeLists.txt
 a folder list its parent does not add | sed -i "/add_subdirectory(norms)/d" scoring/CMakeLists.txt | qt | 1 | scoring/norms/CMakeLists.txt: is not added by scoring/CMakeLists.txt
 a panels folder feeding the core library | sed -i "s/tavexpanels/tavexcore/" results/panels/CMakeLists.txt | qt | 1 | results/panels/CMakeLists.txt: adds sources to tavexcore; the folder'"'"'s layer is the library tavexpanels
+the engine header in a core | echo "#include <sqlite3.h>" >>casestore/Record.cpp | qt | 1 | casestore/Record.cpp:2: includes <sqlite3.h>: the engine header only in base/database/
+the engine header in a test of another room | mkdir -p tests/base && echo "#include <sqlcipher/sqlite3.h>" >tests/base/KeyTest.cpp | qt | 1 | tests/base/KeyTest.cpp:1: includes <sqlcipher/sqlite3.h>: the engine header only in base/database/
+the engine header in a test of the engine | mkdir -p tests/base/database && echo "#include <sqlite3.h>" >tests/base/database/EngineTest.cpp | qt | 0 | Layers kept.
 a build folder in the tree | mkdir -p b/app && touch b/CMakeCache.txt b/app/moc_Window.cpp | qt | 0 | Layers kept.
 a source in a folder of no layer | mkdir export && touch export/Sheet.cpp | qt | 1 | export/Sheet.cpp: lies in no layer
 a source among the scripts | mkdir scripts && touch scripts/helper.cpp | qt | 1 | scripts/helper.cpp: lies in no layer

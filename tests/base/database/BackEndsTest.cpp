@@ -8,7 +8,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sqlite3.h>
 #include <thread>
 
 using namespace tavex::db;
@@ -362,7 +361,7 @@ TEST(ServerGone, ASaveCutOffMidwayLeavesNothingAndTheNextOneConnectsAgain)
         transaction.commit();
         ADD_FAILURE() << "the save went on without its server";
     } catch (const DbError &error) {
-        EXPECT_EQ(error.code(), SQLITE_IOERR) << error.what();
+        EXPECT_EQ(error.kind(), ErrorKind::Gone) << error.what();
         EXPECT_FALSE(error.engineText().isEmpty());
     }
     EXPECT_EQ(admin->scalar("SELECT count(*) FROM Fitxa").toLongLong(), 0);

@@ -5,7 +5,6 @@
 #include "support/PgCluster.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace tavex;
 
@@ -104,21 +103,22 @@ TEST(ServerErrorText, EachEngineKeepsItsOwnMeanings)
         db::DbError error;
         QString meaning;
     } cases[] = {
-        {db::DbError::fromServer(SQLITE_FULL, "could not extend file", "53100"),
+        {db::DbError::fromServer(db::ErrorKind::Full, "could not extend file", "53100"),
          "El servidor de l'equip s'ha quedat sense espai al disc: aviseu qui el manté."},
-        {db::DbError::fromServer(SQLITE_FULL, "sorry, too many clients already", "53300"),
+        {db::DbError::fromServer(db::ErrorKind::Full, "sorry, too many clients already", "53300"),
          "El servidor de l'equip no té prou recursos ara mateix: torneu-ho a provar d'aquí a una "
          "estona, i si torna a passar aviseu qui el manté."},
-        {db::DbError::fromServer(SQLITE_IOERR, "server closed the connection unexpectedly", {}),
+        {db::DbError::fromServer(db::ErrorKind::Gone, "server closed the connection unexpectedly",
+                                 {}),
          ConnectionLost},
-        {db::DbError::fromServer(SQLITE_BUSY, "deadlock detected", "40P01"), InUse},
-        {db::DbError::fromServer(SQLITE_CANTOPEN, "could not connect", "08001"), QString()},
-        {db::DbError::fromServer(SQLITE_CONSTRAINT, "duplicate key", "23505"), QString()},
-        {db::DbError(SQLITE_FULL, "database or disk is full"),
+        {db::DbError::fromServer(db::ErrorKind::Busy, "deadlock detected", "40P01"), InUse},
+        {db::DbError::fromServer(db::ErrorKind::NotFound, "could not connect", "08001"), QString()},
+        {db::DbError::fromServer(db::ErrorKind::Other, "duplicate key", "23505"), QString()},
+        {db::DbError(db::ErrorKind::Full, "database or disk is full"),
          "El disc és ple: allibereu-hi espai i torneu-ho a provar."},
-        {db::DbError(SQLITE_READONLY, "attempt to write a readonly database"),
+        {db::DbError(db::ErrorKind::ReadOnly, "attempt to write a readonly database"),
          "El fitxer o la seva carpeta només es poden llegir: no s'hi pot escriure."},
-        {db::DbError(SQLITE_BUSY, "database is locked"),
+        {db::DbError(db::ErrorKind::Busy, "database is locked"),
          "Les dades estan en ús per un altre programa: tanqueu-lo i torneu-ho a provar."},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,7 @@
 // Engine errors told in Catalan, with the engine's own words kept as detail.
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
+#include "base/database/SqliteEngine.h"
 #include "casestore/AlumneTable.h"
 #include "support/TempDir.h"
 
@@ -9,6 +10,7 @@
 
 using tavex::db::Database;
 using tavex::db::DbError;
+using tavex::db::ErrorKind;
 
 namespace {
 
@@ -26,7 +28,7 @@ template <typename Action> DbError errorOf(Action action)
         return error;
     }
     ADD_FAILURE() << "no engine error";
-    return DbError(0, QString());
+    return DbError(ErrorKind::Other, QString());
 }
 
 } // namespace
@@ -56,14 +58,15 @@ TEST(EngineErrorText, CommonErrorsHaveACatalanSentence)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         const QString engine = QString::fromUtf8(sqlite3_errstr(c.code));
-        EXPECT_EQ(
-            tavex::engineErrorText(u8("No s'ha pogut desar el cas."), DbError(c.code, engine)),
-            u8("No s'ha pogut desar el cas.\n") + u8(c.sentence)
-                + u8("\n\nMissatge del motor de dades: ") + engine);
+        EXPECT_EQ(tavex::engineErrorText(u8("No s'ha pogut desar el cas."),
+                                         DbError(tavex::db::sqliteErrorKind(c.code), engine)),
+                  u8("No s'ha pogut desar el cas.\n") + u8(c.sentence)
+                      + u8("\n\nMissatge del motor de dades: ") + engine);
     }
     // Others keep only what failed and the engine's words.
-    EXPECT_EQ(tavex::engineErrorText(u8("No s'ha pogut llegir el cas."),
-                                     DbError(SQLITE_MISMATCH, "datatype mismatch")),
+    EXPECT_EQ(tavex::engineErrorText(
+                  u8("No s'ha pogut llegir el cas."),
+                  DbError(tavex::db::sqliteErrorKind(SQLITE_MISMATCH), "datatype mismatch")),
               u8("No s'ha pogut llegir el cas.\n\nMissatge del motor de dades: datatype mismatch"));
 }
 
@@ -77,17 +80,18 @@ TEST(EngineErrorText, RealFailuresOfTheEngineAreTold)
         const char *what;
         std::function<void()> action;
         const char *sentence;
+        ErrorKind kind; // what callers decide by
     } cases[] = {
         {"wrong key",
          [&] { Database::open(casos, {.key = "no"})->scalar("SELECT count(*) FROM Alumne"); },
-         "La clau d'accés no és la correcta"},
+         "La clau d'accés no és la correcta", ErrorKind::WrongKey},
         {"missing file", [&] { Database::open(temp.path("cap.mdb"), {.key = "k"}); },
-         "No s'ha trobat el fitxer de dades"},
+         "No s'ha trobat el fitxer de dades", ErrorKind::NotFound},
         {"read-only",
          [&] {
              Database::open(casos, {.readOnly = true, .key = "k"})->execute("DELETE FROM Alumne");
          },
-         "només es poden llegir"},
+         "només es poden llegir", ErrorKind::ReadOnly},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,5 +100,6 @@ TEST(EngineErrorText, RealFailuresOfTheEngineAreTold)
         EXPECT_TRUE(text.contains(u8(c.sentence))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(error.engineText())) << "the engine's words stay as detail";
         EXPECT_FALSE(error.engineText().isEmpty());
+        EXPECT_EQ(error.kind(), c.kind);
     }
 }
