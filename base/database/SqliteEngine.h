@@ -36,12 +36,9 @@ private:
     sqlite3 *m_handle;
 };
 
-// Adapts the SQL dialect of the program's queries to SQLite.
-QString translateSql(const QString &sql);
 void bindParams(sqlite3_stmt *statement, const Params &params);
 QVariant columnValue(sqlite3_stmt *statement, int column);
-// Registers InStr and IsNull, with the meaning queries written for this
-// program rely on.
+// Registers InStr, with the meaning queries written for this program rely on.
 void registerSqlFunctions(sqlite3 *handle);
 
 } // namespace tavex::db
