@@ -79,7 +79,7 @@ void generateCases(const QString &path, const QString &key, int count, quint64 s
 
 void generateCases(db::Database &database, int count, quint64 seed)
 {
-    auto list = database.openQuery("SELECT * FROM Alumne WHERE 1 = 0");
+    auto list = database.openQuery("SELECT * FROM \"Alumne\" WHERE 1 = 0");
     Random random{seed};
     db::Database::Transaction transaction(database);
     for (int n = 0; n < count; ++n) {

@@ -78,11 +78,11 @@ int main(int argc, char **argv)
         row("quick check on the session's connection (the end before)",
             timeMs(runs, [&] {
                 auto database = tavex::db::Database::open(cases, {.key = key});
-                database->scalar("SELECT count(*) FROM Alumne");
+                database->scalar("SELECT count(*) FROM \"Alumne\"");
                 tavex::db::quickCheckFault(*database);
             }) - timeMs(runs, [&] {
                 auto database = tavex::db::Database::open(cases, {.key = key});
-                database->scalar("SELECT count(*) FROM Alumne");
+                database->scalar("SELECT count(*) FROM \"Alumne\"");
             }));
         row("check on a connection of its own (the end now)", timeMs(runs, [&] {
                 tavex::db::checkFileOnDisk(cases, key, QStringLiteral("Alumne"));

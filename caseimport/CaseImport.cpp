@@ -8,6 +8,7 @@
 #include "caseimport/RowChecks.h"
 #include "caseimport/RowDigest.h"
 #include "caseimport/StorableValues.h"
+#include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/ImportMarks.h"
 
@@ -162,7 +163,7 @@ private:
 
     void readTarget()
     {
-        auto rows = m_target.openCursor(QStringLiteral("SELECT * FROM \"Alumne\""));
+        auto rows = m_target.openCursor(alumne::everyCaseSql());
         std::vector<QVariant> values(size_t(alumne::ColumnsBeforeDataDesat));
         while (rows->next()) {
             for (int i = 0; i < alumne::ColumnsBeforeDataDesat; ++i)
@@ -288,17 +289,6 @@ private:
     QStringList m_unstorable; // on a server: "fila 29 (referència 30), Edat = 7.5"
 };
 
-QString insertStatement(size_t width)
-{
-    QStringList names, marks;
-    for (size_t i = 0; i < width; ++i) {
-        names << QStringLiteral("\"%1\"").arg(alumne::columnNames()[int(i)]);
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO \"Alumne\" (%1) VALUES (%2)")
-        .arg(names.join(u','), marks.join(u','));
-}
-
 // A case brought into a team database set up before the import marks would
 // read as saved by the member who imported it.
 void refuseUnmarkedServer(db::Database &target)
@@ -375,7 +365,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
                 return false;
             const db::Params values(row.begin(), row.end());
             if (!insert)
-                insert = target.openCursor(insertStatement(planner.width()), values);
+                insert = target.openCursor(alumne::insertCaseSql(int(planner.width())), values);
             else
                 insert->rerun(values);
             insert->next();

@@ -4,6 +4,7 @@
 #include "base/database/Database.h"
 #include "base/text/ConsoleText.h"
 #include "caseimport/StorableValues.h"
+#include "casestore/AlumneQueries.h"
 
 #include <QDir>
 
@@ -18,7 +19,7 @@ OwnCaseSource::OwnCaseSource(const QString &path, const QString &key) : m_path(p
                                          "base de dades de casos. No s'ha importat res.")
                               .arg(QDir::toNativeSeparators(path)));
     // The row's own number first, to read a text again by it.
-    m_rows = m_database->openCursor(QStringLiteral("SELECT rowid, * FROM \"Alumne\""));
+    m_rows = m_database->openCursor(alumne::everyCaseWithRowNumberSql());
 }
 
 OwnCaseSource::~OwnCaseSource() = default;
@@ -58,13 +59,10 @@ bool OwnCaseSource::next(std::vector<QVariant> &row)
 
 void OwnCaseSource::readWithoutLoss(std::vector<QVariant> &row, qsizetype ordinal)
 {
-    QString column = m_columns[ordinal];
-    const QString quoted = u'"' + column.replace(u'"', QStringLiteral("\"\"")) + u'"';
     QByteArray stored;
     try {
-        auto again = m_database->openCursor(
-            QStringLiteral("SELECT CAST(%1 AS BLOB) FROM \"Alumne\" WHERE rowid = ?").arg(quoted),
-            {m_rows->value(0)});
+        auto again =
+            m_database->openCursor(alumne::storedBytesSql(m_columns[ordinal]), {m_rows->value(0)});
         if (!again->next())
             return;
         stored = again->value(0).toByteArray();

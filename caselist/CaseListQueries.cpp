@@ -1,13 +1,12 @@
 #include "caselist/CaseListQueries.h"
 
+#include "casestore/AlumneQueries.h"
+
 namespace tavex::caselist {
 
 QString orderSql(const QString &ordre)
 {
-    if (ordre == ordreAlfa())
-        return QStringLiteral(
-            "SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
-    return QStringLiteral("SELECT * FROM Alumne ORDER BY [Referència],[EAP],[AnyNaix],[Inicials]");
+    return ordre == ordreAlfa() ? alumne::casesByTeamAndYearSql() : alumne::casesByReferenceSql();
 }
 
 QString toggledOrder(const QString &ordre)
@@ -17,7 +16,7 @@ QString toggledOrder(const QString &ordre)
 
 QString openCaseSql()
 {
-    return QStringLiteral("SELECT * FROM Alumne WHERE [Referència]=?");
+    return alumne::caseByReferenceSql();
 }
 
 } // namespace tavex::caselist

@@ -54,7 +54,7 @@ const QStringList &columnNames();
 // CREATE TABLE and indexes for an empty case database: the file's, or with
 // `server` the team server's (the same, and Versio and DesatPer), with the
 // table of import marks and what drops them (casestore/ImportMarks.h).
-// Written once for both; the database layer speaks each engine's dialect.
+// Each written in its engine's own types.
 QStringList createStatements(bool server = false);
 // The team server's change log: table Canvis (who, when, which case, what:
 // INSERT, UPDATE with the names of the columns whose values changed, or
@@ -65,9 +65,10 @@ QStringList changeLogStatements();
 // The triggers' function alone, as CREATE OR REPLACE: what a team database
 // set up before the import marks gets from "tavex-servidor init".
 QString changeLogFunction();
-// The indexes alone (each "IF NOT EXISTS"), also run on every opening so that
-// a database made before an index existed gets it.
-QStringList indexStatements();
+// The indexes alone (each "IF NOT EXISTS"), the file's or with `server` the
+// server's, also run on every opening so that a database made before an
+// index existed gets it.
+QStringList indexStatements(bool server);
 
 } // namespace alumne
 

@@ -1,6 +1,7 @@
 #include "casestore/CaseSearch.h"
 
 #include "base/database/Recordset.h"
+#include "casestore/AlumneQueries.h"
 #include "casestore/CaseName.h"
 #include "casestore/CaseRecord.h"
 
@@ -15,32 +16,31 @@ std::optional<Query> buildQuery(const Criteria &criteria)
     if (criteria.name) {
         if (criteria.name->isEmpty()) {
             // In brackets, so that further criteria bind to the whole test.
-            conditions << QStringLiteral("(IsNull([Inicials]) Or [Inicials]='')");
+            conditions << QStringLiteral("(\"Inicials\" IS NULL Or \"Inicials\"='')");
         } else {
-            conditions << QStringLiteral("InStr([Inicials],?)>0");
+            conditions << QStringLiteral("InStr(\"Inicials\",?)>0");
             query.params << *criteria.name;
         }
     }
     if (criteria.birthYear) {
-        conditions << QStringLiteral("[AnyNaix]=?");
+        conditions << QStringLiteral("\"AnyNaix\"=?");
         query.params << *criteria.birthYear;
     }
     if (criteria.team) {
-        conditions << QStringLiteral("[EAP]=?");
+        conditions << QStringLiteral("\"EAP\"=?");
         query.params << *criteria.team;
     }
     if (criteria.schooling) {
-        conditions << QStringLiteral("[TEscol]=?");
+        conditions << QStringLiteral("\"TEscol\"=?");
         query.params << *criteria.schooling;
     }
     if (criteria.typology) {
-        conditions << QStringLiteral("[TCas]=?");
+        conditions << QStringLiteral("\"TCas\"=?");
         query.params << *criteria.typology;
     }
     if (conditions.isEmpty())
         return std::nullopt;
-    query.sql =
-        QStringLiteral("SELECT * FROM Alumne WHERE ") + conditions.join(QStringLiteral(" And "));
+    query.sql = alumne::casesWhereSql(conditions.join(QStringLiteral(" And ")));
     return query;
 }
 

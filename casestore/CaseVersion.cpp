@@ -2,6 +2,7 @@
 
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/SaveDate.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 const QString &versionCondition()
 {
-    static const QString condition = QStringLiteral("[Versio] = ?");
+    static const QString condition = QStringLiteral("\"Versio\" = ?");
     return condition;
 }
 
@@ -23,9 +24,7 @@ bool keepsVersions(const db::Recordset &row)
 StaleCase staleCase(db::Database &database, qint64 referencia)
 {
     StaleCase stale;
-    auto now = database.openQuery(
-        QStringLiteral("SELECT [DesatPer], [DataDesat] FROM Alumne WHERE [Referència] = ?"),
-        {referencia});
+    auto now = database.openQuery(alumne::savedByAndWhenSql(), {referencia});
     if (now->recordCount() == 0) {
         stale.deleted = true;
         return stale;

@@ -17,8 +17,14 @@ const QString &marksTable()
 
 namespace importmarks {
 
-QString tableStatement()
+QString tableStatement(bool server)
 {
+    if (server)
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS \"Importats\" (\n"
+                              "  \"Referència\" bigint PRIMARY KEY,\n"
+                              "  \"Usuari\" text NOT NULL,\n"
+                              "  \"Moment\" bigint NOT NULL\n"
+                              ")");
     return QStringLiteral("CREATE TABLE IF NOT EXISTS \"Importats\" (\n"
                           "  \"Referència\" INTEGER PRIMARY KEY,\n"
                           "  \"Usuari\" TEXT NOT NULL,\n"
@@ -29,7 +35,7 @@ QString tableStatement()
 QStringList fileStatements()
 {
     return {
-        tableStatement(),
+        tableStatement(false),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"ImportatDesat\" AFTER UPDATE ON \"Alumne\" "
                        "BEGIN DELETE FROM \"Importats\" WHERE \"Referència\" IN "
                        "(OLD.\"Referència\", NEW.\"Referència\"); END"),

@@ -36,8 +36,9 @@ using ImportMarks = QHash<qint64, ImportMark>;
 
 namespace importmarks {
 
-// Table Importats, "IF NOT EXISTS", in the program's dialect: for both.
-QString tableStatement();
+// Table Importats, "IF NOT EXISTS", in the file's types or with `server`
+// the server's.
+QString tableStatement(bool server);
 // On the file: the table and the triggers that drop a mark when its case
 // is saved or deleted, each "IF NOT EXISTS". The server's triggers are in
 // the change log's function (alumne::changeLogFunction).

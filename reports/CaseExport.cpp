@@ -4,6 +4,7 @@
 #include "base/database/Database.h"
 #include "base/files/DurableFile.h"
 #include "base/files/PrivateFiles.h"
+#include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseRecord.h"
@@ -366,7 +367,7 @@ std::vector<qint64> inPseudonymOrder(db::Database &casos, const QByteArray &secr
     if (chosen)
         wanted.emplace(chosen->begin(), chosen->end());
     std::vector<std::pair<QString, qint64>> rows;
-    auto row = casos.openCursor(QStringLiteral("SELECT \"EAP\", \"Referència\" FROM Alumne"));
+    auto row = casos.openCursor(alumne::teamsAndReferencesSql());
     while (row->next()) {
         const qint64 referencia = row->value(1).toLongLong();
         if (!wanted || wanted->contains(referencia))
@@ -403,7 +404,7 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
     if (references)
         total = qint64(references->size());
     else
-        total = casos.scalar(QStringLiteral("SELECT count(*) FROM Alumne")).toLongLong();
+        total = casos.scalar(alumne::caseCountSql()).toLongLong();
 
     DurableFile output(target, DurableFile::Naming::UnnamedWherePossible);
     if (QString why; !output.create(&why))
@@ -433,8 +434,7 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
             throw ExportError(QStringLiteral("La taula Alumne no té les columnes esperades."));
     };
     if (references) {
-        auto row = casos.openCursor(QStringLiteral("SELECT * FROM Alumne WHERE \"Referència\" = ?"),
-                                    {qint64(0)});
+        auto row = casos.openCursor(alumne::caseByReferenceSql(), {qint64(0)});
         checkColumns(*row);
         for (const qint64 referencia : *references) {
             row->rerun({referencia});
@@ -446,7 +446,7 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
                 return ExportResult::Cancelled;
         }
     } else {
-        auto row = casos.openCursor(QStringLiteral("SELECT * FROM Alumne ORDER BY \"Referència\""));
+        auto row = casos.openCursor(alumne::casesByReferenceSql());
         checkColumns(*row);
         while (row->next())
             if (!writeCase(*row))

@@ -52,8 +52,11 @@ QByteArray ensurePseudonymSecret(db::Database &casos)
         casos.execute(QStringLiteral(R"(CREATE TABLE "Pseudonims" ("Clau" BLOB NOT NULL))"));
     // Two members making it at once on the server: the table takes one row,
     // the later insert waits for the first and gives way, and both read
-    // the one secret.
-    casos.execute(QStringLiteral(R"(INSERT OR IGNORE INTO "Pseudonims" ("Clau") VALUES (?))"),
+    // the one secret. The file's table has no key, and one program writes it.
+    casos.execute(casos.isServer()
+                      ? QStringLiteral(
+                          R"(INSERT INTO "Pseudonims" ("Clau") VALUES (?) ON CONFLICT DO NOTHING)")
+                      : QStringLiteral(R"(INSERT OR IGNORE INTO "Pseudonims" ("Clau") VALUES (?))"),
                   {secret});
     secret = readPseudonymSecret(casos);
     transaction.commit();

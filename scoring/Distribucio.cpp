@@ -45,7 +45,8 @@ Distribucio distribucioAt(db::Database &barems, int scaleIndex, int age)
     if (scaleIndex < 1 || scaleIndex > norms::ScaleCount)
         return distribution;
     const auto rows = barems.openQuery(
-        QStringLiteral("SELECT Centil FROM Centils WHERE Edat = ? AND Escala = ? ORDER BY Directa"),
+        QStringLiteral(
+            R"(SELECT "Centil" FROM "Centils" WHERE "Edat" = ? AND "Escala" = ? ORDER BY "Directa")"),
         {age, norms::scaleCodeText(scaleIndex)});
     std::vector<double> centils;
     for (const auto &row : rows->readColumns({"Centil"}))

@@ -87,8 +87,9 @@ std::map<AgeScaleScore, std::optional<double>> exactRows(db::Database &barems,
             params << key.edat << norms::scaleCodeText(key.scale) << key.directa;
         // Each term is one look-up in the index on (Edat, Escala, Directa).
         const auto rows = barems.openQuery(
-            "SELECT Edat, Escala, Directa, Centil FROM Centils WHERE "
-                + anyOf(QStringLiteral("(Edat = ? AND Escala = ? AND Directa = ?)"), slice.size()),
+            R"(SELECT "Edat", "Escala", "Directa", "Centil" FROM "Centils" WHERE )"
+                + anyOf(QStringLiteral(R"(("Edat" = ? AND "Escala" = ? AND "Directa" = ?))"),
+                        slice.size()),
             params);
         for (const auto &row : rows->readColumns({"Edat", "Escala", "Directa", "Centil"}))
             found.emplace(AgeScaleScore{row[0].toInt(), scaleIndexOfText(row[1]), row[2].toInt()},
@@ -109,12 +110,13 @@ lastRows(db::Database &barems, const std::vector<AgeScale> &wanted)
         // The row whose direct score is its (age, scale)'s greatest, found
         // through the table's key index; a server refuses a column outside
         // GROUP BY beside max().
-        const auto rows =
-            barems.openQuery("SELECT Edat, Escala, Directa AS Ultima, Centil FROM Centils c WHERE ("
-                                 + anyOf(QStringLiteral("(Edat = ? AND Escala = ?)"), slice.size())
-                                 + ") AND Directa = (SELECT max(d.Directa) FROM Centils d "
-                                   "WHERE d.Edat = c.Edat AND d.Escala = c.Escala)",
-                             params);
+        const auto rows = barems.openQuery(
+            R"(SELECT "Edat", "Escala", "Directa" AS "Ultima", "Centil" )"
+            R"(FROM "Centils" c WHERE ()"
+                + anyOf(QStringLiteral(R"(("Edat" = ? AND "Escala" = ?))"), slice.size())
+                + R"() AND "Directa" = (SELECT max(d."Directa") FROM "Centils" d )"
+                  R"(WHERE d."Edat" = c."Edat" AND d."Escala" = c."Escala"))",
+            params);
         for (const auto &row : rows->readColumns({"Edat", "Escala", "Ultima", "Centil"}))
             last.emplace(AgeScale{row[0].toInt(), scaleIndexOfText(row[1])},
                          std::pair{row[2].toInt(), number(row[3])});
@@ -161,7 +163,8 @@ std::array<GaussValues, norms::ScaleCount + 1> gaussAt(db::Database &barems, int
     std::array<GaussValues, norms::ScaleCount + 1> gauss{};
     std::array<bool, norms::ScaleCount + 1> seen{};
     const auto rows = barems.openQuery(
-        QStringLiteral("SELECT Escala, Mitjana, Desvia FROM Gauss WHERE Edat = ?"), {edat});
+        QStringLiteral(R"(SELECT "Escala", "Mitjana", "Desvia" FROM "Gauss" WHERE "Edat" = ?)"),
+        {edat});
     for (const auto &row : rows->readColumns({"Escala", "Mitjana", "Desvia"})) {
         const int scale = scaleIndexOfText(row[0]);
         if (scale == 0 || seen[std::size_t(scale)])
@@ -175,7 +178,8 @@ std::array<GaussValues, norms::ScaleCount + 1> gaussAt(db::Database &barems, int
 GaussValues gaussOf(db::Database &barems, int edat, int scale)
 {
     const auto rows = barems.openQuery(
-        QStringLiteral("SELECT Mitjana, Desvia FROM Gauss WHERE Edat = ? AND Escala = ? LIMIT 1"),
+        QStringLiteral(
+            R"(SELECT "Mitjana", "Desvia" FROM "Gauss" WHERE "Edat" = ? AND "Escala" = ? LIMIT 1)"),
         {edat, norms::scaleCodeText(scale)});
     if (rows->recordCount() == 0)
         return {};
@@ -187,7 +191,7 @@ PredictorsAtAge readPredictors(db::Database &barems, int edat)
     PredictorsAtAge byType{};
     // All five types of the age at once; their values are read by column order.
     const auto rows =
-        barems.openQuery(QStringLiteral("SELECT * FROM Predictors WHERE Edat = ?"), {edat});
+        barems.openQuery(QStringLiteral(R"(SELECT * FROM "Predictors" WHERE "Edat" = ?)"), {edat});
     if (rows->fieldCount() < norms::predictors::ColumnCount)
         return byType; // not a Predictors table this program can read
     for (; !rows->eof(); rows->moveNext()) {

@@ -43,7 +43,7 @@ std::vector<LaterTable> laterTables()
             {reports::pseudonymSecretTable(), reports::pseudonymSecretServerSchema()},
             // The marks of imported cases, and the triggers' function that keeps them.
             {QStringLiteral("Importats"),
-             {importmarks::tableStatement(), alumne::changeLogFunction()}}};
+             {importmarks::tableStatement(true), alumne::changeLogFunction()}}};
 }
 
 // Every table, view or foreign table of the database outside the server's
@@ -83,7 +83,7 @@ struct PgText {
 
 QStringList schemaStatements()
 {
-    return alumne::createStatements(true) + norms::normsSchema()
+    return alumne::createStatements(true) + norms::normsSchema(true)
            + reports::pseudonymSecretServerSchema() + QStringList{norms::illustrativeMarkSchema()};
 }
 

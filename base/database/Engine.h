@@ -33,16 +33,18 @@ public:
 };
 
 // The engine behind a Database: the SQLite file or the PostgreSQL server.
-// Queries are written once, in the program's dialect (square-bracketed or
-// double-quoted names, `?` for values, InStr, IsNull); each engine makes of
-// it what it runs.
+// Queries are written once, in what both engines read alike: names
+// double-quoted as the schema spells them, `?` for values, InStr for a
+// search blind to case and accents, null orders spelt out; a table
+// definition is written for its engine. The server's engine turns the `?`
+// and InStr into its own (base/database/PgDialect.h).
 class Engine {
 public:
     virtual ~Engine() = default;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
     virtual std::unique_ptr<EngineStatement> prepare(const QString &sql) = 0;
-    // Runs an INSERT written in the program's dialect and returns the new
+    // Runs an INSERT as the program writes it and returns the new
     // row's key (the column rowKey() names).
     virtual qint64 insert(const QString &sql, const Params &params, const QString &key) = 0;
     // The expression that names one row of `table` for as long as the row lives.

@@ -296,8 +296,7 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
     requireOpen();
     reconnectIfLost();
     int parameters = 0;
-    readNames();
-    QString text = pgTranslate(sql, m_names, &parameters);
+    QString text = pgTranslate(sql, &parameters);
     return std::make_unique<PgStatement>(*this, std::move(text), parameters, pgChangesNames(sql));
 }
 

@@ -9,8 +9,8 @@ struct pg_conn;
 namespace tavex::db {
 
 // A database on a PostgreSQL server through libpq. Values are always sent
-// as parameters of PQexecParams; the program's dialect is translated first
-// (base/database/PgDialect.h).
+// as parameters of PQexecParams; the `?` of the program's queries are
+// numbered first (base/database/PgDialect.h).
 class PgEngine : public Engine {
 public:
     // Connects with `conninfo` as libpq reads it. Throws DbError with the
@@ -54,7 +54,8 @@ private:
     void reconnectIfLost();
     // The schema's table and column names, read once until they change.
     void readNames();
-    // The schema's spelling of the table a query names `table` ([x], "x" or x).
+    // The schema's spelling of the table the program names `table` ([x],
+    // "x" or x), whatever its letter case.
     QString spelling(const QString &table);
     // The name of the one-column primary key of `table`.
     QString keyColumn(const QString &table);

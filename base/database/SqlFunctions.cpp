@@ -64,19 +64,12 @@ void inStr(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, int(text.indexOf(part)) + 1);
 }
 
-void isNull(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    sqlite3_result_int(context, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);
-}
-
 } // namespace
 
 void registerSqlFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "InStr", 2, flags, nullptr, inStr, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(handle, "tavex_isnull", 1, flags, nullptr, isNull, nullptr, nullptr,
                                nullptr);
 }
 

@@ -108,7 +108,7 @@ std::unique_ptr<EngineStatement> SqliteEngine::prepare(const QString &sql)
     if (!m_handle)
         throw DbError(ErrorKind::Other, QStringLiteral("La base de dades està tancada."));
     sqlite3_stmt *statement = nullptr;
-    const QByteArray text = translateSql(sql).toUtf8();
+    const QByteArray text = sql.toUtf8();
     const int rc =
         sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &statement, nullptr);
     if (rc != SQLITE_OK) {
@@ -183,44 +183,6 @@ void SqliteEngine::rollback()
 {
     if (m_handle)
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-// The engine reads ISNULL as a postfix operator, so a call IsNull(x) is
-// renamed to our function of the same meaning. Quoted text and names are left as they are.
-QString translateSql(const QString &sql)
-{
-    static const QString word = QStringLiteral("isnull");
-    QString out;
-    out.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            qsizetype end = sql.indexOf(close, i + 1);
-            end = end < 0 ? sql.size() : end + 1;
-            out += sql.mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (c.isLetter() || c == u'_') {
-            qsizetype end = i;
-            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
-                ++end;
-            const QString token = sql.mid(i, end - i);
-            qsizetype next = end;
-            while (next < sql.size() && sql[next].isSpace())
-                ++next;
-            const bool call = next < sql.size() && sql[next] == u'(';
-            out += call && token.compare(word, Qt::CaseInsensitive) == 0
-                       ? QStringLiteral("tavex_isnull")
-                       : token;
-            i = end;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
 }
 
 void bindParams(sqlite3_stmt *statement, const Params &params)

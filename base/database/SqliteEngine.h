@@ -40,12 +40,9 @@ private:
 // The engine's result code (primary or extended) as a kind of error.
 ErrorKind sqliteErrorKind(int code);
 
-// Adapts the SQL dialect of the program's queries to SQLite.
-QString translateSql(const QString &sql);
 void bindParams(sqlite3_stmt *statement, const Params &params);
 QVariant columnValue(sqlite3_stmt *statement, int column);
-// Registers InStr and IsNull, with the meaning queries written for this
-// program rely on.
+// Registers InStr, with the meaning queries written for this program rely on.
 void registerSqlFunctions(sqlite3 *handle);
 
 } // namespace tavex::db

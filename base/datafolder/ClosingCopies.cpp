@@ -1,5 +1,6 @@
 #include "base/datafolder/ClosingCopies.h"
 
+#include "base/database/Connection.h"
 #include "base/database/DbError.h"
 #include "base/database/QuickCheck.h"
 #include "base/datafolder/Backups.h"
@@ -52,9 +53,10 @@ ClosingView viewBeforeClosing(Session &state, const QString &caseTable)
     view.normsOpen = state.BDBarems && state.BDBarems->isOpen();
     if (view.caseOpen) {
         try {
-            view.cases =
-                state.BDCasos->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(caseTable))
-                    .toLongLong();
+            view.cases = state.BDCasos
+                             ->scalar(QStringLiteral("SELECT count(*) FROM ")
+                                      + db::quoteIdentifier(caseTable))
+                             .toLongLong();
         } catch (const db::DbError &error) {
             view.caseFault = error.engineText();
         }

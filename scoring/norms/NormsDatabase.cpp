@@ -80,10 +80,12 @@ void insertPredictors(db::Database &database, std::vector<PredictorRow> rows)
 
 } // namespace
 
-QStringList normsSchema()
+QStringList normsSchema(bool server)
 {
-    const QString integer = QStringLiteral("INTEGER"), text = QStringLiteral("TEXT"),
-                  real = QStringLiteral("REAL");
+    // Each engine's own types.
+    const QString integer = server ? QStringLiteral("bigint") : QStringLiteral("INTEGER"),
+                  text = server ? QStringLiteral("text") : QStringLiteral("TEXT"),
+                  real = server ? QStringLiteral("double precision") : QStringLiteral("REAL");
     QStringList predictorTypes{integer, text};
     while (predictorTypes.size() < predictors::ColumnCount)
         predictorTypes << real;
@@ -151,7 +153,7 @@ void writeNormsDatabase(const NormTables &tables, const QString &target)
         options.create = true;
         auto database = db::Database::open(temporary.path(), options);
         db::Database::Transaction transaction(*database);
-        for (const QString &statement : normsSchema())
+        for (const QString &statement : normsSchema(false))
             database->execute(statement);
         // In a file the table itself is the mark.
         if (tables.illustrative)

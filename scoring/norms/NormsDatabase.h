@@ -17,12 +17,14 @@ inline constexpr QFileDevice::Permissions NormsFileMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
     | QFileDevice::ReadOther;
 
-// CREATE TABLE and index statements of an empty norms database.
-QStringList normsSchema();
+// CREATE TABLE and index statements of an empty norms database: the file's,
+// or with `server` the team server's, each in its engine's own types.
+QStringList normsSchema(bool server);
 // The tables normsSchema() makes.
 QStringList normsTableNames();
 
-// The table whose row marks illustrative norms, and its CREATE TABLE.
+// The table whose row marks illustrative norms, and its CREATE TABLE (one
+// text column, written alike for both engines).
 QString illustrativeMarkTable();
 QString illustrativeMarkSchema();
 

@@ -32,7 +32,7 @@ struct Installed {
         QDir().mkpath(paths.appFolder);
         createCaseDatabase(paths.appCaseDatabase(), key);
         auto cases = db::Database::open(paths.appCaseDatabase(), {.key = key});
-        cases->execute("INSERT INTO Alumne (Inicials) VALUES (?)", {"Pere"});
+        cases->execute("INSERT INTO \"Alumne\" (\"Inicials\") VALUES (?)", {"Pere"});
         cases->close();
         makeNorms(paths.appNormsDatabase());
     }

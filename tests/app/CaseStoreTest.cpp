@@ -91,7 +91,7 @@ TEST_F(CaseStoreTest, ANewCaseSavedAndOpenedAgainComesBackExactly)
     pressCommand(*window, Principal::Desa);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(caseCount(), 1);
-    EXPECT_EQ(database->scalar("SELECT Inicials FROM Alumne").toString(), "Pere");
+    EXPECT_EQ(database->scalar("SELECT \"Inicials\" FROM \"Alumne\"").toString(), "Pere");
     EXPECT_EQ(visibleCommands(), (std::set<int>{0, 1, 8}));
 }
 
@@ -219,8 +219,9 @@ TEST_F(CaseStoreTest, EachSaveStoresItsMomentAndTheListShowsIt)
         pressCommand(*window, Principal::Desa);
         ASSERT_TRUE(shown.empty());
     }
-    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
-              "2026-03-02T10:15:00");
+    EXPECT_EQ(
+        database->scalar("SELECT \"DataDesat\" FROM \"Alumne\" WHERE \"Referència\"=1").toString(),
+        "2026-03-02T10:15:00");
 
     pressCommand(*window, Principal::VeuLlista);
     const QAbstractItemModel *rows = window->llistats().LV1()->model();
@@ -237,13 +238,15 @@ TEST_F(CaseStoreTest, EachSaveStoresItsMomentAndTheListShowsIt)
     openCaseFromList(1);
     savedOn = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
     pressCommand(*window, Principal::Desa);
-    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
-              "2026-03-02T10:15:00");
+    EXPECT_EQ(
+        database->scalar("SELECT \"DataDesat\" FROM \"Alumne\" WHERE \"Referència\"=1").toString(),
+        "2026-03-02T10:15:00");
 
     // Saved again with a change: the date of the last save.
     openCaseFromList(1);
     general().Text2(0)->setText("15");
     pressCommand(*window, Principal::Desa);
-    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
-              "2026-12-01T08:00:00");
+    EXPECT_EQ(
+        database->scalar("SELECT \"DataDesat\" FROM \"Alumne\" WHERE \"Referència\"=1").toString(),
+        "2026-12-01T08:00:00");
 }

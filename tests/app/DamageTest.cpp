@@ -32,7 +32,7 @@ QStringList filesIn(const QString &folder)
 void showTheList(Session &state)
 {
     auto rows = state.BDCasos->openQuery(
-        QStringLiteral("SELECT * FROM Alumne ORDER BY Inicials, \"Referència\""));
+        QStringLiteral("SELECT * FROM \"Alumne\" ORDER BY \"Inicials\", \"Referència\""));
     int seen = 0;
     if (rows->recordCount() > 0)
         for (rows->moveFirst(); !rows->eof(); rows->moveNext())
@@ -178,7 +178,7 @@ TEST(Damage, ARestoredCopyNeverMeetsTheJournalOfTheMissingFile)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(report.notice.contains(aside[0])) << report.notice.toStdString();
     EXPECT_EQ(readAll(backupFolder(run.paths) + u'/' + aside[0]), journalBytes);
-    EXPECT_EQ(state.BDCasos->scalar("SELECT count(*) FROM Alumne").toInt(), 300);
+    EXPECT_EQ(state.BDCasos->scalar("SELECT count(*) FROM \"Alumne\"").toInt(), 300);
     EXPECT_TRUE(shutDown(state).ok());
     EXPECT_EQ(soundCases(run.paths.caseDatabase()), "ok 300/300");
 }
@@ -237,7 +237,7 @@ TEST(Damage, AMissingFileComesBackFromTheNewestSoundCopy)
     EXPECT_TRUE(report.notice.startsWith(
         QStringLiteral("S'ha restaurat la còpia del 02/01/2026 10:00:00 amb 32 casos.")))
         << report.notice.toStdString();
-    EXPECT_EQ(state.BDCasos->scalar("SELECT count(*) FROM Alumne").toInt(), 32);
+    EXPECT_EQ(state.BDCasos->scalar("SELECT count(*) FROM \"Alumne\"").toInt(), 32);
     EXPECT_TRUE(shutDown(state).ok());
 
     // With no sound copy at all the start refuses and changes nothing.

@@ -72,47 +72,55 @@ TEST(DataSafety, AFailedStartLeavesBothFoldersAsTheyWere)
         {"norms database of zero bytes", "Barems.mdb", [](const QString &p) { writeAll(p, {}); },
          "buit"},
         {"norms database without Centils", "Barems.mdb",
-         [&](const QString &p) { dropNormsTable(p, "DROP TABLE Centils"); }, "Centils"},
+         [&](const QString &p) { dropNormsTable(p, "DROP TABLE \"Centils\""); }, "Centils"},
         {"norms database with a column of Gauss missing", "Barems.mdb",
          [&](const QString &p) {
-             dropNormsTable(p, "DROP TABLE Gauss");
-             dropNormsTable(p, "CREATE TABLE Gauss (Edat INTEGER, Escala TEXT, Mitjana REAL)");
+             dropNormsTable(p, "DROP TABLE \"Gauss\"");
+             dropNormsTable(
+                 p, "CREATE TABLE \"Gauss\" (\"Edat\" INTEGER, \"Escala\" TEXT, \"Mitjana\" REAL)");
          },
          "Desvia"},
         {"norms database with a coefficient column of Predictors missing", "Barems.mdb",
          [&](const QString &p) {
-             dropNormsTable(p, "ALTER TABLE Predictors RENAME TO Vella");
+             dropNormsTable(p, "ALTER TABLE \"Predictors\" RENAME TO \"Vella\"");
              QStringList columns = norms::predictorsColumns();
              columns.removeAll(QStringLiteral("Item45"));
              dropNormsTable(
-                 p, ("CREATE TABLE Predictors (" + columns.join(", ") + ")").toUtf8().constData());
-             dropNormsTable(p, "DROP TABLE Vella");
+                 p,
+                 ("CREATE TABLE \"Predictors\" (" + columns.join(", ") + ")").toUtf8().constData());
+             dropNormsTable(p, "DROP TABLE \"Vella\"");
          },
          "Item45"},
         {"norms database without centile rows", "Barems.mdb",
-         [&](const QString &p) { dropNormsTable(p, "DELETE FROM Centils"); }, "taula Centils"},
+         [&](const QString &p) { dropNormsTable(p, "DELETE FROM \"Centils\""); }, "taula Centils"},
         {"norms database with lower-case scale codes", "Barems.mdb",
          [&](const QString &p) {
-             dropNormsTable(p, "UPDATE Gauss SET Escala = lower(Escala) WHERE Escala = 'HVP'");
+             dropNormsTable(
+                 p, "UPDATE \"Gauss\" SET \"Escala\" = lower(\"Escala\") WHERE \"Escala\" = 'HVP'");
          },
          "Escala=hvp"},
         {"norms database missing an age", "Barems.mdb",
-         [&](const QString &p) { dropNormsTable(p, "DELETE FROM Centils WHERE Edat = 7"); },
+         [&](const QString &p) { dropNormsTable(p, "DELETE FROM \"Centils\" WHERE \"Edat\" = 7"); },
          "l'edat 7"},
         {"norms database missing a predictor row", "Barems.mdb",
          [&](const QString &p) {
-             dropNormsTable(p, "DELETE FROM Predictors WHERE Edat = 16 AND Tipus = 'ALT'");
+             dropNormsTable(p,
+                            "DELETE FROM \"Predictors\" WHERE \"Edat\" = 16 AND \"Tipus\" = 'ALT'");
          },
          "taula Predictors"},
         {"norms database with a centile of 150", "Barems.mdb",
          [&](const QString &p) {
-             dropNormsTable(p, "UPDATE Centils SET Centil = 150 WHERE Edat = 5 AND Escala = 'HM' "
-                               "AND Directa = 54");
+             dropNormsTable(
+                 p,
+                 "UPDATE \"Centils\" SET \"Centil\" = 150 WHERE \"Edat\" = 5 AND \"Escala\" = 'HM' "
+                 "AND \"Directa\" = 54");
          },
          "Edat=5, Escala=HM, Directa=54"},
         {"norms database with a deviation of 0", "Barems.mdb",
          [&](const QString &p) {
-             dropNormsTable(p, "UPDATE Gauss SET Desvia = 0 WHERE Edat = 999 AND Escala = 'PCG'");
+             dropNormsTable(
+                 p,
+                 "UPDATE \"Gauss\" SET \"Desvia\" = 0 WHERE \"Edat\" = 999 AND \"Escala\" = 'PCG'");
          },
          "Edat=999, Escala=PCG"},
     };
@@ -147,7 +155,7 @@ TEST(DataSafety, AFailedFirstStartTakesBackWhatItCopiedIn)
     QDir().mkpath(paths.appFolder);
     createCaseDatabase(paths.appCaseDatabase(), "TOLK");
     makeNorms(paths.appNormsDatabase());
-    db::Database::open(paths.appNormsDatabase(), {})->execute("DROP TABLE Predictors");
+    db::Database::open(paths.appNormsDatabase(), {})->execute("DROP TABLE \"Predictors\"");
     const QByteArray before = treeDigest(temp.path());
 
     Session state;

@@ -61,7 +61,7 @@ protected:
 
     int caseCount()
     {
-        return database->scalar(QStringLiteral("SELECT COUNT(*) FROM Alumne")).toInt();
+        return database->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Alumne\"")).toInt();
     }
 
     void answerWith(MessageBox::Button answer) { boxes.answerWith(answer); }
@@ -101,7 +101,7 @@ TEST_F(DeleteCase, YesDeletesTheRowAndReturnsToTheStartState)
 
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(caseCount(), 1);
-    EXPECT_EQ(database->scalar(QStringLiteral("SELECT Inicials FROM Alumne")).toString(),
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT \"Inicials\" FROM \"Alumne\"")).toString(),
               "Anna Vidal");
     EXPECT_EQ(visibleCommands(), (std::set<int>{0, 1, 8}));
     EXPECT_EQ(enabledTabs(), std::set<int>{});

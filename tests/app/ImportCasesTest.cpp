@@ -87,7 +87,7 @@ protected:
     std::set<qint64> storedReferences()
     {
         std::set<qint64> references;
-        auto rows = database->openQuery("SELECT \"Referència\" FROM Alumne", {});
+        auto rows = database->openQuery("SELECT \"Referència\" FROM \"Alumne\"", {});
         for (rows->moveFirst(); !rows->eof(); rows->moveNext())
             references.insert(rows->field(0).toLongLong());
         return references;

@@ -117,8 +117,8 @@ TEST(JetDataFolder, OneYesTurnsBothJetFilesIntoAWorkingDataFolder)
     const std::vector<ExpectedRow> rows = readExpectedCsv(jetFixture("TAVEX-Kelmar.expected.csv"));
     ASSERT_EQ(rows.size(), 302u);
     QMap<qint64, QString> stored;
-    auto cases =
-        state.BDCasos->openQuery(QStringLiteral("SELECT [Referència], Inicials FROM Alumne"));
+    auto cases = state.BDCasos->openQuery(
+        QStringLiteral("SELECT \"Referència\", \"Inicials\" FROM \"Alumne\""));
     for (; !cases->eof(); cases->moveNext())
         stored.insert(cases->field(0).toLongLong(), cases->field(1).toString());
     EXPECT_EQ(stored.size(), 300);

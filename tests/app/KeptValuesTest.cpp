@@ -123,7 +123,7 @@ protected:
     Rows rows()
     {
         Rows all;
-        auto cursor = db->openCursor(QStringLiteral("SELECT * FROM Alumne"));
+        auto cursor = db->openCursor(QStringLiteral("SELECT * FROM \"Alumne\""));
         const int columns = int(db->columnNames(QStringLiteral("Alumne")).size());
         while (cursor->next()) {
             std::vector<QVariant> row;

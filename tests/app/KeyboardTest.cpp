@@ -129,7 +129,7 @@ TEST_F(Keyboard, AWholeNewCaseIsTypedAndSavedWithKeysOnly)
     ASSERT_EQ(caseCount(), 1);
     EXPECT_EQ(window->notice()->text(), "Cas desat: B07-1");
 
-    auto row = database->openQuery("SELECT * FROM Alumne", {});
+    auto row = database->openQuery("SELECT * FROM \"Alumne\"", {});
     const tavex::LoadedCase stored = tavex::readCase(*row);
     EXPECT_EQ(stored.heading.name, QStringLiteral("Josep Pagès"));
     EXPECT_EQ(stored.eap, "B07");

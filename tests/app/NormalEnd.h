@@ -41,8 +41,9 @@ inline void addCases(tavex::db::Database &database, int count, int first = 0)
 {
     tavex::db::Database::Transaction transaction(database);
     for (int i = 0; i < count; ++i)
-        database.execute("INSERT INTO Alumne (Inicials, Edat, EAP) VALUES (?, 10, 'A01')",
-                         {QStringLiteral("Cas %1 ").arg(first + i) + QString(80, u'x')});
+        database.execute(
+            "INSERT INTO \"Alumne\" (\"Inicials\", \"Edat\", \"EAP\") VALUES (?, 10, 'A01')",
+            {QStringLiteral("Cas %1 ").arg(first + i) + QString(80, u'x')});
     transaction.commit();
 }
 
@@ -71,8 +72,8 @@ inline QString soundCases(const QString &path)
     try {
         auto database = tavex::db::Database::open(path, {.exclusive = false, .key = "TOLK"});
         return database->scalar("PRAGMA integrity_check").toString() + u' '
-               + database->scalar("SELECT count(*) FROM Alumne NOT INDEXED").toString() + u'/'
-               + database->scalar("SELECT count(*) FROM Alumne INDEXED BY AlumneLlistaNum")
+               + database->scalar("SELECT count(*) FROM \"Alumne\" NOT INDEXED").toString() + u'/'
+               + database->scalar("SELECT count(*) FROM \"Alumne\" INDEXED BY AlumneLlistaNum")
                      .toString();
     } catch (const tavex::db::DbError &error) {
         return error.engineText();
@@ -88,12 +89,13 @@ inline void killInTheMiddleOfASave(const QString &path)
     QProcess engine;
     engine.start(QStringLiteral("sqlcipher"), {path});
     ASSERT_TRUE(engine.waitForStarted()) << "the sqlcipher program is needed";
-    engine.write("PRAGMA key = 'TOLK';\n"
-                 "PRAGMA cache_size = 10;\n"
-                 "BEGIN;\n"
-                 "INSERT INTO Alumne (Inicials) SELECT Inicials FROM Alumne LIMIT 5;\n"
-                 "UPDATE Alumne SET Inicials = Inicials || 'y', Edat = 11;\n"
-                 "SELECT 'a punt';\n");
+    engine.write(
+        "PRAGMA key = 'TOLK';\n"
+        "PRAGMA cache_size = 10;\n"
+        "BEGIN;\n"
+        "INSERT INTO \"Alumne\" (\"Inicials\") SELECT \"Inicials\" FROM \"Alumne\" LIMIT 5;\n"
+        "UPDATE \"Alumne\" SET \"Inicials\" = \"Inicials\" || 'y', \"Edat\" = 11;\n"
+        "SELECT 'a punt';\n");
     QByteArray out;
     while (!out.contains("a punt") && engine.waitForReadyRead(10000))
         out += engine.readAllStandardOutput();

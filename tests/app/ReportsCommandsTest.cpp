@@ -87,7 +87,7 @@ protected:
         state.LlistaCasos->addNew();
         writeCase(*state.LlistaCasos, entries, currentYear, QDateTime());
         state.LlistaCasos->update();
-        return database->scalar(QStringLiteral("SELECT max([Referència]) FROM Alumne"))
+        return database->scalar(QStringLiteral("SELECT max(\"Referència\") FROM \"Alumne\""))
             .toLongLong();
     }
 
@@ -563,7 +563,7 @@ TEST_F(ReportsCommands, NamesReachTheFileThePageAndTheMessageAsTyped)
 // program is shown, exported and asked about as a save would keep it.
 TEST_F(ReportsCommands, AStoredNameWithControlsIsCleanedWhereverItGoes)
 {
-    database->execute(QStringLiteral("UPDATE Alumne SET Inicials=? WHERE [Referència]=?"),
+    database->execute(QStringLiteral("UPDATE \"Alumne\" SET \"Inicials\"=? WHERE \"Referència\"=?"),
                       {QStringLiteral("Jan\nVila\u202E<br>Puig") + QString(60, u'x'), reference});
     const QString kept = QStringLiteral("Jan Vila<br>Puig") + QString(34, u'x');
     pressCommand(*window, Principal::Cancella);
@@ -858,7 +858,7 @@ TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
 {
     // Item 5 (HM) holds 9 and item 93 (a severity) text, as a damaged or
     // hand-edited file may; the age is sound.
-    database->execute(QStringLiteral("UPDATE Alumne SET \"%1\" = 9, \"%2\" = 'x' WHERE "
+    database->execute(QStringLiteral("UPDATE \"Alumne\" SET \"%1\" = 9, \"%2\" = 'x' WHERE "
                                      "\"Referència\" = ?")
                           .arg(alumne::columnNames()[alumne::itemColumn(5)],
                                alumne::columnNames()[alumne::itemColumn(93)]),
@@ -891,8 +891,9 @@ TEST_F(ReportsCommands, AStoredAgeThatIsNoAgeGivesNoFigureAndSaysSo)
     const QVariant ages[] = {QVariant(), QStringLiteral("deu"), 200, -1, 10.5};
     for (const QVariant &age : ages) {
         SCOPED_TRACE(age.toString().toStdString());
-        database->execute(QStringLiteral("UPDATE Alumne SET Edat = ? WHERE \"Referència\" = ?"),
-                          {age, reference});
+        database->execute(
+            QStringLiteral("UPDATE \"Alumne\" SET \"Edat\" = ? WHERE \"Referència\" = ?"),
+            {age, reference});
         pressCommand(*window, Principal::Cancella);
         openCaseFromList(reference);
 

@@ -52,7 +52,7 @@ TEST(StartUp, OpensEverythingAndShutdownCopiesTheFilesBack)
 
     // The copy holds the case and opens with the password.
     auto copy = db::Database::open(state.paths.appCaseDatabase(), {.key = "TOLK"});
-    EXPECT_EQ(copy->scalar("SELECT Inicials FROM Alumne").toString(), "Pere");
+    EXPECT_EQ(copy->scalar("SELECT \"Inicials\" FROM \"Alumne\"").toString(), "Pere");
 }
 
 TEST(StartUp, ADatabaseThatCannotBeOpenedIsReportedWithTheEngineText)
@@ -129,7 +129,7 @@ TEST(StartUp, ADataFileOfTheWrongKindIsToldWithoutAskingForAKey)
          [](const AppPaths &p) {
              QFile::remove(p.caseDatabase());
              db::Database::open(p.caseDatabase(), {.exclusive = false, .create = true})
-                 ->execute("CREATE TABLE Alumne (x)");
+                 ->execute("CREATE TABLE \"Alumne\" (x)");
          },
          "TAVEX-Kelmar.mdb", "no és la base de dades de casos"},
         {"a pipe",

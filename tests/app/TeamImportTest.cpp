@@ -88,7 +88,8 @@ EXPECT_TRUE(told.contains("No s'ha fet cap còpia de seguretat: els casos són a
     << told.toStdString();
 EXPECT_TRUE(told.contains("Informe:")) << told.toStdString();
 
-auto names = admin->openCursor("SELECT Inicials, DesatPer FROM Alumne ORDER BY Inicials");
+auto names =
+    admin->openCursor("SELECT \"Inicials\", \"DesatPer\" FROM \"Alumne\" ORDER BY \"Inicials\"");
 QStringList stored;
 while (names->next())
     stored << names->value(0).toString() + '/' + names->value(1).toString();
@@ -99,8 +100,8 @@ ASSERT_EQ(marks.size(), 2);
 for (const ImportMark &mark : marks)
     EXPECT_EQ(mark.by, "jana");
 EXPECT_EQ(admin
-              ->scalar("SELECT count(*) FROM Canvis WHERE Usuari = 'jana' "
-                       "AND Canvi = 'INSERT'")
+              ->scalar("SELECT count(*) FROM \"Canvis\" WHERE \"Usuari\" = 'jana' "
+                       "AND \"Canvi\" = 'INSERT'")
               .toLongLong(),
           2);
 // Nothing written beside her file but the report.

@@ -57,7 +57,8 @@ protected:
     // The change log's rows after the seeding one: who, what, which case.
     QStringList changesAfterTheFirst()
     {
-        auto log = admin->openQuery("SELECT Usuari, Canvi, [Referència] FROM Canvis ORDER BY Id");
+        auto log = admin->openQuery(
+            "SELECT \"Usuari\", \"Canvi\", \"Referència\" FROM \"Canvis\" ORDER BY \"Id\"");
         QStringList rows;
         for (const auto &row : log->readColumns({"Usuari", "Canvi", "Referència"}))
             rows << row[0].toString() + ' ' + row[1].toString() + ' ' + row[2].toString();
@@ -67,7 +68,8 @@ protected:
     }
     QString storedName(qint64 reference)
     {
-        return admin->scalar("SELECT Inicials FROM Alumne WHERE [Referència] = ?", {reference})
+        return admin
+            ->scalar("SELECT \"Inicials\" FROM \"Alumne\" WHERE \"Referència\" = ?", {reference})
             .toString();
     }
 
@@ -135,10 +137,12 @@ TEST_F(TeamSave, TheOneToldCanOpenTheCaseAgainOrSaveTheirsAsANewCase)
     anna->saveAs("Núria (Anna)");
     EXPECT_FALSE(anna->editing()) << "saved as a new case, the window goes back to its start";
     EXPECT_EQ(storedName(referencia), "Núria (Pere)");
-    const qint64 added = admin->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
+    const qint64 added = admin->scalar("SELECT max(\"Referència\") FROM \"Alumne\"").toLongLong();
     EXPECT_NE(added, referencia);
     EXPECT_EQ(storedName(added), "Núria (Anna)");
-    EXPECT_EQ(admin->scalar("SELECT DesatPer FROM Alumne WHERE [Referència] = ?", {added}), "anna");
+    EXPECT_EQ(
+        admin->scalar("SELECT \"DesatPer\" FROM \"Alumne\" WHERE \"Referència\" = ?", {added}),
+        "anna");
     EXPECT_EQ(changesAfterTheFirst(), (QStringList{QStringLiteral("anna UPDATE %1").arg(referencia),
                                                    QStringLiteral("pere UPDATE %1").arg(referencia),
                                                    QStringLiteral("pere UPDATE %1").arg(referencia),
@@ -173,7 +177,7 @@ TEST_F(TeamSave, AServerGoneMidSaveStoresNothingKeepsTheEntriesAndTheNextSaveGoe
 {
     // The server drops Anna's connection while she types, as a server
     // restarted or a network gone would.
-    const qint64 before = admin->scalar("SELECT count(*) FROM Alumne").toLongLong();
+    const qint64 before = admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong();
     ASSERT_TRUE(admin
                     ->scalar("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                              "WHERE usename = 'anna' AND datname = current_database()")
@@ -186,7 +190,7 @@ TEST_F(TeamSave, AServerGoneMidSaveStoresNothingKeepsTheEntriesAndTheNextSaveGoe
     EXPECT_TRUE(anna->editing());
     EXPECT_EQ(anna->name().text(), "Núria Anna");
     EXPECT_EQ(storedName(referencia), "Núria");
-    EXPECT_EQ(admin->scalar("SELECT count(*) FROM Alumne").toLongLong(), before);
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), before);
     EXPECT_TRUE(changesAfterTheFirst().isEmpty());
 
     // With the server there again, pressing "Desa" once more stores the
@@ -196,7 +200,7 @@ TEST_F(TeamSave, AServerGoneMidSaveStoresNothingKeepsTheEntriesAndTheNextSaveGoe
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
     EXPECT_FALSE(anna->editing());
     EXPECT_EQ(storedName(referencia), "Núria Anna");
-    EXPECT_EQ(admin->scalar("SELECT count(*) FROM Alumne").toLongLong(), before);
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), before);
     EXPECT_EQ(changesAfterTheFirst(),
               QStringList{QStringLiteral("anna UPDATE %1").arg(referencia)});
 }

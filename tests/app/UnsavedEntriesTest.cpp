@@ -101,7 +101,7 @@ TEST_F(UnsavedEntries, ACaseThatCannotBeReadLeavesTheWindowAsItWas)
     saveCase("Pere");
     pressCommand(*window, Principal::VeuLlista);
     // The case goes while the list shows it; opening it then reads nothing.
-    database->execute("DELETE FROM Alumne");
+    database->execute("DELETE FROM \"Alumne\"");
     shown.clear();
     emit window->llistats().caseChosen(1); // what the list says after a double-click
 

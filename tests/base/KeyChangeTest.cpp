@@ -39,7 +39,7 @@ struct Folders {
         {
             db::Database::Transaction transaction(*cases);
             for (int i = 0; i < Cases; ++i)
-                cases->execute("INSERT INTO Alumne (Inicials) VALUES (?)",
+                cases->execute("INSERT INTO \"Alumne\" (\"Inicials\") VALUES (?)",
                                {QStringLiteral("Alumne %1").arg(i)});
             transaction.commit();
         }
@@ -94,7 +94,7 @@ int casesUnder(const QString &file, const QString &key)
 {
     try {
         return db::Database::open(file, {.exclusive = false, .readOnly = true, .key = key})
-            ->scalar("SELECT count(*) FROM Alumne")
+            ->scalar("SELECT count(*) FROM \"Alumne\"")
             .toInt();
     } catch (const db::DbError &) {
         return -1;
@@ -165,9 +165,10 @@ TEST(KeyChangeTool, TheSqlcipherCommandLineReadsTheFileWithTheNewKey)
     QProcess reader;
     reader.start(sqlcipher, {f.paths.caseDatabase()});
     QString key = newKey;
-    reader.write(QStringLiteral("PRAGMA key = '%1';\nSELECT 'casos:' || count(*) FROM Alumne;\n")
-                     .arg(key.replace("'", "''"))
-                     .toUtf8());
+    reader.write(
+        QStringLiteral("PRAGMA key = '%1';\nSELECT 'casos:' || count(*) FROM \"Alumne\";\n")
+            .arg(key.replace("'", "''"))
+            .toUtf8());
     reader.closeWriteChannel();
     ASSERT_TRUE(reader.waitForFinished(30000));
     EXPECT_TRUE(reader.readAllStandardOutput().contains("casos:" + QByteArray::number(Cases)));

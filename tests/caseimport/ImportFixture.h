@@ -107,7 +107,7 @@ struct DataFolder {
         QStringList marks;
         for (size_t i = 0; i < row.size(); ++i)
             marks << QStringLiteral("?");
-        into.execute(QStringLiteral("INSERT INTO Alumne (%1) VALUES (%2)")
+        into.execute(QStringLiteral("INSERT INTO \"Alumne\" (%1) VALUES (%2)")
                          .arg(quotedNames(row.size()), marks.join(u',')),
                      db::Params(row.begin(), row.end()));
     }
@@ -139,7 +139,7 @@ inline std::vector<Row> allRows(db::Database &database)
 {
     std::vector<Row> rows;
     auto cursor =
-        database.openCursor(QStringLiteral("SELECT * FROM Alumne ORDER BY \"Referència\""));
+        database.openCursor(QStringLiteral("SELECT * FROM \"Alumne\" ORDER BY \"Referència\""));
     while (cursor->next()) {
         Row row;
         for (int i = 0; i < alumne::ColumnsBeforeDataDesat; ++i)

@@ -107,7 +107,8 @@ TEST_P(ImportMarksOnBoth, AnImportedCaseSaysWhoImportedItAndWhenUntilItIsSaved)
         }
     }
     if (onServer()) {
-        EXPECT_EQ(admin->scalar("SELECT count(*) FROM Alumne WHERE DesatPer IS NULL").toLongLong(),
+        EXPECT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\" WHERE \"DesatPer\" IS NULL")
+                      .toLongLong(),
                   3)
             << "nobody saved the imported cases";
     }
@@ -193,7 +194,7 @@ TEST_P(ImportMarksOnBoth, ADatabaseFromBeforeTheMarksGetsThemWhenOpenedOrSetUpAg
                 << error.message().toStdString();
         }
     }
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM Alumne").toLongLong(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), 0);
 
     const team::Outcome init = team::initTeamDatabase(*admin);
     EXPECT_TRUE(init.changed) << init.text.toStdString();
@@ -208,9 +209,10 @@ TEST_P(ImportMarksOnBoth, OnTheServerNoMemberCanWriteOrForgeAMark)
         GTEST_SKIP() << "the file belongs to one user";
     importThree();
     auto marta = db::Database::connect(asTeamUser(server, QStringLiteral("marta")));
-    for (const QString &statement : {QStringLiteral("INSERT INTO Importats VALUES (9, 'anna', 0)"),
-                                     QStringLiteral("UPDATE Importats SET Usuari = 'marta'"),
-                                     QStringLiteral("DELETE FROM Importats")})
+    for (const QString &statement :
+         {QStringLiteral("INSERT INTO \"Importats\" VALUES (9, 'anna', 0)"),
+          QStringLiteral("UPDATE \"Importats\" SET \"Usuari\" = 'marta'"),
+          QStringLiteral("DELETE FROM \"Importats\"")})
         EXPECT_THROW(marta->execute(statement), db::DbError) << statement.toStdString();
 
     // A member who says herself that she imports is marked as herself, at
@@ -218,22 +220,27 @@ TEST_P(ImportMarksOnBoth, OnTheServerNoMemberCanWriteOrForgeAMark)
     {
         db::Database::Transaction transaction(*marta);
         marta->execute(QStringLiteral("SELECT set_config('tavex.importa', '1', true)"));
-        marta->execute(QStringLiteral("INSERT INTO Alumne (EAP, Inicials, DesatPer) VALUES "
-                                      "('B07', 'Dídac', 'anna')"));
+        marta->execute(
+            QStringLiteral("INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\", \"DesatPer\") VALUES "
+                           "('B07', 'Dídac', 'anna')"));
         transaction.commit();
     }
     const qint64 added =
-        marta->scalar(QStringLiteral("SELECT [Referència] FROM Alumne WHERE Inicials = 'Dídac'"))
+        marta
+            ->scalar(QStringLiteral(
+                "SELECT \"Referència\" FROM \"Alumne\" WHERE \"Inicials\" = 'Dídac'"))
             .toLongLong();
     const ImportMarks marks = readImportMarks(*marta);
     EXPECT_EQ(marks.value(added).by, QStringLiteral("marta"));
     EXPECT_LT(marks.value(added).at.secsTo(QDateTime::currentDateTime()), 60);
-    EXPECT_TRUE(admin
-                    ->scalar(QStringLiteral("SELECT DesatPer FROM Alumne WHERE Inicials = "
-                                            "'Dídac'"))
-                    .isNull());
+    EXPECT_TRUE(
+        admin
+            ->scalar(QStringLiteral("SELECT \"DesatPer\" FROM \"Alumne\" WHERE \"Inicials\" = "
+                                    "'Dídac'"))
+            .isNull());
     // The setting ends with its transaction: her next case is a save.
-    marta->execute(QStringLiteral("INSERT INTO Alumne (EAP, Inicials) VALUES ('B07', 'Eloi')"));
+    marta->execute(
+        QStringLiteral("INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\") VALUES ('B07', 'Eloi')"));
     EXPECT_EQ(readImportMarks(*marta).size(), 4);
 }
 

@@ -169,7 +169,7 @@ TEST_F(ImportTool, RefusesWithACatalanReasonAndChangesNothing)
         QStringList columns;
         for (const QString &name : names)
             columns << u'"' + name + u'"';
-        db->execute(QStringLiteral("CREATE TABLE Alumne (%1)").arg(columns.join(u',')));
+        db->execute(QStringLiteral("CREATE TABLE \"Alumne\" (%1)").arg(columns.join(u',')));
     }
     const struct {
         QStringList arguments;
@@ -201,7 +201,7 @@ TEST_F(ImportTool, RefusesWithACatalanReasonAndChangesNothing)
     {
         auto held =
             db::Database::open(folder.paths.caseDatabase(), {.exclusive = true, .key = TargetKey});
-        held->scalar(QStringLiteral("SELECT count(*) FROM Alumne"));
+        held->scalar(QStringLiteral("SELECT count(*) FROM \"Alumne\""));
         const ProgramRun refused = run({member});
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_TRUE(refused.err.contains("està en ús: tanqueu TAVEX Anàlisi"))

@@ -143,9 +143,10 @@ TEST(ScoresAfterImport, EveryCaseOfTheTeamsFileScoresAsTypedIn)
         writeCase(*list, typed->first, typed->second, {});
         list->update();
         auto saved = typedDatabase->openQuery(
-            QStringLiteral("SELECT * FROM Alumne WHERE [Referència] = ?"), {list->lastModified()});
+            QStringLiteral("SELECT * FROM \"Alumne\" WHERE \"Referència\" = ?"),
+            {list->lastModified()});
         auto imported = folder.database->openQuery(
-            QStringLiteral("SELECT * FROM Alumne WHERE [Referència] = ?"), {reference});
+            QStringLiteral("SELECT * FROM \"Alumne\" WHERE \"Referència\" = ?"), {reference});
         ASSERT_EQ(imported->recordCount(), 1) << reference;
         expectSameFigures(scoreRow(*imported, norms), scoreRow(*saved, norms), reference);
         ++compared;

@@ -125,7 +125,7 @@ TEST(SourceOpening, FilesThatHoldNoCasesAreRefusedByName)
     temp.write(QStringLiteral("text.mdb"), QByteArray("Referència,Nom\n1,Pere\n").repeated(40));
     auto norms = db::Database::open(temp.path(QStringLiteral("pla.mdb")),
                                     {.exclusive = false, .create = true});
-    norms->execute(QStringLiteral("CREATE TABLE Centils (Edat INTEGER)"));
+    norms->execute(QStringLiteral("CREATE TABLE \"Centils\" (\"Edat\" INTEGER)"));
     norms.reset();
     QDir().mkpath(temp.path(QStringLiteral("carpeta.mdb")));
 

@@ -102,7 +102,8 @@ protected:
         Row row = storedRow(4, typedCase(QStringLiteral("x"), 4));
         DataFolder::insert(*file, row);
         file->execute(
-            QStringLiteral("UPDATE Alumne SET Inicials = CAST(? AS TEXT) WHERE [Referència] = 4"),
+            QStringLiteral(
+                "UPDATE \"Alumne\" SET \"Inicials\" = CAST(? AS TEXT) WHERE \"Referència\" = 4"),
             {QByteArray("Jan\xED\xA0\x80 i \xFF")});
         file.reset();
 
@@ -134,8 +135,8 @@ TEST_P(ValuesOnTheWayIn, WhatTheTargetCanKeepIsKeptAndEveryChangeIsReported)
     EXPECT_EQ(trial.counts.changed, 2);
 
     QStringList stored;
-    auto names =
-        target->openCursor(QStringLiteral("SELECT Inicials FROM Alumne ORDER BY [Referència]"));
+    auto names = target->openCursor(
+        QStringLiteral("SELECT \"Inicials\" FROM \"Alumne\" ORDER BY \"Referència\""));
     while (names->next())
         stored << names->value(0).toString();
     EXPECT_EQ(stored, (QStringList{Smile, Steering, QStringLiteral("Anna�Puig"),

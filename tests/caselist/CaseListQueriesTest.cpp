@@ -1,5 +1,6 @@
-// The case list's plain pieces: its queries, its order switch, the reference
-// read from a row and the column widths.
+// The case list's plain pieces: its order switch, the reference read from a
+// row and the column widths. Its queries are tested on both engines with
+// the case store's (tests/casestore/CaseStoreOnBothTest.cpp).
 #include "caselist/CaseListQueries.h"
 #include "caselist/CaseListModel.h"
 
@@ -7,14 +8,8 @@
 
 using namespace tavex::caselist;
 
-TEST(CaseListQueries, TheThreeQueriesAndTheOrderSwitch)
+TEST(CaseListQueries, TheOrderSwitch)
 {
-    EXPECT_EQ(orderSql("Alfa"),
-              "SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
-    EXPECT_EQ(orderSql("Num"),
-              "SELECT * FROM Alumne ORDER BY [Referència],[EAP],[AnyNaix],[Inicials]");
-    EXPECT_EQ(openCaseSql(), "SELECT * FROM Alumne WHERE [Referència]=?");
-
     EXPECT_EQ(toggledOrder("Alfa"), "Num");
     EXPECT_EQ(toggledOrder("Num"), "Alfa");
     EXPECT_EQ(toggledOrder(""), "Alfa") << "anything but Alfa goes back to Alfa";

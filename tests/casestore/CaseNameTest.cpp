@@ -76,11 +76,11 @@ TEST(CaseName, IsStoredAsCleanedAndReadBackIntact)
     list->addNew();
     writeCase(*list, entries, 2026, QDateTime());
     list->update();
-    auto row =
-        database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {list->lastModified()});
+    auto row = database->openQuery("SELECT * FROM \"Alumne\" WHERE \"Referència\"=?",
+                                   {list->lastModified()});
     EXPECT_EQ(readCase(*row).heading.name, as(49) + emoji);
     // What the engine holds is valid UTF-8 with the emoji, never a "?".
-    EXPECT_EQ(database->scalar("SELECT Inicials FROM Alumne").toString(), as(49) + emoji);
+    EXPECT_EQ(database->scalar("SELECT \"Inicials\" FROM \"Alumne\"").toString(), as(49) + emoji);
 }
 
 TEST(CaseName, ANameOfOnlyControlCharactersIsRefusedAsMissing)

@@ -48,7 +48,7 @@ struct CaseDatabase {
         list->addNew();
         writeCase(*list, entries, year, QDateTime());
         list->update();
-        return database->openQuery("SELECT * FROM Alumne WHERE [Referència]=?",
+        return database->openQuery("SELECT * FROM \"Alumne\" WHERE \"Referència\"=?",
                                    {list->lastModified()});
     }
 };
@@ -195,9 +195,11 @@ TEST(CaseRecord, TheMomentOfASaveIsStoredAndReadBack)
     list->addNew();
     writeCase(*list, entries, 2026, QDateTime());
     list->update();
-    EXPECT_EQ(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=1").toString(),
-              "2026-11-23T09:41:05");
-    EXPECT_TRUE(database->scalar("SELECT DataDesat FROM Alumne WHERE [Referència]=2").isNull());
+    EXPECT_EQ(
+        database->scalar("SELECT \"DataDesat\" FROM \"Alumne\" WHERE \"Referència\"=1").toString(),
+        "2026-11-23T09:41:05");
+    EXPECT_TRUE(
+        database->scalar("SELECT \"DataDesat\" FROM \"Alumne\" WHERE \"Referència\"=2").isNull());
 
     const struct {
         QVariant stored;
@@ -215,7 +217,7 @@ TEST(CaseRecord, TheMomentOfASaveIsStoredAndReadBack)
         EXPECT_EQ(savedMoment(c.stored), c.read);
         EXPECT_EQ(savedDateText(savedMoment(c.stored)), QString::fromUtf8(c.shown));
     }
-    auto row = database->openQuery("SELECT * FROM Alumne WHERE [Referència]=1");
+    auto row = database->openQuery("SELECT * FROM \"Alumne\" WHERE \"Referència\"=1");
     EXPECT_EQ(readCase(*row).heading.savedAt, moment);
     EXPECT_EQ(readCase(*row).referencia, 1);
 }
@@ -233,12 +235,12 @@ TEST(CaseRecord, AnEarlierCaseDatabaseGainsTheSaveDate)
     database->execute(create);
     database->execute("CREATE INDEX \"AlumneOrdreNum\" ON \"Alumne\" "
                       "(\"Referència\", \"EAP\", \"AnyNaix\", \"Inicials\")");
-    database->execute(
-        "INSERT INTO Alumne (EAP, Inicials, AnyNaix, Edat) VALUES ('B07', 'Pau', 2014, 12)");
+    database->execute("INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\", \"AnyNaix\", \"Edat\") "
+                      "VALUES ('B07', 'Pau', 2014, 12)");
 
     for (int run = 0; run < 2; ++run) {
         upgradeAlumne(*database);
-        auto row = database->openQuery("SELECT * FROM Alumne");
+        auto row = database->openQuery("SELECT * FROM \"Alumne\"");
         EXPECT_EQ(row->fieldCount(), alumne::ColumnCount);
         EXPECT_EQ(row->fieldName(alumne::DataDesat), "DataDesat");
         const LoadedCase stored = readCase(*row);
@@ -249,6 +251,6 @@ TEST(CaseRecord, AnEarlierCaseDatabaseGainsTheSaveDate)
                       ->scalar("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                                "WHERE type = 'index' AND tbl_name = 'Alumne' ORDER BY name)")
                       .toString(),
-                  "AlumneLlistaAlfa,AlumneLlistaNum");
+                  "AlumneLlistaAlfaBuitsPrimer,AlumneLlistaNum");
     }
 }

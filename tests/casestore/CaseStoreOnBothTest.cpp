@@ -1,5 +1,6 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
+#include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
@@ -43,13 +44,12 @@ protected:
     }
     std::unique_ptr<db::Recordset> openCase(qint64 referencia)
     {
-        return db->openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {referencia});
+        return db->openQuery(alumne::caseByReferenceSql(), {referencia});
     }
     // The case list in its order by team, birth year and name.
     QStringList listInNameOrder()
     {
-        auto list =
-            db->openQuery("SELECT * FROM Alumne ORDER BY [EAP],[AnyNaix],[Inicials],[Referència]");
+        auto list = db->openQuery(alumne::casesByTeamAndYearSql());
         QStringList names;
         for (const auto &row : list->readColumns({"Inicials"}))
             names << row[0].toString();
@@ -130,6 +130,29 @@ TEST_P(CaseStoreOnBoth, SaveListSearchOpenChangeAndDeleteACase)
     EXPECT_GT(saveNew(nuria), second);
 }
 
+// The engines order missing values differently by themselves; the list's
+// two orders are written so that both give the file's order.
+TEST_P(CaseStoreOnBoth, BothListOrdersPutAMissingValueFirst)
+{
+    const struct {
+        QVariant team, birthYear, name;
+    } rows[] = {
+        {"B", 2010, "Pau"},   {{}, 2012, "Anna"}, {"A", {}, "Joan"}, {"A", 2011, {}},
+        {"A", 2011, "Berta"}, {"A", {}, {}},      {{}, {}, "Zoe"},   {"A", 2011, ""},
+    };
+    for (const auto &row : rows)
+        db->execute(R"(INSERT INTO "Alumne" ("EAP", "AnyNaix", "Inicials") VALUES (?, ?, ?))",
+                    {row.team, row.birthYear, row.name});
+    const auto references = [&](const QString &sql) {
+        QList<qint64> out;
+        for (const auto &row : db->openQuery(sql)->readColumns({"Referència"}))
+            out << row[0].toLongLong();
+        return out;
+    };
+    EXPECT_EQ(references(alumne::casesByTeamAndYearSql()), (QList<qint64>{7, 2, 6, 3, 4, 8, 5, 1}));
+    EXPECT_EQ(references(alumne::casesByReferenceSql()), (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_P(CaseStoreOnBoth, ASaveRolledBackLeavesNoHalfCase)
 {
     {
@@ -156,7 +179,7 @@ protected:
         } catch (const db::DbError &) {
             // Roles belong to the cluster: an earlier test made her.
         }
-        pere->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON Alumne TO anna");
+        pere->execute("GRANT SELECT, INSERT, UPDATE, DELETE ON \"Alumne\" TO anna");
         anna = db::Database::connect(QString(conninfo).replace("user=postgres", "user=anna"));
 
         auto list = pere->openRecordset("Alumne");
@@ -168,7 +191,7 @@ protected:
     }
     std::unique_ptr<db::Recordset> open(db::Database &member)
     {
-        return member.openQuery("SELECT * FROM Alumne WHERE [Referència]=?", {referencia});
+        return member.openQuery("SELECT * FROM \"Alumne\" WHERE \"Referència\"=?", {referencia});
     }
     std::optional<StaleCase> save(db::Database &member, db::Recordset &opened,
                                   const LoadedCase &asOpened, const QString &name, QTime at)
@@ -225,7 +248,7 @@ TEST_F(TwoMembers, ASaveOfACaseDeletedMeanwhileIsRefused)
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->deleted);
     EXPECT_TRUE(refused->message().contains("esborrat")) << refused->message().toStdString();
-    EXPECT_EQ(pere->scalar("SELECT count(*) FROM Alumne").toLongLong(), 0);
+    EXPECT_EQ(pere->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), 0);
 }
 
 } // namespace

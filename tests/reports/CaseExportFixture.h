@@ -93,7 +93,7 @@ struct CaseFile {
     // Stores `name` as it is, past the cleaning of the name box.
     void rename(qint64 referencia, const QString &name)
     {
-        database->execute("UPDATE Alumne SET Inicials = ? WHERE \"Referència\" = ?",
+        database->execute("UPDATE \"Alumne\" SET \"Inicials\" = ? WHERE \"Referència\" = ?",
                           {name, referencia});
     }
     db::Database &operator*() { return *database; }

@@ -240,10 +240,10 @@ TEST(CaseExport, StoredValuesThatAreNoAnswerOrNoAgeGiveNoFigure)
     CaseFile cases({fullCase(), fullCase()});
     const QStringList columns = alumne::columnNames();
     cases.database->execute(
-        QStringLiteral("UPDATE Alumne SET \"%1\" = 9, \"%2\" = 'x' WHERE \"Referència\" = 1")
+        QStringLiteral("UPDATE \"Alumne\" SET \"%1\" = 9, \"%2\" = 'x' WHERE \"Referència\" = 1")
             .arg(columns[alumne::itemColumn(5)], columns[alumne::itemColumn(93)]));
     cases.database->execute(
-        QStringLiteral("UPDATE Alumne SET Edat = 'setze' WHERE \"Referència\" = 2"));
+        QStringLiteral("UPDATE \"Alumne\" SET \"Edat\" = 'setze' WHERE \"Referència\" = 2"));
     NormsFile barems(scoringtest::fixtureNorms());
     for (ExportFormat format : BothFormats) {
         SCOPED_TRACE(formatName(format));

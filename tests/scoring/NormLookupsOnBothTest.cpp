@@ -17,7 +17,7 @@ protected:
         BothBackEnds::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : norms::normsSchema())
+        for (const QString &statement : norms::normsSchema(GetParam() == BackEnd::Server))
             db->execute(statement);
         const struct {
             int edat;
@@ -38,7 +38,8 @@ protected:
             {13, 1, 3, 90.0},
         };
         for (const auto &row : centils)
-            db->execute("INSERT INTO Centils (Edat, Escala, Directa, Centil) VALUES (?, ?, ?, ?)",
+            db->execute("INSERT INTO \"Centils\" (\"Edat\", \"Escala\", \"Directa\", \"Centil\") "
+                        "VALUES (?, ?, ?, ?)",
                         {row.edat, norms::scaleCodeText(row.scale), row.directa, row.centil});
         const struct {
             int scale;
@@ -46,7 +47,8 @@ protected:
             double desvia;
         } gauss[] = {{1, 10.5, 2.25}, {2, 7.0, 0.0}};
         for (const auto &row : gauss)
-            db->execute("INSERT INTO Gauss (Edat, Escala, Mitjana, Desvia) VALUES (12, ?, ?, ?)",
+            db->execute("INSERT INTO \"Gauss\" (\"Edat\", \"Escala\", \"Mitjana\", \"Desvia\") "
+                        "VALUES (12, ?, ?, ?)",
                         {norms::scaleCodeText(row.scale), row.mitjana, row.desvia});
     }
 };

@@ -67,7 +67,7 @@ TEST(CaseAnswers, ReadsEveryItemColumnWithNullAsUnanswered)
     list->addNew();
     writeCase(*list, entries, 2026, QDateTime());
     list->update();
-    auto row = database->openQuery("SELECT * FROM Alumne");
+    auto row = database->openQuery("SELECT * FROM \"Alumne\"");
 
     EXPECT_EQ(readItemAnswers(*row), (answers("3 1", "", "000000000000000000002",
                                               "1                 3", "5              4")));
@@ -280,7 +280,7 @@ TEST_F(ScaleScoring, StoredValuesThatAreNoAnswerLeaveTheirScalesWithoutAFigure)
             list->setField(alumne::itemColumn(item), item == c.item ? c.stored : QVariant(1));
         list->setField(alumne::Edat, 10);
         list->update();
-        auto row = database->openQuery("SELECT * FROM Alumne");
+        auto row = database->openQuery("SELECT * FROM \"Alumne\"");
 
         const ItemAnswers read = readItemAnswers(*row);
         const Puntuacions scores = CalculaPuntuacions(read, 10, **barems);

@@ -55,7 +55,7 @@ protected:
         state.LlistaCasos = database->openRecordset("Alumne");
     }
 
-    int caseCount() { return database->scalar("SELECT count(*) FROM Alumne").toInt(); }
+    int caseCount() { return database->scalar("SELECT count(*) FROM \"Alumne\"").toInt(); }
 
     // Opens the case with `reference` for editing as a user does: "Veu la
     // llista", its row selected, Enter.

@@ -51,7 +51,7 @@ qint64 addCase(db::Database &member, const QString &name, const QDateTime &when)
 // A member opens a case, changes its name and saves it over.
 void renameCase(db::Database &member, qint64 reference, const QString &name)
 {
-    auto open = member.openQuery("SELECT * FROM Alumne WHERE [Referència] = ?", {reference});
+    auto open = member.openQuery("SELECT * FROM \"Alumne\" WHERE \"Referència\" = ?", {reference});
     ASSERT_EQ(open->recordCount(), 1);
     open->moveFirst();
     const LoadedCase opened = readCase(*open);
@@ -69,7 +69,7 @@ public:
         auto scratch = db::Database::open(":memory:", {.exclusive = false, .create = true});
         createAlumne(*scratch);
         addCase(*scratch, name, QDateTime(QDate(2026, 11, 2), QTime(8, 0)));
-        auto rows = scratch->openCursor("SELECT * FROM Alumne");
+        auto rows = scratch->openCursor("SELECT * FROM \"Alumne\"");
         rows->next();
         for (int i = 0; i < alumne::ColumnCount; ++i)
             m_row.push_back(rows->value(i));
@@ -93,7 +93,8 @@ private:
 
 QStringList changeLog(db::Database &database)
 {
-    auto rows = database.openQuery("SELECT Id, Usuari, Canvi, [Referència] FROM Canvis ORDER BY Id");
+    auto rows = database.openQuery(
+        "SELECT \"Id\", \"Usuari\", \"Canvi\", \"Referència\" FROM \"Canvis\" ORDER BY \"Id\"");
     QStringList out;
     for (const auto &row : rows->readColumns({"Id", "Usuari", "Canvi", "Referència"}))
         out << QStringLiteral("%1 %2 %3 %4").arg(row[0].toString(), row[1].toString(),
@@ -136,8 +137,9 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
         << why.toStdString();
 
     auto copy = db::Database::connect(asTeamUser(restored, "marta"));
-    const QString cases = "SELECT [Referència], Inicials, Versio, DesatPer FROM Alumne "
-                          "ORDER BY [Referència]";
+    const QString cases =
+        "SELECT \"Referència\", \"Inicials\", \"Versio\", \"DesatPer\" FROM \"Alumne\" "
+        "ORDER BY \"Referència\"";
     EXPECT_EQ(copy->openQuery(cases)->readColumns({"Referència", "Inicials", "Versio", "DesatPer"}),
               marta->openQuery(cases)->readColumns(
                   {"Referència", "Inicials", "Versio", "DesatPer"}));
@@ -150,7 +152,7 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     auto admin = db::Database::connect(restored);
     const QStringList log = changeLog(*admin);
     ASSERT_EQ(log.size(), 4) << log.join(" | ").toStdString();
-    EXPECT_THROW(copy->scalar("SELECT count(*) FROM Canvis"), db::DbError);
+    EXPECT_THROW(copy->scalar("SELECT count(*) FROM \"Canvis\""), db::DbError);
 
     // Work goes on in the copy: the triggers log, numbers do not collide.
     const qint64 third = addCase(*copy, "Jana", QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
@@ -166,8 +168,9 @@ TEST(TeamBackup, ADumpRestoredIntoANewDatabaseKeepsCasesLogRightsAndGoesOnCounti
     // Saving the imported case in the copy ends its mark there.
     renameCase(*copy, imported.begin().key(), "Carles Vives");
     EXPECT_TRUE(readImportMarks(*copy).isEmpty());
-    EXPECT_EQ(copy->scalar("SELECT Versio FROM Alumne WHERE [Referència] = ?", {second}),
-              marta->scalar("SELECT Versio FROM Alumne WHERE [Referència] = ?", {second}).toLongLong()
+    EXPECT_EQ(copy->scalar("SELECT \"Versio\" FROM \"Alumne\" WHERE \"Referència\" = ?", {second}),
+              marta->scalar("SELECT \"Versio\" FROM \"Alumne\" WHERE \"Referència\" = ?", {second})
+                      .toLongLong()
                   + 1);
 }
 

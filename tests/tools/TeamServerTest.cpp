@@ -59,8 +59,8 @@ protected:
     // The change log as the owner reads it: user, what, columns, one row each.
     QStringList changes(qint64 referencia)
     {
-        auto rows = owner->openCursor("SELECT Usuari, Canvi, Columnes FROM Canvis "
-                                      "WHERE [Referència] = ? ORDER BY Id",
+        auto rows = owner->openCursor("SELECT \"Usuari\", \"Canvi\", \"Columnes\" FROM \"Canvis\" "
+                                      "WHERE \"Referència\" = ? ORDER BY \"Id\"",
                                       {referencia});
         QStringList out;
         while (rows->next())
@@ -105,7 +105,8 @@ TEST(TeamInit, MakesTheSchemaOnceAndChangesNothingTheSecondTime)
                   .toInt(),
               2);
     // The server's table has the two columns more, after the file's.
-    EXPECT_EQ(database->openQuery("SELECT * FROM Alumne")->fieldCount(), alumne::ServerColumnCount);
+    EXPECT_EQ(database->openQuery("SELECT * FROM \"Alumne\"")->fieldCount(),
+              alumne::ServerColumnCount);
 
     const QString before = catalogState(*database);
     const team::Outcome second = team::initTeamDatabase(*database);
@@ -155,33 +156,36 @@ TEST(TeamInit, RefusesADatabaseThatHoldsSomethingElseNamingItAndChangesNothing)
 TEST_F(TeamDatabase, EveryChangeOfACaseLeavesOneLogRowWithItsMemberAndColumns)
 {
     auto marta = login("marta_log", team::MemberRole);
-    marta->execute("INSERT INTO Alumne (EAP, Inicials, AnyNaix) VALUES (?, ?, ?)",
+    marta->execute("INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\", \"AnyNaix\") VALUES (?, ?, ?)",
                    {"T01", "Marta Pi", 2012});
-    const qint64 referencia = owner->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
+    const qint64 referencia =
+        owner->scalar("SELECT max(\"Referència\") FROM \"Alumne\"").toLongLong();
     EXPECT_EQ(changes(referencia), QStringList{"marta_log INSERT "});
 
     // The client may leave Versio and DesatPer as they were, or write them:
     // the server stamps both.
-    marta->execute("UPDATE Alumne SET Inicials = ?, Edat = ? WHERE [Referència] = ?",
+    marta->execute("UPDATE \"Alumne\" SET \"Inicials\" = ?, \"Edat\" = ? WHERE \"Referència\" = ?",
                    {"Marta Pi Puig", 14, referencia});
-    marta->execute("UPDATE Alumne SET AnyNaix = ?, DesatPer = ?, Versio = ? WHERE [Referència] = ?",
+    marta->execute("UPDATE \"Alumne\" SET \"AnyNaix\" = ?, \"DesatPer\" = ?, \"Versio\" = ? WHERE "
+                   "\"Referència\" = ?",
                    {2011, "algú altre", 1, referencia});
-    auto row = owner->openQuery("SELECT Versio, DesatPer FROM Alumne WHERE [Referència] = ?",
-                                {referencia});
+    auto row = owner->openQuery(
+        "SELECT \"Versio\", \"DesatPer\" FROM \"Alumne\" WHERE \"Referència\" = ?", {referencia});
     EXPECT_EQ(row->field(0).toLongLong(), 3);
     EXPECT_EQ(row->field(1).toString(), "marta_log");
 
-    marta->execute("DELETE FROM Alumne WHERE [Referència] = ?", {referencia});
+    marta->execute("DELETE FROM \"Alumne\" WHERE \"Referència\" = ?", {referencia});
     EXPECT_EQ(changes(referencia),
               (QStringList{"marta_log INSERT ", "marta_log UPDATE Inicials, Edat",
                            "marta_log UPDATE AnyNaix", "marta_log DELETE "}));
     // An update that finds no row (a stale version) logs nothing.
-    marta->execute("UPDATE Alumne SET Inicials = ? WHERE [Referència] = ?", {"X", referencia});
+    marta->execute("UPDATE \"Alumne\" SET \"Inicials\" = ? WHERE \"Referència\" = ?",
+                   {"X", referencia});
     EXPECT_EQ(changes(referencia).size(), 4);
     // The server's clock, the moment of each change.
     EXPECT_EQ(owner
-                  ->scalar("SELECT count(*) FROM Canvis WHERE Moment > now() - interval '1 "
-                           "minute' AND Moment <= now()")
+                  ->scalar("SELECT count(*) FROM \"Canvis\" WHERE \"Moment\" > now() - interval '1 "
+                           "minute' AND \"Moment\" <= now()")
                   .toInt(),
               4);
 }
@@ -190,7 +194,7 @@ TEST_F(TeamDatabase, EachRoleHasItsRightsAndNoMore)
 {
     auto jordi = login("jordi_rights", team::MemberRole);
     auto laia = login("laia_rights", team::CoordinatorRole);
-    owner->execute("INSERT INTO Alumne (EAP, Inicials) VALUES ('T01', 'Cas')");
+    owner->execute("INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\") VALUES ('T01', 'Cas')");
     const struct {
         const char *sql;
         Answer member;
@@ -220,7 +224,8 @@ TEST_F(TeamDatabase, EachRoleHasItsRightsAndNoMore)
         EXPECT_EQ(refusalOf(*jordi, c.sql), c.member);
         EXPECT_EQ(refusalOf(*laia, c.sql), c.coordinator);
     }
-    EXPECT_EQ(owner->scalar("SELECT count(*) FROM Canvis").toInt(), 3); // one insert, two updates
+    EXPECT_EQ(owner->scalar("SELECT count(*) FROM \"Canvis\"").toInt(),
+              3); // one insert, two updates
 }
 
 TEST_F(TeamDatabase, AUserNameTravelsAsOneNameWhateverItHolds)
@@ -228,8 +233,8 @@ TEST_F(TeamDatabase, AUserNameTravelsAsOneNameWhateverItHolds)
     const QString strange = R"(o'neil "x"; DROP TABLE "Alumne"; --)";
     auto member = login(strange, team::MemberRole);
     EXPECT_EQ(member->scalar("SELECT session_user").toString(), strange);
-    member->execute("INSERT INTO Alumne (EAP, Inicials) VALUES ('T02', 'Cas')");
-    EXPECT_EQ(owner->scalar("SELECT DesatPer FROM Alumne").toString(), strange);
+    member->execute("INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\") VALUES ('T02', 'Cas')");
+    EXPECT_EQ(owner->scalar("SELECT \"DesatPer\" FROM \"Alumne\"").toString(), strange);
     EXPECT_EQ(
         owner->scalar("SELECT pg_has_role(?, 'tavex_membre', 'member')::int", {strange}).toInt(),
         1);

@@ -43,7 +43,7 @@ TEST(CaseDatabase, AlumneHasItsColumnsInOrder)
     TempDir temp;
     createCaseDatabase(temp.path("c.mdb"), "k");
     auto database = db::Database::open(temp.path("c.mdb"), {.key = "k"});
-    auto rs = database->openQuery("SELECT * FROM Alumne");
+    auto rs = database->openQuery("SELECT * FROM \"Alumne\"");
     ASSERT_EQ(rs->fieldCount(), 138);
     const QStringList named{"Referència", "EAP", "Inicials", "AnyNaix", "TEscol", "TCas"};
     for (int i = 0; i < named.size(); ++i)

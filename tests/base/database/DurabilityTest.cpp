@@ -37,9 +37,10 @@ TEST(Durability, AKilledWriterLosesNoStoredRow)
 
     auto database = db::Database::open(path, {.key = "TOLK"});
     EXPECT_EQ(database->scalar("PRAGMA integrity_check").toString(), "ok");
-    const int rows = database->scalar("SELECT count(*) FROM Alumne").toInt();
+    const int rows = database->scalar("SELECT count(*) FROM \"Alumne\"").toInt();
     EXPECT_GE(rows, stored);
     EXPECT_LE(rows, stored + 1);
     // Every stored row is whole.
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Alumne WHERE PC16 IS NULL").toInt(), 0);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM \"Alumne\" WHERE \"PC16\" IS NULL").toInt(),
+              0);
 }

@@ -83,13 +83,14 @@ TEST(EngineErrorText, RealFailuresOfTheEngineAreTold)
         ErrorKind kind; // what callers decide by
     } cases[] = {
         {"wrong key",
-         [&] { Database::open(casos, {.key = "no"})->scalar("SELECT count(*) FROM Alumne"); },
+         [&] { Database::open(casos, {.key = "no"})->scalar("SELECT count(*) FROM \"Alumne\""); },
          "La clau d'accés no és la correcta", ErrorKind::WrongKey},
         {"missing file", [&] { Database::open(temp.path("cap.mdb"), {.key = "k"}); },
          "No s'ha trobat el fitxer de dades", ErrorKind::NotFound},
         {"read-only",
          [&] {
-             Database::open(casos, {.readOnly = true, .key = "k"})->execute("DELETE FROM Alumne");
+             Database::open(casos, {.readOnly = true, .key = "k"})
+                 ->execute("DELETE FROM \"Alumne\"");
          },
          "només es poden llegir", ErrorKind::ReadOnly},
     };

@@ -16,15 +16,16 @@ protected:
         OpenOptions options;
         options.create = true;
         db = Database::open(temp.path("prova.db"), options);
-        db->execute("CREATE TABLE Fitxa ([Referència] INTEGER PRIMARY KEY AUTOINCREMENT, "
-                    "Nom TEXT, Any INTEGER, Valor INTEGER)");
+        db->execute("CREATE TABLE \"Fitxa\" (\"Referència\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "\"Nom\" TEXT, \"Any\" INTEGER, \"Valor\" INTEGER)");
         add("Pere", 2010, 3);
         add("O'Neill", 2012, QVariant());
         add("Anna", 2010, 0);
     }
     void add(const QVariant &name, const QVariant &year, const QVariant &value)
     {
-        db->execute("INSERT INTO Fitxa (Nom, Any, Valor) VALUES (?, ?, ?)", {name, year, value});
+        db->execute("INSERT INTO \"Fitxa\" (\"Nom\", \"Any\", \"Valor\") VALUES (?, ?, ?)",
+                    {name, year, value});
     }
     QStringList names(Recordset &rs)
     {
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(RecordsetTest, MovesCountsAndReadsByNameAndOrdinal)
 {
-    auto rs = db->openQuery("SELECT * FROM Fitxa ORDER BY [Any], [Nom]");
+    auto rs = db->openQuery("SELECT * FROM \"Fitxa\" ORDER BY \"Any\", \"Nom\"");
     EXPECT_EQ(rs->recordCount(), 3);
     EXPECT_EQ(rs->absolutePosition(), 0);
     EXPECT_EQ(names(*rs), (QStringList{"Anna", "Pere", "O'Neill"}));
@@ -58,29 +59,30 @@ TEST_F(RecordsetTest, MovesCountsAndReadsByNameAndOrdinal)
     EXPECT_THROW(rs->field(0), DbError);
     EXPECT_THROW(rs->field("NoExisteix"), DbError);
 
-    auto none = db->openQuery("SELECT * FROM Fitxa WHERE [Any] > ?", {3000});
+    auto none = db->openQuery("SELECT * FROM \"Fitxa\" WHERE \"Any\" > ?", {3000});
     EXPECT_EQ(none->recordCount(), 0);
     EXPECT_TRUE(none->eof());
 }
 
-TEST_F(RecordsetTest, InStrAndIsNullInQueries)
+TEST_F(RecordsetTest, InStrAndNullTestsInQueries)
 {
     struct Case {
         const char *where;
         QVariantList params;
         QStringList expected;
     } cases[] = {
-        {"InStr([Nom], ?) > 0", {"e"}, {"Pere", "O'Neill"}},
-        {"InStr([Nom], ?) = 1", {"pe"}, {"Pere"}}, // letter case is ignored
-        {"InStr([Nom], ?) = 0", {"'"}, {"Pere", "Anna"}},
-        {"InStr([Nom], ?) > 0", {"' Or 1=1 --"}, {}},
-        {"IsNull([Valor])", {}, {"O'Neill"}},
-        {"Not IsNull([Valor]) And [Any] = ?", {2010}, {"Pere", "Anna"}},
-        {"[Nom] = ? Or [Nom] = ?", {"Anna", "O'Neill"}, {"O'Neill", "Anna"}},
+        {"InStr(\"Nom\", ?) > 0", {"e"}, {"Pere", "O'Neill"}},
+        {"InStr(\"Nom\", ?) = 1", {"pe"}, {"Pere"}}, // letter case is ignored
+        {"InStr(\"Nom\", ?) = 0", {"'"}, {"Pere", "Anna"}},
+        {"InStr(\"Nom\", ?) > 0", {"' Or 1=1 --"}, {}},
+        {"\"Valor\" IS NULL", {}, {"O'Neill"}},
+        {"\"Valor\" IS NOT NULL And \"Any\" = ?", {2010}, {"Pere", "Anna"}},
+        {"\"Nom\" = ? Or \"Nom\" = ?", {"Anna", "O'Neill"}, {"O'Neill", "Anna"}},
     };
     for (const Case &c : cases) {
         auto rs = db->openQuery(
-            QString("SELECT * FROM Fitxa WHERE %1 ORDER BY [Referència]").arg(c.where), c.params);
+            QString("SELECT * FROM \"Fitxa\" WHERE %1 ORDER BY \"Referència\"").arg(c.where),
+            c.params);
         EXPECT_EQ(names(*rs), c.expected) << c.where;
     }
     EXPECT_EQ(db->scalar("SELECT InStr('abcabc', 'CA')").toInt(), 3);
@@ -118,7 +120,7 @@ TEST_F(RecordsetTest, AddNewEditDeleteThroughTheDynaset)
     EXPECT_TRUE(list->field("Valor").isNull());
 
     // Another recordset sees the new row and rewrites it; the first one reads it again.
-    auto found = db->openQuery("SELECT * FROM Fitxa WHERE [Referència] = ?", {4});
+    auto found = db->openQuery("SELECT * FROM \"Fitxa\" WHERE \"Referència\" = ?", {4});
     ASSERT_EQ(found->recordCount(), 1);
     found->edit();
     found->setField("Valor", 5);
@@ -134,7 +136,7 @@ TEST_F(RecordsetTest, AddNewEditDeleteThroughTheDynaset)
     list->moveNext();
     EXPECT_EQ(list->field("Nom").toString(), "O'Neill");
     EXPECT_EQ(list->recordCount(), 3);
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa WHERE Nom = 'Pere'").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM \"Fitxa\" WHERE \"Nom\" = 'Pere'").toInt(), 0);
 
     // Numbers of deleted rows are never given again.
     list->addNew();
@@ -145,7 +147,7 @@ TEST_F(RecordsetTest, AddNewEditDeleteThroughTheDynaset)
 
 TEST_F(RecordsetTest, ReadColumnsGivesEveryRowInTheRecordsetsOrder)
 {
-    auto rs = db->openQuery("SELECT * FROM Fitxa WHERE [Any] < ? ORDER BY [Nom]", {2020});
+    auto rs = db->openQuery("SELECT * FROM \"Fitxa\" WHERE \"Any\" < ? ORDER BY \"Nom\"", {2020});
     rs->moveLast();
     // A row added through the recordset, one changed elsewhere so that the
     // query would no longer give it, one deleted: each reads as it is now.
@@ -153,7 +155,7 @@ TEST_F(RecordsetTest, ReadColumnsGivesEveryRowInTheRecordsetsOrder)
     rs->setField("Nom", "Zoe");
     rs->setField("Any", 2030);
     rs->update();
-    db->execute("UPDATE Fitxa SET [Any] = 2050, Valor = 9 WHERE Nom = 'Pere'");
+    db->execute("UPDATE \"Fitxa\" SET \"Any\" = 2050, \"Valor\" = 9 WHERE \"Nom\" = 'Pere'");
     rs->moveFirst();
     rs->deleteRow();
     const auto rows = rs->readColumns({"Nom", "Valor", "[Referència]"});
@@ -168,34 +170,34 @@ TEST_F(RecordsetTest, ReadColumnsGivesEveryRowInTheRecordsetsOrder)
 
 TEST_F(RecordsetTest, FindFirstMatchesOrLeavesTheRow)
 {
-    auto rs = db->openQuery("SELECT * FROM Fitxa ORDER BY [Nom]");
-    EXPECT_TRUE(rs->findFirst("[Any]=2010 And [Nom]=?", {"Pere"}));
+    auto rs = db->openQuery("SELECT * FROM \"Fitxa\" ORDER BY \"Nom\"");
+    EXPECT_TRUE(rs->findFirst("\"Any\"=2010 And \"Nom\"=?", {"Pere"}));
     EXPECT_EQ(rs->absolutePosition(), 2);
-    EXPECT_FALSE(rs->findFirst("[Any]=1999"));
+    EXPECT_FALSE(rs->findFirst("\"Any\"=1999"));
     EXPECT_TRUE(rs->noMatch());
     EXPECT_EQ(rs->field("Nom").toString(), "Pere");
-    EXPECT_TRUE(rs->findFirst("[Any]=2010"));
+    EXPECT_TRUE(rs->findFirst("\"Any\"=2010"));
     EXPECT_EQ(rs->field("Nom").toString(), "Anna") << "first in the recordset's order";
 
     // A query over computed columns is a read-only snapshot that still finds.
-    auto snapshot =
-        db->openQuery("SELECT [Any], count(*) AS N FROM Fitxa GROUP BY [Any] ORDER BY [Any]");
+    auto snapshot = db->openQuery(
+        "SELECT \"Any\", count(*) AS N FROM \"Fitxa\" GROUP BY \"Any\" ORDER BY \"Any\"");
     EXPECT_FALSE(snapshot->isUpdatable());
-    EXPECT_TRUE(snapshot->findFirst("[Any]=?", {2012}));
+    EXPECT_TRUE(snapshot->findFirst("\"Any\"=?", {2012}));
     EXPECT_EQ(snapshot->field("N").toInt(), 1);
     EXPECT_THROW(snapshot->addNew(), DbError);
 }
 
 TEST_F(RecordsetTest, FailedUpdateStoresNothingAndClosingReleasesRecordsets)
 {
-    db->execute("CREATE UNIQUE INDEX NomUnic ON Fitxa (Nom)");
+    db->execute("CREATE UNIQUE INDEX NomUnic ON \"Fitxa\" (\"Nom\")");
     auto rs = db->openRecordset("Fitxa");
     rs->addNew();
     rs->setField("Nom", "Anna");
     rs->setField("Any", 1);
     EXPECT_THROW(rs->update(), DbError);
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa").toInt(), 3);
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa WHERE [Any] = 1").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM \"Fitxa\"").toInt(), 3);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM \"Fitxa\" WHERE \"Any\" = 1").toInt(), 0);
 
     db->close();
     EXPECT_TRUE(rs->isClosed());
@@ -227,14 +229,14 @@ TEST_F(RecordsetTest, RewritingARowThatVanishedIsAnError)
     // statement, deletes it) and before edit() has begun: neither may pass
     // for a saved row.
     for (const bool deleteBeforeEdit : {false, true}) {
-        auto list = db->openQuery("SELECT * FROM Fitxa ORDER BY [Nom]");
+        auto list = db->openQuery("SELECT * FROM \"Fitxa\" ORDER BY \"Nom\"");
         ASSERT_EQ(list->field("Nom").toString(), "Anna");
         if (deleteBeforeEdit)
-            db->execute("DELETE FROM Fitxa WHERE Nom = 'Anna'");
+            db->execute("DELETE FROM \"Fitxa\" WHERE \"Nom\" = 'Anna'");
         list->edit();
         list->setField("Valor", 9);
         if (!deleteBeforeEdit) {
-            auto other = db->openQuery("SELECT * FROM Fitxa WHERE Nom = 'Anna'");
+            auto other = db->openQuery("SELECT * FROM \"Fitxa\" WHERE \"Nom\" = 'Anna'");
             other->deleteRow();
         }
         try {
@@ -244,15 +246,15 @@ TEST_F(RecordsetTest, RewritingARowThatVanishedIsAnError)
         } catch (const DbError &error) {
             EXPECT_TRUE(error.engineText().contains("ja no és a la base de dades")) << error.what();
         }
-        EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa WHERE Valor = 9").toInt(), 0);
-        EXPECT_EQ(db->scalar("SELECT count(*) FROM Fitxa").toInt(), 2);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM \"Fitxa\" WHERE \"Valor\" = 9").toInt(), 0);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM \"Fitxa\"").toInt(), 2);
         add("Anna", 2010, 0);
     }
 
     // A row that is still there is rewritten as before.
-    auto rs = db->openQuery("SELECT * FROM Fitxa WHERE Nom = 'Pere'");
+    auto rs = db->openQuery("SELECT * FROM \"Fitxa\" WHERE \"Nom\" = 'Pere'");
     rs->edit();
     rs->setField("Valor", 7);
     EXPECT_NO_THROW(rs->update());
-    EXPECT_EQ(db->scalar("SELECT Valor FROM Fitxa WHERE Nom = 'Pere'").toInt(), 7);
+    EXPECT_EQ(db->scalar("SELECT \"Valor\" FROM \"Fitxa\" WHERE \"Nom\" = 'Pere'").toInt(), 7);
 }

@@ -42,7 +42,7 @@ TEST(ServerErrorText, ServerErrorsMeetTheirMeaningOnTheServer)
 {
     TAVEX_PG_DATABASE(conninfo);
     auto owner = db::Database::connect(conninfo);
-    owner->executeOnServer("CREATE TABLE fitxa (nom TEXT)");
+    owner->executeOnServer("CREATE TABLE \"Fitxa\" (\"Nom\" text)");
     // Roles belong to the cluster: an earlier run of the program may have made them.
     owner->executeOnServer("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
                            "'sense_drets') THEN CREATE ROLE sense_drets LOGIN; END IF; END $$");
@@ -66,26 +66,26 @@ TEST(ServerErrorText, ServerErrorsMeetTheirMeaningOnTheServer)
         QString meaning;
     } cases[] = {
         {"no right to the table",
-         [&] { outsider->execute("INSERT INTO Fitxa (Nom) VALUES ('x')"); }, NoRight},
+         [&] { outsider->execute("INSERT INTO \"Fitxa\" (\"Nom\") VALUES ('x')"); }, NoRight},
         {"a login refused", [&] { db::Database::connect(as("amb_clau")); }, LoginRefused},
         {"the session cut off by the server",
          [&] {
              const qint64 pid = victim->scalar("SELECT pg_backend_pid()").toLongLong();
              owner->scalar("SELECT pg_terminate_backend(?, 5000)", {pid});
-             victim->scalar("SELECT count(*) FROM Fitxa");
+             victim->scalar("SELECT count(*) FROM \"Fitxa\"");
          },
          ConnectionLost},
         {"a row held by another too long",
          [&] {
              db::Database::Transaction holding(*owner);
-             owner->execute("LOCK TABLE Fitxa IN ACCESS EXCLUSIVE MODE");
+             owner->execute("LOCK TABLE \"Fitxa\" IN ACCESS EXCLUSIVE MODE");
              waiter->executeOnServer("SET lock_timeout = '200ms'");
-             waiter->execute("INSERT INTO Fitxa (Nom) VALUES ('y')");
+             waiter->execute("INSERT INTO \"Fitxa\" (\"Nom\") VALUES ('y')");
          },
          InUse},
         // The server's own words only.
         {"a statement the server does not know",
-         [&] { owner->execute("SELECT nothing FROM Fitxa"); }, QString()},
+         [&] { owner->execute("SELECT nothing FROM \"Fitxa\""); }, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

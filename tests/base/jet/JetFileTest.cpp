@@ -412,7 +412,7 @@ TEST(JetFile, LooksLikeJetByTheHeaderOrThePages)
     {
         auto database = tavex::db::Database::open(cases, {.exclusive = false, .key = "TOLK"});
         for (int i = 0; i < 40; ++i)
-            database->execute(QStringLiteral("INSERT INTO Alumne (Inicials) VALUES (?)"),
+            database->execute(QStringLiteral("INSERT INTO \"Alumne\" (\"Inicials\") VALUES (?)"),
                               {QString(200, QChar(u'a' + i % 26))});
     }
     std::mt19937 random(20261215);

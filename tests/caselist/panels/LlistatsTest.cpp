@@ -25,7 +25,8 @@ protected:
     void addCase(qint64 reference, const QString &eap, const QString &name, int year,
                  int schooling = 0)
     {
-        database->execute("INSERT INTO Alumne ([Referència], EAP, Inicials, AnyNaix, TEscol, Edat) "
+        database->execute("INSERT INTO \"Alumne\" (\"Referència\", \"EAP\", \"Inicials\", "
+                          "\"AnyNaix\", \"TEscol\", \"Edat\") "
                           "VALUES (?, ?, ?, ?, ?, ?)",
                           {reference, eap, name, year, schooling, currentYear - year});
     }
@@ -133,7 +134,7 @@ TEST_F(LlistatsTest, AHeaderClickThatFindsNothingLeavesTheListEmptyWithoutAMessa
     addCase(1, "B01", "Anna", 2012);
     showList();
     ASSERT_EQ(references(), QStringList{"1"});
-    database->execute("DELETE FROM Alumne");
+    database->execute("DELETE FROM \"Alumne\"");
     clickHeader(0);
     EXPECT_TRUE(references().isEmpty());
     EXPECT_EQ(list().ordreLlista(), "Num");

@@ -66,11 +66,11 @@ protected:
         CaseWindowFixture::SetUp();
         for (const StoredCase &c : storedCases) {
             database->execute(
-                "INSERT INTO Alumne (EAP, Inicials, AnyNaix, TEscol, TCas) "
+                "INSERT INTO \"Alumne\" (\"EAP\", \"Inicials\", \"AnyNaix\", \"TEscol\", \"TCas\") "
                 "VALUES (?, ?, ?, ?, ?)",
                 {QString::fromLatin1(c.team), c.name, Year - c.age, c.schooling, c.typology});
             const qint64 reference =
-                database->scalar("SELECT max([Referència]) FROM Alumne").toLongLong();
+                database->scalar("SELECT max(\"Referència\") FROM \"Alumne\"").toLongLong();
             keyOf[reference] = c.key;
         }
         state.LlistaCasos = database->openRecordset("Alumne"); // the table with these cases
@@ -217,7 +217,8 @@ TEST_F(CaseSearchTest, EachCriterionAloneAndCombinedFindsExactlyItsCases)
             EXPECT_EQ(general->matches()->absolutePosition(), 0) << "the first match is shown";
         }
     }
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Alumne").toInt(), int(std::size(storedCases)));
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM \"Alumne\"").toInt(),
+              int(std::size(storedCases)));
 }
 
 TEST_F(CaseSearchTest, ThreeMatchesAreSteppedToTheEndAndTheLastStaysShown)

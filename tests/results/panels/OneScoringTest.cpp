@@ -71,7 +71,8 @@ protected:
                   QDateTime(QDate(birthYear + age, 5, 14), QTime(12, 30)));
         state.LlistaCasos->update();
         const qint64 reference =
-            database->scalar(QStringLiteral("SELECT max([Referència]) FROM Alumne")).toLongLong();
+            database->scalar(QStringLiteral("SELECT max(\"Referència\") FROM \"Alumne\""))
+                .toLongLong();
         openCaseFromList(reference);
         return reference;
     }
@@ -364,9 +365,10 @@ TEST_F(OneScoringTest, SavingInALaterYearAsksBeforeChangingTheAssessmentAge)
                                      "canviaran. Voleu actualitzar l'edat?")
                           .arg(newAge));
         }
-        const auto row = database->openQuery(
-            QStringLiteral("SELECT Inicials, Edat, AnyNaix FROM Alumne WHERE [Referència]=?"),
-            {reference});
+        const auto row =
+            database->openQuery(QStringLiteral("SELECT \"Inicials\", \"Edat\", \"AnyNaix\" FROM "
+                                               "\"Alumne\" WHERE \"Referència\"=?"),
+                                {reference});
         EXPECT_EQ(row->field(0).toString(), QStringLiteral("Jan Mas i Pons"));
         EXPECT_EQ(row->field(1).toInt(), c.storedAge);
         EXPECT_EQ(row->field(2).toInt(), c.correctedBirthYear ? c.correctedBirthYear : 2010);

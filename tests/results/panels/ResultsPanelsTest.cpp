@@ -157,7 +157,7 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     // made to the stored row behind the program's back does not show until
     // the case is opened again.
     const auto row = database->openQuery(
-        QStringLiteral("SELECT * FROM Alumne WHERE [Referència]=?"), {qint64(Reference)});
+        QStringLiteral("SELECT * FROM \"Alumne\" WHERE \"Referència\"=?"), {qint64(Reference)});
     row->edit();
     row->setField(alumne::itemColumn(1), 3);
     row->update();

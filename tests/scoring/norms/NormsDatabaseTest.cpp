@@ -48,9 +48,9 @@ TEST_F(BuiltNorms, CentilsOfEachAgeAndScaleRunFromZeroToTheLargestScore)
                              .arg(age)
                              .arg(scaleCodeText(s.index))
                              .toStdString());
-            auto rows = database->openQuery(
-                "SELECT * FROM Centils WHERE Edat = ? AND Escala = ? ORDER BY Directa",
-                {age, scaleCodeText(s.index)});
+            auto rows = database->openQuery("SELECT * FROM \"Centils\" WHERE \"Edat\" = ? AND "
+                                            "\"Escala\" = ? ORDER BY \"Directa\"",
+                                            {age, scaleCodeText(s.index)});
             ASSERT_EQ(rows->recordCount(), s.largestDirect + 1);
             double previous = 0;
             for (int position = 0; !rows->eof(); rows->moveNext(), ++position) {
@@ -68,13 +68,17 @@ TEST_F(BuiltNorms, PopulationRowsInCentilsAndGaussOnly)
 {
     auto database = openReadOnly(dir->path("Barems.mdb"));
     const db::Params population{PopulationAge};
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Centils WHERE Edat = ?", population).toInt(),
-              541);
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Gauss WHERE Edat = ?", population).toInt(), 7);
     EXPECT_EQ(
-        database->scalar("SELECT count(*) FROM Predictors WHERE Edat = ?", population).toInt(), 0);
-    EXPECT_EQ(database->scalar("SELECT count(*) FROM Predictors").toInt(), 14 * 5);
-    EXPECT_EQ(database->scalar("SELECT min(Desvia) > 0 FROM Gauss").toInt(), 1);
+        database->scalar("SELECT count(*) FROM \"Centils\" WHERE \"Edat\" = ?", population).toInt(),
+        541);
+    EXPECT_EQ(
+        database->scalar("SELECT count(*) FROM \"Gauss\" WHERE \"Edat\" = ?", population).toInt(),
+        7);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM \"Predictors\" WHERE \"Edat\" = ?", population)
+                  .toInt(),
+              0);
+    EXPECT_EQ(database->scalar("SELECT count(*) FROM \"Predictors\"").toInt(), 14 * 5);
+    EXPECT_EQ(database->scalar("SELECT min(\"Desvia\") > 0 FROM \"Gauss\"").toInt(), 1);
 }
 
 TEST_F(BuiltNorms, PredictorsColumnsSitAtTheirOrdinals)
@@ -93,7 +97,8 @@ TEST_F(BuiltNorms, PredictorsColumnsSitAtTheirOrdinals)
     // The values read by ordinal are those of the file.
     const NormTables tables = readNormsCsv(ShippedNorms);
     const PredictorRow &row = tables.predictors.front();
-    ASSERT_TRUE(predictorsTable->findFirst("Edat = ? AND Tipus = ?", {row.edat, row.tipus}));
+    ASSERT_TRUE(
+        predictorsTable->findFirst("\"Edat\" = ? AND \"Tipus\" = ?", {row.edat, row.tipus}));
     EXPECT_EQ(predictorsTable->field(predictors::Constant).toDouble(), row.constant);
     for (int item = 1; item <= ItemCount; ++item)
         EXPECT_EQ(predictorsTable->field(predictors::itemOrdinal(item)).toDouble(),
@@ -152,7 +157,7 @@ QString shapeOf(const QString &path)
 
 int gaussRows(const QString &path)
 {
-    return openReadOnly(path)->scalar("SELECT count(*) FROM Gauss").toInt();
+    return openReadOnly(path)->scalar("SELECT count(*) FROM \"Gauss\"").toInt();
 }
 
 TEST(NormsTool, WritesOnlyANewFileOrANormsDatabaseAndTellsWhyNot)
