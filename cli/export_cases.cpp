@@ -48,11 +48,6 @@ QString usage()
                           "o servidor.conf).");
 }
 
-bool isHeld(const db::DbError &error)
-{
-    return error.kind() == db::ErrorKind::Busy;
-}
-
 std::unique_ptr<db::Database> openForReading(const QString &path, const QString &key)
 {
     if (!QFileInfo::exists(path))
@@ -108,7 +103,7 @@ bool openDataFolder(const AppPaths &paths, bool pseudonyms, std::unique_ptr<db::
         *barems = openForReading(paths.normsDatabase(), {});
         return true;
     } catch (const db::DbError &error) {
-        if (isHeld(error))
+        if (error.kind() == db::ErrorKind::Busy)
             say(stderr, QStringLiteral("TAVEX Anàlisi té obertes les bases de dades de %1. "
                                        "Tanqueu el programa i torneu-ho a provar; no s'ha escrit "
                                        "res.")

@@ -77,11 +77,6 @@ QString usage()
         "copia amb les seves eines).");
 }
 
-bool isHeld(const db::DbError &error)
-{
-    return error.kind() == db::ErrorKind::Busy;
-}
-
 QString lineText(const caseimport::ReportLine &line)
 {
     QString text = QStringLiteral("Fila %1 (referència %2, %3): %4")
@@ -133,7 +128,7 @@ std::unique_ptr<db::Database> openTargetFile(const QString &targetPath, const QS
         target->tableNames();
         return target;
     } catch (const db::DbError &error) {
-        if (isHeld(error))
+        if (error.kind() == db::ErrorKind::Busy)
             say(stderr, heldDataFileText(targetPath) + QStringLiteral(" No s'ha importat res."));
         else if (error.kind() == db::ErrorKind::WrongKey)
             say(stderr, QStringLiteral("La clau de la base de dades de casos %1 no és aquesta: "
