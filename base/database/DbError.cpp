@@ -45,6 +45,9 @@ QString serverErrorMeaning(const db::DbError &error)
     case ErrorKind::Gone:
         return QStringLiteral("S'ha perdut la connexió amb el servidor de l'equip: comproveu la "
                               "xarxa i torneu-ho a provar.");
+    case ErrorKind::NoAnswer:
+        return QStringLiteral("El servidor de l'equip no respon: comproveu la xarxa, o aviseu qui "
+                              "el manté, i torneu-ho a provar.");
     case ErrorKind::Busy:
         return QStringLiteral("Les dades estan en ús per un altre membre de l'equip: torneu-ho a "
                               "provar d'aquí a una estona.");

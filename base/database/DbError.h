@@ -16,6 +16,7 @@ enum class ErrorKind {
     NoRight,      // the server does not let this user do that
     Busy,         // another program or member holds the data
     Gone,         // the connection with the server was lost
+    NoAnswer,     // the server did not answer within its time limit (ServerLimits.h)
     Full,         // no room: the disk, or the server's space or resources
     ReadOnly,     // the file or its folder can only be read
     Damaged,      // the file is damaged
