@@ -39,13 +39,15 @@ void onInterrupt(int)
 
 QString usage()
 {
-    return QStringLiteral("Ús: tavex-exporta [--csv|--xlsx] [--pseudonims] <fitxer>\n"
+    return QStringLiteral("Ús: tavex-exporta [--csv|--xlsx] [--pseudonims] [--usuari <nom>] "
+                          "<fitxer>\n"
                           "  Exporta tots els casos amb les seves puntuacions a un full de "
                           "càlcul XLSX (per defecte) o CSV.\n"
                           "  --pseudonims  sense noms, i la referència canviada per un pseudònim.\n"
                           "  Les bases de dades són les de la carpeta de dades (TAVEX_DATA_DIR), o "
                           "la de l'equip al servidor si n'hi ha un de configurat (TAVEX_SERVIDOR "
-                          "o servidor.conf).");
+                          "o servidor.conf).\n")
+           + tools::userOptionUsage();
 }
 
 std::unique_ptr<db::Database> openForReading(const QString &path, const QString &key)
@@ -138,7 +140,9 @@ int main(int argc, char **argv)
         format = chosen;
         return true;
     };
+    tools::ToolLogin login;
     tools::ShellArguments arguments(app.arguments().mid(1));
+    tools::takeUserOption(arguments, &login.givenUser);
     arguments.flag(QStringLiteral("--csv"), [&] { return choose(reports::ExportFormat::Csv); })
         .flag(QStringLiteral("--xlsx"), [&] { return choose(reports::ExportFormat::Xlsx); })
         .flag(QStringLiteral("--pseudonims"), &pseudonyms)
@@ -165,17 +169,17 @@ int main(int argc, char **argv)
     }
 
     const AppPaths paths = AppPaths::fromEnvironment();
-    ServerSetting setting;
-    if (QString refused; !tools::readToolServerSetting(&setting, &refused)) {
+    const ServerSetting &setting = login.setting;
+    if (QString refused; !tools::readToolServerSetting(&login.setting, &refused)) {
         say(stderr, refused + QStringLiteral(" No s'ha escrit res."));
         return 1;
     }
     std::unique_ptr<db::Database> casos, barems;
     if (setting.usesServer()) {
         try {
-            casos = tools::connectForTool(setting);
+            casos = tools::connectForTool(login);
         } catch (const db::DbError &error) {
-            say(stderr, tools::serverFailureText(setting, error.engineText())
+            say(stderr, tools::serverFailureText(login, error)
                             + QStringLiteral("\nNo s'ha escrit res."));
             return 1;
         }

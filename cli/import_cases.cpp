@@ -67,14 +67,15 @@ void onInterrupt(int signal)
 QString usage()
 {
     return QStringLiteral(
-        "Ús: tavex-importa [--prova] <fitxer>\n"
+        "Ús: tavex-importa [--prova] [--usuari <nom>] <fitxer>\n"
         "  Importa els casos d'una altra base de dades de casos (en format Access o d'aquest "
         "programa) a la de la carpeta de dades (TAVEX_DATA_DIR).\n"
         "  --prova  només llegeix i diu què s'importaria; no escriu res.\n"
         "  Sense --prova, els casos s'afegeixen de seguida, després d'una còpia de seguretat.\n"
         "  Si hi ha un servidor de l'equip configurat (TAVEX_SERVIDOR o servidor.conf), els casos "
         "van a la base de dades de l'equip, al servidor, i no es fa cap còpia (el servidor es "
-        "copia amb les seves eines).");
+        "copia amb les seves eines).\n")
+        + tools::userOptionUsage();
 }
 
 QString lineText(const caseimport::ReportLine &line)
@@ -145,16 +146,16 @@ std::unique_ptr<db::Database> openTargetFile(const QString &targetPath, const QS
 }
 
 // The team's database on the server; null when it cannot be reached (said on stderr).
-std::unique_ptr<db::Database> connectToTeam(const ServerSetting &setting)
+std::unique_ptr<db::Database> connectToTeam(const tools::ToolLogin &login)
 {
     try {
         askingKey = 1; // the password may be asked on the terminal
-        auto database = tools::connectForTool(setting);
+        auto database = tools::connectForTool(login);
         askingKey = 0;
         return database;
     } catch (const db::DbError &error) {
         askingKey = 0;
-        say(stderr, tools::serverFailureText(setting, error.engineText())
+        say(stderr, tools::serverFailureText(login, error)
                         + QStringLiteral("\nNo s'ha importat res."));
         return nullptr;
     }
@@ -173,7 +174,9 @@ int main(int argc, char **argv)
 
     bool trial = false;
     QStringList sources;
+    tools::ToolLogin login;
     tools::ShellArguments arguments(app.arguments().mid(1));
+    tools::takeUserOption(arguments, &login.givenUser);
     switch (arguments.flag(QStringLiteral("--prova"), &trial).positional(&sources, 1).read()) {
     case tools::Reading::Done: break;
     case tools::Reading::Help: return tools::showUsage(usage());
@@ -185,8 +188,8 @@ int main(int argc, char **argv)
     const QString sourcePath = sources[0];
 
     const AppPaths paths = AppPaths::fromEnvironment();
-    ServerSetting setting;
-    if (QString refused; !tools::readToolServerSetting(&setting, &refused)) {
+    const ServerSetting &setting = login.setting;
+    if (QString refused; !tools::readToolServerSetting(&login.setting, &refused)) {
         say(stderr, refused + QStringLiteral(" No s'ha importat res."));
         return 1;
     }
@@ -207,7 +210,7 @@ int main(int argc, char **argv)
                                                        : paths.caseDatabase();
     const QString targetKey = configuredCaseKey();
     std::unique_ptr<db::Database> target = setting.usesServer()
-                                               ? connectToTeam(setting)
+                                               ? connectToTeam(login)
                                                : openTargetFile(targetPath, targetKey, trial);
     if (!target)
         return 1;

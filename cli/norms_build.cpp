@@ -20,6 +20,7 @@
 #include "base/datafolder/JetDataFiles.h"
 #include "base/datafolder/JetReplacement.h"
 #include "base/jet/JetFile.h"
+#include "base/keys/ProcessHardening.h"
 #include "base/text/CNumbers.h"
 #include "cli/ShellArguments.h"
 #include "cli/ToolServer.h"
@@ -42,8 +43,10 @@ QString usage()
 {
     return QStringLiteral("Ús: tavex-barems <carpeta amb Centils.csv, Gauss.csv i Predictors.csv, "
                           "o Barems.mdb en format Access> <Barems.mdb de sortida>\n"
-                          "     tavex-barems <carpeta o Barems.mdb en format Access>   (carrega "
-                          "els barems a la base de dades de l'equip, al servidor configurat)");
+                          "     tavex-barems [--usuari <nom>] <carpeta o Barems.mdb en format "
+                          "Access>   (carrega els barems a la base de dades de l'equip, al "
+                          "servidor configurat)\n")
+           + tavex::tools::userOptionUsage();
 }
 
 QString writtenText(const QString &target, const tavex::norms::NormTables &tables)
@@ -165,7 +168,7 @@ int writeFile(const QString &source, const QString &target)
     return 0;
 }
 
-int loadOnServer(const QString &source, const tavex::ServerSetting &setting)
+int loadOnServer(const QString &source, const tavex::tools::ToolLogin &login)
 {
     const QString nothingDone = QStringLiteral("No s'ha canviat res al servidor.");
     tavex::norms::NormTables tables;
@@ -174,13 +177,13 @@ int loadOnServer(const QString &source, const tavex::ServerSetting &setting)
 
     std::unique_ptr<tavex::db::Database> database;
     try {
-        database = tavex::tools::connectForTool(setting);
+        database = tavex::tools::connectForTool(login);
     } catch (const tavex::db::DbError &failure) {
-        say(stderr, tavex::tools::serverFailureText(setting, failure.engineText()));
+        say(stderr, tavex::tools::serverFailureText(login, failure));
         say(stderr, nothingDone);
         return 1;
     }
-    const QString where = tavex::db::withoutPassword(setting.conninfo);
+    const QString where = tavex::db::withoutPassword(login.setting.conninfo);
     try {
         QStringList missing;
         for (const QString &table :
@@ -229,19 +232,28 @@ int loadOnServer(const QString &source, const tavex::ServerSetting &setting)
 
 int main(int argc, char **argv)
 {
+    // May ask the coordinator's password: no core file, no other process reading its memory.
+    tavex::hardenProcess();
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere(); // files hold the same bytes under any locale
     // A source and an output file; a source alone when the norms go to the server.
     QStringList files;
+    tavex::tools::ToolLogin login;
     tavex::tools::ShellArguments arguments(app.arguments().mid(1), tavex::tools::HelpAsked::Alone);
+    tavex::tools::takeUserOption(arguments, &login.givenUser);
     const tavex::tools::Reading reading = arguments.positional(&files, 2).read();
     if (reading == tavex::tools::Reading::Help)
         return tavex::tools::showUsage(usage());
     if (reading != tavex::tools::Reading::Done || files.isEmpty())
         return tavex::tools::refuseCommandLine(usage());
-    if (files.size() == 2)
+    if (files.size() == 2) {
+        if (!login.givenUser.isEmpty())
+            return tavex::tools::refuseCommandLine(
+                usage(), QStringLiteral("--usuari només serveix per carregar els barems al "
+                                        "servidor de l'equip, no per escriure un fitxer."));
         return writeFile(files[0], files[1]);
-    tavex::ServerSetting setting;
+    }
+    tavex::ServerSetting &setting = login.setting;
     QString error;
     if (!tavex::tools::readToolServerSetting(&setting, &error)) {
         say(stderr, error);
@@ -253,5 +265,5 @@ int main(int argc, char **argv)
             usage(), QStringLiteral("Falta el fitxer de sortida: no hi ha cap servidor "
                                     "configurat on carregar els barems."));
     }
-    return loadOnServer(files[0], setting);
+    return loadOnServer(files[0], login);
 }

@@ -5,6 +5,7 @@
 // otherwise it is asked twice on the terminal, without echo. No password is
 // ever written out or passed on a command line.
 #include "base/database/Database.h"
+#include "base/database/DbError.h"
 #include "base/database/ServerSetting.h"
 #include "base/datafolder/AppPaths.h"
 #include "base/keys/ProcessHardening.h"
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere();
     const QString usage = QStringLiteral(
-        "Ús: tavex-servidor init | membre <usuari> | coordinador <usuari>\n"
+        "Ús: tavex-servidor [--usuari <nom>] init | membre <usuari> | coordinador <usuari>\n"
         "Prepara la base de dades de l'equip al servidor PostgreSQL de TAVEX_SERVIDOR (o del "
         "fitxer servidor.conf) i hi afegeix els usuaris.\n"
         "  init                 crea les taules i els rols tavex_membre i tavex_coordinador en "
@@ -77,9 +78,12 @@ int main(int argc, char **argv)
         "  membre <usuari>      crea l'usuari amb el rol tavex_membre.\n"
         "  coordinador <usuari> crea l'usuari amb el rol tavex_coordinador.\n"
         "La contrasenya de l'usuari nou es demana dues vegades al terminal, o es pren de "
-        "TAVEX_NEW_PASSWORD.");
+        "TAVEX_NEW_PASSWORD.\n")
+        + tavex::tools::userOptionUsage();
     QStringList words;
+    tavex::tools::ToolLogin toolLogin;
     tavex::tools::ShellArguments arguments(app.arguments().mid(1), tavex::tools::HelpAsked::Alone);
+    tavex::tools::takeUserOption(arguments, &toolLogin.givenUser);
     const tavex::tools::Reading reading = arguments.positional(&words, 2).read();
     if (reading == tavex::tools::Reading::Help)
         return tavex::tools::showUsage(usage);
@@ -88,7 +92,7 @@ int main(int argc, char **argv)
     if (reading != tavex::tools::Reading::Done || (!init && !login))
         return tavex::tools::refuseCommandLine(usage);
 
-    tavex::ServerSetting setting;
+    tavex::ServerSetting &setting = toolLogin.setting;
     QString error;
     if (!tavex::tools::readToolServerSetting(&setting, &error)) {
         say(stderr, error);
@@ -106,9 +110,9 @@ int main(int argc, char **argv)
     tavex::team::Outcome outcome;
     std::unique_ptr<tavex::db::Database> database;
     try {
-        database = tavex::tools::connectForTool(setting);
+        database = tavex::tools::connectForTool(toolLogin);
     } catch (const tavex::db::DbError &failure) {
-        say(stderr, tavex::tools::serverFailureText(setting, failure.engineText())
+        say(stderr, tavex::tools::serverFailureText(toolLogin, failure)
                         + QStringLiteral("\nNo s'ha canviat res."));
         return 1;
     }
@@ -131,8 +135,8 @@ int main(int argc, char **argv)
                 words[0] == u"membre" ? tavex::team::MemberRole : tavex::team::CoordinatorRole);
     } catch (const tavex::db::DbError &failure) {
         outcome = {false, false,
-                   QStringLiteral("El servidor no ho ha acceptat: %1\nNo s'ha canviat res.")
-                       .arg(failure.engineText())};
+                   QStringLiteral("El servidor no ho ha acceptat:\n  %1\nNo s'ha canviat res.")
+                       .arg(tavex::tidyServerText(failure.engineText()))};
     }
     if (password)
         tavex::wipeSecret(*password);

@@ -4,6 +4,7 @@
 #include "base/database/ConnectionString.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
+#include "base/database/ServerReach.h"
 #include "base/keys/KeyStore.h"
 #include "base/keys/ProcessHardening.h"
 #include "base/keys/SecretOpening.h"
@@ -101,6 +102,11 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
         state.closeDatabases();
         return Report{title(), text};
     };
+    // No login is asked for a server that is not there to take it.
+    if (const db::ServerReach reach = db::reachServer(conninfo); !reach.reached)
+        return fail(QStringLiteral("No s'ha pogut connectar amb el servidor de l'equip (%1): "
+                                   "%2\nEl programa es tancarà.")
+                        .arg(db::withoutPassword(conninfo), reach.why));
 
     try {
         switch (openWithSecret(nullptr, tries)) {

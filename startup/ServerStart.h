@@ -9,7 +9,8 @@ class KeyStore;
 
 // Start-up on the team's server (`conninfo`, a libpq connection string):
 // one connection, logged in as the member, is both the case database and
-// the norms database. The string is tried as it is first, so that libpq's
+// the norms database. A server that does not answer ends the start before
+// any login is asked (db::reachServer). The string is tried as it is first, so that libpq's
 // own ways of giving a login (PGUSER, PGPASSWORD, ~/.pgpass) need no
 // dialog; then a login kept in `keys` (under loginStoreEntry), then
 // `askLogin` up to KeyTries times. A login the user asked to remember is

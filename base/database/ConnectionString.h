@@ -5,8 +5,14 @@
 namespace tavex::db {
 
 // A libpq connection string (or message) with any password taken out, fit
-// for a message or a log: "password=..." and the password of a URI.
+// for a message or a log: the value of "password=…" read as libpq reads it
+// (quoted, or up to an unescaped blank), "?password=…" up to the next '&',
+// and the password of postgresql://user:password@host.
 QString withoutPassword(const QString &text);
+
+// The user libpq logs in as with `conninfo`: the one the string names, else
+// PGUSER, else the system user's name.
+QString loginUser(const QString &conninfo);
 
 // The host and TLS mode a libpq connection string asks for, as libpq would
 // take them: from the string, else from PGHOST and PGSSLMODE.
@@ -20,8 +26,9 @@ struct ServerAddress {
     bool requiresTls() const;
 };
 
-// Reads the address out of `conninfo`; false, with libpq's reason in
-// `error`, when it is no connection string at all.
+// Reads the address out of `conninfo`; false, with the reason in Catalan in
+// `error`, when libpq cannot read it. The reason never quotes the string:
+// libpq's own message would show the piece it stumbled on.
 bool parseServerAddress(const QString &conninfo, ServerAddress *address, QString *error);
 
 // `conninfo` with the login a user typed added to it, each value quoted as

@@ -1,5 +1,7 @@
 #include "base/database/DbError.h"
 
+#include <QStringList>
+
 namespace tavex {
 namespace {
 
@@ -57,6 +59,22 @@ QString serverErrorMeaning(const db::DbError &error)
 
 } // namespace
 
+QString tidyServerText(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        const QString plain = line.simplified();
+        if (plain.isEmpty())
+            continue;
+        // libpq breaks a long sentence onto a line begun with a tab.
+        if (!lines.isEmpty() && line.front().isSpace())
+            lines.back() += u' ' + plain;
+        else
+            lines << plain;
+    }
+    return lines.join(QStringLiteral("\n  "));
+}
+
 QString engineErrorMeaning(const db::DbError &error)
 {
     return error.onServer() ? serverErrorMeaning(error) : fileErrorMeaning(error.kind());
@@ -65,9 +83,10 @@ QString engineErrorMeaning(const db::DbError &error)
 QString engineErrorText(const QString &what, const db::DbError &error)
 {
     const QString meaning = engineErrorMeaning(error);
+    const QString said = tidyServerText(error.engineText());
     if (meaning.isEmpty())
-        return engineErrorText(what, error.engineText());
-    return engineErrorText(QStringLiteral("%1\n%2").arg(what, meaning), error.engineText());
+        return engineErrorText(what, said);
+    return engineErrorText(QStringLiteral("%1\n%2").arg(what, meaning), said);
 }
 
 } // namespace tavex

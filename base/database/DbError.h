@@ -70,6 +70,13 @@ inline QString engineErrorText(const QString &what, const QString &engineText)
     return QStringLiteral("%1\n\nMissatge del motor de dades: %2").arg(what, engineText);
 }
 
+// A server's message as a user reads it after our sentence: its runs of
+// blanks and tabs made one blank ("FATAL:  x", "DETAIL:\tx"), a line that
+// only goes on the one before (libpq's "\n\t") joined to it, no empty
+// lines, and each further line ("DETAIL: …", "HINT: …", the next host's
+// failure) indented by two blanks.
+QString tidyServerText(const QString &text);
+
 // What a database error means, in a Catalan sentence, for the errors a user
 // meets. A file's: damaged, wrong key, full disk, read-only file or folder,
 // missing file, data in use, disk failure. One of the team's server is told
@@ -78,7 +85,7 @@ inline QString engineErrorText(const QString &what, const QString &engineText)
 QString engineErrorMeaning(const db::DbError &error);
 
 // What went wrong, what the error means when it is a common one, then the
-// engine's own words as detail.
+// engine's own words as detail (a server's tidied, tidyServerText).
 QString engineErrorText(const QString &what, const db::DbError &error);
 
 } // namespace tavex

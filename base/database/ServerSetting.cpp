@@ -1,12 +1,34 @@
 #include "base/database/ServerSetting.h"
 
 #include "base/database/ConnectionString.h"
+#include "base/database/SettingFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 namespace tavex {
+
+namespace {
+
+// The connection string of a servidor.conf: its lines but comments and
+// blank ones, joined by blanks.
+QString settingFileText(const QByteArray &content)
+{
+    QStringList parts;
+    for (const QByteArray &line : content.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.isEmpty() && !text.startsWith(u'#'))
+            parts << text;
+    }
+    return parts.join(u' ');
+}
+
+bool holdsPassword(const QString &conninfo)
+{
+    return db::withoutPassword(conninfo) != conninfo;
+}
+
+} // namespace
 
 QString serverSettingFault(const QString &conninfo, const QString &origin)
 {
@@ -39,23 +61,26 @@ bool readServerSetting(const QString &configFolder, ServerSetting *setting, QStr
         }
     } else {
         const QString path = QDir(configFolder).filePath(QStringLiteral("servidor.conf"));
-        QFile file(path);
-        if (!file.exists())
+        const SettingFile file = readSettingFile(path);
+        if (file.outcome == SettingFile::Outcome::Missing)
             return true; // the file back end
-        origin = QDir::toNativeSeparators(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("No es pot llegir %1: %2.").arg(origin, file.errorString());
+        if (file.outcome == SettingFile::Outcome::Refused) {
+            *error = file.refusal;
             return false;
         }
-        QStringList parts;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line).trimmed();
-            if (!text.isEmpty() && !text.startsWith(u'#'))
-                parts << text;
-        }
-        conninfo = parts.join(u' ');
+        origin = QDir::toNativeSeparators(path);
+        conninfo = settingFileText(file.content);
         if (conninfo.isEmpty()) {
             *error = QStringLiteral("El fitxer %1 no té cap cadena de connexió al servidor.")
+                         .arg(origin);
+            return false;
+        }
+        // libpq's own rule for ~/.pgpass: a password only in a file no one else can read.
+        if (file.othersMayReadIt && holdsPassword(conninfo)) {
+            *error = QStringLiteral("El fitxer %1 conté una contrasenya i altres usuaris d'aquest "
+                                    "ordinador el poden llegir: no es fa servir. Feu-lo només "
+                                    "vostre amb l'ordre chmod 600 %1 (o traieu-ne la "
+                                    "contrasenya i doneu-la al fitxer ~/.pgpass).")
                          .arg(origin);
             return false;
         }

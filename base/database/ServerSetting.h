@@ -17,9 +17,13 @@ struct ServerSetting {
 // $TAVEX_SERVIDOR when set, else the file servidor.conf in `configFolder`
 // (AppPaths::configFolder()), else the file back end. A servidor.conf holds
 // the connection string on one or more lines; lines starting with # are
-// comments. Returns false with a Catalan message in `error` when the
-// setting cannot be used: unreadable, empty, no connection string, or a
-// server on another machine reached without TLS. No message holds a password.
+// comments. It is read only as a regular file of at most 64 KiB
+// (readSettingFile). Returns false with a Catalan message in `error` when
+// the setting cannot be used: unreadable, no regular file, too large,
+// empty, no connection string libpq can read, a password in a file its
+// group or others may read (libpq's rule for ~/.pgpass), or a server on
+// another machine reached without TLS. No message holds any part of a
+// password, nor the file's content.
 bool readServerSetting(const QString &configFolder, ServerSetting *setting, QString *error);
 
 // What is wrong with `conninfo` as the team's server (`origin` names where

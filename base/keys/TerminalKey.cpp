@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -108,7 +109,60 @@ namespace {
 // when the user interrupts the question.
 int terminalFd = -1;
 termios savedTerminal{};
+termios quietTerminal{};
 volatile std::sig_atomic_t echoOff = 0;
+
+// Every signal a user or the system sends to a program at a question:
+// Ctrl+C, Ctrl+\, a kill, the terminal closing, Ctrl+Z.
+constexpr int QuestionSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+struct sigaction actionsBefore[std::size(QuestionSignals)];
+
+void setAction(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Puts the terminal back, then lets the signal do what it does by default
+// (end the program, or stop it). Only async-signal-safe calls.
+void onSignalAtQuestion(int signal)
+{
+    const int savedErrno = errno;
+    const bool wasOff = echoOff != 0;
+    restoreTerminalEcho();
+    setAction(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    // Back here only after a stop: the question goes on, without echo.
+    setAction(signal, onSignalAtQuestion);
+    if (wasOff) {
+        echoOff = 1;
+        ::tcsetattr(terminalFd, TCSANOW, &quietTerminal);
+    }
+    errno = savedErrno;
+}
+
+// While a question is asked, each of QuestionSignals that is not ignored
+// goes to onSignalAtQuestion; the program's own handlers come back after.
+void catchQuestionSignals()
+{
+    for (std::size_t i = 0; i < std::size(QuestionSignals); ++i) {
+        ::sigaction(QuestionSignals[i], nullptr, &actionsBefore[i]);
+        if (actionsBefore[i].sa_handler != SIG_IGN)
+            setAction(QuestionSignals[i], onSignalAtQuestion);
+    }
+}
+
+void releaseQuestionSignals()
+{
+    for (std::size_t i = 0; i < std::size(QuestionSignals); ++i)
+        ::sigaction(QuestionSignals[i], &actionsBefore[i], nullptr);
+}
 
 } // namespace
 
@@ -133,12 +187,13 @@ std::optional<QString> askHiddenOnTerminal(const char *prompt)
         return std::nullopt;
     // Echo goes off before the prompt shows: whatever is typed once it
     // shows, however fast, is never echoed.
+    catchQuestionSignals();
     if (::tcgetattr(terminalFd, &savedTerminal) == 0) {
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= tcflag_t(~(ECHO | ECHONL));
-        quiet.c_lflag |= ICANON;
+        quietTerminal = savedTerminal;
+        quietTerminal.c_lflag &= tcflag_t(~(ECHO | ECHONL));
+        quietTerminal.c_lflag |= ICANON;
         echoOff = 1;
-        ::tcsetattr(terminalFd, TCSANOW, &quiet);
+        ::tcsetattr(terminalFd, TCSANOW, &quietTerminal);
     }
     (void)!::write(terminalFd, prompt, std::strlen(prompt));
     QByteArray line;
@@ -159,6 +214,7 @@ std::optional<QString> askHiddenOnTerminal(const char *prompt)
         line += c;
     }
     restoreTerminalEcho();
+    releaseQuestionSignals();
     (void)!::write(terminalFd, "\n", 1);
     QString key = QString::fromUtf8(line);
     wipeSecret(line);

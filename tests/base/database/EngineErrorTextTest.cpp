@@ -104,3 +104,34 @@ TEST(EngineErrorText, RealFailuresOfTheEngineAreTold)
         EXPECT_EQ(error.kind(), c.kind);
     }
 }
+
+TEST(EngineErrorText, AServersWordsComeAfterOursTidy)
+{
+    const struct {
+        const char *said;
+        const char *shown;
+    } rows[] = {
+        {"ERROR:  duplicate key value violates unique constraint \"Alumne_pkey\"\n"
+         "DETAIL:\tKey (\"Referència\")=(10) already exists.\n",
+         "ERROR: duplicate key value violates unique constraint \"Alumne_pkey\"\n"
+         "  DETAIL: Key (\"Referència\")=(10) already exists."},
+        {"could not connect to server: Connection refused\n\tIs the server running on host "
+         "\"db\" and accepting\n\tTCP/IP connections on port 5432?\n",
+         "could not connect to server: Connection refused Is the server running on host \"db\" "
+         "and accepting TCP/IP connections on port 5432?"},
+        {"connection to server on socket \"/tmp/s/.s.PGSQL.5432\" failed: FATAL:  password "
+         "authentication failed for user \"rita\"\n\n"
+         "connection to server at \"::1\", port 5432 failed:   timeout expired\n",
+         "connection to server on socket \"/tmp/s/.s.PGSQL.5432\" failed: FATAL: password "
+         "authentication failed for user \"rita\"\n"
+         "  connection to server at \"::1\", port 5432 failed: timeout expired"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(tavex::tidyServerText(u8(row.said)), u8(row.shown));
+        const QString shown = tavex::engineErrorText(
+            u8("No s'ha pogut desar el cas."),
+            DbError::fromServer(ErrorKind::Other, u8(row.said), "23505"));
+        EXPECT_TRUE(shown.startsWith(u8("No s'ha pogut desar el cas.")));
+        EXPECT_TRUE(shown.endsWith(u8(row.shown))) << shown.toStdString();
+    }
+}
