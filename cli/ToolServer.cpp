@@ -94,10 +94,11 @@ std::unique_ptr<db::Database> connectForTool(const ToolLogin &login)
 QString serverFailureText(const ToolLogin &login, const db::DbError &failure)
 {
     const QString where = db::withoutPassword(login.setting.conninfo);
-    const QString said = tidyServerText(failure.engineText());
+    // Told whole by reachServer, libpq's words already tidied.
     if (dynamic_cast<const NotReached *>(&failure))
         return QStringLiteral("No s'ha pogut connectar amb el servidor de l'equip (%1): %2")
-            .arg(where, said);
+            .arg(where, failure.engineText());
+    const QString said = tidyServerText(failure.engineText());
     QString text = QStringLiteral("No s'ha pogut connectar amb el servidor de l'equip (%1) com a "
                                   "l'usuari %2.")
                        .arg(where, login.user());

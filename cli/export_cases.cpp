@@ -7,6 +7,7 @@
 // file is written whole or not at all: Ctrl+C or an error leaves no file
 // behind.
 #include "base/database/Database.h"
+#include "base/database/DbError.h"
 #include "base/datafolder/AppPaths.h"
 #include "base/keys/ProcessHardening.h"
 #include "base/text/CNumbers.h"
@@ -226,9 +227,9 @@ int main(int argc, char **argv)
     } catch (const db::DbError &error) {
         if (terminal)
             std::fprintf(stderr, "\n");
-        say(stderr, QStringLiteral("No s'han pogut llegir els casos: %1. No s'ha escrit cap "
-                                   "fitxer.")
-                        .arg(error.engineText()));
+        say(stderr, engineErrorText(QStringLiteral("No s'han pogut llegir els casos. No s'ha "
+                                                   "escrit cap fitxer."),
+                                    error));
         return 1;
     }
     say(stdout, QStringLiteral("S'ha escrit %1.").arg(QDir::toNativeSeparators(target)));

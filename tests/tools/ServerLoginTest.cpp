@@ -192,7 +192,7 @@ protected:
     QString nobodyNamed() const { return QString(conninfo).remove(QStringLiteral("user=postgres ")); }
 
     static inline const QString User = QStringLiteral("pau_login");
-    static inline const QString Password = QStringLiteral("Pw de 'Pau' \\7");
+    static inline const QString Password = QStringLiteral("Qx7 'Zw9' \\Kp4");
     TempDir temp;
     QString conninfo;
 };
