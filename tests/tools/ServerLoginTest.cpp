@@ -15,6 +15,7 @@
 #include "support/TeamDatabase.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
@@ -279,5 +280,91 @@ TEST_F(ToolLogin, NoPieceOfAPasswordInWhatTheToolsSay)
             EXPECT_FALSE(showsPartOf(run.out + run.err, row.password))
                 << tool << ": " << run.err.toStdString();
         }
+    }
+}
+
+namespace {
+
+// The parent of process `pid`, from /proc; 0 when it is gone.
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid …": the name may hold blanks, never after its ')'.
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// The process running `program` started (through script and a shell) by `ancestor`.
+qint64 descendantRunning(qint64 ancestor, const QString &program)
+{
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!command.open(QIODevice::ReadOnly)
+            || !command.readAll().startsWith(QFile::encodeName(program) + '\0'))
+            continue;
+        for (qint64 up = parentOf(pid); up > 1; up = parentOf(up))
+            if (up == ancestor)
+                return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Each program that may ask a password or a key has made itself unable to
+// leave a core file by the time it asks.
+TEST_F(ToolLogin, EveryToolThatAsksHasHardenedItselfFirst)
+{
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        GTEST_SKIP() << "script(1) from util-linux is not installed";
+    temp.write("casos.mdb", "not a database, but a file");
+    const struct {
+        const char *tool;
+        QStringList arguments;
+        const char *question;
+    } tools[] = {
+        {"tavex-barems", {"--usuari", User, temp.path("barems")}, "Contrasenya de "},
+        {"tavex-servidor", {"--usuari", User, "init"}, "Contrasenya de "},
+        {"tavex-exporta", {"--usuari", User, "--csv", temp.path("casos.csv")}, "Contrasenya de "},
+        {"tavex-importa", {"--usuari", User, temp.path("res.mdb")}, "Contrasenya de "},
+        {"tavex-clau", {temp.path("casos.mdb")}, "Clau actual: "},
+    };
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.tool);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name :
+             {"PGUSER", "PGPASSWORD", "TAVEX_DB_PASSWORD", "TAVEX_NEW_DB_PASSWORD"})
+            environment.remove(name);
+        environment.insert("TAVEX_SERVIDOR", nobodyNamed());
+        environment.insert("XDG_CONFIG_HOME", temp.path("config"));
+        environment.insert("TAVEX_DATA_DIR", temp.path("dades"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const QString program = QStringLiteral(TAVEX_BIN_DIR "/") + tool.tool;
+        process.start("script", {"-qec", program + " '" + tool.arguments.join("' '") + "'",
+                                 "/dev/null"});
+        QByteArray seen;
+        while (!seen.contains(tool.question) && process.waitForReadyRead(20000))
+            seen += process.readAll();
+        ASSERT_TRUE(seen.contains(tool.question)) << seen.toStdString();
+        const qint64 pid = descendantRunning(process.processId(), program);
+        ASSERT_NE(pid, 0);
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+        ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+        QByteArray core;
+        for (const QByteArray &line : limits.readAll().split('\n'))
+            if (line.startsWith("Max core file size"))
+                core = line.simplified();
+        EXPECT_TRUE(core.startsWith("Max core file size 0 0")) << core.toStdString();
+        // Ctrl+C at the question ends the tool.
+        process.write("\x03");
+        EXPECT_TRUE(process.waitForFinished(20000));
     }
 }
