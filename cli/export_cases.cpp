@@ -180,8 +180,8 @@ int main(int argc, char **argv)
         try {
             casos = tools::connectForTool(login);
         } catch (const db::DbError &error) {
-            say(stderr, tools::serverFailureText(login, error)
-                            + QStringLiteral("\nNo s'ha escrit res."));
+            say(stderr,
+                tools::serverFailureText(login, error) + QStringLiteral("\nNo s'ha escrit res."));
             return 1;
         }
     } else if (!openDataFolder(paths, pseudonyms, &casos, &barems)) {

@@ -66,16 +66,18 @@ void onInterrupt(int signal)
 
 QString usage()
 {
-    return QStringLiteral(
-        "Ús: tavex-importa [--prova] [--usuari <nom>] <fitxer>\n"
-        "  Importa els casos d'una altra base de dades de casos (en format Access o d'aquest "
-        "programa) a la de la carpeta de dades (TAVEX_DATA_DIR).\n"
-        "  --prova  només llegeix i diu què s'importaria; no escriu res.\n"
-        "  Sense --prova, els casos s'afegeixen de seguida, després d'una còpia de seguretat.\n"
-        "  Si hi ha un servidor de l'equip configurat (TAVEX_SERVIDOR o servidor.conf), els casos "
-        "van a la base de dades de l'equip, al servidor, i no es fa cap còpia (el servidor es "
-        "copia amb les seves eines).\n")
-        + tools::userOptionUsage();
+    return QStringLiteral("Ús: tavex-importa [--prova] [--usuari <nom>] <fitxer>\n"
+                          "  Importa els casos d'una altra base de dades de casos (en format "
+                          "Access o d'aquest programa) a la de la carpeta de dades "
+                          "(TAVEX_DATA_DIR).\n"
+                          "  --prova  només llegeix i diu què s'importaria; no escriu res.\n"
+                          "  Sense --prova, els casos s'afegeixen de seguida, després d'una "
+                          "còpia de seguretat.\n"
+                          "  Si hi ha un servidor de l'equip configurat (TAVEX_SERVIDOR o "
+                          "servidor.conf), els casos van a la base de dades de l'equip, al "
+                          "servidor, i no es fa cap còpia (el servidor es copia amb les seves "
+                          "eines).\n")
+           + tools::userOptionUsage();
 }
 
 QString lineText(const caseimport::ReportLine &line)
@@ -155,8 +157,8 @@ std::unique_ptr<db::Database> connectToTeam(const tools::ToolLogin &login)
         return database;
     } catch (const db::DbError &error) {
         askingKey = 0;
-        say(stderr, tools::serverFailureText(login, error)
-                        + QStringLiteral("\nNo s'ha importat res."));
+        say(stderr,
+            tools::serverFailureText(login, error) + QStringLiteral("\nNo s'ha importat res."));
         return nullptr;
     }
 }
@@ -209,9 +211,8 @@ int main(int argc, char **argv)
                                : jetTarget.replacement ? jetTarget.newDatabase
                                                        : paths.caseDatabase();
     const QString targetKey = configuredCaseKey();
-    std::unique_ptr<db::Database> target = setting.usesServer()
-                                               ? connectToTeam(login)
-                                               : openTargetFile(targetPath, targetKey, trial);
+    std::unique_ptr<db::Database> target =
+        setting.usesServer() ? connectToTeam(login) : openTargetFile(targetPath, targetKey, trial);
     if (!target)
         return 1;
 

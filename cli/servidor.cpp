@@ -69,16 +69,17 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     tavex::useCNumbersEverywhere();
-    const QString usage = QStringLiteral(
-        "Ús: tavex-servidor [--usuari <nom>] init | membre <usuari> | coordinador <usuari>\n"
-        "Prepara la base de dades de l'equip al servidor PostgreSQL de TAVEX_SERVIDOR (o del "
-        "fitxer servidor.conf) i hi afegeix els usuaris.\n"
-        "  init                 crea les taules i els rols tavex_membre i tavex_coordinador en "
-        "una base de dades buida; si ja hi són, no canvia res.\n"
-        "  membre <usuari>      crea l'usuari amb el rol tavex_membre.\n"
-        "  coordinador <usuari> crea l'usuari amb el rol tavex_coordinador.\n"
-        "La contrasenya de l'usuari nou es demana dues vegades al terminal, o es pren de "
-        "TAVEX_NEW_PASSWORD.\n")
+    const QString usage =
+        QStringLiteral(
+            "Ús: tavex-servidor [--usuari <nom>] init | membre <usuari> | coordinador <usuari>\n"
+            "Prepara la base de dades de l'equip al servidor PostgreSQL de TAVEX_SERVIDOR (o del "
+            "fitxer servidor.conf) i hi afegeix els usuaris.\n"
+            "  init                 crea les taules i els rols tavex_membre i tavex_coordinador en "
+            "una base de dades buida; si ja hi són, no canvia res.\n"
+            "  membre <usuari>      crea l'usuari amb el rol tavex_membre.\n"
+            "  coordinador <usuari> crea l'usuari amb el rol tavex_coordinador.\n"
+            "La contrasenya de l'usuari nou es demana dues vegades al terminal, o es pren de "
+            "TAVEX_NEW_PASSWORD.\n")
         + tavex::tools::userOptionUsage();
     QStringList words;
     tavex::tools::ToolLogin toolLogin;

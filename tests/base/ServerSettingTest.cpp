@@ -1,7 +1,8 @@
-#include "base/database/ConnectionString.h"
 #include "base/database/ServerSetting.h"
+#include "base/database/ConnectionString.h"
 #include "base/database/SettingFile.h"
 #include "support/LinksAndPipes.h"
+#include "support/PasswordPieces.h"
 #include "support/TempDir.h"
 
 #include <QElapsedTimer>
@@ -116,15 +117,6 @@ TEST(ServerSetting, TlsOrThisMachineAsLibpqWouldGo)
             << row.conninfo << " PGHOST=" << (row.pghost ? row.pghost : "")
             << " PGSSLMODE=" << (row.pgsslmode ? row.pgsslmode : "");
     }
-}
-
-// Whether `text` holds any three characters in a row of `password`.
-bool showsPartOf(const QString &text, const QString &password)
-{
-    for (qsizetype at = 0; at + 3 <= password.size(); ++at)
-        if (text.contains(password.mid(at, 3)))
-            return true;
-    return false;
 }
 
 // The password libpq reads out of `conninfo`; `meant` when it cannot read it

@@ -11,8 +11,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -33,10 +33,9 @@ public:
             return;
         // The test program again, for this test alone, on the terminal:
         // nothing of this threaded process runs in the child but exec.
-        const ::testing::TestInfo *test =
-            ::testing::UnitTest::GetInstance()->current_test_info();
-        const QByteArray filter = QByteArray("--gtest_filter=") + test->test_suite_name() + '.'
-                                  + test->name();
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QByteArray filter =
+            QByteArray("--gtest_filter=") + test->test_suite_name() + '.' + test->name();
         const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
         m_child = ::fork();
         if (m_child == 0) {

@@ -11,6 +11,7 @@
 #include "startup/ServerStart.h"
 #include "startup/TeamServer.h"
 #include "support/BuiltProgram.h"
+#include "support/PasswordPieces.h"
 #include "support/PgCluster.h"
 #include "support/TeamDatabase.h"
 #include "support/TempDir.h"
@@ -44,14 +45,13 @@ ProgramRun onTerminal(const QString &tool, const QStringList &arguments,
     QStringList quoted;
     for (const QString &argument : arguments)
         quoted << u'\'' + argument + u'\'';
-    process.start("script", {"-qec",
-                             QStringLiteral(TAVEX_BIN_DIR "/") + tool + u' ' + quoted.join(u' '),
-                             "/dev/null"});
+    process.start(
+        "script",
+        {"-qec", QStringLiteral(TAVEX_BIN_DIR "/") + tool + u' ' + quoted.join(u' '), "/dev/null"});
     QByteArray seen;
     for (const QString &answer : answers) {
         const qsizetype asked = seen.count("al servidor de l'equip: ");
-        while (seen.count("al servidor de l'equip: ") == asked
-               && process.waitForReadyRead(20000))
+        while (seen.count("al servidor de l'equip: ") == asked && process.waitForReadyRead(20000))
             seen += process.readAll();
         process.write(answer.toUtf8() + '\n');
     }
@@ -86,24 +86,6 @@ private:
     bool m_listening = false;
 };
 
-// Whether `text` holds any three characters in a row of `password`.
-bool showsPartOf(const QString &text, const QString &password)
-{
-    for (qsizetype at = 0; at + 3 <= password.size(); ++at)
-        if (text.contains(password.mid(at, 3)))
-            return true;
-    return false;
-}
-
-QString shortTempFolder()
-{
-    // A socket's path must stay short: /tmp, whatever TMPDIR says.
-    QTemporaryDir *folder = new QTemporaryDir(QStringLiteral("/tmp/tavex-reach-XXXXXX"));
-    static std::vector<std::unique_ptr<QTemporaryDir>> kept;
-    kept.emplace_back(folder);
-    return folder->path();
-}
-
 } // namespace
 
 TEST(ServerReach, NoLoginIsAskedOfAServerThatIsNotThere)
@@ -112,8 +94,10 @@ TEST(ServerReach, NoLoginIsAskedOfAServerThatIsNotThere)
         GTEST_SKIP() << "script(1) from util-linux is not installed";
     TempDir temp;
     norms::writeNormsCsv(norms::generateIllustrativeNorms(), temp.path("barems"));
-    const QString nowhere = shortTempFolder();
-    const QString silent = shortTempFolder();
+    // A socket's path must stay short: under /tmp, whatever TMPDIR says.
+    const QTemporaryDir nowhereFolder(QStringLiteral("/tmp/tavex-reach-XXXXXX"));
+    const QTemporaryDir silentFolder(QStringLiteral("/tmp/tavex-reach-XXXXXX"));
+    const QString nowhere = nowhereFolder.path(), silent = silentFolder.path();
     SilentServer listener(silent);
     ASSERT_TRUE(listener.listening());
     const struct {
@@ -190,7 +174,10 @@ protected:
         norms::writeNormsCsv(norms::generateIllustrativeNorms(), temp.path("barems"));
     }
     // The setting without a user: who logs in is the tool's to say.
-    QString nobodyNamed() const { return QString(conninfo).remove(QStringLiteral("user=postgres ")); }
+    QString nobodyNamed() const
+    {
+        return QString(conninfo).remove(QStringLiteral("user=postgres "));
+    }
 
     static inline const QString User = QStringLiteral("pau_login");
     static inline const QString Password = QStringLiteral("Qx7 'Zw9' \\Kp4");
@@ -209,8 +196,8 @@ TEST_F(ToolLogin, TheUserLoggedInAsIsNamedAndCanBeChosen)
     // Nobody named: libpq's own default, the system user, is tried and named.
     const ProgramRun asSystemUser = onTerminal("tavex-barems", {temp.path("barems")}, setting);
     EXPECT_EQ(asSystemUser.exitCode, 1);
-    EXPECT_TRUE(asSystemUser.out.contains(
-        QStringLiteral("com a l'usuari %1").arg(systemUserName())))
+    EXPECT_TRUE(
+        asSystemUser.out.contains(QStringLiteral("com a l'usuari %1").arg(systemUserName())))
         << asSystemUser.out.toStdString();
 
     // --usuari: named in the question, and a wrong password is told as this user's.
@@ -271,10 +258,11 @@ TEST_F(ToolLogin, NoPieceOfAPasswordInWhatTheToolsSay)
                             {"XDG_CONFIG_HOME", temp.path("config")}};
             settings.unset = {"PGUSER", "PGPASSWORD", "TAVEX_NEW_PASSWORD"};
             settings.withoutTerminal = true;
-            const ProgramRun run = runBuiltProgram(
-                tool, QString(tool) == "tavex-servidor" ? QStringList{"init"}
-                                                         : QStringList{temp.path("barems")},
-                settings);
+            const ProgramRun run = runBuiltProgram(tool,
+                                                   QString(tool) == "tavex-servidor"
+                                                       ? QStringList{"init"}
+                                                       : QStringList{temp.path("barems")},
+                                                   settings);
             EXPECT_EQ(run.exitCode, 1) << tool;
             EXPECT_FALSE(run.err.isEmpty()) << tool;
             EXPECT_FALSE(showsPartOf(run.out + run.err, row.password))
@@ -348,8 +336,8 @@ TEST_F(ToolLogin, EveryToolThatAsksHasHardenedItselfFirst)
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         const QString program = QStringLiteral(TAVEX_BIN_DIR "/") + tool.tool;
-        process.start("script", {"-qec", program + " '" + tool.arguments.join("' '") + "'",
-                                 "/dev/null"});
+        process.start("script",
+                      {"-qec", program + " '" + tool.arguments.join("' '") + "'", "/dev/null"});
         QByteArray seen;
         while (!seen.contains(tool.question) && process.waitForReadyRead(20000))
             seen += process.readAll();

@@ -128,9 +128,9 @@ TEST(EngineErrorText, AServersWordsComeAfterOursTidy)
     };
     for (const auto &row : rows) {
         EXPECT_EQ(tavex::tidyServerText(u8(row.said)), u8(row.shown));
-        const QString shown = tavex::engineErrorText(
-            u8("No s'ha pogut desar el cas."),
-            DbError::fromServer(ErrorKind::Other, u8(row.said), "23505"));
+        const QString shown =
+            tavex::engineErrorText(u8("No s'ha pogut desar el cas."),
+                                   DbError::fromServer(ErrorKind::Other, u8(row.said), "23505"));
         EXPECT_TRUE(shown.startsWith(u8("No s'ha pogut desar el cas.")));
         EXPECT_TRUE(shown.endsWith(u8(row.shown))) << shown.toStdString();
     }
