@@ -168,11 +168,12 @@ TEST_F(TeamStart, AServerThatCannotBeReachedIsNamedAndNoLoginAsked)
     EXPECT_TRUE(asked.empty()) << "a login would not help";
     ASSERT_EQ(boxes.shown.size(), 1u);
     const QString told = boxes.shown[0].text;
-    EXPECT_TRUE(told.startsWith("No s'ha pogut obrir la base de dades de l'equip al servidor ("))
+    EXPECT_TRUE(told.startsWith("No s'ha pogut connectar amb el servidor de l'equip (host="))
         << told.toStdString();
-    // Our own words; the engine's text after them is the system's, and
-    // under a Catalan locale its "No such file" says "fitxer" too.
-    const QString ours = told.section(QStringLiteral("Missatge del motor de dades:"), 0, 0);
+    // Our own words; libpq's text on the indented line after them is the
+    // system's, and under a Catalan locale its "No such file" says "fitxer" too.
+    const QString ours = told.section(QStringLiteral("\n  "), 0, 0);
+    EXPECT_TRUE(ours.contains("no s'hi arriba")) << told.toStdString();
     EXPECT_FALSE(ours.contains("fitxer")) << "no file is involved: " << told.toStdString();
     EXPECT_FALSE(told.contains("secreta"));
     EXPECT_TRUE(noDataFileTouched());

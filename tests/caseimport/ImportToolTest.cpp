@@ -177,7 +177,7 @@ TEST_F(ImportTool, RefusesWithACatalanReasonAndChangesNothing)
         int exitCode;
         QString says;
     } cases[] = {
-        {{}, {}, 2, "Ús: tavex-importa [--prova] <fitxer>"},
+        {{}, {}, 2, "Ús: tavex-importa [--prova] [--usuari <nom>] <fitxer>"},
         {{"--tot", member}, {}, 2, "Argument no reconegut: --tot"},
         {{member, member}, {}, 2, "Argument no reconegut: " + member},
         {{folder.temp.path("cap.mdb")}, {}, 1, "no existeix"},

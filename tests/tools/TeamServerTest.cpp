@@ -380,11 +380,11 @@ TEST(TeamServerTool, RefusesTheFileBackEndAndWhatItDoesNotKnow)
     } cases[] = {
         {{"init"}, 1, "No hi ha cap servidor configurat"},
         {{"membre", "anna"}, 1, "No hi ha cap servidor configurat"},
-        {{}, 2, "Ús: tavex-servidor init"},
-        {{"membre"}, 2, "Ús: tavex-servidor init"},
-        {{"membre", "--anna"}, 2, "Ús: tavex-servidor init"},
-        {{"init", "--tot"}, 2, "Ús: tavex-servidor init"},
-        {{"esborra"}, 2, "Ús: tavex-servidor init"},
+        {{}, 2, "Ús: tavex-servidor [--usuari <nom>] init"},
+        {{"membre"}, 2, "Ús: tavex-servidor [--usuari <nom>] init"},
+        {{"membre", "--anna"}, 2, "Ús: tavex-servidor [--usuari <nom>] init"},
+        {{"init", "--tot"}, 2, "Ús: tavex-servidor [--usuari <nom>] init"},
+        {{"esborra"}, 2, "Ús: tavex-servidor [--usuari <nom>] init"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -394,5 +394,5 @@ TEST(TeamServerTool, RefusesTheFileBackEndAndWhatItDoesNotKnow)
     }
     const ProgramRun help = runBuiltProgram("tavex-servidor", {"--help"}, settings);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Ús: tavex-servidor init"));
+    EXPECT_TRUE(help.out.startsWith("Ús: tavex-servidor [--usuari <nom>] init"));
 }
