@@ -13,6 +13,17 @@ bool pgChangesNames(const QString &sql)
     return ddl.match(sql).hasMatch();
 }
 
+bool pgReadsOnly(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral(R"(^[\s(]*SELECT\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    // What makes a SELECT write: a new table, row locks, a sequence moved.
+    static const QRegularExpression writes(
+        QStringLiteral(R"(\b(INTO|UPDATE|SHARE|setval|nextval)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
 QString pgTranslate(const QString &sql, int *parameters)
 {
     QString out;
