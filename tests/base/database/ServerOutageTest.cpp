@@ -15,9 +15,11 @@
 #include "support/TempDir.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <csignal>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/types.h>
@@ -202,6 +204,42 @@ TEST_F(ServerOutage, ServerGivesUpASlowStatementAndTheSessionStays)
     ASSERT_TRUE(slow.error);
     EXPECT_EQ(slow.error->serverState(), "57014");
     EXPECT_EQ(session(), first);
+}
+
+// A read whose connection is cut off halfway is run once more on a new
+// one, unseen; a write is not, as whether it was done is not known.
+TEST_F(ServerOutage, ReadCutOffHalfwayIsRunAgainAndAWriteIsNot)
+{
+    auto admin = db::Database::connect(m_conninfo);
+    // Cuts the session off once it is running a statement that sleeps.
+    const auto cutOff = [&](qint64 pid) {
+        return std::async(std::launch::async, [&admin, pid] {
+            for (int tries = 0; tries < 250; ++tries) {
+                if (admin->scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                                 "pg_stat_activity WHERE pid = ? AND state = "
+                                                 "'active' AND query LIKE '%pg_sleep%'"),
+                                  {pid})
+                        .toBool())
+                    return;
+                QThread::msleep(20);
+            }
+        });
+    };
+    {
+        auto cut = cutOff(session());
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM \"Cas\", pg_sleep(1.5)"))
+                      .toLongLong(),
+                  1);
+    }
+    {
+        auto cut = cutOff(session());
+        const Failure write = failureOf([&] {
+            m_db->execute(QStringLiteral("INSERT INTO \"Cas\" SELECT 'tard' FROM pg_sleep(1.5)"));
+        });
+        ASSERT_TRUE(write.error);
+        EXPECT_EQ(write.error->kind(), db::ErrorKind::Gone) << write.error->engineText().toStdString();
+    }
+    EXPECT_EQ(names(), QStringList{"primer"});
 }
 
 TEST_F(ServerOutage, RestartBeforeAReadASaveOrAListIsUnseen)
