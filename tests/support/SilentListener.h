@@ -39,7 +39,8 @@ public:
         m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const QByteArray path = QDir(folder).filePath(QStringLiteral(".s.PGSQL.5432")).toLocal8Bit();
+        const QByteArray path =
+            QDir(folder).filePath(QStringLiteral(".s.PGSQL.5432")).toLocal8Bit();
         if (m_socket < 0 || size_t(path.size()) >= sizeof address.sun_path)
             return;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));

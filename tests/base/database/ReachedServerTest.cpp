@@ -6,9 +6,9 @@
 // namespace cannot be made. Linux only, as the server tests.
 #ifndef _WIN32
 
+#include "base/database/ReachedServer.h"
 #include "base/database/Database.h"
 #include "base/database/DbError.h"
-#include "base/database/ReachedServer.h"
 #include "support/PgServer.h"
 #include "support/TempDir.h"
 
@@ -38,11 +38,20 @@ TEST(ReachedServer, OnlyTheLoopbackAndSocketsAreThisMachine)
         const char *address;
         bool local;
     } cases[] = {
-        {"127.0.0.1", true},         {"127.1.2.3", true},          {"127.255.255.254", true},
-        {"128.0.0.1", false},        {"126.255.255.255", false},   {"10.0.0.1", false},
-        {"198.51.100.1", false},     {"0.0.0.0", false},           {"::1", true},
-        {"::ffff:127.0.0.1", true},  {"::ffff:198.51.100.1", false}, {"::2", false},
-        {"::127.0.0.1", false},      {"fe80::1", false},
+        {"127.0.0.1", true},
+        {"127.1.2.3", true},
+        {"127.255.255.254", true},
+        {"128.0.0.1", false},
+        {"126.255.255.255", false},
+        {"10.0.0.1", false},
+        {"198.51.100.1", false},
+        {"0.0.0.0", false},
+        {"::1", true},
+        {"::ffff:127.0.0.1", true},
+        {"::ffff:198.51.100.1", false},
+        {"::2", false},
+        {"::127.0.0.1", false},
+        {"fe80::1", false},
     };
     for (const auto &c : cases) {
         sockaddr_storage storage{};
@@ -171,12 +180,11 @@ public:
     bool start(QString *why, bool *missing)
     {
         if (!runs(QStringLiteral("ip"), {"link", "set", "lo", "up"}, why)
-            || !runs(QStringLiteral("ip"), {"addr", "add", QStringLiteral("%1/32").arg(Remote), "dev", "lo"},
-                     why))
+            || !runs(QStringLiteral("ip"),
+                     {"addr", "add", QStringLiteral("%1/32").arg(Remote), "dev", "lo"}, why))
             return false;
-        m_folder.write(QStringLiteral("hosts"),
-                       QByteArrayLiteral("127.0.0.1 localhost\n") + Remote
-                           + " 127.equip.example\n");
+        m_folder.write(QStringLiteral("hosts"), QByteArrayLiteral("127.0.0.1 localhost\n") + Remote
+                                                    + " 127.equip.example\n");
         // The namespace's own mounts: the machine's file stays as it is.
         if (::mount(m_folder.path(QStringLiteral("hosts")).toLocal8Bit().constData(), "/etc/hosts",
                     nullptr, MS_BIND, nullptr)
@@ -233,8 +241,8 @@ void judgeEachWayOfNamingTheServer()
         FAIL() << why.toStdString();
     }
     // No root certificate of the machine's turns require into a check of it.
-    const Variables clean({{"PGSSLROOTCERT", "/nonexistent"},
-                           {"PGSERVICEFILE", server.serviceFile().toLocal8Bit()}});
+    const Variables clean(
+        {{"PGSSLROOTCERT", "/nonexistent"}, {"PGSERVICEFILE", server.serviceFile().toLocal8Bit()}});
     for (const char *name : {"PGHOST", "PGHOSTADDR", "PGPORT", "PGSSLMODE", "PGSERVICE"})
         qunsetenv(name);
     const QString login =
@@ -251,18 +259,32 @@ void judgeEachWayOfNamingTheServer()
         {"a remote host with TLS only preferred", "host=" + remote, {}, false, false},
         {"PGSSLMODE allowing clear", "host=" + remote, {{"PGSSLMODE", "allow"}}, false, false},
         {"a host list whose first host is remote",
-         "host=" + remote + ",localhost hostaddr=,127.0.0.1 sslmode=disable", {}, false, false},
+         "host=" + remote + ",localhost hostaddr=,127.0.0.1 sslmode=disable",
+         {},
+         false,
+         false},
         {"a host list that goes on to a remote host after this machine",
-         "host=127.0.0.1," + remote + " target_session_attrs=standby sslmode=disable", {}, false,
+         "host=127.0.0.1," + remote + " target_session_attrs=standby sslmode=disable",
+         {},
+         false,
          false},
         {"a service file naming a remote host in clear", "service=remot", {}, false, false},
-        {"PGHOSTADDR naming a remote address", "host=localhost sslmode=disable",
-         {{"PGHOSTADDR", Remote}}, false, false},
-        {"a host name starting with 127.", "host=127.equip.example sslmode=disable", {}, false,
+        {"PGHOSTADDR naming a remote address",
+         "host=localhost sslmode=disable",
+         {{"PGHOSTADDR", Remote}},
+         false,
          false},
-        {"a URI", QStringLiteral("postgresql://postgres:%1@%2/postgres?sslmode=disable")
-                      .arg(Password, remote),
-         {}, false, false},
+        {"a host name starting with 127.",
+         "host=127.equip.example sslmode=disable",
+         {},
+         false,
+         false},
+        {"a URI",
+         QStringLiteral("postgresql://postgres:%1@%2/postgres?sslmode=disable")
+             .arg(Password, remote),
+         {},
+         false,
+         false},
         {"the loopback in clear", "host=127.0.0.1 sslmode=disable", {}, true, false},
         {"this machine's socket", "host=" + server.socketFolder(), {}, true, false},
         {"a remote host with TLS required", "host=" + remote + " sslmode=require", {}, true, true},
@@ -272,9 +294,8 @@ void judgeEachWayOfNamingTheServer()
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Variables given(c.variables);
-        const QString conninfo = c.conninfo.startsWith(QStringLiteral("postgresql:"))
-                                     ? c.conninfo
-                                     : c.conninfo + login;
+        const QString conninfo =
+            c.conninfo.startsWith(QStringLiteral("postgresql:")) ? c.conninfo : c.conninfo + login;
         try {
             auto database = db::Database::connect(conninfo);
             EXPECT_TRUE(c.allowed) << "connected";
@@ -283,7 +304,8 @@ void judgeEachWayOfNamingTheServer()
             const QString text = error.engineText();
             EXPECT_FALSE(c.allowed) << text.toStdString();
             EXPECT_EQ(error.kind(), db::ErrorKind::Other) << text.toStdString();
-            EXPECT_TRUE(text.contains(remote + QStringLiteral(", port 5432"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(remote + QStringLiteral(", port 5432")))
+                << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("sslmode=verify-full"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QString::fromLatin1(Password))) << text.toStdString();
         }

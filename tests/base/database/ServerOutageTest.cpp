@@ -123,7 +123,10 @@ protected:
             found << cursor->value(0).toString();
         return found;
     }
-    qint64 session() { return m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); }
+    qint64 session()
+    {
+        return m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    }
     void insert(const QString &name)
     {
         m_db->execute(QStringLiteral("INSERT INTO \"Cas\" VALUES (?)"), {name});
@@ -175,7 +178,8 @@ TEST_F(ServerOutage, StoppedSessionLosesItsTransactionWhole)
             save.commit();
         });
         ASSERT_TRUE(rest.error);
-        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone) << rest.error->engineText().toStdString();
+        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone)
+            << rest.error->engineText().toStdString();
     }
     EXPECT_EQ(names(), QStringList{"primer"});
 }
@@ -215,10 +219,11 @@ TEST_F(ServerOutage, ReadCutOffHalfwayIsRunAgainAndAWriteIsNot)
     const auto cutOff = [&](qint64 pid) {
         return std::async(std::launch::async, [&admin, pid] {
             for (int tries = 0; tries < 250; ++tries) {
-                if (admin->scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
-                                                 "pg_stat_activity WHERE pid = ? AND state = "
-                                                 "'active' AND query LIKE '%pg_sleep%'"),
-                                  {pid})
+                if (admin
+                        ->scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                                "pg_stat_activity WHERE pid = ? AND state = "
+                                                "'active' AND query LIKE '%pg_sleep%'"),
+                                 {pid})
                         .toBool())
                     return;
                 QThread::msleep(20);
@@ -237,7 +242,8 @@ TEST_F(ServerOutage, ReadCutOffHalfwayIsRunAgainAndAWriteIsNot)
             m_db->execute(QStringLiteral("INSERT INTO \"Cas\" SELECT 'tard' FROM pg_sleep(1.5)"));
         });
         ASSERT_TRUE(write.error);
-        EXPECT_EQ(write.error->kind(), db::ErrorKind::Gone) << write.error->engineText().toStdString();
+        EXPECT_EQ(write.error->kind(), db::ErrorKind::Gone)
+            << write.error->engineText().toStdString();
     }
     EXPECT_EQ(names(), QStringList{"primer"});
 }
@@ -267,7 +273,8 @@ TEST_F(ServerOutage, RestartWithinATransactionLosesItWhole)
             save.commit();
         });
         ASSERT_TRUE(rest.error);
-        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone) << rest.error->engineText().toStdString();
+        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone)
+            << rest.error->engineText().toStdString();
     }
     EXPECT_EQ(names(), QStringList{"primer"});
 }
