@@ -21,7 +21,11 @@ bool pgReadsOnly(const QString &sql)
     static const QRegularExpression writes(
         QStringLiteral(R"(\b(INTO|UPDATE|SHARE|setval|nextval)\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+    // More than one statement: what follows the SELECT may write.
+    QString one = sql.trimmed();
+    while (one.endsWith(u';'))
+        one = one.chopped(1).trimmed();
+    return select.match(one).hasMatch() && !writes.match(one).hasMatch() && !one.contains(u';');
 }
 
 QString pgTranslate(const QString &sql, int *parameters)

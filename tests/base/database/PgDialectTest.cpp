@@ -70,6 +70,8 @@ TEST(PgDialect, TellsTheStatementsThatOnlyRead)
         {"SELECT setval(s, $3::bigint)", false},
         {"SELECT nextval('s')", false},
         {"LOCK TABLE \"Alumne\"", false},
+        {"SELECT 1;", true},
+        {"SELECT 1; DELETE FROM \"Alumne\"", false},
     };
     for (const auto &row : rows)
         EXPECT_EQ(pgReadsOnly(QString::fromUtf8(row.sql)), row.readsOnly) << row.sql;

@@ -131,6 +131,18 @@ protected:
     {
         m_db->execute(QStringLiteral("INSERT INTO \"Cas\" VALUES (?)"), {name});
     }
+    // The rest of a transaction whose connection went goes nowhere else:
+    // told as a lost connection, for the caller to decide.
+    void expectRestLost(db::Database::Transaction &save)
+    {
+        const Failure rest = failureOf([&] {
+            insert(QStringLiteral("tercer"));
+            save.commit();
+        });
+        ASSERT_TRUE(rest.error);
+        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone)
+            << rest.error->engineText().toStdString();
+    }
     void restart()
     {
         QString why;
@@ -172,14 +184,7 @@ TEST_F(ServerOutage, StoppedSessionLosesItsTransactionWhole)
         insert(QStringLiteral("a mitges"));
         Stopped stopped(session());
         expectNoAnswerInTime(failureOf([&] { insert(QStringLiteral("segon")); }));
-        // The rest of the transaction goes nowhere else.
-        const Failure rest = failureOf([&] {
-            insert(QStringLiteral("tercer"));
-            save.commit();
-        });
-        ASSERT_TRUE(rest.error);
-        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone)
-            << rest.error->engineText().toStdString();
+        expectRestLost(save);
     }
     EXPECT_EQ(names(), QStringList{"primer"});
 }
@@ -268,13 +273,7 @@ TEST_F(ServerOutage, RestartWithinATransactionLosesItWhole)
         db::Database::Transaction save(*m_db);
         insert(QStringLiteral("a mitges"));
         restart();
-        const Failure rest = failureOf([&] {
-            insert(QStringLiteral("segon"));
-            save.commit();
-        });
-        ASSERT_TRUE(rest.error);
-        EXPECT_EQ(rest.error->kind(), db::ErrorKind::Gone)
-            << rest.error->engineText().toStdString();
+        expectRestLost(save);
     }
     EXPECT_EQ(names(), QStringList{"primer"});
 }
