@@ -95,7 +95,11 @@ public:
     // null on a server.
     sqlite3 *handle() const;
     // The server's libpq connection, for what only a server has (quoting a
-    // role's name, encrypting a password); null on the file.
+    // role's name, encrypting a password); null on the file, and while a
+    // dropped connection waits to be opened again. Valid until the next
+    // statement, which may open a new one. A libpq call that asks the
+    // server something waits on it without a time limit: ask through a
+    // statement instead.
     pg_conn *serverHandle() const;
     // Runs one statement on the server as written, in the server's own
     // dialect, without values: for statements that take none (CREATE ROLE).

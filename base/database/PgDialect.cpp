@@ -13,6 +13,21 @@ bool pgChangesNames(const QString &sql)
     return ddl.match(sql).hasMatch();
 }
 
+bool pgReadsOnly(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral(R"(^[\s(]*SELECT\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    // What makes a SELECT write: a new table, row locks, a sequence moved.
+    static const QRegularExpression writes(
+        QStringLiteral(R"(\b(INTO|UPDATE|SHARE|setval|nextval)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // More than one statement: what follows the SELECT may write.
+    QString one = sql.trimmed();
+    while (one.endsWith(u';'))
+        one = one.chopped(1).trimmed();
+    return select.match(one).hasMatch() && !writes.match(one).hasMatch() && !one.contains(u';');
+}
+
 QString pgTranslate(const QString &sql, int *parameters)
 {
     QString out;

@@ -16,6 +16,12 @@ QString pgTranslate(const QString &sql, int *parameters = nullptr);
 // True for a statement that changes tables or columns.
 bool pgChangesNames(const QString &sql);
 
+// True for a statement that only reads: one SELECT that makes no table,
+// locks no row and moves no sequence. Such a statement may be run again
+// when its connection was lost. A SELECT calling a function of the
+// schema's that writes is not told apart: call one within a transaction.
+bool pgReadsOnly(const QString &sql);
+
 // The statements that make InStr for one session, in the session's own
 // temporary schema (so that no right on the database is needed): it folds
 // case and accents as the file's InStr does.

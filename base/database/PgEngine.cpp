@@ -2,9 +2,12 @@
 
 #include "base/database/ConnectionString.h"
 #include "base/database/DbError.h"
+#include "base/database/PgConnect.h"
 #include "base/database/PgDialect.h"
+#include "base/database/ServerLimits.h"
 
 #include <libpq-fe.h>
+#include <utility>
 #include <vector>
 
 namespace tavex::db {
@@ -42,6 +45,9 @@ ErrorKind kindOf(const char *state)
         return ErrorKind::Gone;
     if (s == "42501")
         return ErrorKind::NoRight;
+    // The session's statement_timeout: the server gave up on it for us.
+    if (s == "57014")
+        return ErrorKind::NoAnswer;
     if (s.startsWith("28"))
         return ErrorKind::LoginRefused;
     return ErrorKind::Other;
@@ -55,19 +61,22 @@ ErrorKind kindOf(const char *state)
     throw DbError::fromServer(kindOf(state), withoutPassword(text.trimmed()), state);
 }
 
-struct Result {
-    PGresult *handle;
-    ~Result() { PQclear(handle); }
-};
+// The transaction's connection is gone, and its statements with it.
+DbError lostTransaction()
+{
+    return DbError::fromServer(ErrorKind::Gone,
+                               QStringLiteral("La connexió amb el servidor s'ha perdut enmig "
+                                              "de l'operació: no se n'ha desat res."),
+                               QByteArrayLiteral("08003"));
+}
 
 class PgStatement : public EngineStatement {
 public:
     PgStatement(PgEngine &engine, QString sql, int parameters, bool changesNames)
         : m_engine(engine), m_sql(std::move(sql)), m_parameters(parameters),
-          m_changesNames(changesNames)
+          m_changesNames(changesNames), m_readsOnly(pgReadsOnly(m_sql))
     {
     }
-    ~PgStatement() override { PQclear(m_result); }
 
     void bind(const Params &params) override
     {
@@ -82,33 +91,33 @@ public:
         if (!m_result)
             run();
         ++m_row;
-        return m_row < PQntuples(m_result);
+        return m_row < PQntuples(m_result.get());
     }
     void reset() override
     {
-        PQclear(m_result);
-        m_result = nullptr;
+        m_result.reset();
         m_row = -1;
     }
     int columnCount() override
     {
         if (!m_result)
             run();
-        return PQnfields(m_result);
+        return PQnfields(m_result.get());
     }
     QString columnName(int column) override
     {
         if (!m_result)
             run();
-        return QString::fromUtf8(PQfname(m_result, column));
+        return QString::fromUtf8(PQfname(m_result.get(), column));
     }
     QVariant value(int column) const override
     {
-        if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || column < 0
-            || column >= PQnfields(m_result) || PQgetisnull(m_result, m_row, column))
+        const PGresult *result = m_result.get();
+        if (!result || m_row < 0 || m_row >= PQntuples(result) || column < 0
+            || column >= PQnfields(result) || PQgetisnull(result, m_row, column))
             return QVariant();
-        const char *text = PQgetvalue(m_result, m_row, column);
-        switch (PQftype(m_result, column)) {
+        const char *text = PQgetvalue(result, m_row, column);
+        switch (PQftype(result, column)) {
         case BoolType: return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
         case Int2Type:
         case Int4Type:
@@ -130,12 +139,12 @@ public:
             PQfreemem(bytes);
             return QVariant(out);
         }
-        default: return QVariant(QString::fromUtf8(text, PQgetlength(m_result, m_row, column)));
+        default: return QVariant(QString::fromUtf8(text, PQgetlength(result, m_row, column)));
         }
     }
     qint64 changes() const override
     {
-        return m_result ? QByteArray(PQcmdTuples(m_result)).toLongLong() : 0;
+        return m_result ? QByteArray(PQcmdTuples(m_result.get())).toLongLong() : 0;
     }
 
 private:
@@ -172,15 +181,12 @@ private:
             lengths[at] = int(texts[at].size());
         }
         const QByteArray sql = m_sql.toUtf8();
-        m_result = PQexecParams(m_engine.connection(), sql.constData(), count, types.data(),
-                                values.data(), lengths.data(), formats.data(), 0);
-        const ExecStatusType status = PQresultStatus(m_result);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            PGresult *failed = m_result;
-            m_result = nullptr;
-            Result owner{failed};
-            failResult(m_engine.connection(), failed);
-        }
+        m_result = m_engine.ask(
+            [&](PGconn *conn) {
+                return PQsendQueryParams(conn, sql.constData(), count, types.data(), values.data(),
+                                         lengths.data(), formats.data(), 0);
+            },
+            m_readsOnly);
         if (m_changesNames)
             m_engine.namesChanged();
         m_row = -1;
@@ -190,8 +196,9 @@ private:
     QString m_sql;
     int m_parameters;
     bool m_changesNames;
+    bool m_readsOnly;
     Params m_params;
-    PGresult *m_result = nullptr;
+    PgResult m_result;
     int m_row = -1;
 };
 
@@ -199,54 +206,57 @@ private:
 
 std::unique_ptr<PgEngine> PgEngine::connect(const QString &conninfo)
 {
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (!conn)
-        throw DbError(ErrorKind::Other, QStringLiteral("No hi ha prou memòria per connectar."));
-    std::unique_ptr<PgEngine> engine(new PgEngine(conn));
-    if (PQstatus(conn) != CONNECTION_OK) {
-        // The server asked for a password that was not there, or refused
-        // the one given: the login is what to ask for again.
-        const bool login = PQconnectionNeedsPassword(conn) || PQconnectionUsedPassword(conn);
-        // libpq gives no SQLSTATE here: a refused login is told as the
-        // server's class 28, a server not reached as the client's 08001.
-        throw DbError::fromServer(
-            login ? ErrorKind::LoginRefused : ErrorKind::NotFound,
-            withoutPassword(QString::fromUtf8(PQerrorMessage(conn)).trimmed()),
-            login ? QByteArrayLiteral("28000") : QByteArrayLiteral("08001"));
-    }
-    // The server's notices ("does not exist, skipping") are not for the user.
-    PQsetNoticeProcessor(
-        conn, [](void *, const char *) {}, nullptr);
+    std::unique_ptr<PgEngine> engine(new PgEngine(conninfo.toUtf8()));
+    engine->m_conn = openServerConnection(engine->m_conninfo);
     engine->setUpSession();
     return engine;
 }
 
 void PgEngine::requireOpen() const
 {
-    if (!m_conn)
+    if (!m_open)
         throw DbError(ErrorKind::Other, QStringLiteral("La base de dades està tancada."));
 }
 
 void PgEngine::setUpSession()
 {
-    if (PQsetClientEncoding(m_conn, "UTF8") != 0)
-        failResult(m_conn, nullptr);
+    // The server gives up on a statement, and sooner on a lock another
+    // member holds, before the engine gives up waiting on the server: a slow
+    // statement then ends with its own error and the connection stays.
+    const int limit = serverWaitSeconds() * 1000;
+    QByteArray setUp = "SET client_encoding = 'UTF8'; SET statement_timeout = "
+                       + QByteArray::number(limit * 9 / 10)
+                       + "; SET lock_timeout = " + QByteArray::number(limit * 8 / 10);
     for (const QString &statement : pgSessionFunctions())
-        runPlain(statement.toUtf8().constData());
+        setUp += ";\n" + statement.toUtf8();
+    askOnce([&](PGconn *conn) { return PQsendQuery(conn, setUp.constData()); });
 }
 
-void PgEngine::reconnectIfLost()
+void PgEngine::reopenIfLost()
 {
-    // Never within a transaction: its earlier statements went with the
-    // connection, and the rest must not be stored without them.
-    if (!m_conn || m_inTransaction || PQstatus(m_conn) != CONNECTION_BAD)
-        return;
-    PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError::fromServer(
-            ErrorKind::Gone, withoutPassword(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
-            QByteArrayLiteral("08006"));
+    if (!m_conn || connectionLost(m_conn))
+        reopen();
+}
+
+void PgEngine::reopen()
+{
+    drop();
+    try {
+        m_conn = openServerConnection(m_conninfo);
+    } catch (const DbError &error) {
+        // The server that was there is not: the connection is what was lost.
+        if (error.kind() != ErrorKind::NotFound)
+            throw;
+        throw DbError::fromServer(ErrorKind::Gone, error.engineText(), QByteArrayLiteral("08006"));
+    }
     setUpSession();
+}
+
+void PgEngine::drop()
+{
+    // In libpq's non-blocking mode even the goodbye does not wait.
+    if (m_conn)
+        PQfinish(std::exchange(m_conn, nullptr));
 }
 
 PgEngine::~PgEngine()
@@ -256,33 +266,70 @@ PgEngine::~PgEngine()
 
 void PgEngine::close()
 {
+    drop();
+    m_open = false;
+    m_inTransaction = false;
+    m_conninfo.fill('\0');
+}
+
+PgResult PgEngine::ask(const Send &send, bool repeatable)
+{
+    requireOpen();
+    // A transaction's statements belong to its connection: never another one.
+    if (!m_inTransaction)
+        reopenIfLost();
+    try {
+        return askOnce(send);
+    } catch (const DbError &error) {
+        if (!repeatable || m_inTransaction || error.kind() != ErrorKind::Gone)
+            throw;
+    }
+    reopen();
+    return askOnce(send);
+}
+
+PgResult PgEngine::askOnce(const Send &send)
+{
     if (!m_conn)
-        return;
-    PQfinish(m_conn);
-    m_conn = nullptr;
+        throw lostTransaction();
+    if (!send(m_conn))
+        failResult(m_conn, nullptr);
+    const int limit = serverWaitSeconds();
+    PgResult result;
+    if (!awaitAnswer(m_conn, QDeadlineTimer(qint64(limit) * 1000), &result)) {
+        // Its state unknown, the connection cannot be used again; a
+        // transaction on it is rolled back by the server.
+        drop();
+        throw DbError::fromServer(
+            ErrorKind::NoAnswer,
+            QStringLiteral("El servidor no ha respost en %1 segons.").arg(limit), QByteArray());
+    }
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+        failResult(m_conn, result.get());
+    return result;
 }
 
 void PgEngine::runPlain(const char *sql)
 {
-    requireOpen();
-    Result result{PQexec(m_conn, sql)};
-    const ExecStatusType status = PQresultStatus(result.handle);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        failResult(m_conn, result.handle);
+    ask([sql](PGconn *conn) { return PQsendQuery(conn, sql); },
+        pgReadsOnly(QString::fromUtf8(sql)));
 }
 
 void PgEngine::readNames()
 {
-    if (m_names.isEmpty() && m_conn) {
-        Result result{PQexec(m_conn, "SELECT table_name::text FROM information_schema.tables "
-                                     "WHERE table_schema = current_schema() "
-                                     "UNION ALL SELECT column_name::text "
-                                     "FROM information_schema.columns "
-                                     "WHERE table_schema = current_schema()")};
-        if (PQresultStatus(result.handle) != PGRES_TUPLES_OK)
-            failResult(m_conn, result.handle);
-        for (int row = 0; row < PQntuples(result.handle); ++row) {
-            const QString name = QString::fromUtf8(PQgetvalue(result.handle, row, 0));
+    if (m_names.isEmpty()) {
+        const PgResult result = ask(
+            [](PGconn *conn) {
+                return PQsendQuery(conn, "SELECT table_name::text FROM information_schema.tables "
+                                         "WHERE table_schema = current_schema() "
+                                         "UNION ALL SELECT column_name::text "
+                                         "FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema()");
+            },
+            true);
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            const QString name = QString::fromUtf8(PQgetvalue(result.get(), row, 0));
             if (!m_names.contains(name.toLower()))
                 m_names.insert(name.toLower(), name);
         }
@@ -294,7 +341,6 @@ void PgEngine::readNames()
 std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
 {
     requireOpen();
-    reconnectIfLost();
     int parameters = 0;
     QString text = pgTranslate(sql, &parameters);
     return std::make_unique<PgStatement>(*this, std::move(text), parameters, pgChangesNames(sql));
@@ -420,8 +466,9 @@ void PgEngine::holdForWriting(const QString &table)
 
 void PgEngine::begin()
 {
-    reconnectIfLost();
-    runPlain("BEGIN");
+    // Nothing was done yet: a BEGIN on a connection that just died is
+    // repeated on a new one.
+    ask([](PGconn *conn) { return PQsendQuery(conn, "BEGIN"); }, true);
     m_inTransaction = true;
 }
 
@@ -430,11 +477,10 @@ void PgEngine::commit()
     requireOpen();
     // Whatever the answer, the transaction is over.
     m_inTransaction = false;
-    Result result{PQexec(m_conn, "COMMIT")};
-    if (PQresultStatus(result.handle) != PGRES_COMMAND_OK)
-        failResult(m_conn, result.handle);
+    // Never repeated: a COMMIT whose answer was lost may have been done.
+    const PgResult result = askOnce([](PGconn *conn) { return PQsendQuery(conn, "COMMIT"); });
     // A transaction that met an error ends in a rollback, not a commit.
-    if (qstrcmp(PQcmdStatus(result.handle), "ROLLBACK") == 0)
+    if (qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0)
         throw DbError(ErrorKind::Other,
                       QStringLiteral("El servidor ha desfet la transacció: no s'ha desat res."));
 }
@@ -442,8 +488,15 @@ void PgEngine::commit()
 void PgEngine::rollback()
 {
     m_inTransaction = false;
-    if (m_conn)
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+    // On a connection that is gone the server has already dropped the
+    // transaction; a ROLLBACK that fails or gets no answer (the connection
+    // is then dropped) leaves nothing of it either.
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD)
+        return;
+    try {
+        askOnce([](PGconn *conn) { return PQsendQuery(conn, "ROLLBACK"); });
+    } catch (const DbError &) {
+    }
 }
 
 } // namespace tavex::db

@@ -173,30 +173,17 @@ TEST_F(TeamSave, TheListSaysWhoSavedEachCaseLast)
     EXPECT_GT(widths[5], 0);
 }
 
-TEST_F(TeamSave, AServerGoneMidSaveStoresNothingKeepsTheEntriesAndTheNextSaveGoesThrough)
+TEST_F(TeamSave, ASaveAfterTheServerDroppedTheConnectionGoesThroughOnceUnseen)
 {
     // The server drops Anna's connection while she types, as a server
-    // restarted or a network gone would.
+    // restarted or an administrator would: her save finds it out before it
+    // begins, reaches the server again and is stored once, without a word.
     const qint64 before = admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong();
     ASSERT_TRUE(admin
-                    ->scalar("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                    ->scalar("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
                              "WHERE usename = 'anna' AND datname = current_database()")
                     .toBool());
     anna->saveAs("Núria Anna");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.startsWith("No s'ha pogut desar el cas. Les dades que heu "
-                                               "introduït continuen a la pantalla."))
-        << boxes.shown[0].text.toStdString();
-    EXPECT_TRUE(anna->editing());
-    EXPECT_EQ(anna->name().text(), "Núria Anna");
-    EXPECT_EQ(storedName(referencia), "Núria");
-    EXPECT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), before);
-    EXPECT_TRUE(changesAfterTheFirst().isEmpty());
-
-    // With the server there again, pressing "Desa" once more stores the
-    // entries still on screen, once.
-    boxes.shown.clear();
-    pressCommand(anna->window(), Principal::Desa);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
     EXPECT_FALSE(anna->editing());
     EXPECT_EQ(storedName(referencia), "Núria Anna");

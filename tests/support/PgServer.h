@@ -18,6 +18,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 #ifndef _WIN32
@@ -88,12 +89,15 @@ public:
                   QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-N")},
                  why))
             return false;
+        if (m_beforeStart && !m_beforeStart(data, why))
+            return false;
         // A socket in our folder and no TCP port at all; no fsync for a
         // cluster that dies with the program that made it.
-        const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=''%3")
+        const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=''%3 %4")
                                     .arg(m_path)
                                     .arg(Port)
-                                    .arg(durable ? QString() : QStringLiteral(" -F"));
+                                    .arg(durable ? QString() : QStringLiteral(" -F"))
+                                    .arg(m_serverOptions);
         if (!run(QStringLiteral("pg_ctl"),
                  {QStringLiteral("-D"), data, QStringLiteral("-l"),
                   filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
@@ -103,6 +107,36 @@ public:
         m_running = true;
         return true;
 #endif
+    }
+
+    // For a cluster of a test's own, before start(): more options for the
+    // server ("-c ssl=on"), and a step run on the data folder between
+    // initdb and the server's start (false, saying why, stops the start).
+    void setServerOptions(const QString &options)
+    {
+        m_serverOptions = options;
+    }
+    void setBeforeStart(std::function<bool(const QString &data, QString *why)> step)
+    {
+        m_beforeStart = std::move(step);
+    }
+
+    // Restarts the server as an administrator does (its sessions are cut
+    // off) and waits until it takes connections again.
+    bool restart(QString *why)
+    {
+        return run(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("-D"), filePath(QStringLiteral("data")), QStringLiteral("-m"),
+                    QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("restart")},
+                   why);
+    }
+    // The server's main process, from its pid file; 0 when it is not running.
+    qint64 postmasterPid() const
+    {
+        QFile pidFile(filePath(QStringLiteral("data/postmaster.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return 0;
+        return pidFile.readLine().trimmed().toLongLong();
     }
 
     // Uses the running cluster another process made in `folder`, leaving
@@ -316,4 +350,6 @@ private:
     bool m_running = false;
     bool m_removeWhenDone = false;
     QStringList m_databases;
+    QString m_serverOptions;
+    std::function<bool(const QString &, QString *)> m_beforeStart;
 };

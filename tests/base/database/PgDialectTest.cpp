@@ -49,6 +49,34 @@ TEST(PgDialect, CountsTheValuesAQueryTakes)
     EXPECT_EQ(count, 2);
 }
 
+// Only what reads alone may run again on a new connection.
+TEST(PgDialect, TellsTheStatementsThatOnlyRead)
+{
+    const struct {
+        const char *sql;
+        bool readsOnly;
+    } rows[] = {
+        {"SELECT * FROM \"Alumne\" WHERE \"Nom\" = ?", true},
+        {"  (select count(*) from \"Alumne\")", true},
+        {"SELECT a.attname::text FROM pg_index i", true},
+        {"INSERT INTO \"Alumne\" (\"Nom\") VALUES (?)", false},
+        {"UPDATE \"Alumne\" SET \"Nom\" = ?", false},
+        {"DELETE FROM \"Alumne\"", false},
+        {"WITH x AS (DELETE FROM \"Alumne\" RETURNING 1) SELECT * FROM x", false},
+        {"SELECT * INTO copia FROM \"Alumne\"", false},
+        {"SELECT * FROM \"Alumne\" FOR UPDATE", false},
+        {"SELECT * FROM \"Alumne\" FOR NO KEY UPDATE", false},
+        {"SELECT * FROM \"Alumne\" FOR SHARE", false},
+        {"SELECT setval(s, $3::bigint)", false},
+        {"SELECT nextval('s')", false},
+        {"LOCK TABLE \"Alumne\"", false},
+        {"SELECT 1;", true},
+        {"SELECT 1; DELETE FROM \"Alumne\"", false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(pgReadsOnly(QString::fromUtf8(row.sql)), row.readsOnly) << row.sql;
+}
+
 TEST(PgDialect, InStrFoldsWhatTheFilesInStrFolds)
 {
     QString from;

@@ -68,9 +68,11 @@ TEST(ServerErrorText, ServerErrorsMeetTheirMeaningOnTheServer)
         {"no right to the table",
          [&] { outsider->execute("INSERT INTO \"Fitxa\" (\"Nom\") VALUES ('x')"); }, NoRight},
         {"a login refused", [&] { db::Database::connect(as("amb_clau")); }, LoginRefused},
+        // Within a transaction: outside one, a new connection takes over unseen.
         {"the session cut off by the server",
          [&] {
              const qint64 pid = victim->scalar("SELECT pg_backend_pid()").toLongLong();
+             db::Database::Transaction cut(*victim);
              owner->scalar("SELECT pg_terminate_backend(?, 5000)", {pid});
              victim->scalar("SELECT count(*) FROM \"Fitxa\"");
          },
