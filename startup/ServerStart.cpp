@@ -86,8 +86,10 @@ Report startUpOnServer(Session &state, const QString &conninfo, const KeyAsker &
         } catch (const db::DbError &error) {
             wipeSecret(withLogin);
             // Without a login named, libpq tried the system user's name,
-            // which the server need not know: a login is asked for.
-            if (error.refusesLogin() || (!login && !namesUser))
+            // which the server need not know: a login is asked for. A
+            // server that stopped answering is told as such, not asked.
+            if (error.refusesLogin()
+                || (!login && !namesUser && error.kind() == db::ErrorKind::NotFound))
                 return false;
             throw;
         }
