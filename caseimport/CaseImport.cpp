@@ -10,6 +10,7 @@
 #include "caseimport/StorableValues.h"
 #include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseNumbering.h"
 #include "casestore/ImportMarks.h"
 
 #include <QDir>
@@ -120,6 +121,9 @@ public:
         return highest;
     }
 
+    // Whether the rows keep their own numbers where they can.
+    bool keepsNumbers() const { return m_keepNumbers; }
+
     // The number of columns each row has.
     size_t width() const { return m_width; }
 
@@ -175,7 +179,8 @@ private:
             m_nextNumber = std::max(m_nextNumber, reference + 1);
         }
         // A deleted case's number is never given again.
-        m_nextNumber = std::max(m_nextNumber, m_target.lastAutoKey(QStringLiteral("Alumne")) + 1);
+        m_nextNumber = std::max(m_nextNumber, numbering::lastCaseNumber(m_target) + 1);
+        m_keepNumbers = numbering::importsKeepNumbers(m_target);
     }
 
     // The first reading: a row the file already had, number and all, and a
@@ -257,7 +262,10 @@ private:
     }
 
     // A row keeps its number unless the target or an earlier row of the
-    // file has it; the others get numbers after every number kept.
+    // file has it; the others get numbers after every number kept. A
+    // member's import on the server keeps none: the server numbers each row
+    // it inserts, in order, after its last number, as planned here while
+    // the import holds the table.
     void giveNumbers()
     {
         QSet<qint64> kept;
@@ -265,6 +273,12 @@ private:
         for (PlannedRow &row : m_rows) {
             if (row.outcome != RowOutcome::Imported)
                 continue;
+            if (!m_keepNumbers) {
+                row.other = next++;
+                if (row.other != row.reference)
+                    row.outcome = RowOutcome::Renumbered;
+                continue;
+            }
             if (row.reference > 0 && !m_targetByNumber.contains(row.reference)
                 && !kept.contains(row.reference)) {
                 kept.insert(row.reference);
@@ -274,9 +288,10 @@ private:
                 row.outcome = RowOutcome::Renumbered;
             }
         }
-        for (PlannedRow &row : m_rows)
-            if (row.outcome == RowOutcome::Renumbered)
-                row.other = next++;
+        if (m_keepNumbers)
+            for (PlannedRow &row : m_rows)
+                if (row.outcome == RowOutcome::Renumbered)
+                    row.other = next++;
     }
 
     CaseSource &m_source;
@@ -286,6 +301,7 @@ private:
     QHash<qint64, RowDigest> m_targetByNumber;
     QHash<RowDigest, QList<qint64>> m_unclaimed; // the target's cases no row matched yet
     qint64 m_nextNumber = 1;
+    bool m_keepNumbers = true;
     QStringList m_unstorable; // on a server: "fila 29 (referència 30), Edat = 7.5"
 };
 
@@ -378,7 +394,14 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             report.written = false;
             return report; // the transaction rolls back
         }
-        target.keepAutoKeysAbove(QStringLiteral("Alumne"), planner.highestNumber());
+        // The team's server moves its numbering past the numbers kept
+        // itself; one set up by an earlier version did not.
+        if (numbering::lastCaseNumber(target) < planner.highestNumber()) {
+            if (!planner.keepsNumbers())
+                throw ImportError(QStringLiteral("El servidor no ha donat als casos importats "
+                                                 "els números previstos. No s'ha importat res."));
+            target.keepAutoKeysAbove(QStringLiteral("Alumne"), planner.highestNumber());
+        }
         transaction.commit();
         report.backup = backup;
         return report;

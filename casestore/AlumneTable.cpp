@@ -5,6 +5,8 @@
 #include "base/files/DurableFile.h"
 #include "base/files/PrivateFiles.h"
 #include "casestore/AnswerRows.h"
+#include "casestore/CaseNumbering.h"
+#include "casestore/CaseVersion.h"
 #include "casestore/ImportMarks.h"
 
 #include <QDir>
@@ -117,6 +119,12 @@ QString changeLogFunction()
     // with who imported it and the server's time. After it, the change is
     // logged, with the columns whose values changed, and a save or a delete
     // drops the case's import mark.
+    //
+    // The case's number is the server's (casestore/CaseNumbering.h): a new
+    // case keeps the number the identity gave it in this session (currval),
+    // and any other number sent is replaced by the sequence's next; a save
+    // keeps the case's number. The owner, and an import by a coordinator,
+    // keep their own numbers and move the sequence past them.
     return QStringLiteral(R"(CREATE OR REPLACE FUNCTION "tavex_canvi"() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
 DECLARE
@@ -125,8 +133,33 @@ DECLARE
   changed text;
   importing boolean := TG_OP = ''INSERT''
     AND coalesce(current_setting(''tavex.importa'', true), '''') = ''1'';
+  owner boolean;
+  numbers regclass;
+  issued bigint;
 BEGIN
   IF TG_WHEN = ''BEFORE'' THEN
+    owner := pg_has_role(session_user,
+      (SELECT relowner FROM pg_class WHERE oid = TG_RELID), ''MEMBER'');
+    IF TG_OP = ''INSERT'' THEN
+      numbers := pg_get_serial_sequence(''public."Alumne"'', ''Referència'')::regclass;
+      IF NEW."Referència" IS NOT NULL
+         AND (owner OR (importing AND public."tavex_importa_numeros"())) THEN
+        IF NEW."Referència" > coalesce(pg_sequence_last_value(numbers), 0) THEN
+          PERFORM setval(numbers, NEW."Referència");
+        END IF;
+      ELSE
+        BEGIN
+          issued := currval(numbers);
+        EXCEPTION WHEN object_not_in_prerequisite_state THEN
+          issued := NULL;
+        END;
+        IF NEW."Referència" IS NULL OR NEW."Referència" IS DISTINCT FROM issued THEN
+          NEW."Referència" := nextval(numbers);
+        END IF;
+      END IF;
+    ELSIF NOT owner THEN
+      NEW."Referència" := OLD."Referència";
+    END IF;
     IF importing THEN
       NEW."DesatPer" := NULL;
     ELSE
@@ -166,8 +199,7 @@ END')");
 
 QStringList changeLogStatements()
 {
-    const QString function = changeLogFunction();
-    return {
+    QStringList statements{
         QStringLiteral(R"(CREATE TABLE "Canvis" (
   "Id" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
   "Usuari" text NOT NULL,
@@ -177,13 +209,18 @@ QStringList changeLogStatements()
   "Columnes" text
 ))"),
         QStringLiteral(R"(CREATE INDEX "CanvisCas" ON "Canvis" ("Referència", "Moment"))"),
-        function,
+        changeLogFunction(),
         QStringLiteral(R"(REVOKE ALL ON FUNCTION "tavex_canvi"() FROM PUBLIC)"),
-        QStringLiteral(R"(CREATE TRIGGER "AlumneDesat" BEFORE INSERT OR UPDATE ON "Alumne" )"
-                       R"(FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())"),
-        QStringLiteral(R"(CREATE TRIGGER "AlumneCanvis" AFTER INSERT OR UPDATE OR DELETE ON )"
-                       R"("Alumne" FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())"),
+        // Who deleted a case and when, for members, who may not read the log.
+        deletionFunction(),
     };
+    statements += numbering::serverFunctions();
+    statements << QStringLiteral(R"(CREATE TRIGGER "AlumneDesat" BEFORE INSERT OR UPDATE ON )"
+                                 R"("Alumne" FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())")
+               << QStringLiteral(R"(CREATE TRIGGER "AlumneCanvis" AFTER INSERT OR UPDATE OR )"
+                                 R"(DELETE ON "Alumne" FOR EACH ROW EXECUTE FUNCTION )"
+                                 R"("tavex_canvi"())");
+    return statements;
 }
 
 QStringList indexStatements(bool server)

@@ -5,6 +5,7 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
+#include "reports/Pseudonyms.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
 #include "support/TeamDatabase.h"
@@ -255,6 +256,127 @@ TEST_F(TeamDatabase, AUserNameTravelsAsOneNameWhateverItHolds)
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.text, c.said);
     }
+}
+
+TEST_F(TeamDatabase, NoMemberTouchesTheNumberingOfCasesNorThePseudonymSecret)
+{
+    auto jordi = login("jordi_numbers", team::MemberRole);
+    auto laia = login("laia_numbers", team::CoordinatorRole);
+    const auto newCase = [](db::Database &by, const QVariant &number) {
+        by.execute(R"(INSERT INTO "Alumne" ("Referència", "EAP", "Inicials") VALUES (?, 'T01', ?))",
+                   {number, "Cas " + number.toString()});
+        return by.scalar(R"(SELECT max("Referència") FROM "Alumne")").toLongLong();
+    };
+    const qint64 first = newCase(*owner, QVariant());
+    const qint64 deleted = newCase(*owner, QVariant());
+    owner->execute(R"(DELETE FROM "Alumne" WHERE "Referència" = ?)", {deleted});
+
+    const char *sequence = R"(pg_get_serial_sequence('"Alumne"', 'Referència'))";
+    const QString refused[] = {
+        QStringLiteral("SELECT setval(%1, 10)").arg(sequence),
+        QStringLiteral("SELECT setval(%1, 1, false)").arg(sequence),
+        QStringLiteral("SELECT nextval(%1)").arg(sequence),
+        QStringLiteral("SELECT pg_sequence_last_value(%1::regclass)").arg(sequence),
+        R"(ALTER SEQUENCE "Alumne_Referència_seq" RESTART WITH 1)",
+        R"(ALTER TABLE "Alumne" ALTER COLUMN "Referència" RESTART WITH 1)",
+        R"(INSERT INTO "Pseudonims" ("Clau") VALUES ('\x01'))",
+        R"(UPDATE "Pseudonims" SET "Clau" = '\x01')",
+        R"(DELETE FROM "Pseudonims")",
+        R"(TRUNCATE "Pseudonims")",
+    };
+    for (const QString &sql : refused) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_TRUE(refusalOf(*jordi, sql).has_value());
+        EXPECT_TRUE(refusalOf(*laia, sql).has_value());
+    }
+
+    // A number sent with a member's new case, even as an import, or a
+    // case's number changed by a save, has no effect: a deleted number is
+    // never given again. A coordinator's number counts only in an import.
+    qint64 last = deleted;
+    for (db::Database *member : {jordi.get(), laia.get()}) {
+        for (const QVariant &sent : {QVariant(deleted), QVariant(first), QVariant(9000)}) {
+            SCOPED_TRACE(sent.toString().toStdString());
+            if (member == jordi.get()) {
+                ASSERT_EQ(refusalOf(*member, "SELECT set_config('tavex.importa', '1', false)"),
+                          Allowed);
+                EXPECT_EQ(newCase(*member, sent), ++last) << "as an import";
+                member->execute("SELECT set_config('tavex.importa', '', false)");
+            }
+            EXPECT_EQ(newCase(*member, sent), ++last);
+        }
+        member->execute(R"(UPDATE "Alumne" SET "Referència" = ? WHERE "Referència" = ?)",
+                        {deleted, first});
+        EXPECT_EQ(owner->scalar(R"(SELECT count(*) FROM "Alumne" WHERE "Referència" = ?)", {first}),
+                  1);
+    }
+    EXPECT_EQ(owner->scalar(R"(SELECT count(*) FROM "Alumne" WHERE "Referència" = ?)", {deleted}),
+              0);
+    // New cases save as the program saves them, numbered on.
+    for (db::Database *member : {jordi.get(), laia.get()}) {
+        auto list = member->openRecordset("Alumne");
+        list->addNew();
+        list->setField(alumne::Inicials, "Desat");
+        list->update();
+        EXPECT_EQ(list->lastModified(), ++last);
+    }
+    // An import by a coordinator keeps the numbers it brings, and the
+    // server numbers on after them.
+    {
+        db::Database::Transaction import(*laia);
+        laia->execute("SELECT set_config('tavex.importa', '1', true)");
+        EXPECT_EQ(newCase(*laia, 500), 500);
+        import.commit();
+    }
+    EXPECT_EQ(newCase(*jordi, QVariant()), 501);
+
+    // The secret is the server's: made once, of the right kind, the same for all.
+    const QByteArray secret = reports::ensurePseudonymSecret(*jordi);
+    EXPECT_EQ(secret.size(), 32);
+    EXPECT_EQ(reports::ensurePseudonymSecret(*laia), secret);
+    EXPECT_EQ(reports::readPseudonymSecret(*jordi), secret);
+}
+
+TEST(TeamInit, BringsTheRightsAndFunctionsOfAnEarlierSetUpUpToDateAndSaysSo)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto owner = db::Database::connect(conninfo);
+    setUpTeam(*owner, {});
+    // What an earlier version left: members' rights on the numbering and the
+    // secret, a trigger function without the numbering, no deletion function.
+    const QString earlier[] = {
+        R"(DO 'BEGIN EXECUTE format(''GRANT SELECT, UPDATE ON SEQUENCE %s TO tavex_membre'', )"
+        R"(pg_get_serial_sequence(''"Alumne"'', ''Referència'')); END')",
+        R"(GRANT INSERT ON "Pseudonims" TO tavex_membre)",
+        R"(DROP FUNCTION "tavex_esborrat"(bigint))",
+        R"(CREATE OR REPLACE FUNCTION "tavex_canvi"() RETURNS trigger LANGUAGE plpgsql )"
+        R"(SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS 'BEGIN RETURN NEW; END')",
+    };
+    for (const QString &statement : earlier)
+        owner->execute(statement);
+
+    const team::Outcome upgraded = team::initTeamDatabase(*owner);
+    ASSERT_TRUE(upgraded.ok) << upgraded.text.toStdString();
+    EXPECT_TRUE(upgraded.changed);
+    EXPECT_EQ(upgraded.text.toStdString(),
+              "S'han posat al dia els drets sobre la numeració dels casos, la funció "
+              "tavex_canvi, la funció tavex_esborrat i els drets sobre Pseudonims.");
+    EXPECT_EQ(owner
+                  ->scalar(R"(SELECT has_sequence_privilege('tavex_membre', )"
+                           R"(pg_get_serial_sequence('"Alumne"', 'Referència'), 'SELECT, UPDATE, )"
+                           R"(USAGE')::int)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        owner
+            ->scalar(R"(SELECT has_table_privilege('tavex_membre', '"Pseudonims"', 'INSERT')::int)")
+            .toInt(),
+        0);
+
+    const team::Outcome again = team::initTeamDatabase(*owner);
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(again.text.toStdString(),
+              "La base de dades ja està preparada per a l'equip. No s'ha canviat res.");
 }
 
 // tavex-servidor as IT runs it: the connection from TAVEX_SERVIDOR, the new
