@@ -121,9 +121,6 @@ public:
         return highest;
     }
 
-    // Whether the rows keep their own numbers where they can.
-    bool keepsNumbers() const { return m_keepNumbers; }
-
     // The number of columns each row has.
     size_t width() const { return m_width; }
 
@@ -179,8 +176,9 @@ private:
             m_nextNumber = std::max(m_nextNumber, reference + 1);
         }
         // A deleted case's number is never given again.
-        m_nextNumber = std::max(m_nextNumber, numbering::lastCaseNumber(m_target) + 1);
-        m_keepNumbers = numbering::importsKeepNumbers(m_target);
+        m_lastGiven = numbering::lastCaseNumber(m_target);
+        m_nextNumber = std::max(m_nextNumber, m_lastGiven + 1);
+        m_kept = numbering::keptNumbers(m_target);
     }
 
     // The first reading: a row the file already had, number and all, and a
@@ -261,11 +259,20 @@ private:
         }
     }
 
+    // Whether a row may keep its number as far as the target's numbering
+    // goes: a member's import on the server keeps only numbers the server
+    // never gave, leaving room after them for the rows renumbered.
+    bool mayKeep(qint64 reference) const
+    {
+        if (m_kept == numbering::KeptNumbers::AnyFree)
+            return reference > 0;
+        return reference > m_lastGiven
+               && reference <= m_lastGiven + numbering::NeverGivenReach - qint64(m_rows.size());
+    }
+
     // A row keeps its number unless the target or an earlier row of the
-    // file has it; the others get numbers after every number kept. A
-    // member's import on the server keeps none: the server numbers each row
-    // it inserts, in order, after its last number, as planned here while
-    // the import holds the table.
+    // file has it, or the target may not take it (mayKeep); the others get
+    // numbers after every number kept.
     void giveNumbers()
     {
         QSet<qint64> kept;
@@ -273,13 +280,7 @@ private:
         for (PlannedRow &row : m_rows) {
             if (row.outcome != RowOutcome::Imported)
                 continue;
-            if (!m_keepNumbers) {
-                row.other = next++;
-                if (row.other != row.reference)
-                    row.outcome = RowOutcome::Renumbered;
-                continue;
-            }
-            if (row.reference > 0 && !m_targetByNumber.contains(row.reference)
+            if (mayKeep(row.reference) && !m_targetByNumber.contains(row.reference)
                 && !kept.contains(row.reference)) {
                 kept.insert(row.reference);
                 row.other = row.reference;
@@ -288,10 +289,9 @@ private:
                 row.outcome = RowOutcome::Renumbered;
             }
         }
-        if (m_keepNumbers)
-            for (PlannedRow &row : m_rows)
-                if (row.outcome == RowOutcome::Renumbered)
-                    row.other = next++;
+        for (PlannedRow &row : m_rows)
+            if (row.outcome == RowOutcome::Renumbered)
+                row.other = next++;
     }
 
     CaseSource &m_source;
@@ -301,7 +301,8 @@ private:
     QHash<qint64, RowDigest> m_targetByNumber;
     QHash<RowDigest, QList<qint64>> m_unclaimed; // the target's cases no row matched yet
     qint64 m_nextNumber = 1;
-    bool m_keepNumbers = true;
+    qint64 m_lastGiven = 0; // the target's last number given out
+    numbering::KeptNumbers m_kept = numbering::KeptNumbers::AnyFree;
     QStringList m_unstorable; // on a server: "fila 29 (referència 30), Edat = 7.5"
 };
 
@@ -394,14 +395,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             report.written = false;
             return report; // the transaction rolls back
         }
-        // The team's server moves its numbering past the numbers kept
-        // itself; one set up by an earlier version did not.
-        if (numbering::lastCaseNumber(target) < planner.highestNumber()) {
-            if (!planner.keepsNumbers())
-                throw ImportError(QStringLiteral("El servidor no ha donat als casos importats "
-                                                 "els números previstos. No s'ha importat res."));
-            target.keepAutoKeysAbove(QStringLiteral("Alumne"), planner.highestNumber());
-        }
+        numbering::moveNumberingPast(target, planner.highestNumber());
         transaction.commit();
         report.backup = backup;
         return report;

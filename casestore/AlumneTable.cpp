@@ -122,9 +122,11 @@ QString changeLogFunction()
     //
     // The case's number is the server's (casestore/CaseNumbering.h): a new
     // case keeps the number the identity gave it in this session (currval),
-    // and any other number sent is replaced by the sequence's next; a save
-    // keeps the case's number. The owner, and an import by a coordinator,
-    // keep their own numbers and move the sequence past them.
+    // and any other number sent is replaced by the sequence's next free one;
+    // a save keeps the case's number. The owner keeps the numbers it sends.
+    // An import keeps the numbers numbering::keptNumbers() allows, and moves
+    // the sequence past them itself before it commits, so that one stopped
+    // leaves the numbering as it was.
     return QStringLiteral(R"(CREATE OR REPLACE FUNCTION "tavex_canvi"() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
 DECLARE
@@ -135,6 +137,7 @@ DECLARE
     AND coalesce(current_setting(''tavex.importa'', true), '''') = ''1'';
   owner boolean;
   numbers regclass;
+  last_given bigint;
   issued bigint;
 BEGIN
   IF TG_WHEN = ''BEFORE'' THEN
@@ -142,11 +145,16 @@ BEGIN
       (SELECT relowner FROM pg_class WHERE oid = TG_RELID), ''MEMBER'');
     IF TG_OP = ''INSERT'' THEN
       numbers := pg_get_serial_sequence(''public."Alumne"'', ''Referència'')::regclass;
-      IF NEW."Referència" IS NOT NULL
-         AND (owner OR (importing AND public."tavex_importa_numeros"())) THEN
-        IF NEW."Referència" > coalesce(pg_sequence_last_value(numbers), 0) THEN
+      last_given := coalesce(pg_sequence_last_value(numbers), 0);
+      IF NEW."Referència" IS NOT NULL AND owner AND NOT importing THEN
+        IF NEW."Referència" > last_given THEN
           PERFORM setval(numbers, NEW."Referència");
         END IF;
+      ELSIF NEW."Referència" IS NOT NULL AND importing
+            AND (public."tavex_importa_numeros"()
+                 OR (NEW."Referència" > last_given
+                     AND NEW."Referència" <= last_given + %1)) THEN
+        NULL;
       ELSE
         BEGIN
           issued := currval(numbers);
@@ -156,6 +164,10 @@ BEGIN
         IF NEW."Referència" IS NULL OR NEW."Referència" IS DISTINCT FROM issued THEN
           NEW."Referència" := nextval(numbers);
         END IF;
+        -- Past the cases an unfinished import placed ahead of the sequence.
+        WHILE EXISTS (SELECT FROM public."Alumne" WHERE "Referència" = NEW."Referència") LOOP
+          NEW."Referència" := nextval(numbers);
+        END LOOP;
       END IF;
     ELSIF NOT owner THEN
       NEW."Referència" := OLD."Referència";
@@ -194,7 +206,8 @@ BEGIN
           CASE WHEN TG_OP = ''DELETE'' THEN OLD."Referència" ELSE NEW."Referència" END,
           TG_OP, changed);
   RETURN NULL;
-END')");
+END')")
+        .arg(numbering::NeverGivenReach);
 }
 
 QStringList changeLogStatements()

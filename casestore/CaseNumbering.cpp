@@ -7,16 +7,23 @@ namespace tavex::numbering {
 namespace {
 
 const QString lastNumberFunction = QStringLiteral("tavex_ultim_numero");
-const QString keepsNumbersFunction = QStringLiteral("tavex_importa_numeros");
+const QString keepsAnyFunction = QStringLiteral("tavex_importa_numeros");
+const QString moveFunction = QStringLiteral("tavex_numera_despres");
 
 // A team database set up before these functions has them from its next
-// init; until then its members still read the sequence themselves.
+// init; until then its members still read and move the sequence themselves.
 bool hasFunction(db::Database &database, const QString &name)
 {
-    return !database
-                .scalar(QStringLiteral("SELECT to_regprocedure(?)::text"),
-                        {QStringLiteral("public.\"%1\"()").arg(name)})
-                .isNull();
+    return database.isServer()
+           && !database
+                   .scalar(QStringLiteral("SELECT to_regprocedure(?)::text"),
+                           {QStringLiteral("public.\"%1\"()").arg(name)})
+                   .isNull();
+}
+
+QVariant call(db::Database &database, const QString &function)
+{
+    return database.scalar(QStringLiteral("SELECT \"%1\"()").arg(function));
 }
 
 } // namespace
@@ -24,7 +31,8 @@ bool hasFunction(db::Database &database, const QString &name)
 QStringList serverFunctions()
 {
     // Each runs as its owner, who set the database up; session_user is the
-    // member logged in.
+    // member logged in. The move goes no further than the highest case
+    // stored, which an import by a member placed at most NeverGivenReach on.
     return {
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION "%1"() RETURNS bigint
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
@@ -36,29 +44,45 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
 SELECT pg_has_role(session_user, ''tavex_coordinador'', ''MEMBER'')
     OR pg_has_role(session_user,
          (SELECT relowner FROM pg_class WHERE oid = ''public."Alumne"''::regclass), ''MEMBER'')')")
-            .arg(keepsNumbersFunction),
+            .arg(keepsAnyFunction),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION "%1"() RETURNS void
+LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
+SELECT setval(s.numbers, m.highest)
+  FROM (SELECT pg_get_serial_sequence(''public."Alumne"'', ''Referència'')::regclass AS numbers) s,
+       (SELECT max("Referència") AS highest FROM public."Alumne") m
+ WHERE m.highest > coalesce(pg_sequence_last_value(s.numbers), 0)')")
+            .arg(moveFunction),
     };
 }
 
 QStringList serverFunctionNames()
 {
-    return {u'"' + lastNumberFunction + QStringLiteral("\"()"),
-            u'"' + keepsNumbersFunction + QStringLiteral("\"()")};
+    QStringList names;
+    for (const QString &name : {lastNumberFunction, keepsAnyFunction, moveFunction})
+        names << u'"' + name + QStringLiteral("\"()");
+    return names;
+}
+
+KeptNumbers keptNumbers(db::Database &database)
+{
+    if (!hasFunction(database, keepsAnyFunction) || call(database, keepsAnyFunction).toBool())
+        return KeptNumbers::AnyFree;
+    return KeptNumbers::NeverGiven;
 }
 
 qint64 lastCaseNumber(db::Database &database)
 {
-    if (database.isServer() && hasFunction(database, lastNumberFunction))
-        return database.scalar(QStringLiteral("SELECT \"%1\"()").arg(lastNumberFunction))
-            .toLongLong();
+    if (hasFunction(database, lastNumberFunction))
+        return call(database, lastNumberFunction).toLongLong();
     return database.lastAutoKey(alumne::tableName());
 }
 
-bool importsKeepNumbers(db::Database &database)
+void moveNumberingPast(db::Database &database, qint64 highest)
 {
-    if (!database.isServer() || !hasFunction(database, keepsNumbersFunction))
-        return true;
-    return database.scalar(QStringLiteral("SELECT \"%1\"()").arg(keepsNumbersFunction)).toBool();
+    if (hasFunction(database, moveFunction))
+        call(database, moveFunction);
+    else
+        database.keepAutoKeysAbove(alumne::tableName(), highest);
 }
 
 } // namespace tavex::numbering

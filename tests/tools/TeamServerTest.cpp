@@ -5,6 +5,7 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseNumbering.h"
 #include "reports/Pseudonyms.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
@@ -263,9 +264,11 @@ TEST_F(TeamDatabase, NoMemberTouchesTheNumberingOfCasesNorThePseudonymSecret)
     auto jordi = login("jordi_numbers", team::MemberRole);
     auto laia = login("laia_numbers", team::CoordinatorRole);
     const auto newCase = [](db::Database &by, const QVariant &number) {
-        by.execute(R"(INSERT INTO "Alumne" ("Referència", "EAP", "Inicials") VALUES (?, 'T01', ?))",
-                   {number, "Cas " + number.toString()});
-        return by.scalar(R"(SELECT max("Referència") FROM "Alumne")").toLongLong();
+        return by
+            .scalar(R"(INSERT INTO "Alumne" ("Referència", "EAP", "Inicials") )"
+                    R"(VALUES (?, 'T01', ?) RETURNING "Referència")",
+                    {number, "Cas " + number.toString()})
+            .toLongLong();
     };
     const qint64 first = newCase(*owner, QVariant());
     const qint64 deleted = newCase(*owner, QVariant());
@@ -290,29 +293,49 @@ TEST_F(TeamDatabase, NoMemberTouchesTheNumberingOfCasesNorThePseudonymSecret)
         EXPECT_TRUE(refusalOf(*laia, sql).has_value());
     }
 
-    // A number sent with a member's new case, even as an import, or a
-    // case's number changed by a save, has no effect: a deleted number is
-    // never given again. A coordinator's number counts only in an import.
+    // A number sent with a new case, or a case's number changed by a save,
+    // has no effect: a deleted number is never given again. A member's
+    // import keeps only a number the server never gave, not too far on; a
+    // coordinator's import any free number. Neither moves the sequence
+    // until the import asks, before it commits.
     qint64 last = deleted;
+    const qint64 never = deleted + 100, tooFar = 2 * numbering::NeverGivenReach;
+    const struct {
+        db::Database *by;
+        bool importing;
+        qint64 sent;
+        bool kept;
+    } sends[] = {
+        {jordi.get(), false, deleted, false}, {jordi.get(), false, first, false},
+        {jordi.get(), false, never, false},   {laia.get(), false, deleted, false},
+        {jordi.get(), true, deleted, false},  {jordi.get(), true, first, false},
+        {jordi.get(), true, tooFar, false},   {jordi.get(), true, never, true},
+        {jordi.get(), true, never + 1, true}, {jordi.get(), false, never + 2, false},
+        {laia.get(), true, deleted, true},
+    };
+    for (const auto &send : sends) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(send.by == jordi.get() ? "member" : "coordinator")
+                         .arg(send.importing ? "importing" : "saving")
+                         .arg(send.sent)
+                         .toStdString());
+        send.by->execute("SELECT set_config('tavex.importa', ?, false)",
+                         {send.importing ? "1" : ""});
+        EXPECT_EQ(newCase(*send.by, send.sent), send.kept ? send.sent : ++last);
+    }
+    jordi->execute("SELECT set_config('tavex.importa', '', false)");
+    laia->execute("SELECT set_config('tavex.importa', '', false)");
     for (db::Database *member : {jordi.get(), laia.get()}) {
-        for (const QVariant &sent : {QVariant(deleted), QVariant(first), QVariant(9000)}) {
-            SCOPED_TRACE(sent.toString().toStdString());
-            if (member == jordi.get()) {
-                ASSERT_EQ(refusalOf(*member, "SELECT set_config('tavex.importa', '1', false)"),
-                          Allowed);
-                EXPECT_EQ(newCase(*member, sent), ++last) << "as an import";
-                member->execute("SELECT set_config('tavex.importa', '', false)");
-            }
-            EXPECT_EQ(newCase(*member, sent), ++last);
-        }
         member->execute(R"(UPDATE "Alumne" SET "Referència" = ? WHERE "Referència" = ?)",
-                        {deleted, first});
+                        {never + 50, first});
         EXPECT_EQ(owner->scalar(R"(SELECT count(*) FROM "Alumne" WHERE "Referència" = ?)", {first}),
                   1);
     }
-    EXPECT_EQ(owner->scalar(R"(SELECT count(*) FROM "Alumne" WHERE "Referència" = ?)", {deleted}),
-              0);
-    // New cases save as the program saves them, numbered on.
+    // New cases save as the program saves them, numbered on, past the
+    // numbers an import placed ahead of the sequence.
+    owner->execute(R"(SELECT setval(pg_get_serial_sequence('"Alumne"', 'Referència'), ?))",
+                   {never - 1});
+    last = never + 1;
     for (db::Database *member : {jordi.get(), laia.get()}) {
         auto list = member->openRecordset("Alumne");
         list->addNew();
@@ -320,15 +343,12 @@ TEST_F(TeamDatabase, NoMemberTouchesTheNumberingOfCasesNorThePseudonymSecret)
         list->update();
         EXPECT_EQ(list->lastModified(), ++last);
     }
-    // An import by a coordinator keeps the numbers it brings, and the
-    // server numbers on after them.
-    {
-        db::Database::Transaction import(*laia);
-        laia->execute("SELECT set_config('tavex.importa', '1', true)");
-        EXPECT_EQ(newCase(*laia, 500), 500);
-        import.commit();
-    }
-    EXPECT_EQ(newCase(*jordi, QVariant()), 501);
+    // An import moves the numbering on after its cases before it commits.
+    jordi->execute("SELECT set_config('tavex.importa', '1', false)");
+    EXPECT_EQ(newCase(*jordi, never + 10), never + 10);
+    jordi->execute("SELECT set_config('tavex.importa', '', false)");
+    jordi->execute(R"(SELECT "tavex_numera_despres"())");
+    EXPECT_EQ(newCase(*jordi, QVariant()), never + 11);
 
     // The secret is the server's: made once, of the right kind, the same for all.
     const QByteArray secret = reports::ensurePseudonymSecret(*jordi);
