@@ -6,7 +6,7 @@
 #include "base/files/PrivateFiles.h"
 #include "casestore/AnswerRows.h"
 #include "casestore/CaseNumbering.h"
-#include "casestore/CaseVersion.h"
+#include "casestore/DeletedCases.h"
 #include "casestore/ImportMarks.h"
 
 #include <QDir>
@@ -225,7 +225,7 @@ QStringList changeLogStatements()
         changeLogFunction(),
         QStringLiteral(R"(REVOKE ALL ON FUNCTION "tavex_canvi"() FROM PUBLIC)"),
         // Who deleted a case and when, for members, who may not read the log.
-        deletionFunction(),
+        deletedcases::serverFunction(),
     };
     statements += numbering::serverFunctions();
     statements << QStringLiteral(R"(CREATE TRIGGER "AlumneDesat" BEFORE INSERT OR UPDATE ON )"

@@ -62,7 +62,7 @@ QStringList createStatements(bool server = false);
 // DesatPer on every save, keep the import marks and give new cases the
 // server's numbers (casestore/CaseNumbering.h), so that no client can skip
 // any; and the function that tells members who deleted a case
-// (casestore/CaseVersion.h). In createStatements(true).
+// (casestore/DeletedCases.h). In createStatements(true).
 QStringList changeLogStatements();
 // The triggers' function alone, as CREATE OR REPLACE: what a team database
 // set up before the import marks gets from "tavex-servidor init".

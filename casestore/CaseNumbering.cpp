@@ -1,10 +1,11 @@
 #include "casestore/CaseNumbering.h"
 
 #include "base/database/Database.h"
-#include "casestore/AlumneTable.h"
 
 namespace tavex::numbering {
 namespace {
+
+const QString casesTable = QStringLiteral("Alumne");
 
 const QString lastNumberFunction = QStringLiteral("tavex_ultim_numero");
 const QString keepsAnyFunction = QStringLiteral("tavex_importa_numeros");
@@ -74,7 +75,7 @@ qint64 lastCaseNumber(db::Database &database)
 {
     if (hasFunction(database, lastNumberFunction))
         return call(database, lastNumberFunction).toLongLong();
-    return database.lastAutoKey(alumne::tableName());
+    return database.lastAutoKey(casesTable);
 }
 
 void moveNumberingPast(db::Database &database, qint64 highest)
@@ -82,7 +83,7 @@ void moveNumberingPast(db::Database &database, qint64 highest)
     if (hasFunction(database, moveFunction))
         call(database, moveFunction);
     else
-        database.keepAutoKeysAbove(alumne::tableName(), highest);
+        database.keepAutoKeysAbove(casesTable, highest);
 }
 
 } // namespace tavex::numbering

@@ -1,12 +1,12 @@
 #include "casestore/CaseVersion.h"
 
-#include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseColumns.h"
 #include "casestore/CaseRecord.h"
+#include "casestore/DeletedCases.h"
 #include "casestore/SaveDate.h"
 
 namespace tavex {
@@ -23,27 +23,6 @@ bool keepsVersions(const db::Recordset &row)
     return row.fieldCount() > alumne::Versio;
 }
 
-const QString deletionFunctionText = QStringLiteral("tavex_esborrat");
-
-// Who deleted case `referencia` and when, as the server logged it; empty
-// on a database set up before the server told it.
-void noteDeletion(db::Database &database, qint64 referencia, StaleCase &stale)
-{
-    if (database
-            .scalar(QStringLiteral("SELECT to_regprocedure(?)::text"),
-                    {QStringLiteral("public.\"%1\"(bigint)").arg(deletionFunctionText)})
-            .isNull())
-        return;
-    auto who = database.openCursor(
-        QStringLiteral("SELECT \"Usuari\", \"Moment\" FROM \"%1\"(?)").arg(deletionFunctionText),
-        {referencia});
-    if (!who->next())
-        return;
-    stale.by = who->value(0).toString();
-    if (!who->value(1).isNull())
-        stale.at = QDateTime::fromSecsSinceEpoch(who->value(1).toLongLong()).toLocalTime();
-}
-
 // The case as it is now, to say who came in between.
 StaleCase staleCase(db::Database &database, qint64 referencia)
 {
@@ -51,7 +30,10 @@ StaleCase staleCase(db::Database &database, qint64 referencia)
     auto now = database.openQuery(alumne::savedByAndWhenSql(), {referencia});
     if (now->recordCount() == 0) {
         stale.deleted = true;
-        noteDeletion(database, referencia, stale);
+        if (const auto deletion = deletedcases::lastDeletion(database, referencia)) {
+            stale.by = deletion->by;
+            stale.at = deletion->at;
+        }
         return stale;
     }
     stale.by = now->field(0).toString();
@@ -111,25 +93,6 @@ QString StaleCase::message(Refused refused) const
                   ? QStringLiteral(" Les vostres dades no s'han desat.")
                   : QStringLiteral(" No s'ha esborrat el cas: torneu-lo a obrir per veure'n els "
                                    "canvis abans de decidir si l'esborreu."));
-}
-
-QString deletionFunction()
-{
-    // Runs as its owner, who may read the change log; a member learns only
-    // who deleted one case and when (seconds since 1970 UTC).
-    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION "%1"(referencia bigint)
-RETURNS TABLE ("Usuari" text, "Moment" bigint)
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
-SELECT c."Usuari", floor(extract(epoch FROM c."Moment"))::bigint
-  FROM public."Canvis" c
- WHERE c."Referència" = referencia AND c."Canvi" = ''DELETE''
- ORDER BY c."Moment" DESC, c."Id" DESC LIMIT 1')")
-        .arg(deletionFunctionText);
-}
-
-QString deletionFunctionName()
-{
-    return u'"' + deletionFunctionText + QStringLiteral("\"(bigint)");
 }
 
 bool isOwnLostSave(db::Database &database, const LoadedCase &opened, const StaleCase &stale,

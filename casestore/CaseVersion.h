@@ -39,13 +39,6 @@ struct StaleCase {
     QString message(Refused refused = Refused::Save) const;
 };
 
-// The server's function that tells who deleted a case and when, from the
-// change log, which members may not read: only those two, of one case.
-// CREATE OR REPLACE, so that init brings it up to date.
-QString deletionFunction();
-// Its name with its argument, for its rights.
-QString deletionFunctionName();
-
 // A column of a case and the value a save writes there.
 using WrittenColumns = std::vector<std::pair<int, QVariant>>;
 

@@ -4,7 +4,7 @@
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseNumbering.h"
-#include "casestore/CaseVersion.h"
+#include "casestore/DeletedCases.h"
 #include "casestore/ImportMarks.h"
 #include "reports/Pseudonyms.h"
 #include "scoring/norms/NormsDatabase.h"
@@ -83,7 +83,7 @@ bool roleExists(db::Database &database, const QString &role)
 // earlier version runs this version's.
 QStringList serverFunctions()
 {
-    return QStringList{alumne::changeLogFunction(), deletionFunction(),
+    return QStringList{alumne::changeLogFunction(), deletedcases::serverFunction(),
                        reports::pseudonymSecretMaker()}
            + numbering::serverFunctions();
 }
@@ -165,7 +165,7 @@ QStringList grantStatements()
             .join(QStringLiteral(", "));
     const QString memberFunctions =
         (numbering::serverFunctionNames()
-         + QStringList{deletionFunctionName(), reports::pseudonymSecretMakerName()})
+         + QStringList{deletedcases::serverFunctionName(), reports::pseudonymSecretMakerName()})
             .join(QStringLiteral(", "));
     return {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(MemberRole, CoordinatorRole),

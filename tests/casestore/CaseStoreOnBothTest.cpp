@@ -202,6 +202,18 @@ protected:
         return storeOpenedCase(member, opened, asOpened);
     }
 
+    // A member's opening of the case: its row and the case as read then.
+    struct Opening {
+        std::unique_ptr<db::Recordset> row;
+        LoadedCase read;
+    };
+    Opening openingOf(db::Database &member)
+    {
+        Opening opening{open(member), {}};
+        opening.read = readCase(*opening.row);
+        return opening;
+    }
+
     std::unique_ptr<db::Database> pere;
     std::unique_ptr<db::Database> anna;
     qint64 referencia = 0;
@@ -254,22 +266,19 @@ TEST_F(TwoMembers, ASaveOfACaseDeletedMeanwhileIsRefused)
 
 TEST_F(TwoMembers, ARefusedSaveOrDeleteSaysWhoCameInBetweenAndWhatWasNotDone)
 {
-    auto peres = open(*pere);
-    const LoadedCase pereOpened = readCase(*peres);
-    auto annas = open(*anna);
-    const LoadedCase annaOpened = readCase(*annas);
-    ASSERT_FALSE(save(*anna, *annas, annaOpened, "Núria Anna", QTime(10, 42)));
-    const auto afterASave = deleteOpenedCase(*pere, *open(*pere), pereOpened);
+    Opening peres = openingOf(*pere), annas = openingOf(*anna);
+    ASSERT_FALSE(save(*anna, *annas.row, annas.read, "Núria Anna", QTime(10, 42)));
+    const auto afterASave = deleteOpenedCase(*pere, *open(*pere), peres.read);
     ASSERT_TRUE(afterASave);
     EXPECT_EQ(afterASave->message(Refused::Delete),
               "Aquest cas l'ha desat anna a les 10:42 mentre el teníeu obert. No s'ha esborrat el "
               "cas: torneu-lo a obrir per veure'n els canvis abans de decidir si l'esborreu.");
 
-    annas = open(*anna);
-    ASSERT_FALSE(deleteOpenedCase(*anna, *annas, readCase(*annas)));
+    annas = openingOf(*anna);
+    ASSERT_FALSE(deleteOpenedCase(*anna, *annas.row, annas.read));
     const QString deletedToday = QStringLiteral("Aquest cas l'ha esborrat anna el %1 a les ")
                                      .arg(QDate::currentDate().toString("dd/MM/yyyy"));
-    const auto afterADelete = save(*pere, *peres, pereOpened, "Núria Pere", QTime(11, 0));
+    const auto afterADelete = save(*pere, *peres.row, peres.read, "Núria Pere", QTime(11, 0));
     ASSERT_TRUE(afterADelete);
     EXPECT_TRUE(afterADelete->deleted);
     EXPECT_EQ(afterADelete->by, "anna");
@@ -298,26 +307,22 @@ TEST_F(TwoMembers, ARefusedSaveOrDeleteSaysWhoCameInBetweenAndWhatWasNotDone)
 // that save.
 TEST_F(TwoMembers, ALostSaveIsToldApartFromAnotherMembersByVersionSaverAndValues)
 {
-    auto annas = open(*anna);
-    const LoadedCase annaOpened = readCase(*annas);
-    auto peres = open(*pere);
-    const LoadedCase pereOpened = readCase(*peres);
-    ASSERT_FALSE(save(*anna, *annas, annaOpened, "Núria Anna", QTime(10, 42)));
+    const Opening annas = openingOf(*anna), peres = openingOf(*pere);
+    const LoadedCase &annaOpened = annas.read;
+    ASSERT_FALSE(save(*anna, *annas.row, annaOpened, "Núria Anna", QTime(10, 42)));
 
-    annas = open(*anna);
-    const auto again = save(*anna, *annas, annaOpened, "Núria Anna", QTime(10, 43));
+    const auto again = save(*anna, *open(*anna), annaOpened, "Núria Anna", QTime(10, 43));
     ASSERT_TRUE(again);
     const WrittenColumns written{{alumne::Inicials, "Núria Anna"}, {alumne::AnyNaix, 2012}};
     EXPECT_TRUE(isOwnLostSave(*anna, annaOpened, *again, written));
     const WrittenColumns other{{alumne::Inicials, "Núria Pere"}};
     EXPECT_FALSE(isOwnLostSave(*anna, annaOpened, *again, other)) << "other values";
-    EXPECT_FALSE(isOwnLostSave(*pere, pereOpened, *again, written)) << "saved by someone else";
+    EXPECT_FALSE(isOwnLostSave(*pere, peres.read, *again, written)) << "saved by someone else";
 
     // One save more in between: no longer the one lost.
-    peres = open(*pere);
-    ASSERT_FALSE(save(*pere, *peres, readCase(*peres), "Núria Anna", QTime(10, 50)));
-    annas = open(*anna);
-    const auto later = save(*anna, *annas, annaOpened, "Núria Anna", QTime(10, 51));
+    const Opening peresAgain = openingOf(*pere);
+    ASSERT_FALSE(save(*pere, *peresAgain.row, peresAgain.read, "Núria Anna", QTime(10, 50)));
+    const auto later = save(*anna, *open(*anna), annaOpened, "Núria Anna", QTime(10, 51));
     ASSERT_TRUE(later);
     EXPECT_FALSE(isOwnLostSave(*anna, annaOpened, *later, written));
 }
