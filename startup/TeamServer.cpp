@@ -191,9 +191,10 @@ QStringList grantStatements()
         QStringLiteral("DO 'BEGIN EXECUTE format(''REVOKE ALL ON SEQUENCE %s FROM PUBLIC, %1, "
                        "%2'', pg_get_serial_sequence(''\"Alumne\"'', ''Referència'')); END'")
             .arg(MemberRole, CoordinatorRole),
-        // What members learn through the server's functions instead: the
-        // last number, whether their import keeps numbers, who deleted a
-        // case, the pseudonym secret made once.
+        // What members do through the server's functions instead: learn
+        // the last number and which numbers their import keeps, move the
+        // numbering past an import's cases, learn who deleted a case, have
+        // the pseudonym secret made once.
         QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(memberFunctions),
         QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(memberFunctions, MemberRole),
     };
