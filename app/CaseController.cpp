@@ -38,6 +38,30 @@ db::DbError noCaseOpen()
     return db::DbError(db::ErrorKind::Other, QStringLiteral("No hi ha cap cas obert."));
 }
 
+// Whether the server may have stored a save that failed: the connection was
+// lost, or the server did not answer, while it was written.
+bool outcomeUnknown(const db::DbError &error)
+{
+    return error.kind() == db::ErrorKind::Gone || error.kind() == db::ErrorKind::NoAnswer;
+}
+
+// The entry columns of `columns` (entryColumns()), as a save writes them.
+WrittenColumns entryWrites(const std::vector<QVariant> &columns)
+{
+    WrittenColumns written;
+    for (int c = FirstEntryColumn; c <= LastEntryColumn; ++c)
+        written.emplace_back(c, columns[std::size_t(c)]);
+    return written;
+}
+
+QString alreadySavedText(const QString &label)
+{
+    return QStringLiteral("El desament anterior sí que va arribar al servidor abans que es "
+                          "perdés la connexió: el cas ja hi és desat (%1). No s'ha desat dues "
+                          "vegades.")
+        .arg(label);
+}
+
 } // namespace
 
 CaseController::CaseController(Session &state, DGenerals &general, Descriptius &descriptive,
@@ -148,12 +172,15 @@ bool CaseController::save(Target target)
     db::Recordset *row = target == Target::NewRow ? m_state.LlistaCasos.get() : m_open.get();
     const QDateTime now = m_now();
     std::optional<StaleCase> stale;
+    std::vector<QVariant> columns;
     try {
         if (!row)
             throw noCaseOpen();
         if (target == Target::NewRow) {
+            if (const auto landed = earlierNewCase())
+                return *landed;
             // A new case is assessed now.
-            const std::vector<QVariant> columns =
+            columns =
                 opened ? keptColumns(entries, m_baseline, m_stored->row) : entryColumns(entries);
             row->addNew();
             writeColumns(*row, columns, now.date().year(), now);
@@ -184,12 +211,27 @@ bool CaseController::save(Target target)
             stale = storeOpenedCase(*m_state.BDCasos, *row, *m_stored);
             if (!stale)
                 scoreStoredCase(readCase(*row));
+            else if (isOwnLostSave(*m_state.BDCasos, *m_stored, *stale, changes)) {
+                // The save before this one reached the server after all:
+                // saving again would be refused as someone else's.
+                const QString label = caseLabel(entries.eap, m_stored->referencia);
+                if (!reopenStored(m_stored->referencia))
+                    return false;
+                MessageBox::information(m_dialogParent, saveTitle(), alreadySavedText(label));
+                if (m_outcome)
+                    m_outcome(QStringLiteral("Cas desat: %1").arg(label));
+                return true;
+            }
         }
     } catch (const db::DbError &error) {
         // The row is stored whole or not at all; the entries stay on screen
         // and the window in its mode, so that nothing typed is lost.
         if (row)
             row->cancelUpdate();
+        // A new case the server may have stored is looked for before the
+        // next save inserts it again.
+        if (target == Target::NewRow && !columns.empty() && outcomeUnknown(error))
+            m_lostInserts.push_back({storedSaveMoment(now), entryWrites(columns), entries});
         showEngineError(m_dialogParent, saveTitle(),
                         QStringLiteral("No s'ha pogut desar el cas. Les dades que heu introduït "
                                        "continuen a la pantalla."),
@@ -215,13 +257,76 @@ bool CaseController::nothingToSave(const CaseEntries &entries)
 
 QString CaseController::staleSaveQuestion(const StaleCase &stale)
 {
+    if (stale.deleted)
+        return stale.message()
+               + QStringLiteral("\n\nUn cas esborrat no es pot tornar a obrir. Voleu desar el que "
+                                "heu introduït com a cas nou? Si no, continuarà a la pantalla.");
     return stale.message()
            + QStringLiteral("\n\nPodeu tornar a obrir el cas tal com és ara (el que heu "
                             "introduït es perdrà) o desar el que heu introduït com a cas nou.");
 }
 
+std::optional<bool> CaseController::earlierNewCase()
+{
+    if (m_lostInserts.empty() || !m_state.BDCasos)
+        return std::nullopt;
+    std::optional<qint64> found;
+    const LostInsert *landed = nullptr;
+    for (const LostInsert &lost : m_lostInserts)
+        if ((found = findOwnLostInsert(*m_state.BDCasos, lost.savedAt, lost.written))) {
+            landed = &lost;
+            break;
+        }
+    if (!found) {
+        // None reached the server: this save inserts the case, once.
+        m_lostInserts.clear();
+        return std::nullopt;
+    }
+    const CaseEntries inserted = landed->entries;
+    m_lostInserts.clear();
+    if (!reopenStored(*found))
+        return false;
+    const QString label = caseLabel(inserted.eap, *found);
+    MessageBox::information(m_dialogParent, saveTitle(), alreadySavedText(label));
+    // What the user changed since is saved over the stored case.
+    m_baseline = inserted;
+    if (hasUnsavedEntries())
+        return save(Target::CurrentRow);
+    if (m_outcome)
+        m_outcome(QStringLiteral("Cas desat: %1").arg(label));
+    return true;
+}
+
+bool CaseController::reopenStored(qint64 reference)
+{
+    try {
+        auto open = m_state.BDCasos->openQuery(caselist::openCaseSql(), {QVariant(reference)});
+        if (open->recordCount() <= 0)
+            return false;
+        open->moveFirst();
+        const LoadedCase stored = readCase(*open);
+        m_open = std::move(open);
+        scoreStoredCase(stored);
+        m_baseline = entries();
+        return true;
+    } catch (const db::DbError &error) {
+        showEngineError(m_dialogParent, saveTitle(), QStringLiteral("No s'ha pogut llegir el cas."),
+                        error);
+        return false;
+    }
+}
+
 bool CaseController::afterStaleSave(const StaleCase &stale)
 {
+    if (stale.deleted) {
+        // A deleted case cannot be opened again: the entries are saved as a
+        // new case, or stay on screen.
+        if (MessageBox::question(m_dialogParent, saveTitle(), staleSaveQuestion(stale),
+                                 MessageBox::No)
+            == MessageBox::Yes)
+            return save(Target::NewRow);
+        return false;
+    }
     // The entries stay on screen until the user chooses.
     const MessageBox::Button choice = MessageBox::choose(
         m_dialogParent, saveTitle(), staleSaveQuestion(stale),
@@ -316,7 +421,7 @@ bool CaseController::EsborraCas()
         if (const auto stale = deleteOpenedCase(*m_state.BDCasos, *m_open, *m_stored)) {
             // Someone saved or deleted it meanwhile: nothing is deleted,
             // and the case stays on screen as it was.
-            MessageBox::warning(m_dialogParent, deleteTitle(), stale->message());
+            MessageBox::warning(m_dialogParent, deleteTitle(), stale->message(Refused::Delete));
             return false;
         }
     } catch (const db::DbError &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "casestore/CaseEntries.h"
+#include "casestore/CaseVersion.h"
 #include "scoring/CaseResult.h"
 
 #include <QDateTime>
@@ -17,7 +18,6 @@ class Recordset;
 }
 
 struct Session;
-struct StaleCase;
 struct ValidationFault;
 class DGenerals;
 class Descriptius;
@@ -96,8 +96,17 @@ private:
     enum class Target { NewRow, CurrentRow };
     bool save(Target target);
     // Offers to open the case again as stored now, or to save the entries as
-    // a new case. True when they were saved.
+    // a new case; for a case deleted meanwhile, only the latter. True when
+    // they were saved.
     bool afterStaleSave(const StaleCase &stale);
+    // Before a new case is inserted: whether a save of a new case whose
+    // outcome was unknown stored it after all. Then that case becomes the
+    // open one, the user is told, and what they changed since is saved over
+    // it: the result is the save's. Empty when none did.
+    std::optional<bool> earlierNewCase();
+    // Makes case `reference`, as stored now, the open case, with the panels
+    // as they are. False, with the reason told, when it cannot be read.
+    bool reopenStored(qint64 reference);
     // The year the age of an edited case is counted from: the current one,
     // or, when the user keeps the assessment age, the year it was assessed.
     int ageYear(std::optional<int> birthYear, int current);
@@ -123,6 +132,14 @@ private:
     std::optional<LoadedCase> m_stored;
     std::optional<scoring::CaseResult> m_result;
     int m_scorings = 0;
+    // New cases whose save's outcome was unknown: what each wrote, looked
+    // for on the server before the next new case is inserted.
+    struct LostInsert {
+        QString savedAt; // as stored in DataDesat
+        WrittenColumns written;
+        CaseEntries entries;
+    };
+    std::vector<LostInsert> m_lostInserts;
 };
 
 } // namespace tavex

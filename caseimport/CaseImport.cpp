@@ -10,6 +10,7 @@
 #include "caseimport/StorableValues.h"
 #include "casestore/AlumneQueries.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseNumbering.h"
 #include "casestore/ImportMarks.h"
 
 #include <QDir>
@@ -175,7 +176,9 @@ private:
             m_nextNumber = std::max(m_nextNumber, reference + 1);
         }
         // A deleted case's number is never given again.
-        m_nextNumber = std::max(m_nextNumber, m_target.lastAutoKey(QStringLiteral("Alumne")) + 1);
+        m_lastGiven = numbering::lastCaseNumber(m_target);
+        m_nextNumber = std::max(m_nextNumber, m_lastGiven + 1);
+        m_kept = numbering::keptNumbers(m_target);
     }
 
     // The first reading: a row the file already had, number and all, and a
@@ -256,8 +259,20 @@ private:
         }
     }
 
+    // Whether a row may keep its number as far as the target's numbering
+    // goes: a member's import on the server keeps only numbers the server
+    // never gave, leaving room after them for the rows renumbered.
+    bool mayKeep(qint64 reference) const
+    {
+        if (m_kept == numbering::KeptNumbers::AnyFree)
+            return reference > 0;
+        return reference > m_lastGiven
+               && reference <= m_lastGiven + numbering::NeverGivenReach - qint64(m_rows.size());
+    }
+
     // A row keeps its number unless the target or an earlier row of the
-    // file has it; the others get numbers after every number kept.
+    // file has it, or the target may not take it (mayKeep); the others get
+    // numbers after every number kept.
     void giveNumbers()
     {
         QSet<qint64> kept;
@@ -265,7 +280,7 @@ private:
         for (PlannedRow &row : m_rows) {
             if (row.outcome != RowOutcome::Imported)
                 continue;
-            if (row.reference > 0 && !m_targetByNumber.contains(row.reference)
+            if (mayKeep(row.reference) && !m_targetByNumber.contains(row.reference)
                 && !kept.contains(row.reference)) {
                 kept.insert(row.reference);
                 row.other = row.reference;
@@ -286,6 +301,8 @@ private:
     QHash<qint64, RowDigest> m_targetByNumber;
     QHash<RowDigest, QList<qint64>> m_unclaimed; // the target's cases no row matched yet
     qint64 m_nextNumber = 1;
+    qint64 m_lastGiven = 0; // the target's last number given out
+    numbering::KeptNumbers m_kept = numbering::KeptNumbers::AnyFree;
     QStringList m_unstorable; // on a server: "fila 29 (referència 30), Edat = 7.5"
 };
 
@@ -378,7 +395,7 @@ ImportReport importCases(CaseSource &source, db::Database &target,
             report.written = false;
             return report; // the transaction rolls back
         }
-        target.keepAutoKeysAbove(QStringLiteral("Alumne"), planner.highestNumber());
+        numbering::moveNumberingPast(target, planner.highestNumber());
         transaction.commit();
         report.backup = backup;
         return report;

@@ -58,7 +58,7 @@ QString teamsAndReferencesSql()
 QString savedByAndWhenSql()
 {
     return QStringLiteral(
-        "SELECT \"DesatPer\", \"DataDesat\" FROM \"Alumne\" WHERE \"Referència\" = ?");
+        "SELECT \"DesatPer\", \"DataDesat\", \"Versio\" FROM \"Alumne\" WHERE \"Referència\" = ?");
 }
 
 QString insertCaseSql(int width)

@@ -25,7 +25,8 @@ QString storedBytesSql(const QString &column);
 QString caseCountSql();
 // The team and reference of every case.
 QString teamsAndReferencesSql();
-// Who saved a case last and when; the one value is its reference.
+// Who saved a case last, when, and its version (the server only); the
+// one value is its reference.
 QString savedByAndWhenSql();
 // Inserts a case's first `width` columns, one value each.
 QString insertCaseSql(int width);

@@ -5,6 +5,8 @@
 #include "base/files/DurableFile.h"
 #include "base/files/PrivateFiles.h"
 #include "casestore/AnswerRows.h"
+#include "casestore/CaseNumbering.h"
+#include "casestore/DeletedCases.h"
 #include "casestore/ImportMarks.h"
 
 #include <QDir>
@@ -117,6 +119,14 @@ QString changeLogFunction()
     // with who imported it and the server's time. After it, the change is
     // logged, with the columns whose values changed, and a save or a delete
     // drops the case's import mark.
+    //
+    // The case's number is the server's (casestore/CaseNumbering.h): a new
+    // case keeps the number the identity gave it in this session (currval),
+    // and any other number sent is replaced by the sequence's next free one;
+    // a save keeps the case's number. The owner keeps the numbers it sends.
+    // An import keeps the numbers numbering::keptNumbers() allows, and moves
+    // the sequence past them itself before it commits, so that one stopped
+    // leaves the numbering as it was.
     return QStringLiteral(R"(CREATE OR REPLACE FUNCTION "tavex_canvi"() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS '
 DECLARE
@@ -125,8 +135,43 @@ DECLARE
   changed text;
   importing boolean := TG_OP = ''INSERT''
     AND coalesce(current_setting(''tavex.importa'', true), '''') = ''1'';
+  owner boolean;
+  numbers regclass;
+  last_given bigint;
+  issued bigint;
 BEGIN
   IF TG_WHEN = ''BEFORE'' THEN
+    owner := pg_has_role(session_user,
+      (SELECT relowner FROM pg_class WHERE oid = TG_RELID), ''MEMBER'');
+    IF TG_OP = ''INSERT'' THEN
+      numbers := pg_get_serial_sequence(''public."Alumne"'', ''Referència'')::regclass;
+      last_given := coalesce(pg_sequence_last_value(numbers), 0);
+      IF NEW."Referència" IS NOT NULL AND owner AND NOT importing THEN
+        IF NEW."Referència" > last_given THEN
+          PERFORM setval(numbers, NEW."Referència");
+        END IF;
+      ELSIF NEW."Referència" IS NOT NULL AND importing
+            AND (public."tavex_importa_numeros"()
+                 OR (NEW."Referència" > last_given
+                     AND NEW."Referència" <= last_given + %1)) THEN
+        NULL;
+      ELSE
+        BEGIN
+          issued := currval(numbers);
+        EXCEPTION WHEN object_not_in_prerequisite_state THEN
+          issued := NULL;
+        END;
+        IF NEW."Referència" IS NULL OR NEW."Referència" IS DISTINCT FROM issued THEN
+          NEW."Referència" := nextval(numbers);
+        END IF;
+        -- Past the cases an unfinished import placed ahead of the sequence.
+        WHILE EXISTS (SELECT FROM public."Alumne" WHERE "Referència" = NEW."Referència") LOOP
+          NEW."Referència" := nextval(numbers);
+        END LOOP;
+      END IF;
+    ELSIF NOT owner THEN
+      NEW."Referència" := OLD."Referència";
+    END IF;
     IF importing THEN
       NEW."DesatPer" := NULL;
     ELSE
@@ -161,13 +206,13 @@ BEGIN
           CASE WHEN TG_OP = ''DELETE'' THEN OLD."Referència" ELSE NEW."Referència" END,
           TG_OP, changed);
   RETURN NULL;
-END')");
+END')")
+        .arg(numbering::NeverGivenReach);
 }
 
 QStringList changeLogStatements()
 {
-    const QString function = changeLogFunction();
-    return {
+    QStringList statements{
         QStringLiteral(R"(CREATE TABLE "Canvis" (
   "Id" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
   "Usuari" text NOT NULL,
@@ -177,13 +222,18 @@ QStringList changeLogStatements()
   "Columnes" text
 ))"),
         QStringLiteral(R"(CREATE INDEX "CanvisCas" ON "Canvis" ("Referència", "Moment"))"),
-        function,
+        changeLogFunction(),
         QStringLiteral(R"(REVOKE ALL ON FUNCTION "tavex_canvi"() FROM PUBLIC)"),
-        QStringLiteral(R"(CREATE TRIGGER "AlumneDesat" BEFORE INSERT OR UPDATE ON "Alumne" )"
-                       R"(FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())"),
-        QStringLiteral(R"(CREATE TRIGGER "AlumneCanvis" AFTER INSERT OR UPDATE OR DELETE ON )"
-                       R"("Alumne" FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())"),
+        // Who deleted a case and when, for members, who may not read the log.
+        deletedcases::serverFunction(),
     };
+    statements += numbering::serverFunctions();
+    statements << QStringLiteral(R"(CREATE TRIGGER "AlumneDesat" BEFORE INSERT OR UPDATE ON )"
+                                 R"("Alumne" FOR EACH ROW EXECUTE FUNCTION "tavex_canvi"())")
+               << QStringLiteral(R"(CREATE TRIGGER "AlumneCanvis" AFTER INSERT OR UPDATE OR )"
+                                 R"(DELETE ON "Alumne" FOR EACH ROW EXECUTE FUNCTION )"
+                                 R"("tavex_canvi"())");
+    return statements;
 }
 
 QStringList indexStatements(bool server)

@@ -59,8 +59,10 @@ QStringList createStatements(bool server = false);
 // The team server's change log: table Canvis (who, when, which case, what:
 // INSERT, UPDATE with the names of the columns whose values changed, or
 // DELETE) and the triggers on Alumne that write it, stamp Versio and
-// DesatPer on every save, and keep the import marks, so that no client can
-// skip any. In createStatements(true).
+// DesatPer on every save, keep the import marks and give new cases the
+// server's numbers (casestore/CaseNumbering.h), so that no client can skip
+// any; and the function that tells members who deleted a case
+// (casestore/DeletedCases.h). In createStatements(true).
 QStringList changeLogStatements();
 // The triggers' function alone, as CREATE OR REPLACE: what a team database
 // set up before the import marks gets from "tavex-servidor init".

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tavex {
 
@@ -22,14 +24,38 @@ class Recordset;
 // The version of a case as it was opened; none on the file.
 std::optional<qint64> openedVersion(const LoadedCase &opened);
 
+// What was refused: a save or a delete.
+enum class Refused { Save, Delete };
+
 // Why a save or delete was refused.
 struct StaleCase {
-    bool deleted = false;             // the case is no longer there
-    QString savedBy;                  // who saved it meanwhile (a server role)
-    std::optional<QDateTime> savedAt; // when
+    bool deleted = false; // the case is no longer there
+    // Who saved it meanwhile (a server role), or who deleted it; empty
+    // when not known (a deletion the server kept no record of).
+    QString by;
+    std::optional<QDateTime> at;   // when
+    std::optional<qint64> version; // the stored version now; none when deleted
     // What the user is told, in Catalan.
-    QString message() const;
+    QString message(Refused refused = Refused::Save) const;
 };
+
+// A column of a case and the value a save writes there.
+using WrittenColumns = std::vector<std::pair<int, QVariant>>;
+
+// After a save of the case read as `opened` whose outcome was not known
+// (the connection was lost, or the server did not answer, while it was
+// written): whether the case as stored now, `stale`, is that save: one
+// version on from `opened`, saved by this login, and holding `written`.
+// Then the save reached the server, and a new one would be refused.
+bool isOwnLostSave(db::Database &database, const LoadedCase &opened, const StaleCase &stale,
+                   const WrittenColumns &written);
+
+// After a save of a new case whose outcome was not known: the number of
+// the case it stored, if it did: a case this login saved with the save
+// moment `savedAt` (as stored in DataDesat) and `written` in its columns.
+// Empty on the file, where every outcome is known.
+std::optional<qint64> findOwnLostInsert(db::Database &database, const QString &savedAt,
+                                        const WrittenColumns &written);
 
 // Before update() of a new case begun with addNew() on `row`: notes who
 // saves it, when the database keeps that (on the server).

@@ -19,17 +19,25 @@ namespace tavex::reports {
 QString pseudonymSecretTable();
 
 // The secret of `casos`, or an empty array when none has been made yet.
-// Throws db::DbError when the database cannot be read.
+// Throws db::DbError when the database cannot be read, or holds a secret
+// that is not one this program makes (32 bytes).
 QByteArray readPseudonymSecret(db::Database &casos);
 
-// The secret of `casos`, made (32 random bytes, in one transaction) when it
-// has none yet. Throws db::DbError when it cannot be read or written.
+// The secret of `casos`, made (32 random bytes) when it has none yet: on
+// the file by the program, in one transaction; on a team's server by the
+// server (members may not write it). Throws db::DbError when it cannot be
+// read or written.
 QByteArray ensurePseudonymSecret(db::Database &casos);
 
 // The statements that make the secret's table on a team's server, where
 // it is made when the team's database is set up (members may not make
-// tables). It holds one row at most.
+// tables). It holds one row at most. With pseudonymSecretMaker().
 QStringList pseudonymSecretServerSchema();
+// The server's function that makes the secret once and gives it, CREATE OR
+// REPLACE, so that init brings it up to date; its name with its arguments,
+// for its rights.
+QString pseudonymSecretMaker();
+QString pseudonymSecretMakerName();
 
 // HMAC-SHA-256 of the team code and the reference under `secret`, as the
 // first 12 hexadecimal digits (48 bits): "3f09c2a1d47e".

@@ -3,9 +3,13 @@
 #include "base/database/Cursor.h"
 #include "base/database/Database.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseNumbering.h"
+#include "casestore/DeletedCases.h"
 #include "casestore/ImportMarks.h"
 #include "reports/Pseudonyms.h"
 #include "scoring/norms/NormsDatabase.h"
+
+#include <QMap>
 
 #include <cstring>
 #include <libpq-fe.h>
@@ -73,6 +77,73 @@ bool roleExists(db::Database &database, const QString &role)
            > 0;
 }
 
+// The server's functions that members call, each CREATE OR REPLACE: the
+// triggers' function, the numbering's, the deletion's and the pseudonym
+// secret's. init runs them on every database, so that one set up by an
+// earlier version runs this version's.
+QStringList serverFunctions()
+{
+    return QStringList{alumne::changeLogFunction(), deletedcases::serverFunction(),
+                       reports::pseudonymSecretMaker()}
+           + numbering::serverFunctions();
+}
+
+// What init may change on a database set up already, each with its state:
+// the functions' code and rights, the tables' and the sequence's rights,
+// the triggers. Two readings differ where init changed something.
+using Fingerprint = QMap<QString, QString>;
+
+Fingerprint fingerprint(db::Database &database)
+{
+    auto rows = database.openCursor(QStringLiteral(
+        "SELECT 'f' || p.proname, md5(p.prosrc || p.prosecdef::text || "
+        "coalesce(p.proconfig::text, '') || coalesce(p.proacl::text, '')) "
+        "FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'public'::regnamespace "
+        "UNION ALL SELECT c.relkind::text || c.relname, coalesce(c.relacl::text, '') "
+        "FROM pg_catalog.pg_class c WHERE c.relnamespace = 'public'::regnamespace "
+        "AND c.relkind IN ('r', 'S') "
+        "UNION ALL SELECT 't' || t.tgname, t.tgfoid::text || ' ' || t.tgtype::text "
+        "FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid "
+        "WHERE c.relnamespace = 'public'::regnamespace AND NOT t.tgisinternal"));
+    Fingerprint found;
+    while (rows->next())
+        found.insert(rows->value(0).toString(), rows->value(1).toString());
+    return found;
+}
+
+// What changed between two fingerprints, in Catalan: "la funció
+// tavex_canvi", "els drets sobre Pseudonims", "els drets sobre la
+// numeració dels casos".
+QStringList changesBetween(const Fingerprint &before, const Fingerprint &after)
+{
+    QStringList changed;
+    const auto describe = [](const QString &key) {
+        const QString name = key.mid(1);
+        switch (key.at(0).unicode()) {
+        case u'f': return QStringLiteral("la funció %1").arg(name);
+        case u't': return QStringLiteral("el disparador %1").arg(name);
+        case u'S': return QStringLiteral("els drets sobre la numeració dels casos");
+        default: return QStringLiteral("els drets sobre %1").arg(name);
+        }
+    };
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+        if (before.value(it.key(), QStringLiteral("\x01")) != it.value())
+            changed << describe(it.key());
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        if (!after.contains(it.key()))
+            changed << describe(it.key());
+    return changed;
+}
+
+// "a", "a i b", "a, b i c".
+QString listed(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" i ")
+           + items.last();
+}
+
 // A libpq string freed when it goes.
 struct PgText {
     char *text;
@@ -92,6 +163,10 @@ QStringList grantStatements()
     const QString normsTables =
         quotedNames(norms::normsTableNames() + QStringList{norms::illustrativeMarkTable()})
             .join(QStringLiteral(", "));
+    const QString memberFunctions =
+        (numbering::serverFunctionNames()
+         + QStringList{deletedcases::serverFunctionName(), reports::pseudonymSecretMakerName()})
+            .join(QStringLiteral(", "));
     return {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(MemberRole, CoordinatorRole),
         // The log is written by the trigger alone; a member sees who saved
@@ -103,16 +178,25 @@ QStringList grantStatements()
         QStringLiteral(R"(GRANT SELECT ON "Canvis" TO %1)").arg(CoordinatorRole),
         QStringLiteral("GRANT INSERT, UPDATE, DELETE, TRUNCATE ON %1 TO %2")
             .arg(normsTables, CoordinatorRole),
-        // The secret of pseudonymised exports: made once by the first
-        // member who exports so, never changed after.
-        QStringLiteral(R"(GRANT SELECT, INSERT ON "Pseudonims" TO %1)").arg(MemberRole),
+        // The secret of pseudonymised exports: made once by the server
+        // when the first member exports so, never changed after; members
+        // only read it.
+        QStringLiteral(R"(REVOKE ALL ON "Pseudonims" FROM PUBLIC, %1, %2)")
+            .arg(MemberRole, CoordinatorRole),
+        QStringLiteral(R"(GRANT SELECT ON "Pseudonims" TO %1)").arg(MemberRole),
         // Who imported a case, written by the triggers alone.
         QStringLiteral(R"(GRANT SELECT ON "Importats" TO %1)").arg(MemberRole),
-        // An import of cases reads the numbers given and keeps them above
-        // the numbers it inserts.
-        QStringLiteral("DO 'BEGIN EXECUTE format(''GRANT SELECT, UPDATE ON SEQUENCE %s TO %1'', "
-                       "pg_get_serial_sequence(''\"Alumne\"'', ''Referència'')); END'")
-            .arg(MemberRole),
+        // The numbering is the server's: no right on the sequence for
+        // anyone but its owner (a database set up before gave members some).
+        QStringLiteral("DO 'BEGIN EXECUTE format(''REVOKE ALL ON SEQUENCE %s FROM PUBLIC, %1, "
+                       "%2'', pg_get_serial_sequence(''\"Alumne\"'', ''Referència'')); END'")
+            .arg(MemberRole, CoordinatorRole),
+        // What members do through the server's functions instead: learn
+        // the last number and which numbers their import keeps, move the
+        // numbering past an import's cases, learn who deleted a case, have
+        // the pseudonym secret made once.
+        QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(memberFunctions),
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(memberFunctions, MemberRole),
     };
 }
 
@@ -152,14 +236,11 @@ Outcome initTeamDatabase(db::Database &database)
     for (const QString &role : {MemberRole, CoordinatorRole})
         if (!roleExists(database, role))
             missingRoles << role;
-    if (schemaThere && laterMissing.empty() && missingRoles.isEmpty())
-        return {true, false,
-                QStringLiteral("La base de dades ja està preparada per a l'equip. No s'ha "
-                               "canviat res.")};
 
     // Roles belong to the whole server: another team database may have made them.
     for (const QString &role : missingRoles)
         database.executeOnServer("CREATE ROLE " + role.toUtf8() + " NOLOGIN");
+    const Fingerprint before = schemaThere ? fingerprint(database) : Fingerprint();
     QStringList done;
     if (!schemaThere) {
         for (const QString &statement : schemaStatements())
@@ -177,14 +258,36 @@ Outcome initTeamDatabase(db::Database &database)
                                    : QStringLiteral("les taules %1"))
                     .arg(added.join(QStringLiteral(" i ")));
     }
+    // A database set up by an earlier version gets this version's functions,
+    // triggers included, and rights.
+    if (schemaThere)
+        for (const QString &statement : serverFunctions())
+            database.execute(statement);
     for (const QString &statement : grantStatements())
         database.execute(statement);
-    transaction.commit();
+    QStringList updated;
+    if (schemaThere) {
+        // What the tables added brought is told with them.
+        Fingerprint after = fingerprint(database);
+        for (const LaterTable &table : laterMissing)
+            for (auto it = after.begin(); it != after.end();)
+                it = it.key().mid(1) == table.name ? after.erase(it) : std::next(it);
+        updated = changesBetween(before, after);
+    }
     if (!missingRoles.isEmpty())
         done << QStringLiteral("els rols %1").arg(missingRoles.join(QStringLiteral(" i ")));
-    return {true, true,
-            QStringLiteral("S'han creat %1, amb els drets de cada rol.")
-                .arg(done.join(QStringLiteral(" i ")))};
+    if (done.isEmpty() && updated.isEmpty())
+        return {true, false,
+                QStringLiteral("La base de dades ja està preparada per a l'equip. No s'ha "
+                               "canviat res.")};
+    transaction.commit();
+    QStringList told;
+    if (!done.isEmpty())
+        told << QStringLiteral("S'han creat %1, amb els drets de cada rol.")
+                    .arg(done.join(QStringLiteral(" i ")));
+    if (!updated.isEmpty())
+        told << QStringLiteral("S'han posat al dia %1.").arg(listed(updated));
+    return {true, true, told.join(u' ')};
 }
 
 Outcome addTeamLogin(db::Database &database, const QString &user, const QString &password,

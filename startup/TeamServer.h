@@ -30,7 +30,10 @@ struct Outcome {
 };
 
 // Makes the schema and the two roles in one transaction on an empty
-// database. A database set up already is left as it is; one that holds any
+// database. A database set up already gets what this version adds: the
+// tables it lacks, the server's functions (the triggers') as this version
+// has them, and the roles' rights; the outcome names what changed, and
+// says nothing changed when it found it all in place. One that holds any
 // other table is refused, naming its tables. Throws db::DbError when the
 // server refuses (no right to make roles, connection lost).
 Outcome initTeamDatabase(db::Database &database);

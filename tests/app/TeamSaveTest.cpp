@@ -10,6 +10,7 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseVersion.h"
 #include "forms/panels/DGenerals.h"
+#include "support/CuttingProxy.h"
 #include "support/MemberProgram.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PgCluster.h"
@@ -29,7 +30,8 @@ class TeamSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TAVEX_PG_DATABASE(conninfo);
+        TAVEX_PG_DATABASE(info);
+        conninfo = info;
         admin = db::Database::connect(conninfo);
         setUpTeam(*admin, {"anna", "pere"});
         if (HasFatalFailure())
@@ -73,6 +75,7 @@ protected:
             .toString();
     }
 
+    QString conninfo;
     std::unique_ptr<db::Database> admin;
     qint64 referencia = 0;
     QDateTime annasClock{QDate(2026, 3, 5), QTime(10, 42)};
@@ -109,7 +112,9 @@ TEST_F(TeamSave, TheSecondSaveIsToldAndKeepsItsEntriesAndTheLogHoldsTheFirst)
     pressCommand(pere->window(), Principal::EsborraCas);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].icon, MessageBox::Warning);
-    EXPECT_TRUE(boxes.shown[1].text.startsWith("Aquest cas l'ha desat anna a les 10:42"));
+    EXPECT_TRUE(boxes.shown[1].text.startsWith("Aquest cas l'ha desat anna a les 10:42 mentre el "
+                                               "teníeu obert. No s'ha esborrat el cas"))
+        << boxes.shown[1].text.toStdString();
     EXPECT_TRUE(pere->editing());
     EXPECT_EQ(storedName(referencia), "Núria Anna");
     EXPECT_EQ(changesAfterTheFirst().size(), 1);
@@ -190,6 +195,145 @@ TEST_F(TeamSave, ASaveAfterTheServerDroppedTheConnectionGoesThroughOnceUnseen)
     EXPECT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), before);
     EXPECT_EQ(changesAfterTheFirst(),
               QStringList{QStringLiteral("anna UPDATE %1").arg(referencia)});
+}
+
+// What the program says of a case another member deleted: who, and when
+// (the server's clock, today here).
+QString deletedByAnnaToday()
+{
+    return QStringLiteral("Aquest cas l'ha esborrat anna el %1 a les ")
+        .arg(QDate::currentDate().toString("dd/MM/yyyy"));
+}
+
+TEST_F(TeamSave, ACaseDeletedMeanwhileSaysWhoAndWhenAndCanOnlyBeSavedAsANewCase)
+{
+    boxes.answerWith(MessageBox::Yes);
+    pressCommand(anna->window(), Principal::EsborraCas);
+    ASSERT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), 0);
+
+    // Pere's delete is refused, and says the case was not deleted by him.
+    boxes.shown.clear();
+    pressCommand(pere->window(), Principal::EsborraCas);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].icon, MessageBox::Warning);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(deletedByAnnaToday()))
+        << boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown[1].text.endsWith("El vostre esborrament no s'ha fet: el cas ja no hi "
+                                             "és."))
+        << boxes.shown[1].text.toStdString();
+
+    // His save is asked about: a new case, or the entries stay on screen.
+    boxes.answerWith(MessageBox::No);
+    boxes.shown.clear();
+    pere->saveAs("Núria Pere");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const MessageBox::Shown &asked = boxes.shown[0];
+    EXPECT_EQ(asked.icon, MessageBox::Question);
+    EXPECT_TRUE(asked.text.startsWith(deletedByAnnaToday())) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("Les vostres dades no s'han desat."));
+    EXPECT_TRUE(asked.text.contains("Un cas esborrat no es pot tornar a obrir. Voleu desar el que "
+                                    "heu introduït com a cas nou?"));
+    EXPECT_TRUE(asked.choices.isEmpty()) << "no choice to open the case again";
+    EXPECT_TRUE(pere->editing());
+    EXPECT_EQ(pere->name().text(), "Núria Pere");
+    EXPECT_EQ(admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), 0);
+
+    boxes.answerWith(MessageBox::Yes);
+    pressCommand(pere->window(), Principal::Desa);
+    EXPECT_FALSE(pere->editing());
+    const qint64 added = admin->scalar("SELECT max(\"Referència\") FROM \"Alumne\"").toLongLong();
+    EXPECT_GT(added, referencia);
+    EXPECT_EQ(storedName(added), "Núria Pere");
+}
+
+// A save whose answer is lost after the server stored it: the program
+// cannot know, and tells the user so; the next "Desa" finds the save
+// there, says so, and stores nothing twice.
+TEST_F(TeamSave, ASaveWhoseAnswerWasLostIsFoundStoredByTheNextSave)
+{
+    CuttingProxy proxy(conninfo);
+    MemberProgram annaCut(asTeamUser(proxy.conninfo(), "anna"), &annasClock);
+    annaCut.open(referencia);
+    ASSERT_TRUE(annaCut.editing());
+    proxy.loseNextWriteAnswer();
+    annaCut.saveAs("Núria Anna");
+    ASSERT_TRUE(proxy.lostOne());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("No s'ha pogut desar el cas. Les dades que heu "
+                                               "introduït continuen a la pantalla."));
+    EXPECT_TRUE(annaCut.editing());
+    EXPECT_EQ(annaCut.name().text(), "Núria Anna");
+    EXPECT_EQ(storedName(referencia), "Núria Anna") << "the server stored it";
+
+    boxes.shown.clear();
+    pressCommand(annaCut.window(), Principal::Desa);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, MessageBox::Information);
+    EXPECT_TRUE(
+        boxes.shown[0].text.startsWith("El desament anterior sí que va arribar al servidor"))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(annaCut.editing());
+    EXPECT_EQ(changesAfterTheFirst(),
+              QStringList{QStringLiteral("anna UPDATE %1").arg(referencia)});
+
+    // Pere's stale save is still refused as Anna's.
+    boxes.shown.clear();
+    pere->saveAs("Núria Pere");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("Aquest cas l'ha desat anna"));
+}
+
+TEST_F(TeamSave, ANewCaseWhoseAnswerWasLostIsLookedForBeforeItIsInsertedAgain)
+{
+    CuttingProxy proxy(conninfo);
+    MemberProgram annaCut(asTeamUser(proxy.conninfo(), "anna"), &annasClock);
+    const auto cases = [&] {
+        return admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong();
+    };
+    const qint64 before = cases();
+    const struct {
+        const char *name;
+        bool answerLost;   // else the connection was gone before the insert
+        QString changedTo; // typed over the name before the next "Desa"
+    } runs[] = {
+        {"stored, the same entries", true, {}},
+        {"stored, then changed", true, "Marta Pi"},
+        {"never stored", false, {}},
+    };
+    qint64 expected = before;
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        annasClock = annasClock.addSecs(60); // each save at a moment of its own
+        boxes.shown.clear();
+        pressCommand(annaCut.window(), Principal::IntrodueixCasNou);
+        annaCut.name().setText("Marta");
+        if (run.answerLost)
+            proxy.loseNextWriteAnswer();
+        else
+            admin->scalar("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename "
+                          "= 'anna' AND datname = current_database() AND pid <> "
+                          "pg_backend_pid()");
+        pressCommand(annaCut.window(), Principal::Desa);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith("No s'ha pogut desar el cas."));
+        EXPECT_TRUE(annaCut.editing());
+        if (run.answerLost)
+            ++expected;
+        EXPECT_EQ(cases(), expected);
+
+        if (!run.changedTo.isEmpty())
+            annaCut.name().setText(run.changedTo);
+        boxes.shown.clear();
+        pressCommand(annaCut.window(), Principal::Desa);
+        EXPECT_FALSE(annaCut.editing());
+        if (!run.answerLost)
+            ++expected;
+        EXPECT_EQ(cases(), expected) << "never inserted twice";
+        EXPECT_EQ(boxes.shown.size(), run.answerLost ? 1u : 0u);
+        const qint64 last =
+            admin->scalar("SELECT max(\"Referència\") FROM \"Alumne\"").toLongLong();
+        EXPECT_EQ(storedName(last), run.changedTo.isEmpty() ? "Marta" : run.changedTo);
+    }
 }
 
 } // namespace

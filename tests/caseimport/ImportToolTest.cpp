@@ -315,19 +315,21 @@ qint64 changeLogRows(db::Database &admin)
 
 } // namespace
 
+// A coordinator's import keeps every free number, as the file's does.
 TEST_F(ImportTool, IntoTheTeamServerAsIntoTheFileWithoutABackup)
 {
     TAVEX_PG_DATABASE(conninfo);
     auto admin = db::Database::connect(conninfo);
     setUpTeam(*admin, {"anna"});
+    setUpTeam(*admin, {"cap_importa"}, team::CoordinatorRole);
     // The team holds what the data folder's file holds, numbers given included.
     DataFolder::insert(*admin, resident);
     admin->keepAutoKeysAbove("Alumne", 42);
     const qint64 logBefore = changeLogRows(*admin);
-    const QString anna = asTeamUser(conninfo, "anna");
+    const QString coordinator = asTeamUser(conninfo, "cap_importa");
 
     const ProgramRun trialOnFile = run({"--prova", member});
-    const ProgramRun trial = runOnServer(anna, {"--prova", member});
+    const ProgramRun trial = runOnServer(coordinator, {"--prova", member});
     ASSERT_EQ(trial.exitCode, 0) << trial.err.toStdString();
     EXPECT_EQ(trial.out, trialOnFile.out);
     EXPECT_EQ(rowsText(*admin).size(), 1u);
@@ -342,7 +344,7 @@ TEST_F(ImportTool, IntoTheTeamServerAsIntoTheFileWithoutABackup)
         auto held =
             db::Database::open(folder.paths.caseDatabase(), {.exclusive = true, .key = TargetKey});
         held->tableNames();
-        onServer = runOnServer(anna, {member});
+        onServer = runOnServer(coordinator, {member});
     }
     ASSERT_EQ(onServer.exitCode, 0) << onServer.err.toStdString();
     EXPECT_EQ(reportSaid(onServer.out), reportSaid(onFile.out));
@@ -367,24 +369,52 @@ TEST_F(ImportTool, IntoTheTeamServerAsIntoTheFileWithoutABackup)
     EXPECT_EQ(bytes(reports()[0]), bytes(reports()[1]));
     EXPECT_EQ(modeOf(exports.filePath(reports()[1])), PrivateFileBits);
 
-    // The server logged each case added, as anna's.
+    // The server logged each case added, as the coordinator's.
     EXPECT_EQ(admin
-                  ->scalar(R"(SELECT count(*) FROM "Canvis" WHERE "Usuari" = 'anna' )"
+                  ->scalar(R"(SELECT count(*) FROM "Canvis" WHERE "Usuari" = 'cap_importa' )"
                            R"(AND "Canvi" = 'INSERT')")
                   .toLongLong(),
               4);
     EXPECT_EQ(changeLogRows(*admin), logBefore + 4);
     // A case a member saves next gets a number after those the import gave.
-    auto annas = db::Database::connect(anna);
+    auto annas = db::Database::connect(asTeamUser(conninfo, "anna"));
     annas->execute(R"(INSERT INTO "Alumne" ("Inicials") VALUES ('Nou'))");
     EXPECT_EQ(
         annas->scalar(R"(SELECT "Referència" FROM "Alumne" WHERE "Inicials" = 'Nou')").toLongLong(),
         46);
 
-    const ProgramRun again = runOnServer(anna, {member});
+    const ProgramRun again = runOnServer(coordinator, {member});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains("Casos importats: 0")) << again.out.toStdString();
     EXPECT_TRUE(again.out.contains("Casos que ja hi eren: 4")) << again.out.toStdString();
+}
+
+// A member's import keeps only numbers the server never gave: a number
+// below its last may be a deleted case's, which no other case gets.
+TEST_F(ImportTool, AMembersImportKeepsOnlyNumbersTheServerNeverGave)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna"});
+    DataFolder::insert(*admin, resident);
+    admin->keepAutoKeysAbove("Alumne", 42);
+    const QString anna = asTeamUser(conninfo, "anna");
+
+    const ProgramRun import = runOnServer(anna, {member});
+    ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
+    for (const char *line :
+         {"Fila 1 (referència 1, «U»): referència 1 → 45",
+          "Fila 2 (referència 42, «Quaranta-dos»): referència 42 → 46", "Casos importats: 4"})
+        EXPECT_TRUE(import.out.contains(QString::fromUtf8(line))) << import.out.toStdString();
+    QList<qint64> numbers;
+    for (const QStringList &row : rowsText(*admin))
+        numbers << row[0].toLongLong();
+    EXPECT_EQ(numbers, (QList<qint64>{42, 43, 44, 45, 46}));
+    auto annas = db::Database::connect(anna);
+    annas->execute(R"(INSERT INTO "Alumne" ("Inicials") VALUES ('Nou'))");
+    EXPECT_EQ(
+        annas->scalar(R"(SELECT "Referència" FROM "Alumne" WHERE "Inicials" = 'Nou')").toLongLong(),
+        47);
 }
 
 TEST_F(ImportTool, AKillLeavesTheTeamServerAsItWas)

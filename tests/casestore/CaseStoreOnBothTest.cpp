@@ -5,6 +5,7 @@
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
 #include "casestore/CaseVersion.h"
+#include "casestore/SaveDate.h"
 #include "support/BothBackEnds.h"
 #include "support/SampleCase.h"
 
@@ -201,6 +202,18 @@ protected:
         return storeOpenedCase(member, opened, asOpened);
     }
 
+    // A member's opening of the case: its row and the case as read then.
+    struct Opening {
+        std::unique_ptr<db::Recordset> row;
+        LoadedCase read;
+    };
+    Opening openingOf(db::Database &member)
+    {
+        Opening opening{open(member), {}};
+        opening.read = readCase(*opening.row);
+        return opening;
+    }
+
     std::unique_ptr<db::Database> pere;
     std::unique_ptr<db::Database> anna;
     qint64 referencia = 0;
@@ -217,7 +230,7 @@ TEST_F(TwoMembers, TheLaterSaveIsRefusedAndSaysWhoSavedMeanwhile)
     const auto refused = save(*pere, *peres, pereOpened, "Núria Pere", QTime(10, 45));
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->deleted);
-    EXPECT_EQ(refused->savedBy, "anna");
+    EXPECT_EQ(refused->by, "anna");
     EXPECT_EQ(refused->message(), "Aquest cas l'ha desat anna a les 10:42 mentre el teníeu obert. "
                                   "Les vostres dades no s'han desat.");
     // What is stored is the first save, whole.
@@ -249,6 +262,86 @@ TEST_F(TwoMembers, ASaveOfACaseDeletedMeanwhileIsRefused)
     EXPECT_TRUE(refused->deleted);
     EXPECT_TRUE(refused->message().contains("esborrat")) << refused->message().toStdString();
     EXPECT_EQ(pere->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong(), 0);
+}
+
+TEST_F(TwoMembers, ARefusedSaveOrDeleteSaysWhoCameInBetweenAndWhatWasNotDone)
+{
+    Opening peres = openingOf(*pere), annas = openingOf(*anna);
+    ASSERT_FALSE(save(*anna, *annas.row, annas.read, "Núria Anna", QTime(10, 42)));
+    const auto afterASave = deleteOpenedCase(*pere, *open(*pere), peres.read);
+    ASSERT_TRUE(afterASave);
+    EXPECT_EQ(afterASave->message(Refused::Delete),
+              "Aquest cas l'ha desat anna a les 10:42 mentre el teníeu obert. No s'ha esborrat el "
+              "cas: torneu-lo a obrir per veure'n els canvis abans de decidir si l'esborreu.");
+
+    annas = openingOf(*anna);
+    ASSERT_FALSE(deleteOpenedCase(*anna, *annas.row, annas.read));
+    const QString deletedToday = QStringLiteral("Aquest cas l'ha esborrat anna el %1 a les ")
+                                     .arg(QDate::currentDate().toString("dd/MM/yyyy"));
+    const auto afterADelete = save(*pere, *peres.row, peres.read, "Núria Pere", QTime(11, 0));
+    ASSERT_TRUE(afterADelete);
+    EXPECT_TRUE(afterADelete->deleted);
+    EXPECT_EQ(afterADelete->by, "anna");
+    ASSERT_TRUE(afterADelete->at);
+    EXPECT_LE(std::abs(afterADelete->at->secsTo(QDateTime::currentDateTime())), 60);
+    const struct {
+        Refused refused;
+        QString ending;
+    } endings[] = {
+        {Refused::Save, " mentre el teníeu obert. Les vostres dades no s'han desat."},
+        {Refused::Delete,
+         " mentre el teníeu obert. El vostre esborrament no s'ha fet: el cas ja no hi és."},
+    };
+    for (const auto &e : endings) {
+        const QString said = afterADelete->message(e.refused);
+        EXPECT_EQ(said, deletedToday + afterADelete->at->toString("HH:mm") + e.ending);
+    }
+    // Without the server's record, still told, without who or when.
+    EXPECT_EQ(StaleCase{.deleted = true}.message(),
+              "Aquest cas l'ha esborrat un altre membre de l'equip mentre el teníeu obert. Les "
+              "vostres dades no s'han desat.");
+}
+
+// A save whose answer was lost: the next save of the same opening is
+// refused by the version, and the case as stored tells whether it was
+// that save.
+TEST_F(TwoMembers, ALostSaveIsToldApartFromAnotherMembersByVersionSaverAndValues)
+{
+    const Opening annas = openingOf(*anna), peres = openingOf(*pere);
+    const LoadedCase &annaOpened = annas.read;
+    ASSERT_FALSE(save(*anna, *annas.row, annaOpened, "Núria Anna", QTime(10, 42)));
+
+    const auto again = save(*anna, *open(*anna), annaOpened, "Núria Anna", QTime(10, 43));
+    ASSERT_TRUE(again);
+    const WrittenColumns written{{alumne::Inicials, "Núria Anna"}, {alumne::AnyNaix, 2012}};
+    EXPECT_TRUE(isOwnLostSave(*anna, annaOpened, *again, written));
+    const WrittenColumns other{{alumne::Inicials, "Núria Pere"}};
+    EXPECT_FALSE(isOwnLostSave(*anna, annaOpened, *again, other)) << "other values";
+    EXPECT_FALSE(isOwnLostSave(*pere, peres.read, *again, written)) << "saved by someone else";
+
+    // One save more in between: no longer the one lost.
+    const Opening peresAgain = openingOf(*pere);
+    ASSERT_FALSE(save(*pere, *peresAgain.row, peresAgain.read, "Núria Anna", QTime(10, 50)));
+    const auto later = save(*anna, *open(*anna), annaOpened, "Núria Anna", QTime(10, 51));
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(isOwnLostSave(*anna, annaOpened, *later, written));
+}
+
+TEST_F(TwoMembers, ALostNewCaseIsFoundByItsSaverItsMomentAndItsValues)
+{
+    auto list = anna->openRecordset("Alumne");
+    list->addNew();
+    const QDateTime at(QDate(2026, 3, 6), QTime(9, 30, 15));
+    writeCase(*list, aCase("Pau", "T12", "2013"), 2026, at);
+    list->update();
+    const qint64 added = list->lastModified();
+    const QString moment = storedSaveMoment(at);
+    const WrittenColumns written{{alumne::Inicials, "Pau"}, {alumne::AnyNaix, 2013}};
+
+    EXPECT_EQ(findOwnLostInsert(*anna, moment, written), added);
+    EXPECT_FALSE(findOwnLostInsert(*pere, moment, written)) << "another login";
+    EXPECT_FALSE(findOwnLostInsert(*anna, storedSaveMoment(at.addSecs(1)), written));
+    EXPECT_FALSE(findOwnLostInsert(*anna, moment, {{alumne::Inicials, "Pau Roig"}}));
 }
 
 } // namespace

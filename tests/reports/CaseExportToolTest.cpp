@@ -271,17 +271,17 @@ TEST(PseudonymSecret, TwoMembersMakingItAtOnceEndWithOne)
     auto anna = db::Database::connect(asTeamUser(conninfo, "anna"));
     auto pere = db::Database::connect(asTeamUser(conninfo, "pere"));
 
-    const QByteArray annas(32, 'a');
-    QByteArray peres;
+    QByteArray annas, peres;
     {
         db::Database::Transaction making(*anna);
-        anna->execute(R"(INSERT INTO "Pseudonims" ("Clau") VALUES (?))", {annas});
+        annas = reports::ensurePseudonymSecret(*anna);
         std::thread second([&] { peres = reports::ensurePseudonymSecret(*pere); });
         // Pere's insert waits on Anna's row until she commits.
         QThread::msleep(300);
         making.commit();
         second.join();
     }
+    EXPECT_EQ(annas.size(), 32);
     EXPECT_EQ(peres, annas);
     EXPECT_EQ(reports::readPseudonymSecret(*anna), annas);
     EXPECT_EQ(admin->scalar(R"(SELECT count(*) FROM "Pseudonims")").toLongLong(), 1);
@@ -289,6 +289,40 @@ TEST(PseudonymSecret, TwoMembersMakingItAtOnceEndWithOne)
     EXPECT_THROW(pere->execute(R"(DELETE FROM "Pseudonims")"), db::DbError);
     EXPECT_THROW(pere->execute(R"(UPDATE "Pseudonims" SET "Clau" = ?)", {QByteArray(32, 'p')}),
                  db::DbError);
+}
+
+// A secret that is not one the program makes (planted by someone who
+// could write it) gives no pseudonyms: the export is refused and says why.
+TEST_F(CaseExportTool, ASecretOfTheWrongKindIsRefusedOnBothBackEnds)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto admin = db::Database::connect(conninfo);
+    setUpTeam(*admin, {"anna"});
+    copyToTeam(*admin);
+    const QString planted[] = {
+        R"(INSERT INTO "Pseudonims" ("Clau") VALUES ('\x01'))",
+        R"(INSERT INTO "Pseudonims" ("Clau") VALUES (decode(repeat('ab', 33), 'hex')))",
+    };
+    for (const QString &secret : planted) {
+        SCOPED_TRACE(secret.toStdString());
+        admin->execute(R"(DELETE FROM "Pseudonims")");
+        admin->execute(secret);
+        const QString target = cases.temp.path("refusat.csv");
+        const ProgramRun onServer =
+            runOnServer(asTeamUser(conninfo, "anna"), {"--pseudonims", "--csv", target});
+        EXPECT_EQ(onServer.exitCode, 1);
+        EXPECT_TRUE(onServer.err.contains("La clau dels pseudònims d'aquesta base de dades no és "
+                                          "de la mena que fa el programa"))
+            << onServer.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    // The file's, a text where the bytes should be.
+    (*cases).execute(R"(CREATE TABLE "Pseudonims" ("Clau" BLOB NOT NULL))");
+    (*cases).execute(R"(INSERT INTO "Pseudonims" ("Clau") VALUES (?))", {QString(32, u'a')});
+    const ProgramRun onFile = run({"--pseudonims", "--csv", cases.temp.path("fitxer.csv")});
+    EXPECT_EQ(onFile.exitCode, 1);
+    EXPECT_TRUE(onFile.err.contains("La clau dels pseudònims")) << onFile.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cases.temp.path("fitxer.csv")));
 }
 
 TEST_F(CaseExportTool, TheHelpTheManPageAndTheDocsSayItFollowsTheServerSetting)

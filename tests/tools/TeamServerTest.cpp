@@ -5,6 +5,8 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 #include "casestore/AlumneTable.h"
+#include "casestore/CaseNumbering.h"
+#include "reports/Pseudonyms.h"
 #include "support/BuiltProgram.h"
 #include "support/PgCluster.h"
 #include "support/TeamDatabase.h"
@@ -255,6 +257,146 @@ TEST_F(TeamDatabase, AUserNameTravelsAsOneNameWhateverItHolds)
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.text, c.said);
     }
+}
+
+TEST_F(TeamDatabase, NoMemberTouchesTheNumberingOfCasesNorThePseudonymSecret)
+{
+    auto jordi = login("jordi_numbers", team::MemberRole);
+    auto laia = login("laia_numbers", team::CoordinatorRole);
+    const auto newCase = [](db::Database &by, const QVariant &number) {
+        return by
+            .scalar(R"(INSERT INTO "Alumne" ("Referència", "EAP", "Inicials") )"
+                    R"(VALUES (?, 'T01', ?) RETURNING "Referència")",
+                    {number, "Cas " + number.toString()})
+            .toLongLong();
+    };
+    const qint64 first = newCase(*owner, QVariant());
+    const qint64 deleted = newCase(*owner, QVariant());
+    owner->execute(R"(DELETE FROM "Alumne" WHERE "Referència" = ?)", {deleted});
+
+    const char *sequence = R"(pg_get_serial_sequence('"Alumne"', 'Referència'))";
+    const QString refused[] = {
+        QStringLiteral("SELECT setval(%1, 10)").arg(sequence),
+        QStringLiteral("SELECT setval(%1, 1, false)").arg(sequence),
+        QStringLiteral("SELECT nextval(%1)").arg(sequence),
+        QStringLiteral("SELECT pg_sequence_last_value(%1::regclass)").arg(sequence),
+        R"(ALTER SEQUENCE "Alumne_Referència_seq" RESTART WITH 1)",
+        R"(ALTER TABLE "Alumne" ALTER COLUMN "Referència" RESTART WITH 1)",
+        R"(INSERT INTO "Pseudonims" ("Clau") VALUES ('\x01'))",
+        R"(UPDATE "Pseudonims" SET "Clau" = '\x01')",
+        R"(DELETE FROM "Pseudonims")",
+        R"(TRUNCATE "Pseudonims")",
+    };
+    for (const QString &sql : refused) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_TRUE(refusalOf(*jordi, sql).has_value());
+        EXPECT_TRUE(refusalOf(*laia, sql).has_value());
+    }
+
+    // A number sent with a new case, or a case's number changed by a save,
+    // has no effect: a deleted number is never given again. A member's
+    // import keeps only a number the server never gave, not too far on; a
+    // coordinator's import any free number. Neither moves the sequence
+    // until the import asks, before it commits.
+    qint64 last = deleted;
+    const qint64 never = deleted + 100, tooFar = 2 * numbering::NeverGivenReach;
+    const struct {
+        db::Database *by;
+        bool importing;
+        qint64 sent;
+        bool kept;
+    } sends[] = {
+        {jordi.get(), false, deleted, false}, {jordi.get(), false, first, false},
+        {jordi.get(), false, never, false},   {laia.get(), false, deleted, false},
+        {jordi.get(), true, deleted, false},  {jordi.get(), true, first, false},
+        {jordi.get(), true, tooFar, false},   {jordi.get(), true, never, true},
+        {jordi.get(), true, never + 1, true}, {jordi.get(), false, never + 2, false},
+        {laia.get(), true, deleted, true},
+    };
+    for (const auto &send : sends) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(send.by == jordi.get() ? "member" : "coordinator")
+                         .arg(send.importing ? "importing" : "saving")
+                         .arg(send.sent)
+                         .toStdString());
+        send.by->execute("SELECT set_config('tavex.importa', ?, false)",
+                         {send.importing ? "1" : ""});
+        EXPECT_EQ(newCase(*send.by, send.sent), send.kept ? send.sent : ++last);
+    }
+    jordi->execute("SELECT set_config('tavex.importa', '', false)");
+    laia->execute("SELECT set_config('tavex.importa', '', false)");
+    for (db::Database *member : {jordi.get(), laia.get()}) {
+        member->execute(R"(UPDATE "Alumne" SET "Referència" = ? WHERE "Referència" = ?)",
+                        {never + 50, first});
+        EXPECT_EQ(owner->scalar(R"(SELECT count(*) FROM "Alumne" WHERE "Referència" = ?)", {first}),
+                  1);
+    }
+    // New cases save as the program saves them, numbered on, past the
+    // numbers an import placed ahead of the sequence.
+    owner->execute(R"(SELECT setval(pg_get_serial_sequence('"Alumne"', 'Referència'), ?))",
+                   {never - 1});
+    last = never + 1;
+    for (db::Database *member : {jordi.get(), laia.get()}) {
+        auto list = member->openRecordset("Alumne");
+        list->addNew();
+        list->setField(alumne::Inicials, "Desat");
+        list->update();
+        EXPECT_EQ(list->lastModified(), ++last);
+    }
+    // An import moves the numbering on after its cases before it commits.
+    jordi->execute("SELECT set_config('tavex.importa', '1', false)");
+    EXPECT_EQ(newCase(*jordi, never + 10), never + 10);
+    jordi->execute("SELECT set_config('tavex.importa', '', false)");
+    jordi->execute(R"(SELECT "tavex_numera_despres"())");
+    EXPECT_EQ(newCase(*jordi, QVariant()), never + 11);
+
+    // The secret is the server's: made once, of the right kind, the same for all.
+    const QByteArray secret = reports::ensurePseudonymSecret(*jordi);
+    EXPECT_EQ(secret.size(), 32);
+    EXPECT_EQ(reports::ensurePseudonymSecret(*laia), secret);
+    EXPECT_EQ(reports::readPseudonymSecret(*jordi), secret);
+}
+
+TEST(TeamInit, BringsTheRightsAndFunctionsOfAnEarlierSetUpUpToDateAndSaysSo)
+{
+    TAVEX_PG_DATABASE(conninfo);
+    auto owner = db::Database::connect(conninfo);
+    setUpTeam(*owner, {});
+    // What an earlier version left: members' rights on the numbering and the
+    // secret, a trigger function without the numbering, no deletion function.
+    const QString earlier[] = {
+        R"(DO 'BEGIN EXECUTE format(''GRANT SELECT, UPDATE ON SEQUENCE %s TO tavex_membre'', )"
+        R"(pg_get_serial_sequence(''"Alumne"'', ''Referència'')); END')",
+        R"(GRANT INSERT ON "Pseudonims" TO tavex_membre)",
+        R"(DROP FUNCTION "tavex_esborrat"(bigint))",
+        R"(CREATE OR REPLACE FUNCTION "tavex_canvi"() RETURNS trigger LANGUAGE plpgsql )"
+        R"(SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS 'BEGIN RETURN NEW; END')",
+    };
+    for (const QString &statement : earlier)
+        owner->execute(statement);
+
+    const team::Outcome upgraded = team::initTeamDatabase(*owner);
+    ASSERT_TRUE(upgraded.ok) << upgraded.text.toStdString();
+    EXPECT_TRUE(upgraded.changed);
+    EXPECT_EQ(upgraded.text.toStdString(),
+              "S'han posat al dia els drets sobre la numeració dels casos, la funció "
+              "tavex_canvi, la funció tavex_esborrat i els drets sobre Pseudonims.");
+    EXPECT_EQ(owner
+                  ->scalar(R"(SELECT has_sequence_privilege('tavex_membre', )"
+                           R"(pg_get_serial_sequence('"Alumne"', 'Referència'), 'SELECT, UPDATE, )"
+                           R"(USAGE')::int)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        owner
+            ->scalar(R"(SELECT has_table_privilege('tavex_membre', '"Pseudonims"', 'INSERT')::int)")
+            .toInt(),
+        0);
+
+    const team::Outcome again = team::initTeamDatabase(*owner);
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(again.text.toStdString(),
+              "La base de dades ja està preparada per a l'equip. No s'ha canviat res.");
 }
 
 // tavex-servidor as IT runs it: the connection from TAVEX_SERVIDOR, the new
