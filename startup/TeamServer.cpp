@@ -293,7 +293,6 @@ Outcome initTeamDatabase(db::Database &database)
 Outcome addTeamLogin(db::Database &database, const QString &user, const QString &password,
                      const QString &teamRole)
 {
-    PGconn *conn = database.serverHandle();
     const QByteArray name = user.toUtf8();
     if (user.trimmed().isEmpty() || name.contains('\0'))
         return {false, false, QStringLiteral("Cal un nom d'usuari. No s'ha canviat res.")};
@@ -316,10 +315,18 @@ Outcome addTeamLogin(db::Database &database, const QString &user, const QString 
                 QStringLiteral("L'usuari «%1» ja existeix al servidor. No s'ha canviat res.")
                     .arg(user)};
 
-    QByteArray secret = password.toUtf8();
-    // The server's own method (password_encryption), worked out here: the
+    // The server's own method, asked as a statement (within its time limit;
+    // libpq would ask it without one), then the hash worked out here: the
     // password itself never travels nor reaches a log.
-    const PgText hash{PQencryptPasswordConn(conn, secret.constData(), name.constData(), nullptr)};
+    const QByteArray method =
+        database.scalar(QStringLiteral("SELECT current_setting('password_encryption')"))
+            .toString()
+            .toUtf8();
+    // Taken after the last statement: a statement may have opened a new connection.
+    PGconn *conn = database.serverHandle();
+    QByteArray secret = password.toUtf8();
+    const PgText hash{
+        PQencryptPasswordConn(conn, secret.constData(), name.constData(), method.constData())};
     secret.fill('\0');
     if (!hash.text)
         throw db::DbError(db::ErrorKind::Other, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
