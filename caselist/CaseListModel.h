@@ -1,5 +1,6 @@
 #pragma once
 
+#include "caselist/ListOrder.h"
 #include "caselist/ListRow.h"
 #include "casestore/ImportMarks.h"
 
@@ -45,10 +46,9 @@ public:
     // reading fails the rows stay as they were and the engine's error goes
     // to the caller.
     void fill(db::Recordset &list, const ImportMarks &imported = {});
-    // The same for a list in order "Alfa", with the names within each team
-    // and birth year put in reading order (orderNamesWithinGroups) before
-    // the view sees them.
-    void fillInNameOrder(db::Recordset &list, const ImportMarks &imported = {});
+    // The same for a list in `order`, with its names put in reading order
+    // (orderNames) before the view sees them.
+    void fill(db::Recordset &list, const ImportMarks &imported, const ListOrder &order);
     void clear();
 
     int rows() const { return int(m_rows.size()); }
