@@ -1,6 +1,5 @@
 #pragma once
 
-#include "caselist/ListOrder.h"
 #include "caselist/ListRow.h"
 #include "casestore/ImportMarks.h"
 
@@ -14,6 +13,8 @@ class Recordset;
 }
 
 namespace tavex::caselist {
+
+struct ListOrder;
 
 // The rows of the case list as plain texts, one per column, behind the list
 // view. Filled in one go from the list's recordset; never edited in place.
