@@ -5,6 +5,7 @@
 #include "base/database/Recordset.h"
 #include "base/datafolder/Session.h"
 #include "base/gui/widgets/CommandButton.h"
+#include "caselist/CaseListModel.h"
 #include "caselist/panels/Llistats.h"
 #include "forms/panels/DGenerals.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -52,6 +54,20 @@ CaseListTimes timeCaseList(Session &state, int runs)
         medianMs(runs, backToStart, [&] { window.command(Principal::VeuLlista)->click(); });
     Llistats &llistats = *static_cast<Llistats *>(window.panel("Llistats"));
     times.order = medianMs(runs, nothing, [&] { llistats.headerClicked(0); });
+    const int columns = llistats.cases().model().columnCount();
+    for (int c = 0; c < columns; ++c) {
+        // From another order, so that the first click orders upwards; then
+        // each click turns the order round.
+        llistats.headerClicked(c == 0 ? 1 : 0);
+        std::vector<double> up, down;
+        for (int r = 0; r < 2 * runs; ++r)
+            (r % 2 == 0 ? up : down).push_back(medianMs(1, nothing, [&] {
+                llistats.headerClicked(c);
+            }));
+        std::sort(up.begin(), up.end());
+        std::sort(down.begin(), down.end());
+        times.columns.push_back({up[up.size() / 2], down[down.size() / 2]});
+    }
 
     DGenerals &general = window.dGenerals();
     const auto searchReady = [&] {
@@ -65,6 +81,19 @@ CaseListTimes timeCaseList(Session &state, int runs)
     times.next = medianMs(runs, nothing, [&] { general.Command1()->click(); });
     window.command(Principal::Cancella)->click();
     return times;
+}
+
+std::string columnOrdersText(const CaseListTimes &times)
+{
+    std::string text;
+    for (std::size_t c = 0; c < times.columns.size(); ++c) {
+        char figures[64];
+        std::snprintf(figures, sizeof figures, " %.1f / %.1f", times.columns[c].up,
+                      times.columns[c].down);
+        text +=
+            (c ? " | " : "") + caselist::CaseListModel::headerText(int(c)).toStdString() + figures;
+    }
+    return text;
 }
 
 } // namespace tavex::bench

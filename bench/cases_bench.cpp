@@ -1,5 +1,6 @@
 // Case list and search with many stored cases: how long the list takes to
-// appear ("Veu la llista"), to change order (a header click), and how long a
+// appear ("Veu la llista"), to change order (a header click, and a click on
+// each column's header upwards and downwards), and how long a
 // name-fragment search takes to show its first match, at 1,000 and at
 // 100,000 cases, so that the growth shows. Each step is timed several times
 // on the real panels over an encrypted case database of realistic cases;
@@ -41,6 +42,8 @@ void benchmark(int count, int runs)
     std::printf("%7d cases (made in %.1f s): list shown %8.1f ms | order switched %8.1f ms | "
                 "name search \"pere\" (%d found) %7.1f ms | next match %5.2f ms\n",
                 count, generated, t.list, t.order, t.found, t.search, t.next);
+    std::printf("        orders by column, up / down (ms): %s\n",
+                bench::columnOrdersText(t).c_str());
     std::fflush(stdout);
     state.LlistaCasos.reset();
     database->close();

@@ -102,6 +102,8 @@ void print(const char *where, const Measured &m)
                 "%6.2f ms (the store %5.2f ms)\n",
                 where, m.made, m.list.list, m.list.order, m.list.found, m.list.search, m.list.next,
                 m.save.whole, m.save.store);
+    std::printf("          orders by column, up / down (ms): %s\n",
+                bench::columnOrdersText(m.list).c_str());
 }
 
 bool benchmark(int count, int runs)

@@ -15,38 +15,31 @@ void CaseList::runQuery(const QString &sql, const QVariantList &params,
     target = m_state.BDCasos->openQuery(sql, params);
 }
 
-void CaseList::runOrderQuery(const QString &ordre)
-{
-    runQuery(orderSql(ordre), {}, m_state.LlistaCasos);
-}
-
 CaseList::Rebuilt CaseList::rebuild()
 {
     m_model.clear();
     if (!m_state.BDCasos)
         return Rebuilt::NoDatabase;
-    runOrderQuery(ordreAlfa());
+    runQuery(orderSql(ordreAlfa()), {}, m_state.LlistaCasos);
     if (m_state.LlistaCasos->recordCount() <= 0)
         return Rebuilt::EmptyTable;
-    m_model.fillInNameOrder(*m_state.LlistaCasos, readImportMarks(*m_state.BDCasos));
-    m_ordreLlista = ordreAlfa();
+    m_model.fill(*m_state.LlistaCasos, readImportMarks(*m_state.BDCasos), ordreAlfa());
+    m_order = ordreAlfa();
     return Rebuilt::Listed;
 }
 
-void CaseList::switchOrder()
+void CaseList::orderBy(int column)
 {
+    if (column < 0 || column >= m_model.columnCount())
+        return;
     m_model.clear();
     if (!m_state.BDCasos)
         return;
-    m_ordreLlista = toggledOrder(m_ordreLlista);
-    runOrderQuery(m_ordreLlista);
+    m_order = clickedOrder(m_order, column);
+    runQuery(orderSql(m_order), {}, m_state.LlistaCasos);
     if (m_state.LlistaCasos->recordCount() <= 0)
         return;
-    const ImportMarks imported = readImportMarks(*m_state.BDCasos);
-    if (m_ordreLlista == ordreAlfa())
-        m_model.fillInNameOrder(*m_state.LlistaCasos, imported);
-    else
-        m_model.fill(*m_state.LlistaCasos, imported);
+    m_model.fill(*m_state.LlistaCasos, readImportMarks(*m_state.BDCasos), m_order);
 }
 
 std::optional<qint64> CaseList::referenceAt(int row) const

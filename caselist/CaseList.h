@@ -1,6 +1,7 @@
 #pragma once
 
 #include "caselist/CaseListModel.h"
+#include "caselist/ListOrder.h"
 
 #include <QString>
 #include <optional>
@@ -12,7 +13,7 @@ struct Session;
 namespace caselist {
 
 // What the case list does with the shared state, without its widgets: the
-// two ordered queries into LlistaCasos and the rows they give. Engine errors
+// ordered queries into LlistaCasos and the rows they give. Engine errors
 // (db::DbError) go to the caller.
 class CaseList {
 public:
@@ -21,17 +22,19 @@ public:
     CaseListModel &model() { return m_model; }
     const CaseListModel &model() const { return m_model; }
 
-    // The current order, "Alfa" or "Num"; empty until the first rebuild.
-    const QString &ordreLlista() const { return m_ordreLlista; }
+    // The current order; "Alfa" from the first rebuild on.
+    const ListOrder &order() const { return m_order; }
 
     enum class Rebuilt { Listed, EmptyTable, NoDatabase };
     // Every case again in order "Alfa" (as each activation does). With an
     // empty table the rows stay empty and the order as it was.
     Rebuilt rebuild();
 
-    // A header click: the other order, rows refilled (left empty when the
-    // query finds nothing).
-    void switchOrder();
+    // A header click on `column`: the list by that column, or the other
+    // way when it is already ordered by it, rows refilled (left empty when
+    // the query finds nothing). A column the list does not have (the
+    // server's "Desat per" on the file) changes nothing.
+    void orderBy(int column);
 
     // The reference of the case on list row `row`; none when `row` is no
     // row of the list.
@@ -41,11 +44,10 @@ private:
     // Runs `sql` on the case database; the result replaces `target`.
     void runQuery(const QString &sql, const QVariantList &params,
                   std::unique_ptr<db::Recordset> &target);
-    void runOrderQuery(const QString &ordre);
 
     Session &m_state;
     CaseListModel m_model;
-    QString m_ordreLlista;
+    ListOrder m_order;
 };
 
 } // namespace caselist

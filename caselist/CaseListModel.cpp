@@ -142,11 +142,11 @@ void CaseListModel::fill(db::Recordset &list, const ImportMarks &imported)
     replaceRows(rows, columnCount, imported);
 }
 
-void CaseListModel::fillInNameOrder(db::Recordset &list, const ImportMarks &imported)
+void CaseListModel::fill(db::Recordset &list, const ImportMarks &imported, const ListOrder &order)
 {
     const int columnCount = columnsOf(list);
     std::vector<Row> rows = readRows(list, columnCount, imported);
-    orderNamesWithinGroups(rows);
+    orderNames(rows, order);
     replaceRows(rows, columnCount, imported);
 }
 
@@ -197,6 +197,9 @@ QVariant CaseListModel::headerData(int section, Qt::Orientation orientation, int
         return headerText(section);
     if (role == Qt::UserRole)
         return columnKey(section);
+    // A first click on a header orders by it upwards.
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
     return {};
 }
 

@@ -14,6 +14,8 @@ class Recordset;
 
 namespace tavex::caselist {
 
+struct ListOrder;
+
 // The rows of the case list as plain texts, one per column, behind the list
 // view. Filled in one go from the list's recordset; never edited in place.
 class CaseListModel : public QAbstractTableModel, public ListColumns {
@@ -45,10 +47,9 @@ public:
     // reading fails the rows stay as they were and the engine's error goes
     // to the caller.
     void fill(db::Recordset &list, const ImportMarks &imported = {});
-    // The same for a list in order "Alfa", with the names within each team
-    // and birth year put in reading order (orderNamesWithinGroups) before
-    // the view sees them.
-    void fillInNameOrder(db::Recordset &list, const ImportMarks &imported = {});
+    // The same for a list in `order`, with its names put in reading order
+    // (orderNames) before the view sees them.
+    void fill(db::Recordset &list, const ImportMarks &imported, const ListOrder &order);
     void clear();
 
     int rows() const { return int(m_rows.size()); }

@@ -2,16 +2,53 @@
 
 #include "casestore/AlumneQueries.h"
 
-namespace tavex::caselist {
+#include <QStringList>
 
-QString orderSql(const QString &ordre)
+namespace tavex::caselist {
+namespace {
+
+struct Term {
+    const char *field;
+    // Ordered after "field IS NOT NULL" first: the file puts a missing value
+    // first in an ascending order, the server last, and false comes first
+    // on both.
+    bool mayBeMissing;
+};
+
+// Each column's order: its own field, then the fields that order the rows
+// tying on it, the case number last.
+std::vector<Term> termsOf(int column)
 {
-    return ordre == ordreAlfa() ? alumne::casesByTeamAndYearSql() : alumne::casesByReferenceSql();
+    const Term reference{"Referència", false};
+    switch (column) {
+    case ListColumns::EAP: return {{"EAP", true}, {"AnyNaix", true}, {"Inicials", true}, reference};
+    case ListColumns::Alumne: return {{"Inicials", true}, reference};
+    case ListColumns::Any: return {{"AnyNaix", true}, reference};
+    case ListColumns::Desat: return {{"DataDesat", true}, reference};
+    case ListColumns::DesatPer: return {{"DesatPer", true}, reference};
+    default:
+        // The case number is never missing and never twice: what follows
+        // it orders nothing, as the list's first order by number had it.
+        return {reference, {"EAP", false}, {"AnyNaix", false}, {"Inicials", false}};
+    }
 }
 
-QString toggledOrder(const QString &ordre)
+} // namespace
+
+QString orderSql(const ListOrder &order)
 {
-    return ordre == ordreAlfa() ? ordreNum() : ordreAlfa();
+    QStringList terms;
+    bool first = true;
+    for (const Term &term : termsOf(order.column)) {
+        // Only the column's own field goes the other way.
+        const QString way = first && order.descending ? QStringLiteral(" DESC") : QString();
+        const QString field = QStringLiteral("\"%1\"").arg(QString::fromUtf8(term.field));
+        if (term.mayBeMissing)
+            terms << QStringLiteral("(%1 IS NOT NULL)").arg(field) + way;
+        terms << field + way;
+        first = false;
+    }
+    return QStringLiteral("SELECT * FROM \"Alumne\" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
 QString openCaseSql()

@@ -1,7 +1,6 @@
 #include "caselist/NameOrder.h"
 
 #include "base/text/NumberText.h"
-#include "caselist/CaseListQueries.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -13,9 +12,13 @@ namespace {
 
 using Row = ListRow;
 
-bool sameGroup(const Row &a, const Row &b)
+// Rows that agree on every one of `columns`.
+bool sameRun(const Row &a, const Row &b, const std::vector<int> &columns)
 {
-    return a[ListColumns::EAP] == b[ListColumns::EAP] && a[ListColumns::Any] == b[ListColumns::Any];
+    for (int column : columns)
+        if (a[size_t(column)] != b[size_t(column)])
+            return false;
+    return true;
 }
 
 // Names of one run, compared in Catalan order. Sort keys are made once per
@@ -55,9 +58,10 @@ private:
 #endif
 };
 
-} // namespace
-
-void orderNamesWithinGroups(std::vector<Row> &rows)
+// Sorts the texts of `column` within each run of rows agreeing on
+// `runColumns`, downwards when `descending`; ties by case number upwards.
+void orderTextWithinRuns(std::vector<Row> &rows, int column, const std::vector<int> &runColumns,
+                         bool descending)
 {
     CatalanNames names;
     std::vector<qint64> references;
@@ -65,19 +69,19 @@ void orderNamesWithinGroups(std::vector<Row> &rows)
     std::vector<Row> sorted;
     for (std::size_t begin = 0; begin < rows.size();) {
         std::size_t end = begin + 1;
-        while (end < rows.size() && sameGroup(rows[begin], rows[end]))
+        while (end < rows.size() && sameRun(rows[begin], rows[end], runColumns))
             ++end;
         if (end - begin > 1) {
             names.clear();
             references.clear();
             for (std::size_t i = begin; i < end; ++i) {
-                names.add(rows[i][ListColumns::Alumne]);
+                names.add(rows[i][size_t(column)]);
                 references.push_back(leadingNumber(rows[i][ListColumns::Refe]));
             }
             order.resize(end - begin);
             std::iota(order.begin(), order.end(), std::size_t(0));
             std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                const int byName = names.compare(a, b);
+                const int byName = descending ? names.compare(b, a) : names.compare(a, b);
                 return byName != 0 ? byName < 0 : references[a] < references[b];
             });
             sorted.clear();
@@ -86,6 +90,22 @@ void orderNamesWithinGroups(std::vector<Row> &rows)
             std::move(sorted.begin(), sorted.end(), rows.begin() + std::ptrdiff_t(begin));
         }
         begin = end;
+    }
+}
+
+} // namespace
+
+void orderNames(std::vector<Row> &rows, const ListOrder &order)
+{
+    switch (order.column) {
+    case ListColumns::EAP:
+        orderTextWithinRuns(rows, ListColumns::Alumne, {ListColumns::EAP, ListColumns::Any}, false);
+        break;
+    case ListColumns::Alumne:
+    case ListColumns::DesatPer:
+        orderTextWithinRuns(rows, order.column, {}, order.descending);
+        break;
+    default: break;
     }
 }
 

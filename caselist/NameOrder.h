@@ -1,18 +1,22 @@
 #pragma once
 
+#include "caselist/ListOrder.h"
 #include "caselist/ListRow.h"
 
 #include <vector>
 
 namespace tavex::caselist {
 
-// Puts the names of each run of rows with the same team and birth year in the
-// order a Catalan reader expects: letter case and accents do not split the
-// alphabet ("alba, àlex, Àngel, Bernat, Zoe"); equal names keep reference
-// order. The runs themselves stay where they are. The engine orders names by
-// their bytes, and the database keeps no collation of ours, so that standard
-// tools can still read its indexes; the order is therefore made here, with
-// one sort key per row.
-void orderNamesWithinGroups(std::vector<ListRow> &rows);
+// Puts the names of a list in `order` the way a Catalan reader expects them:
+// letter case and accents do not split the alphabet ("alba, àlex, Àngel,
+// Bernat, Zoe"). In the order by team (EAP) the names within each run of
+// rows with the same team and birth year, the runs staying where they are;
+// in the order by name ("Alumne/a") or by who saved ("Desat per") the whole
+// list by that column, the way the order goes. Equal names keep the order
+// of their case numbers, upwards. Any other order is left as it is. The
+// engine orders names by their bytes, and the database keeps no collation
+// of ours, so that standard tools can still read its indexes; the order is
+// therefore made here, with one sort key per row.
+void orderNames(std::vector<ListRow> &rows, const ListOrder &order);
 
 } // namespace tavex::caselist

@@ -236,6 +236,30 @@ QStringList changeLogStatements()
     return statements;
 }
 
+namespace {
+
+// The file's indexes for the case list's orders by name, birth year and
+// date of the last save (caselist/CaseListQueries.h): each the order's
+// terms, then the other columns the list shows, so that the list is read
+// from the index alone in either direction. The server sorts such a list
+// as fast without them.
+QStringList listColumnIndexStatements()
+{
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneLlistaNom\" ON \"Alumne\" "
+                       "((\"Inicials\" IS NOT NULL), \"Inicials\", \"Referència\", \"EAP\", "
+                       "\"AnyNaix\", \"DataDesat\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneLlistaAny\" ON \"Alumne\" "
+                       "((\"AnyNaix\" IS NOT NULL), \"AnyNaix\", \"Referència\", \"EAP\", "
+                       "\"Inicials\", \"DataDesat\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"AlumneLlistaDesat\" ON \"Alumne\" "
+                       "((\"DataDesat\" IS NOT NULL), \"DataDesat\", \"Referència\", \"EAP\", "
+                       "\"Inicials\", \"AnyNaix\")"),
+    };
+}
+
+} // namespace
+
 QStringList indexStatements(bool server)
 {
     // The case list's two orders (casestore/AlumneQueries.h); each index
@@ -264,6 +288,8 @@ QStringList indexStatements(bool server)
     statements << QStringLiteral(
         "CREATE INDEX IF NOT EXISTS \"AlumneLlistaNum\" ON \"Alumne\" "
         "(\"Referència\", \"EAP\", \"AnyNaix\", \"Inicials\", \"DataDesat\")");
+    if (!server)
+        statements += listColumnIndexStatements();
     return statements;
 }
 

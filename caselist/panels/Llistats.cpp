@@ -4,11 +4,14 @@
 #include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
+#include "base/gui/widgets/NoticeLabel.h"
 #include "base/gui/widgets/PlainKey.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -36,7 +39,7 @@ Llistats::Llistats(QWidget &host, Session &shared)
     setBackgroundColour(Background);
 
     // A report view over the plain rows; the view never sorts by itself: a
-    // header click runs the other query. Tab leaves it, as any control.
+    // header click runs the query of that order. Tab leaves it, as any control.
     m_list = new QTableView(this);
     m_list->setAccessibleName(QStringLiteral("Llista de casos"));
     m_list->setModel(&m_cases.model());
@@ -54,7 +57,7 @@ Llistats::Llistats(QWidget &host, Session &shared)
     QHeaderView *header = m_list->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
-    header->setSortIndicatorShown(false);
+    header->setSortIndicatorShown(true);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     design().bind(m_list, QStringLiteral("LV1"), Margin, Margin, DesignWidth - 2 * Margin,
@@ -73,6 +76,7 @@ Llistats::Llistats(QWidget &host, Session &shared)
                   ButtonWidth, ButtonHeight);
     connect(m_import, &QPushButton::clicked, this, [this] { emit importRequested(); });
 
+    buildOrderCommands();
     connect(header, &QHeaderView::sectionClicked, this, &Llistats::headerClicked);
     // Only a double-click on a row: one on empty space opens nothing.
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { openSelected(); });
@@ -97,6 +101,60 @@ void Llistats::setColumnWidths()
         set(caselist::CaseListModel::columnWidths(m_list->width()));
 }
 
+void Llistats::buildOrderCommands()
+{
+    // The header takes no focus: the same orders from the keyboard, on the list.
+    m_orderMenu = new QMenu(QStringLiteral("Ordena la llista"), this);
+    m_orderMenu->setAccessibleName(m_orderMenu->title());
+    for (int c = 0; c < int(m_orderActions.size()); ++c) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + c)));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, c] { headerClicked(c); });
+        m_list->addAction(action);
+        m_orderMenu->addAction(action);
+        m_orderActions[size_t(c)] = action;
+    }
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { openOrderMenu(m_list->viewport()->mapToGlobal(at)); });
+
+    // Under the list, left of the commands; white on the panel's green.
+    m_orderNotice = new NoticeLabel(this);
+    QPalette palette = m_orderNotice->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_orderNotice->setPalette(palette);
+    m_orderNotice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    design().bind(m_orderNotice, QStringLiteral("AvisOrdre"), Margin,
+                  DesignHeight - Margin - ButtonHeight,
+                  DesignWidth - 3 * Margin - 2 * (Margin + ButtonWidth), ButtonHeight);
+    showOrder();
+}
+
+void Llistats::showOrder()
+{
+    const caselist::ListOrder &order = m_cases.order();
+    m_list->horizontalHeader()->setSortIndicator(
+        order.column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_list->setAccessibleDescription(caselist::orderDescription(order));
+    const int columns = m_cases.model().columnCount();
+    for (int c = 0; c < int(m_orderActions.size()); ++c) {
+        QAction *action = m_orderActions[size_t(c)];
+        // What choosing it does: on the list's own column, the other way.
+        QString text = QStringLiteral("Ordena per %1").arg(caselist::CaseListModel::headerText(c));
+        if (c == order.column)
+            text += order.descending ? QStringLiteral(", en ordre ascendent")
+                                     : QStringLiteral(", en ordre descendent");
+        action->setText(text);
+        action->setVisible(c < columns);
+    }
+}
+
+void Llistats::openOrderMenu(const QPoint &at)
+{
+    m_orderMenu->popup(at);
+}
+
 void Llistats::activate()
 {
     setColumnWidths();
@@ -117,6 +175,8 @@ void Llistats::activate()
     }
     // The server's list has a column more, known once it is read.
     setColumnWidths();
+    showOrder();
+    m_orderNotice->withdraw();
     show();
     m_list->scrollToTop();
     m_list->setFocus();
@@ -127,14 +187,20 @@ void Llistats::reload()
     activate();
 }
 
-void Llistats::headerClicked(int /*column*/)
+void Llistats::headerClicked(int column)
 {
+    const caselist::ListOrder before = m_cases.order();
     try {
-        m_cases.switchOrder();
+        m_cases.orderBy(column);
     } catch (const db::DbError &error) {
         showEngineError(window(), formName(),
                         QStringLiteral("No s'ha pogut ordenar la llista de casos."), error);
     }
+    // The header moved its indicator on the click by itself: put it back to
+    // the order the list is in.
+    showOrder();
+    if (m_cases.order() != before)
+        m_orderNotice->announce(caselist::orderDescription(m_cases.order()) + u'.');
     m_list->scrollToTop();
 }
 
@@ -179,6 +245,14 @@ bool Llistats::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
         const int key = press->key();
+        // The menu of orders, beside the row with the focus frame.
+        if ((key == Qt::Key_Menu && isPlainKey(press))
+            || (key == Qt::Key_F10 && press->modifiers() == Qt::ShiftModifier)) {
+            const QRect cell = m_list->visualRect(m_list->currentIndex());
+            openOrderMenu(
+                m_list->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0)));
+            return true;
+        }
         if (isPlainKey(press)
             && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
             const QModelIndex current = m_list->currentIndex();

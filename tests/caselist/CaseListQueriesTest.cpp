@@ -1,18 +1,40 @@
-// The case list's plain pieces: its order switch, the reference read from a
-// row and the column widths. Its queries are tested on both engines with
-// the case store's (tests/casestore/CaseStoreOnBothTest.cpp).
+// The case list's plain pieces: its orders, the column widths. Its queries
+// are tested on both engines in ListOrderTest.cpp.
 #include "caselist/CaseListQueries.h"
 #include "caselist/CaseListModel.h"
+#include "casestore/AlumneQueries.h"
 
 #include <gtest/gtest.h>
 
+using namespace tavex;
 using namespace tavex::caselist;
 
-TEST(CaseListQueries, TheOrderSwitch)
+TEST(CaseListQueries, AClickOrdersByItsColumnAndASecondTurnsTheOrderRound)
 {
-    EXPECT_EQ(toggledOrder("Alfa"), "Num");
-    EXPECT_EQ(toggledOrder("Num"), "Alfa");
-    EXPECT_EQ(toggledOrder(""), "Alfa") << "anything but Alfa goes back to Alfa";
+    using C = ListColumns;
+    const struct {
+        ListOrder before;
+        int clicked;
+        ListOrder after;
+        const char *told;
+    } cases[] = {
+        {ordreAlfa(), C::Refe, ordreNum(), "Ordenada per Referència, en ordre ascendent"},
+        {ordreAlfa(), C::EAP, {C::EAP, true}, "Ordenada per EAP, en ordre descendent"},
+        {{C::EAP, true}, C::EAP, ordreAlfa(), "Ordenada per EAP, en ordre ascendent"},
+        {{C::Alumne, true}, C::Desat, {C::Desat, false}, "Ordenada per Desat, en ordre ascendent"},
+        {{C::DesatPer, false},
+         C::DesatPer,
+         {C::DesatPer, true},
+         "Ordenada per Desat per, en ordre descendent"},
+    };
+    for (const auto &c : cases) {
+        const ListOrder after = clickedOrder(c.before, c.clicked);
+        EXPECT_TRUE(after == c.after) << c.told;
+        EXPECT_EQ(orderDescription(after), QString::fromUtf8(c.told));
+    }
+    // The list's first two orders are the queries they always were.
+    EXPECT_EQ(orderSql(ordreAlfa()), alumne::casesByTeamAndYearSql());
+    EXPECT_EQ(orderSql(ordreNum()), alumne::casesByReferenceSql());
 }
 
 TEST(CaseListQueries, ColumnsTakeOneFourTwoOneAndOneTenthsOfTheList)

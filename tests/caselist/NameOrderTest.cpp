@@ -62,7 +62,30 @@ TEST(NameOrder, NamesReadInCatalanOrderWithinEachTeamAndYear)
     };
     for (const auto &c : cases) {
         auto rows = rowsOf(c.engineOrder);
-        orderNamesWithinGroups(rows);
+        orderNames(rows, ordreAlfa());
         EXPECT_EQ(linesOf(rows), c.listed) << c.what;
+    }
+}
+
+TEST(NameOrder, OrderedByNameTheWholeListGoesEitherWayEqualNamesByNumberUpwards)
+{
+    const QStringList engineOrder{"B02|Pere|2010|10", "B01|Anna|2012|3", "B03|Pere|2011|9",
+                                  "B01|Òscar|2010|2"};
+    const struct {
+        ListOrder order;
+        QStringList listed;
+    } cases[] = {
+        {{ListColumns::Alumne, false},
+         {"B01|Anna|2012|3", "B01|Òscar|2010|2", "B03|Pere|2011|9", "B02|Pere|2010|10"}},
+        {{ListColumns::Alumne, true},
+         {"B03|Pere|2011|9", "B02|Pere|2010|10", "B01|Òscar|2010|2", "B01|Anna|2012|3"}},
+        // An order by anything else is the engine's.
+        {ordreNum(), engineOrder},
+        {{ListColumns::Any, true}, engineOrder},
+    };
+    for (const auto &c : cases) {
+        auto rows = rowsOf(engineOrder);
+        orderNames(rows, c.order);
+        EXPECT_EQ(linesOf(rows), c.listed) << c.order.column << c.order.descending;
     }
 }

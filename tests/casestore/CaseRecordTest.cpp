@@ -251,6 +251,7 @@ TEST(CaseRecord, AnEarlierCaseDatabaseGainsTheSaveDate)
                       ->scalar("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                                "WHERE type = 'index' AND tbl_name = 'Alumne' ORDER BY name)")
                       .toString(),
-                  "AlumneLlistaAlfaBuitsPrimer,AlumneLlistaNum");
+                  "AlumneLlistaAlfaBuitsPrimer,AlumneLlistaAny,AlumneLlistaDesat,AlumneLlistaNom,"
+                  "AlumneLlistaNum");
     }
 }

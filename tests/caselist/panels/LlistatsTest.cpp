@@ -1,15 +1,19 @@
 // The case list panel on a real case database, inside the main window with
 // the real case procedures: orders, header clicks, opening a case.
 #include "caselist/panels/Llistats.h"
+#include "base/gui/widgets/NoticeLabel.h"
 #include "base/gui/widgets/ShapeWidget.h"
 #include "base/gui/widgets/TabLabel.h"
 #include "caselist/CaseListQueries.h"
 #include "forms/panels/DGenerals.h"
 #include "support/CaseWindowFixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -76,7 +80,7 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
     showList();
     ASSERT_EQ(frontPanelName(), "Llistats");
     EXPECT_EQ(references(), alfa);
-    EXPECT_EQ(list().ordreLlista(), "Alfa");
+    EXPECT_TRUE(list().order() == caselist::ordreAlfa());
     EXPECT_EQ(state.LlistaCasos->recordCount(), 4);
     // Each cell is the field's text.
     const QStringList firstRow{column(0)[0], column(1)[0], column(2)[0], column(3)[0]};
@@ -105,26 +109,44 @@ TEST_F(LlistatsTest, ListsEveryCaseByTeamYearAndNameAndAHeaderClickSwitchesOrder
                   QString::fromUtf8(headers[c]));
     }
 
-    // Any header toggles; every activation starts again from "Alfa".
+    // Each header orders the list by its column, a second click the other
+    // way round; the header's indicator shows it. Every activation starts
+    // again from "Alfa".
+    using C = caselist::ListColumns;
     const struct {
         const char *what;
         std::vector<int> clicks;
         QStringList order;
-        QString ordre;
+        caselist::ListOrder ordre;
     } cases[] = {
-        {"Referència once", {3}, num, "Num"},      {"EAP once", {0}, num, "Num"},
-        {"Alumne/a once", {1}, num, "Num"},        {"Referència then EAP", {3, 0}, alfa, "Alfa"},
-        {"Any Naix. twice", {2, 2}, alfa, "Alfa"}, {"three clicks", {0, 3, 1}, num, "Num"},
-        {"back from Num", {}, alfa, "Alfa"},
+        {"Referència once", {3}, num, {C::Refe, false}},
+        {"Referència twice", {3, 3}, {"4", "3", "2", "1"}, {C::Refe, true}},
+        // The teams the other way, years and names within each still upwards.
+        {"EAP once", {0}, {"1", "4", "2", "3"}, {C::EAP, true}},
+        {"EAP twice", {0, 0}, alfa, {C::EAP, false}},
+        {"Alumne/a once", {1}, {"3", "1", "4", "2"}, {C::Alumne, false}},
+        {"Alumne/a twice", {1, 1}, {"2", "4", "1", "3"}, {C::Alumne, true}},
+        {"Any Naix. once", {2}, {"2", "4", "1", "3"}, {C::Any, false}},
+        {"Any Naix. then Referència", {2, 3}, num, {C::Refe, false}},
+        // No case has a date: all tie, in case number order both ways.
+        {"Desat once", {4}, num, {C::Desat, false}},
+        {"Desat twice", {4, 4}, num, {C::Desat, true}},
+        {"back from Num", {}, alfa, caselist::ordreAlfa()},
     };
+    const QHeaderView *header = view()->horizontalHeader();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         showList(); // shown anew: the list is read again
-        for (int header : c.clicks)
-            clickHeader(header);
+        for (int column : c.clicks)
+            clickHeader(column);
         EXPECT_EQ(references(), c.order);
-        EXPECT_EQ(list().ordreLlista(), c.ordre);
+        EXPECT_TRUE(list().order() == c.ordre);
         EXPECT_EQ(state.LlistaCasos->recordCount(), 4);
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), c.ordre.column);
+        EXPECT_EQ(header->sortIndicatorOrder(),
+                  c.ordre.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        EXPECT_EQ(view()->accessibleDescription(), caselist::orderDescription(c.ordre));
     }
     EXPECT_TRUE(shown.empty());
 }
@@ -137,7 +159,7 @@ TEST_F(LlistatsTest, AHeaderClickThatFindsNothingLeavesTheListEmptyWithoutAMessa
     database->execute("DELETE FROM \"Alumne\"");
     clickHeader(0);
     EXPECT_TRUE(references().isEmpty());
-    EXPECT_EQ(list().ordreLlista(), "Num");
+    EXPECT_TRUE(list().order() == (caselist::ListOrder{caselist::ListColumns::EAP, true}));
     EXPECT_EQ(frontPanelName(), "Llistats");
     EXPECT_TRUE(shown.empty());
 }
@@ -264,14 +286,81 @@ TEST_F(LlistatsTest, NamesAreListedAsAReaderExpectsInBothVisitsOfOrderAlfa)
     const QStringList names{"Zacaries", "alba", "àlex", "Àngel", "Bernat", "Zoe"};
     showList();
     EXPECT_EQ(column(1), names);
-    clickHeader(0);
+    clickHeader(3);
     EXPECT_EQ(references(), (QStringList{"1", "2", "3", "4", "5", "6"}));
     clickHeader(0);
     EXPECT_EQ(column(1), names) << "back to order Alfa by a header click";
+    clickHeader(0);
+    EXPECT_EQ(column(1), (QStringList{"alba", "àlex", "Àngel", "Bernat", "Zoe", "Zacaries"}))
+        << "the teams the other way, names within each in reading order";
+    clickHeader(1);
+    EXPECT_EQ(column(1), (QStringList{"alba", "àlex", "Àngel", "Bernat", "Zacaries", "Zoe"}))
+        << "by name across the teams";
+    clickHeader(0);
 
     // The row opened is the one shown, whatever the engine's order.
     view()->setCurrentIndex(view()->model()->index(2, 0));
     list().openSelected();
     ASSERT_NE(controller->storedCase(), nullptr);
     EXPECT_EQ(controller->storedCase()->heading.name, "àlex");
+}
+
+// Without the mouse: Ctrl+1 to Ctrl+5 on the list, or its menu of orders
+// (the menu key, Shift+F10); each order chosen is said, and the table
+// describes the order it is in.
+TEST_F(LlistatsTest, TheKeyboardOrdersTheListAndEachOrderIsSaid)
+{
+    addCase(1, "B02", "Anna", 2012);
+    addCase(2, "B01", "Zoe", 2010);
+    addCase(3, "B01", "Albert", 2014);
+    showList();
+    ASSERT_EQ(QApplication::focusWidget(), view());
+    EXPECT_EQ(view()->accessibleDescription(), "Ordenada per EAP, en ordre ascendent");
+    EXPECT_TRUE(list().orderNotice()->isHidden()) << "the first order goes unsaid";
+
+    QTest::keyClick(view(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(references(), (QStringList{"3", "1", "2"}));
+    QTest::keyClick(view(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(references(), (QStringList{"2", "1", "3"}));
+    const QString told = "Ordenada per Alumne/a, en ordre descendent";
+    EXPECT_EQ(view()->accessibleDescription(), told);
+    EXPECT_EQ(view()->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(list().orderNotice()->text(), told + ".");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list().orderNotice()->isVisible(); }));
+
+    // The menu says what each choice does: the list's own column, the other way.
+    const QStringList offered{"Ordena per EAP", "Ordena per Alumne/a, en ordre ascendent",
+                              "Ordena per Any Naix.", "Ordena per Referència", "Ordena per Desat"};
+    const auto openMenu = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(view(), key, modifiers);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu, list().orderMenu());
+        return menu;
+    };
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QMenu *menu = openMenu(key, modifiers);
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            if (action->isVisible())
+                texts << action->text();
+        EXPECT_EQ(texts, offered);
+        menu->close();
+    }
+    // Down to "Ordena per Referència", chosen with Return.
+    QMenu *menu = openMenu(Qt::Key_Menu, Qt::NoModifier);
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(references(), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(list().order() == caselist::ordreNum());
+    EXPECT_EQ(list().orderNotice()->text(), "Ordenada per Referència, en ordre ascendent.");
+
+    // Shown again: the first order, unsaid.
+    showList();
+    EXPECT_TRUE(list().order() == caselist::ordreAlfa());
+    EXPECT_TRUE(list().orderNotice()->isHidden());
+    EXPECT_TRUE(shown.empty());
 }
