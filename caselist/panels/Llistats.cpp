@@ -237,6 +237,10 @@ bool Llistats::eventFilter(QObject *watched, QEvent *event)
 {
     // After the view's own focus handling, which picks the first row when
     // none has the frame and then says the table.
+    // The window scales its fonts with its size: rows follow the list's
+    // font, or a larger one would be cut off at the bottom.
+    if (watched == m_list && event->type() == QEvent::FontChange)
+        m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
     if (watched == m_list && event->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(this, &Llistats::announceCurrentRow, Qt::QueuedConnection);
     // Return, Enter and Space open a case too, for whoever works without a

@@ -68,6 +68,16 @@ protected:
             rows.removeFirst();
         return rows;
     }
+    // Ends Anna's sessions as a server restart or an administrator would,
+    // and waits until they are gone.
+    void cutAnnasConnection()
+    {
+        ASSERT_TRUE(admin
+                        ->scalar("SELECT bool_and(pg_terminate_backend(pid, 5000)) FROM "
+                                 "pg_stat_activity WHERE usename = 'anna' AND datname = "
+                                 "current_database() AND pid <> pg_backend_pid()")
+                        .toBool());
+    }
     QString storedName(qint64 reference)
     {
         return admin
@@ -184,10 +194,7 @@ TEST_F(TeamSave, ASaveAfterTheServerDroppedTheConnectionGoesThroughOnceUnseen)
     // restarted or an administrator would: her save finds it out before it
     // begins, reaches the server again and is stored once, without a word.
     const qint64 before = admin->scalar("SELECT count(*) FROM \"Alumne\"").toLongLong();
-    ASSERT_TRUE(admin
-                    ->scalar("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
-                             "WHERE usename = 'anna' AND datname = current_database()")
-                    .toBool());
+    cutAnnasConnection();
     anna->saveAs("Núria Anna");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
     EXPECT_FALSE(anna->editing());
@@ -298,7 +305,7 @@ TEST_F(TeamSave, ANewCaseWhoseAnswerWasLostIsLookedForBeforeItIsInsertedAgain)
     } runs[] = {
         {"stored, the same entries", true, {}},
         {"stored, then changed", true, "Marta Pi"},
-        {"never stored", false, {}},
+        {"connection gone before the save", false, {}},
     };
     qint64 expected = before;
     for (const auto &run : runs) {
@@ -310,26 +317,31 @@ TEST_F(TeamSave, ANewCaseWhoseAnswerWasLostIsLookedForBeforeItIsInsertedAgain)
         if (run.answerLost)
             proxy.loseNextWriteAnswer();
         else
-            admin->scalar("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename "
-                          "= 'anna' AND datname = current_database() AND pid <> "
-                          "pg_backend_pid()");
+            cutAnnasConnection();
         pressCommand(annaCut.window(), Principal::Desa);
+        if (!run.answerLost) {
+            // A connection found gone before the save began is opened
+            // again, and the save done once, unseen.
+            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_FALSE(annaCut.editing());
+            EXPECT_EQ(cases(), ++expected);
+            EXPECT_EQ(storedName(admin->scalar("SELECT max(\"Referència\") FROM \"Alumne\"")
+                                     .toLongLong()),
+                      "Marta");
+            continue;
+        }
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_TRUE(boxes.shown[0].text.startsWith("No s'ha pogut desar el cas."));
         EXPECT_TRUE(annaCut.editing());
-        if (run.answerLost)
-            ++expected;
-        EXPECT_EQ(cases(), expected);
+        EXPECT_EQ(cases(), ++expected);
 
         if (!run.changedTo.isEmpty())
             annaCut.name().setText(run.changedTo);
         boxes.shown.clear();
         pressCommand(annaCut.window(), Principal::Desa);
         EXPECT_FALSE(annaCut.editing());
-        if (!run.answerLost)
-            ++expected;
         EXPECT_EQ(cases(), expected) << "never inserted twice";
-        EXPECT_EQ(boxes.shown.size(), run.answerLost ? 1u : 0u);
+        EXPECT_EQ(boxes.shown.size(), 1u);
         const qint64 last =
             admin->scalar("SELECT max(\"Referència\") FROM \"Alumne\"").toLongLong();
         EXPECT_EQ(storedName(last), run.changedTo.isEmpty() ? "Marta" : run.changedTo);

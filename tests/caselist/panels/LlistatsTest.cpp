@@ -257,6 +257,17 @@ TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(LlistatsTest, RowsGrowWithTheFontTheWindowScalesTo)
+{
+    addCase(1, "B01", "Martí Puig, Laia", 2012);
+    showList();
+    // As the window does when it is made larger: a bigger font on the list.
+    QFont larger = view()->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2.5);
+    view()->setFont(larger);
+    EXPECT_GE(view()->rowHeight(0), QFontMetrics(larger).height());
+}
+
 TEST_F(LlistatsTest, ADeletedCaseIsNoLongerListed)
 {
     addCase(1, "B01", "Anna", 2012);
