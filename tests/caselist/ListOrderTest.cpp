@@ -6,7 +6,7 @@
 #include "caselist/CaseList.h"
 #include "caselist/CaseListQueries.h"
 #include "casestore/AlumneTable.h"
-#include "support/BothBackEnds.h"
+#include "support/AlumneOnBoth.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,13 @@ using namespace tavex::caselist;
 
 namespace {
 
-class ListOrderOnBoth : public BothBackEnds {
+class ListOrderOnBoth : public AlumneOnBoth {
 protected:
     void SetUp() override
     {
-        BothBackEnds::SetUp();
+        AlumneOnBoth::SetUp();
         if (!db)
             return;
-        createAlumne(*db);
-        upgradeAlumne(*db);
         // On the server the triggers stamp who saved each case: written by
         // hand here, as several members would have left them.
         if (onServer())

@@ -6,7 +6,7 @@
 #include "casestore/CaseSearch.h"
 #include "casestore/CaseVersion.h"
 #include "casestore/SaveDate.h"
-#include "support/BothBackEnds.h"
+#include "support/AlumneOnBoth.h"
 #include "support/SampleCase.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +23,8 @@ CaseEntries aCase(const QString &name, const QString &team, const QString &birth
 // The case store's operations, one after another as a user does them, on
 // the file and on the server: the same table Alumne made by the same
 // statements, the same queries.
-class CaseStoreOnBoth : public BothBackEnds {
+class CaseStoreOnBoth : public AlumneOnBoth {
 protected:
-    void SetUp() override
-    {
-        BothBackEnds::SetUp();
-        if (!db)
-            return;
-        createAlumne(*db);
-        // What every opening runs.
-        upgradeAlumne(*db);
-    }
     qint64 saveNew(const CaseEntries &entries)
     {
         auto list = db->openRecordset("Alumne");
