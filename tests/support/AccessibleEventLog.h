@@ -25,6 +25,9 @@ public:
         QString name;
         QString value;
         QAccessible::Role role;
+        // The text the event itself carries: inserted, removed, both for an
+        // update (removed first), or the new value.
+        QString carried;
     };
 
     AccessibleEventLog()
@@ -71,12 +74,29 @@ private:
         static AccessibleEventLog *log = nullptr;
         return log;
     }
+    static QString carriedBy(QAccessibleEvent *event)
+    {
+        switch (event->type()) {
+        case QAccessible::TextInserted:
+            return static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+        case QAccessible::TextRemoved:
+            return static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+        case QAccessible::TextUpdated: {
+            const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+            return update->textRemoved() + update->textInserted();
+        }
+        case QAccessible::ValueChanged:
+            return static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+        default: return {};
+        }
+    }
     static void record(QAccessibleEvent *event)
     {
         AccessibleEventLog *log = current();
         if (!log)
             return;
-        Entry entry{event->type(), event->object(), event->child(), {}, {}, QAccessible::NoRole};
+        Entry entry{event->type(),       event->object(), event->child(), {}, {},
+                    QAccessible::NoRole, carriedBy(event)};
         if (QAccessibleInterface *node = event->accessibleInterface()) {
             entry.name = node->text(QAccessible::Name);
             entry.value = node->text(QAccessible::Value);

@@ -1,5 +1,7 @@
 #include "base/gui/widgets/UnfocusedTextQuiet.h"
 
+#include "base/gui/widgets/SecretTextEvents.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -26,16 +28,8 @@ bool isUnfocusedText(const QAccessibleEvent *event)
     return object && object->isWidgetType() && !static_cast<const QWidget *>(object)->hasFocus();
 }
 
-void filter(QAccessibleEvent *event)
+void deliver(QAccessibleEvent *event)
 {
-    if (isUnfocusedText(event))
-        return;
-    if (event->type() == QAccessible::Focus && toldEarly && event->object() == toldEarly) {
-        // A screen reader takes the last of two alike focus events queued,
-        // and by then the box's text events made it the focus unsaid.
-        toldEarly = nullptr;
-        return;
-    }
     if (sink) {
         sink(event);
         return;
@@ -45,6 +39,24 @@ void filter(QAccessibleEvent *event)
     const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(self);
+}
+
+void filter(QAccessibleEvent *event)
+{
+    if (isUnfocusedText(event))
+        return;
+    if (tellsSecretText(event)) {
+        if (const std::unique_ptr<QAccessibleEvent> masked = withSecretMasked(event))
+            deliver(masked.get());
+        return;
+    }
+    if (event->type() == QAccessible::Focus && toldEarly && event->object() == toldEarly) {
+        // A screen reader takes the last of two alike focus events queued,
+        // and by then the box's text events made it the focus unsaid.
+        toldEarly = nullptr;
+        return;
+    }
+    deliver(event);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "base/gui/KeyDialog.h"
 
+#include "support/AccessibleEventLog.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tavex;
@@ -218,4 +222,55 @@ TEST(KeyDialog, ALoginAsksTheUserThenThePasswordAndGivesBoth)
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->user, "Núria");
     EXPECT_EQ(again->key, "una altra");
+}
+
+TEST(KeyDialog, APasswordBoxTellsAScreenReaderNoCharacterTyped)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    const QString secret = QStringLiteral("TOLK«ñ»");
+    const auto onlyStars = [](const QString &text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'*'; });
+    };
+    for (const bool login : {false, true}) {
+        AccessibleEventLog log;
+        KeyDialog dialog(false, false, nullptr, login, "host=servidor", "anna");
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit *box = dialog.keyBox();
+        ASSERT_TRUE(box->hasFocus());
+
+        // Typed, all selected and deleted, pasted, one letter deleted in
+        // the middle, then taken by "D'acord".
+        type(box, secret);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QGuiApplication::clipboard()->setText(secret);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), secret) << "the paste reached the box";
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        dialog.takeKey();
+        QGuiApplication::clipboard()->clear();
+
+        int insertedOrRemoved = 0;
+        for (const AccessibleEventLog::Entry &e : log.entries) {
+            const std::string what = "login " + std::to_string(login) + ", event "
+                                     + std::to_string(e.type) + ": " + e.name.toStdString() + " | "
+                                     + e.value.toStdString() + " | " + e.carried.toStdString();
+            EXPECT_FALSE(e.name.contains(secret.left(2))) << what;
+            if (e.object == box) {
+                EXPECT_TRUE(onlyStars(e.value)) << what;
+                EXPECT_TRUE(onlyStars(e.carried)) << what;
+                insertedOrRemoved +=
+                    e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved;
+            } else {
+                EXPECT_FALSE(e.value.contains(secret.left(2))) << what;
+                EXPECT_FALSE(e.carried.contains(secret.left(2))) << what;
+            }
+        }
+        // Told as changes all the same, so that a screen reader can say a
+        // star was typed or deleted.
+        EXPECT_GE(insertedOrRemoved, 4) << "login " << login;
+    }
 }
