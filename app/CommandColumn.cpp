@@ -1,6 +1,7 @@
 #include "app/CommandColumn.h"
 
 #include "base/gui/DesignBinding.h"
+#include "base/gui/widgets/Announcement.h"
 #include "base/gui/widgets/CommandButton.h"
 #include "base/gui/widgets/NoticeLabel.h"
 
@@ -86,6 +87,8 @@ void CommandColumn::buildNotice(QWidget &window, DesignBinding &design)
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setSingleShot(true);
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &NoticeLabel::withdraw);
+    // What the controls of the panels put into words is told here too.
+    connect(&Announcement::notifier(), &Announcement::said, this, &CommandColumn::showNotice);
 }
 
 void CommandColumn::showOnly(ControlSet commands)

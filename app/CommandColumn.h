@@ -32,7 +32,7 @@ public:
 
     // A short notice in the column, above the commands, where it covers
     // nothing; it goes by itself after NoticeMs. A screen reader speaks it
-    // as it appears.
+    // as it appears. Every Announcement is shown here.
     void showNotice(const QString &text);
     NoticeLabel *notice() const { return m_notice; }
 

@@ -5,6 +5,7 @@
 #include "base/datafolder/Session.h"
 #include "base/gui/EngineError.h"
 #include "base/gui/MessageBox.h"
+#include "base/gui/widgets/Announcement.h"
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
@@ -200,6 +201,8 @@ void DGenerals::MostraCasTrobat()
         return;
     }
     showIdentification(found.name, found.birthYear, found.team, found.schooling, found.typology);
+    // The eye sees the fields fill; the focus stays on the button.
+    Announcement::say(QStringLiteral("Cas trobat: %1").arg(m_name->text()));
     emit matchShown(found.referencia);
 }
 

@@ -7,11 +7,14 @@
 #include "forms/panels/DGenerals.h"
 #include "forms/panels/Descriptius.h"
 #include "forms/panels/Escales.h"
+#include "support/AccessibleEventLog.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 using tavex::Principal;
 
@@ -44,6 +47,25 @@ protected:
     QAccessibleInterface *notice() const
     {
         return QAccessible::queryAccessibleInterface(window->notice());
+    }
+
+    // The notifications a screen reader is sent while `action` runs and
+    // soon after: the names of the notice each time it appears, one a line.
+    std::string noticesAfter(const std::function<void()> &action)
+    {
+        AccessibleEventLog log;
+        action();
+        const auto told = [&] {
+            QStringList names;
+            for (const AccessibleEventLog::Entry &e : log.of(QAccessible::ObjectShow))
+                if (e.object == window->notice() && e.role == QAccessible::Notification)
+                    names << e.name;
+            return names;
+        };
+        // Nothing at all is the answer too when the wait ends empty.
+        (void)QTest::qWaitFor([&] { return !told().isEmpty(); },
+                              tavex::NoticeLabel::AppearAfterMs * 3);
+        return told().join('\n').toStdString();
     }
 };
 
@@ -206,4 +228,39 @@ TEST_F(AccessibilitySpeech, AnAnswerLineDescribesItsCountAndWhetherItIsComplete)
     EXPECT_TRUE(box->accessibleDescription().endsWith(QStringLiteral(", completa")));
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_TRUE(box->accessibleDescription().endsWith(QStringLiteral("incompleta")));
+}
+
+TEST_F(AccessibilitySpeech, ASearchSaysTheCaseFoundOrNothingFound)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    saveCase("Anna Puig");
+    saveCase("Pere Puig");
+    saveCase("Joan Mas");
+    QTest::qWait(tavex::NoticeLabel::AppearAfterMs + 100); // the saves' notice out of the way
+    tavex::DGenerals &general = window->dGenerals();
+    pressCommand(*window, Principal::CercaCas);
+    general.T1()->setText("Puig");
+    general.Check5(0)->click();
+    QPushButton *command = general.Command1();
+
+    // Each case shown is spoken by the name the window now shows.
+    QStringList names;
+    for (const char *step : {"Procedir", "Següent cas"}) {
+        ASSERT_EQ(command->text(), QString::fromUtf8(step));
+        const std::string told = noticesAfter([&] { command->click(); });
+        names << general.T1()->text();
+        EXPECT_EQ(told, ("Cas trobat: " + names.back()).toStdString()) << step;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Anna Puig", "Pere Puig"}));
+
+    // Past the last one, and a search that finds nothing: each is said by its
+    // message, and no case is told as found.
+    EXPECT_EQ(noticesAfter([&] { command->click(); }), "");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back().text, "No s'han trobat més registres.");
+    general.T1()->setText("Cap");
+    EXPECT_EQ(noticesAfter([&] { command->click(); }), "");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().text, "No s'ha trobat cap registre amb els criteris indicats.");
 }

@@ -1,0 +1,21 @@
+#include "base/gui/widgets/Announcement.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace tavex {
+
+void Announcement::say(const QString &text)
+{
+    emit notifier().said(text);
+}
+
+Announcement &Announcement::notifier()
+{
+    static QPointer<Announcement> instance;
+    if (!instance)
+        instance = new Announcement(qApp);
+    return *instance;
+}
+
+} // namespace tavex
