@@ -20,6 +20,12 @@ bool acceptsTypedCharacter(int row, QChar c)
     return c.unicode() < 32 || isAnswerCharacter(row, c);
 }
 
+QString typedCharacterRefusal(int row)
+{
+    return QStringLiteral("No s'admet: només xifres de 0 a %1 i espais")
+        .arg(QChar::fromLatin1(AnswerRows.at(std::size_t(row)).highestDigit));
+}
+
 Completeness completeness(int row, int length)
 {
     const int n = itemCount(row);

@@ -15,6 +15,8 @@ namespace tavex::answers {
 // characters (backspace, clipboard shortcuts), a blank, or one of the row's
 // digits (0-3, or 0-5 for problem behaviour). Pasted text never comes here.
 bool acceptsTypedCharacter(int row, QChar c);
+// Why a character acceptsTypedCharacter() refuses is refused, in words.
+QString typedCharacterRefusal(int row);
 
 // How a line of `length` characters stands against the row's item count N.
 enum class Completeness { Short, Complete, Long };

@@ -152,6 +152,12 @@ bool resourceKeyAccepted(const QString &text, char16_t c)
     return text.size() != 3;
 }
 
+QString resourceKeyRefusal(char16_t c)
+{
+    return c >= u'0' && c <= u'9' ? QStringLiteral("No s'admet: tres xifres com a màxim")
+                                  : QStringLiteral("No s'admet: només xifres");
+}
+
 const QStringList &internalResourceCaptions()
 {
     static const QStringList captions{

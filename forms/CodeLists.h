@@ -46,5 +46,7 @@ const std::array<DescriptiveList, DescriptiveListCount> &descriptiveLists();
 // (below 32) always pass; any other non-digit is refused, and so is a digit
 // when the box already holds three characters (selected or not).
 bool resourceKeyAccepted(const QString &text, char16_t c);
+// Why resourceKeyAccepted() refuses the character with code `c`, in words.
+QString resourceKeyRefusal(char16_t c);
 
 } // namespace tavex::codes

@@ -43,7 +43,7 @@ void AnswerBox::keyPressEvent(QKeyEvent *event)
     if (!kept.isEmpty())
         insert(kept);
     event->accept();
-    RefusedKey::tell(this);
+    RefusedKey::tell(this, answers::typedCharacterRefusal(m_row));
 }
 
 void AnswerBox::inputMethodEvent(QInputMethodEvent *event)
@@ -59,7 +59,7 @@ void AnswerBox::inputMethodEvent(QInputMethodEvent *event)
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);
     event->accept();
-    RefusedKey::tell(this);
+    RefusedKey::tell(this, answers::typedCharacterRefusal(m_row));
 }
 
 void AnswerBox::mouseReleaseEvent(QMouseEvent *event)

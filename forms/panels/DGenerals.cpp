@@ -130,7 +130,10 @@ bool DGenerals::eventFilter(QObject *watched, QEvent *event)
         return Panel::eventFilter(watched, event);
     const auto *press = static_cast<QKeyEvent *>(event);
     if (watched == m_name && nameRefuses(*m_name, *press))
-        RefusedKey::tell(m_name); // the box's validator then drops it
+        // The box's validator then drops it.
+        RefusedKey::tell(
+            m_name,
+            QStringLiteral("No s'admet: el nom té %1 caràcters com a màxim").arg(NameLength));
     const int key = press->key();
     bool forward = false;
     switch (key) {

@@ -1,5 +1,6 @@
 #include "forms/panels/Escales.h"
 
+#include "base/gui/widgets/Announcement.h"
 #include "base/gui/widgets/Caption.h"
 #include "base/gui/widgets/ShapeWidget.h"
 #include "casestore/CaseColumns.h"
@@ -264,8 +265,14 @@ void Escales::showCompleteness(int row)
     // The colour for the eye, the description for a screen reader.
     const int length = int(Text1(row)->text().size());
     const answers::Completeness state = answers::completeness(row, length);
-    setPositionColour(row, answers::completenessColour(state));
+    const QColor colour = answers::completenessColour(state);
+    // The line turning red under the user's keys is spoken as it is seen.
+    const bool turnsTooLong = state == answers::Completeness::Long && Text1(row)->hasFocus()
+                              && Text4(row)->palette().color(QPalette::Base) != colour;
+    setPositionColour(row, colour);
     QString description = answers::lineDescription(row, length, state);
+    if (turnsTooLong)
+        Announcement::say(description);
     const QString &note = m_storedNotes[std::size_t(row)];
     const bool marked = Text1(row)->text().contains(StoredAnswerMark);
     if (marked && !note.isEmpty())

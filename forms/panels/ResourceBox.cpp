@@ -23,7 +23,7 @@ void ResourceBox::keyPressEvent(QKeyEvent *event)
         for (const QChar c : event->text()) {
             if (!codes::resourceKeyAccepted(text(), c.unicode())) {
                 event->accept(); // dropped, with the sign of a refused key
-                RefusedKey::tell(this);
+                RefusedKey::tell(this, codes::resourceKeyRefusal(c.unicode()));
                 return;
             }
         }

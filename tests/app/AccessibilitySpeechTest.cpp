@@ -264,3 +264,51 @@ TEST_F(AccessibilitySpeech, ASearchSaysTheCaseFoundOrNothingFound)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.back().text, "No s'ha trobat cap registre amb els criteris indicats.");
 }
+
+TEST_F(AccessibilitySpeech, ARefusedKeyAndALineGoneTooLongAreSpokenAsTheyHappen)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    tavex::DGenerals &general = window->dGenerals();
+    tavex::Escales &answers = window->escales();
+    struct Key {
+        const char *what;
+        std::function<QLineEdit *()> box;
+        QString before;
+        char key;
+        QString spoken;
+    };
+    const std::vector<Key> keys = {
+        {"a letter in a minutes box", [&] { return general.Text2(0); }, "12", 'a',
+         "No s'admet: només xifres"},
+        {"a fourth digit in a minutes box", [&] { return general.Text3(1); }, "120", '4',
+         "No s'admet: tres xifres com a màxim"},
+        {"a letter in the name past its length", [&] { return general.T1(); }, QString(50, u'n'),
+         'o', "No s'admet: el nom té 50 caràcters com a màxim"},
+        {"a 4 in an adaptive scale", [&] { return answers.Text1(0); }, "30", '4',
+         "No s'admet: només xifres de 0 a 3 i espais"},
+        {"a letter for problem behaviour", [&] { return answers.Text1(4); }, "5", 'x',
+         "No s'admet: només xifres de 0 a 5 i espais"},
+        {"an accepted key", [&] { return general.Text2(1); }, "1", '2', ""},
+        {"a line going past its 16 items", [&] { return answers.Text1(4); }, QString(16, u'1'), '0',
+         "17 de 16 ítems, massa llarga"},
+        {"a line already too long, longer", [&] { return answers.Text1(4); }, QString(17, u'1'),
+         '0', ""},
+    };
+    for (const Key &k : keys) {
+        SCOPED_TRACE(k.what);
+        QLineEdit *box = k.box();
+        window->showTab(answers.isAncestorOf(box) ? Principal::TabEscales
+                                                  : Principal::TabDGenerals);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        box->setText(k.before);
+        QTest::qWait(tavex::NoticeLabel::AppearAfterMs + 100); // the last notice out of the way
+        EXPECT_EQ(noticesAfter([&] { QTest::keyClick(box, k.key); }), k.spoken.toStdString());
+    }
+
+    // A line shown too long without the user's keys (a case opened, a box
+    // without the focus) says nothing.
+    general.T1()->setFocus();
+    EXPECT_EQ(noticesAfter([&] { answers.Text1(3)->setText(QString(40, u'1')); }), "");
+}

@@ -1,5 +1,7 @@
 #include "base/gui/widgets/RefusedKey.h"
 
+#include "base/gui/widgets/Announcement.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
@@ -40,11 +42,12 @@ void flash(QWidget *box)
 
 } // namespace
 
-void RefusedKey::tell(QWidget *box)
+void RefusedKey::tell(QWidget *box, const QString &why)
 {
     QApplication::beep();
     if (box)
         flash(box);
+    Announcement::say(why);
     emit notifier().refused(box);
 }
 

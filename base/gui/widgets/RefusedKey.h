@@ -2,19 +2,21 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 
 class QWidget;
 
 namespace tavex {
 
 // The sign a box gives when its keystroke filter drops a typed key: a short
-// beep and, for whoever does not hear it, a brief flash of the box. Every
-// keystroke filter of the program gives it through here.
+// beep, a brief flash of the box for whoever does not hear it, and for a
+// screen reader the reason in words, as an Announcement. Every keystroke
+// filter of the program gives it through here.
 class RefusedKey : public QObject {
     Q_OBJECT
 public:
-    // Gives the sign on `box`.
-    static void tell(QWidget *box);
+    // Gives the sign on `box`; `why` is spoken ("No s'admet: només xifres").
+    static void tell(QWidget *box, const QString &why);
 
     // Told of every refused key, after the sign.
     static RefusedKey &notifier();
