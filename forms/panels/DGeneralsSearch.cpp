@@ -9,6 +9,7 @@
 #include "casestore/CaseEntries.h"
 #include "casestore/CaseRecord.h"
 #include "casestore/CaseSearch.h"
+#include "casestore/SaveDate.h"
 #include "forms/SearchHelpText.h"
 #include "forms/panels/StoredChoice.h"
 
@@ -202,7 +203,12 @@ void DGenerals::MostraCasTrobat()
     }
     showIdentification(found.name, found.birthYear, found.team, found.schooling, found.typology);
     // The eye sees the fields fill; the focus stays on the button.
-    Announcement::say(QStringLiteral("Cas trobat: %1").arg(m_name->text()));
+    // Named as the list and the saved notice name it, then by the name the
+    // field shows, when it has one.
+    const QString label = caseLabel(found.team.toString(), found.referencia);
+    Announcement::say(
+        QStringLiteral("Cas trobat: %1")
+            .arg(m_name->text().isEmpty() ? label : label + QStringLiteral(", ") + m_name->text()));
     emit matchShown(found.referencia);
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using tavex::Principal;
 
@@ -249,7 +250,10 @@ TEST_F(AccessibilitySpeech, ASearchSaysTheCaseFoundOrNothingFound)
         ASSERT_EQ(command->text(), QString::fromUtf8(step));
         const std::string told = noticesAfter([&] { command->click(); });
         names << general.T1()->text();
-        EXPECT_EQ(told, ("Cas trobat: " + names.back()).toStdString()) << step;
+        EXPECT_TRUE(QRegularExpression("^Cas trobat: B01-\\d+, " + names.back() + "$")
+                        .match(QString::fromStdString(told))
+                        .hasMatch())
+            << step << ": " << told;
     }
     names.sort();
     EXPECT_EQ(names, (QStringList{"Anna Puig", "Pere Puig"}));
