@@ -3,6 +3,8 @@
 #include "app/CommandColumn.h"
 #include "base/gui/widgets/CommandButton.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -22,6 +24,23 @@ const CommandKey commandKeys[] = {
     {Cancella, QKeyCombination(Qt::Key_Escape), "Esc"},
     {CercaCas, Qt::CTRL | Qt::Key_F, "Ctrl+F"},
     {VeuLlista, Qt::CTRL | Qt::Key_L, "Ctrl+L"},
+};
+
+// An open drop-down list or menu keeps Esc for itself, and Qt closes it.
+// Qt would close a list's popup while it asks whether the key is a
+// shortcut, and the window's Esc would then also cancel the case behind.
+class PopupKeepsEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            event->accept();
+        return false;
+    }
 };
 
 } // namespace
@@ -45,6 +64,7 @@ void installWindowKeys(QWidget &window, CommandColumn &commands, const WindowKey
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
         [stepTab] { stepTab(-1); });
+    qApp->installEventFilter(new PopupKeepsEscape(&window));
     CommandColumn *column = &commands;
     for (const CommandKey &k : commandKeys) {
         const int command = k.command;

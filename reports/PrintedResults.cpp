@@ -168,11 +168,7 @@ double drawPredictionTable(Surface &surface, double py, const scoring::Prediccio
         const scoring::Prediccio &p = prediccions[std::size_t(t)];
         printAt(surface, columns.labels[std::size_t(t + 2)].caption, box(0).left, yt);
         centred(1, results::indexText(p), yt);
-        centred(8,
-                p.errorPrediccio
-                    ? results::roundedFigureText(*p.errorPrediccio, 2) + QStringLiteral(" %")
-                    : missingFigure(),
-                yt);
+        centred(8, results::errorText(p), yt);
         const QString prognosis = results::pronosticText(p);
         surface.ForeColor = prognosis == QStringLiteral("POSITIU") ? Red : drawing::Black;
         centred(2, prognosis, yt);

@@ -11,6 +11,8 @@ using namespace scoring; // the figures it shows
 
 // How a figure that cannot be given is written (base/NumberText.h).
 using tavex::missingFigure;
+// How a screen reader is given a figure shown (base/NumberText.h).
+using tavex::spokenFigure;
 
 // How a figure is written in the results tables, the profile and the
 // printouts: rounded to three decimals (ties to the even digit), "." as the

@@ -23,24 +23,18 @@ QString noCalculableText(SensePrediccio sense)
     return QString();
 }
 
-QString errorText(float error, const QLocale &locale)
+QString errorText(const Prediccio &prediccio)
 {
-    QLocale format(locale);
-    format.setNumberOptions(format.numberOptions() | QLocale::OmitGroupSeparator);
-    return format.toString(double(error), 'g', 7) + QStringLiteral(" %");
+    return prediccio.errorPrediccio
+               ? roundedFigureText(*prediccio.errorPrediccio, 2) + QStringLiteral(" %")
+               : missingFigure();
 }
 
-QString errorText(const Prediccio &prediccio, const QLocale &locale)
-{
-    return prediccio.errorPrediccio ? errorText(*prediccio.errorPrediccio, locale)
-                                    : missingFigure();
-}
-
-QString prediccioRowText(int type, const Prediccio &prediccio, const QLocale &locale)
+QString prediccioRowText(int type, const Prediccio &prediccio)
 {
     QString text = QStringLiteral("%1: índex %2, pronòstic %3, error %4")
-                       .arg(norms::typeCaption(type), indexText(prediccio),
-                            pronosticText(prediccio), errorText(prediccio, locale));
+                       .arg(norms::typeCaption(type), spokenFigure(indexText(prediccio)),
+                            pronosticText(prediccio), spokenFigure(errorText(prediccio)));
     const QString why = prediccio.index ? QString() : noCalculableText(prediccio.sense);
     if (!why.isEmpty())
         text += QStringLiteral(" (%1)").arg(why);

@@ -2,7 +2,6 @@
 
 #include "scoring/ScoreTypes.h"
 
-#include <QLocale>
 #include <QString>
 
 // The prediction of a type as the profile, its printout and a screen reader
@@ -19,16 +18,15 @@ QString pronosticText(const Prediccio &prediccio);
 // falten respostes" or "no calculable: falten barems"; empty with one.
 QString noCalculableText(SensePrediccio sense);
 
-// The prediction error as the profile shows it: in the number format of
-// `locale`, at most seven significant digits, followed by " %" ("12,5 %").
-QString errorText(float error, const QLocale &locale = QLocale());
-// The same for a prediction: its error, or the missing figure without one.
-QString errorText(const Prediccio &prediccio, const QLocale &locale = QLocale());
+// The prediction error as the profile and its printout write it, the same
+// under any locale: rounded to two decimals in the figure notation, then
+// " %" ("12.35 %", "8 %", ".5 %"); the missing figure without one.
+QString errorText(const Prediccio &prediccio);
 
 // One row of the profile's table as a screen reader says it, from the texts
-// the panel shows: "Dèficit VISUAL: índex .564, pronòstic negatiu, error
-// 28,7 %"; a type without an index adds why ("..., error — (no calculable:
-// falten respostes)"). `type` is the type index 1..5.
-QString prediccioRowText(int type, const Prediccio &prediccio, const QLocale &locale = QLocale());
+// the panel shows with their figures spoken: "Dèficit VISUAL: índex 0,564,
+// pronòstic negatiu, error 28,7 %"; a type without an index adds why ("...,
+// error — (no calculable: falten respostes)"). `type` is the type index 1..5.
+QString prediccioRowText(int type, const Prediccio &prediccio);
 
 } // namespace tavex::results

@@ -132,15 +132,17 @@ QString descripcioPerfil(const Prediccions &prediccions, const BarFactors &facto
         const std::optional<float> &factor = factors[std::size_t(t)];
         QString line = norms::typeCaption(t) + QStringLiteral(": ");
         if (factor)
-            line += QStringLiteral("barra ") + figureText(double(*factor));
+            line += QStringLiteral("barra ") + spokenFigure(figureText(double(*factor)));
         else if (p.sense != SensePrediccio::Cap)
             line += QStringLiteral("sense barra (") + noCalculableText(p.sense) + u')';
         else
             line += QStringLiteral("sense barra");
         if (p.refPositiva)
-            line += QStringLiteral("; referència positiva ") + plainNumberText(*p.refPositiva);
+            line += QStringLiteral("; referència positiva ")
+                    + spokenFigure(plainNumberText(*p.refPositiva));
         if (p.refNegativa)
-            line += QStringLiteral("; referència negativa ") + plainNumberText(*p.refNegativa);
+            line += QStringLiteral("; referència negativa ")
+                    + spokenFigure(plainNumberText(*p.refNegativa));
         lines << line;
     }
     return lines.join(u'\n');

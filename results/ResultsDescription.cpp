@@ -46,9 +46,11 @@ QString descripcioResultats(const CaseHeading &heading, const std::vector<Notice
         lines << notice.text;
     for (const ResultsRow &row : ResultsRows)
         lines << nameInTable(row.escala) + QStringLiteral(": Punt. directa ")
-                     + scoreCellText(puntuacions, 0, row.escala) + QStringLiteral("; Punt. CENTIL ")
-                     + scoreCellText(puntuacions, 1, row.escala) + QStringLiteral("; Punt. Z ")
-                     + scoreCellText(puntuacions, 2, row.escala);
+                     + spokenFigure(scoreCellText(puntuacions, 0, row.escala))
+                     + QStringLiteral("; Punt. CENTIL ")
+                     + spokenFigure(scoreCellText(puntuacions, 1, row.escala))
+                     + QStringLiteral("; Punt. Z ")
+                     + spokenFigure(scoreCellText(puntuacions, 2, row.escala));
     for (int k = 1; k <= AgeChartScales; ++k) {
         const auto &centils = centilsPerEdat[std::size_t(k)];
         QString line =

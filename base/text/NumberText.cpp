@@ -22,4 +22,22 @@ QString missingFigure()
     return QStringLiteral("—");
 }
 
+QString spokenFigure(const QString &shown)
+{
+    QString spoken;
+    spoken.reserve(shown.size() + 1);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        const bool separator = c == u'.' && i + 1 < shown.size() && shown[i + 1].isDigit();
+        if (!separator) {
+            spoken += c;
+            continue;
+        }
+        if (i == 0 || !shown[i - 1].isDigit())
+            spoken += u'0';
+        spoken += u',';
+    }
+    return spoken;
+}
+
 } // namespace tavex

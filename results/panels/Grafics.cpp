@@ -142,13 +142,15 @@ void Grafics::activate()
         const scoring::Puntuacions &p = open.result->puntuacions;
         QString text =
             QStringLiteral("%1: Punt. directa %2; Punt. CENTIL %3; Punt. Z %4; edat dels barems %5")
-                .arg(norms::scaleCaption(m_escala), results::scoreCellText(p, 0, m_escala),
-                     results::scoreCellText(p, 1, m_escala), results::scoreCellText(p, 2, m_escala))
+                .arg(norms::scaleCaption(m_escala),
+                     spokenFigure(results::scoreCellText(p, 0, m_escala)),
+                     spokenFigure(results::scoreCellText(p, 1, m_escala)),
+                     spokenFigure(results::scoreCellText(p, 2, m_escala)))
                 .arg(open.result->heading.edatCas
                          ? QString::number(norms::edatBarem(*open.result->heading.edatCas))
                          : missingFigure());
         if (m_directa && results::isBeyondScale(results::graficsScale(m_escala), *m_directa))
-            text += QStringLiteral("; ") + results::beyondScaleText(*m_directa);
+            text += QStringLiteral("; ") + spokenFigure(results::beyondScaleText(*m_directa));
         for (const results::Notice &notice : input.notices)
             text += u'\n' + notice.text;
         setAccessibleDescription(text);

@@ -215,8 +215,12 @@ void Perfil::showPrediccions()
         const std::size_t row = std::size_t(t - 1);
         const QString why = results::noCalculableText(p.sense);
         m_indexes[row]->setText(results::indexText(p));
-        m_indexes[row]->setAccessibleDescription(p.index ? results::indexText(p) : why);
+        m_indexes[row]->setAccessibleDescription(p.index ? spokenFigure(results::indexText(p))
+                                                         : why);
         m_errors[row]->setText(results::errorText(p));
+        // A review of the screen reads the figure as shown, in words that
+        // a Catalan voice reads right.
+        m_errors[row]->setAccessibleName(spokenFigure(results::errorText(p)));
         const results::PronosticLabel prognosis = results::pronosticLabel(p);
         setTextColour(m_prognoses[row], QPalette::WindowText, drawing::toQColor(prognosis.colour));
         m_prognoses[row]->setText(prognosis.text);

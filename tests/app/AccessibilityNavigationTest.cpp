@@ -362,3 +362,26 @@ TEST_F(AccessibilityNavigation, TheCaseListIsATableThatSaysItsCurrentRow)
     EXPECT_TRUE(rowSpoken(1).startsWith(u8("EAP: B02, Alumne/a: Pere")))
         << rowSpoken(1).toStdString();
 }
+
+TEST_F(AccessibilityNavigation, AnOpenedListSaysItsChosenItemAndEscKeepsTheCase)
+{
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    QComboBox *team = window->dGenerals().Combo1(tavex::DGenerals::TeamList);
+    team->setCurrentIndex(team->count() - 1);
+    team->setFocus();
+    ASSERT_TRUE(team->hasFocus());
+    log->clear();
+
+    QTest::keyClick(team, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([team] { return team->view()->isVisible(); }));
+    QTest::qWait(0); // what is said once the list is open and has the focus
+    const AccessibleEventLog::Entry said = lastFocus();
+    EXPECT_EQ(said.role, QAccessible::ListItem);
+    EXPECT_EQ(said.name, team->currentText());
+    EXPECT_NE(said.name, QString());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(team->view()->isVisible());
+    EXPECT_EQ(window->modeMarker(), "CAS NOU");
+    EXPECT_EQ(lastFocus().object, team) << "the closed list is said again";
+}

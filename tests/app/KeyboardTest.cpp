@@ -404,6 +404,46 @@ TEST_F(Keyboard, EscClosesTheCentilGraphAsTancarDoes)
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(Keyboard, EscInAnOpenListClosesOnlyTheList)
+{
+    saveCase("Pere");
+    struct Start {
+        const char *what;
+        std::function<void()> begin;
+        const char *mode;
+    };
+    const Start starts[] = {
+        {"a new case with nothing typed",
+         [this] { pressCommand(*window, Principal::IntrodueixCasNou); }, "CAS NOU"},
+        {"an opened case", [this] { openCaseFromList(1); }, "EDITAR"},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.what);
+        start.begin();
+        QComboBox *team = window->dGenerals().Combo1(tavex::DGenerals::TeamList);
+        const QString teamBefore = team->currentText();
+        const QString nameBefore = window->dGenerals().T1()->text();
+        tabTo(team);
+        press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([team] { return team->view()->isVisible(); }));
+        ASSERT_EQ(QApplication::activePopupWidget(), team->view()->window());
+
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([team] { return !team->view()->isVisible(); }));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(window->modeMarker(), start.mode);
+        EXPECT_EQ(team->currentText(), teamBefore);
+        EXPECT_EQ(window->dGenerals().T1()->text(), nameBefore);
+        EXPECT_TRUE(window->command(Principal::Desa)->isVisible());
+        EXPECT_EQ(focused(), team) << "the focus is back on the closed list";
+
+        // The next Esc cancels the case, as it does without a list opened.
+        press(Qt::Key_Escape);
+        EXPECT_EQ(visibleCommands(), startCommands);
+        EXPECT_TRUE(shown.empty());
+    }
+}
+
 TEST_F(Keyboard, CancellaAsksBeforeDiscardingEntriesAndNoKeepsThem)
 {
     const QString question =

@@ -100,3 +100,42 @@ TEST(PlainNumberText, KeepsUpToSevenSignificantDigitsWithoutRounding)
         EXPECT_EQ(plainNumberText(c.value), QString::fromLatin1(c.text));
     }
 }
+
+// What a screen reader's Catalan voice is given for a figure shown: a
+// decimal comma, a 0 before a leading separator and the hyphen as the sign,
+// which espeak-ng reads "menys"; the figure's digits as shown.
+TEST(SpokenFigure, GivesTheShownFigureWithACommaAndALeadingZero)
+{
+    using tavex::results::spokenFigure;
+    struct Case {
+        double value;
+        bool zeroFill;
+        const char *shown;
+        const char *spoken;
+    } cases[] = {
+        {9.2, false, "9.2", "9,2"},
+        {12, false, "12", "12"},
+        {0, false, "0", "0"},
+        {0.564, true, ".564", "0,564"},
+        {0.5, true, ".500", "0,500"},
+        {-1.348, true, "-1.348", "-1,348"},
+        {-0.25, false, "-.25", "-0,25"},
+        {-3, true, "-3", "-3"},
+        {1234.5, false, "1234.5", "1234,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_EQ(figureText(c.value, c.zeroFill), QString::fromLatin1(c.shown));
+        EXPECT_EQ(spokenFigure(figureText(c.value, c.zeroFill)), QString::fromLatin1(c.spoken));
+    }
+    // Texts around figures, as the profile and the printouts write them.
+    const struct {
+        const char *shown;
+        const char *spoken;
+    } texts[] = {
+        {"8.1 %", "8,1 %"}, {".5 %", "0,5 %"}, {"12 %", "12 %"},
+        {"—", "—"},         {"", ""},          {"41.5: fora de l'escala", "41,5: fora de l'escala"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(spokenFigure(QString::fromUtf8(t.shown)), QString::fromUtf8(t.spoken)) << t.shown;
+}

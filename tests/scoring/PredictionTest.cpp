@@ -1,7 +1,10 @@
 #include "ScoringFixture.h"
 
-#include "scoring/Prediction.h"
+#include "base/text/NumberText.h"
 #include "results/PredictionText.h"
+#include "scoring/Prediction.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -202,27 +205,28 @@ TEST(BarFactor, SameSignPointsToThePositiveSideOtherwiseScalesByRefNegativa)
     }
 }
 
-TEST(ErrorText, LocaleNumberFormatWithoutFurtherRounding)
+TEST(ErrorText, TheProfileAndItsPrintoutWriteTheSameUnderAnyLocale)
 {
-    const QLocale catalan(QLocale::Catalan, QLocale::Spain);
-    const QLocale c = QLocale::c();
+    const QLocale saved;
     struct Case {
-        float error;
-        const char *catalanText;
-        const char *cText;
+        std::optional<float> error;
+        const char *shown;
+        const char *spoken;
     } cases[] = {
-        {12.5f, "12,5 %", "12.5 %"},
-        {24.4f, "24,4 %", "24.4 %"},
-        {25.0f, "25 %", "25 %"},
-        {0.0f, "0 %", "0 %"},
-        {12.34567f, "12,34567 %", "12.34567 %"},
-        {1234.5f, "1234,5 %", "1234.5 %"},
+        {12.3456f, "12.35 %", "12,35 %"}, {8.1f, "8.1 %", "8,1 %"}, {8.0f, "8 %", "8 %"},
+        {0.5f, ".5 %", "0,5 %"},          {0.0f, "0 %", "0 %"},     {std::nullopt, "—", "—"},
     };
-    for (const Case &e : cases) {
-        SCOPED_TRACE(e.error);
-        EXPECT_EQ(errorText(e.error, catalan), QString::fromUtf8(e.catalanText));
-        EXPECT_EQ(errorText(e.error, c), QString::fromUtf8(e.cText));
+    for (const QLocale &locale : {QLocale(QLocale::Catalan, QLocale::Spain), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const Case &e : cases) {
+            SCOPED_TRACE(e.shown);
+            Prediccio p;
+            p.errorPrediccio = e.error;
+            EXPECT_EQ(errorText(p), QString::fromUtf8(e.shown));
+            EXPECT_EQ(spokenFigure(errorText(p)), QString::fromUtf8(e.spoken));
+        }
     }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(Predictions, AnItemThatIsNoAnswerLeavesEveryPredictionEmpty)

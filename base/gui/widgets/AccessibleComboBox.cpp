@@ -199,6 +199,43 @@ void tellChosenItem(QComboBox *list)
     QAccessible::updateAccessibility(&focus);
 }
 
+// The open list's chosen item takes the accessible focus once the list has
+// the focus: Qt says only the unnamed list, and a screen reader is silent.
+void tellOpenedItem(QComboBox *list)
+{
+    QAbstractItemView *view = list->view();
+    if (!QAccessible::isActive() || !view || !view->hasFocus() || !view->isVisible())
+        return;
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface *table = node ? node->tableInterface() : nullptr;
+    const QModelIndex current = view->currentIndex();
+    QAccessibleInterface *item =
+        table && current.isValid() ? table->cellAt(current.row(), current.column()) : nullptr;
+    if (!item)
+        return;
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+// Watches the list's popup gain the focus; the item is told after Qt has
+// told of the list itself.
+class OpenedListTeller : public QObject {
+public:
+    explicit OpenedListTeller(QComboBox *list) : QObject(list), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(
+                this, [list = m_list] { tellOpenedItem(list); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QComboBox *m_list;
+};
+
 QAccessibleInterface *comboBoxInterface(const QString &className, QObject *object)
 {
     if (className != QLatin1String("QComboBox") || !object || !object->isWidgetType())
@@ -208,6 +245,8 @@ QAccessibleInterface *comboBoxInterface(const QString &className, QObject *objec
         return nullptr; // Qt's own
     // Made once per list: Qt keeps the interface while the list lives.
     QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { tellChosenItem(list); });
+    if (list->view())
+        list->view()->installEventFilter(new OpenedListTeller(list));
     return new AccessibleComboBox(list);
 }
 

@@ -9,7 +9,8 @@ namespace tavex {
 // combo box" with no caption, and it tells a change of the chosen item in a
 // way screen readers of this Qt version cannot follow. Ours moves the
 // accessible focus to the new item while the list has the focus, so the new
-// value is spoken as it changes. Lists without an accessible name keep Qt's
+// value is spoken as it changes, and to the chosen item of the opened list,
+// so opening a list says its value. Lists without an accessible name keep Qt's
 // interface. Safe to call more than once.
 void installAccessibleComboBoxes();
 

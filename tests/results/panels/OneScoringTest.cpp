@@ -173,10 +173,10 @@ TEST_F(OneScoringTest, MisleadingCasesOnScreenAndPaper)
          {"000000000000000000", "0000000000000000000", "000000000000000000000",
           "0000000000000000000", "0505050505050505"},
          false,
-         {QStringLiteral("Habilitats Motores: Punt. directa 0; Punt. CENTIL 1.5; Punt. Z -1.250"),
+         {QStringLiteral("Habilitats Motores: Punt. directa 0; Punt. CENTIL 1,5; Punt. Z -1,250"),
           // Beyond the last norm row (32): the centile of that row, 32 + 1.5.
-          QStringLiteral("Gravetat dels Problemes de conducta: Punt. directa 40; Punt. CENTIL 33.5;"
-                         " Punt. Z 7.500")},
+          QStringLiteral("Gravetat dels Problemes de conducta: Punt. directa 40; Punt. CENTIL 33,5;"
+                         " Punt. Z 7,500")},
          {QStringLiteral("Atenció:"), Illustrative},
          norms::scale::PCG,
          QStringLiteral("; 40: fora de l'escala"),
@@ -191,7 +191,7 @@ TEST_F(OneScoringTest, MisleadingCasesOnScreenAndPaper)
          {QStringLiteral("Atenció: 93 ítems sense resposta (HM 18, HS 19, HVP 21, HVC 19, PC 16); "
                          "compten com a 0."),
           Illustrative,
-          QStringLiteral("TOTAL TAVEX: Punt. directa 0; Punt. CENTIL 6; Punt. Z -3.250")},
+          QStringLiteral("TOTAL TAVEX: Punt. directa 0; Punt. CENTIL 6; Punt. Z -3,250")},
          {},
          norms::scale::TOTAL,
          Illustrative,
@@ -251,14 +251,28 @@ TEST_F(OneScoringTest, ScreenAndPaperGiveTheSameFiguresAndOpeningScoresOnce)
         {"3210 3210321032103", "2222222222222222222", "1111111111", "", "5432101234500123"});
     EXPECT_EQ(controller->scoringCount(), before + 1);
 
-    const QStringList screen = screenCells(sheetLines());
+    const QStringList sheet = sheetLines();
+    const QStringList screen = screenCells(sheet);
     ASSERT_EQ(screen.size(), 21);
-    graphDescription(norms::scale::HS);
+    const QString graph = graphDescription(norms::scale::HS);
     clickTab(Principal::TabPerfil);
     QStringList screenPredictions;
-    for (int row = 0; row < 5; ++row)
+    QStringList spoken = sheet;
+    spoken << graph << window->perfil().accessibleDescription();
+    for (int row = 0; row < 5; ++row) {
         screenPredictions << window->perfil().Text1(row)->text()
+                          << window->perfil().Label3(row)->text()
                           << window->perfil().Label2(row)->text();
+        spoken << window->perfil().row(row)->rowText()
+               << window->perfil().Text1(row)->accessibleDescription()
+               << window->perfil().Label3(row)->accessibleName();
+    }
+    // What a screen reader is given reads right in Catalan: a decimal comma,
+    // never a point, and a 0 before it.
+    static const QRegularExpression pointFigure(QStringLiteral("\\d\\.\\d|(^|[^\\d])[.,]\\d"));
+    for (const QString &text : spoken)
+        EXPECT_FALSE(text.contains(pointFigure)) << text.toStdString();
+    EXPECT_TRUE(spoken.join(u' ').contains(u','));
     pressCommand(*window, Principal::ImprimeixResultats);
     clickTab(Principal::TabResultats);
     // Every panel, the graph and the print command read the one scoring.
@@ -273,14 +287,14 @@ TEST_F(OneScoringTest, ScreenAndPaperGiveTheSameFiguresAndOpeningScoresOnce)
     QStringList paperCells;
     for (const DrawOp &op : paper.ops(DrawOp::Kind::Text))
         if (op.font.Bold && paperCells.size() < 21)
-            paperCells << op.text;
-    EXPECT_EQ(paperCells, screen);
+            paperCells << spokenFigure(op.text);
+    EXPECT_EQ(paperCells, screen) << "the figures said are those printed";
 
     QStringList paperPredictions;
     for (int t = 1; t <= norms::TypeCount; ++t) {
         const auto at = page1.indexOf(norms::typeCaption(t));
         ASSERT_GE(at, 0);
-        paperPredictions << page1.value(at + 1) << page1.value(at + 3);
+        paperPredictions << page1.value(at + 1) << page1.value(at + 2) << page1.value(at + 3);
     }
     EXPECT_EQ(paperPredictions, screenPredictions);
 }

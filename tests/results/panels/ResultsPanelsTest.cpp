@@ -133,13 +133,13 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
         "Nom: Laia Serra   (cas B01-7, desat el —)\n" // stored by an earlier version: no date
         "Edat d'avaluació: 16 anys (any de naixement: 2010)\n"
         "Atenció: 56 ítems sense resposta (HM 0, HS 0, HVP 21, HVC 19, PC 16); compten com a 0.\n"
-        "TOTAL TAVEX: Punt. directa 55; Punt. CENTIL 63; Punt. Z 9.500\n"
-        "Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -.250\n"
-        "Habilitats socials i comunicatives: Punt. directa 38; Punt. CENTIL 46; Punt. Z 4.750\n"
+        "TOTAL TAVEX: Punt. directa 55; Punt. CENTIL 63; Punt. Z 9,500\n"
+        "Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -0,250\n"
+        "Habilitats socials i comunicatives: Punt. directa 38; Punt. CENTIL 46; Punt. Z 4,750\n"
         "Habilitats per a la vida personal: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5\n"
-        "Habilitats per a la vida comunitària: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5.250\n"
-        "Freqüència de Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5.500\n"
-        "Gravetat dels Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5.750\n"
+        "Habilitats per a la vida comunitària: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,250\n"
+        "Freqüència de Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,500\n"
+        "Gravetat dels Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,750\n"
         "TOTAL TAVEX: població 55; 3: 56; 4: 57; 5: 58; 6: 58; 7: 58; 8: 59; 9: 60; 10: 60; "
         "11: 60; 12: 61; 13: 62; 14: 62; 15: 62; 16: 63\n"
         "Hab. Motores: població 17; 3: 18; 4: 19; 5: 20; 6: 20; 7: 20; 8: 21; 9: 22; 10: 22; "
@@ -189,7 +189,7 @@ TEST_F(ResultsPanelsTest, AScaleNameOpensItsGraphTancarHidesItAndAClickOutsideRe
     EXPECT_EQ(graph.directa(), 17.0);
     EXPECT_EQ(
         graph.accessibleDescription(),
-        QStringLiteral("Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -.250; "
+        QStringLiteral("Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -0,250; "
                        "edat dels barems 16"));
     // Said with the button that has the focus when the graph opens.
     EXPECT_TRUE(graph.C1()->hasFocus());
@@ -250,14 +250,15 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
     }
     EXPECT_EQ(p.Text1(1)->accessibleName(), QString::fromUtf8("Dèficit VISUAL Índex de predicció"));
     EXPECT_EQ(p.Text1(1)->accessibleDescription(), "no calculable: falten respostes");
-    EXPECT_EQ(p.Text1(0)->accessibleDescription(), "-.600");
+    EXPECT_EQ(p.Text1(0)->text(), "-.600");
+    EXPECT_EQ(p.Text1(0)->accessibleDescription(), "-0,600");
     // The read-only boxes never take the focus: the rows' captions do, and
     // a screen reader reads each row whole from the texts shown.
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(p.Text1(row)->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(p.Text1(0)->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), p.row(0));
-    EXPECT_EQ(p.row(0)->rowText(), QString::fromUtf8("Dèficit INTEL·LECTUAL: índex -.600, "
+    EXPECT_EQ(p.row(0)->rowText(), QString::fromUtf8("Dèficit INTEL·LECTUAL: índex -0,600, "
                                                      "pronòstic POSITIU, error 25 %"));
     EXPECT_EQ(p.row(1)->rowText(),
               QString::fromUtf8("Dèficit VISUAL: índex —, pronòstic —, "
@@ -266,8 +267,8 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
               QString::fromUtf8("ALTRES: índex 5, pronòstic negatiu, error 10 %"));
     const QStringList bars = p.accessibleDescription().split(u'\n');
     ASSERT_EQ(bars.size(), 5);
-    EXPECT_EQ(bars[0], QString::fromUtf8("Dèficit INTEL·LECTUAL: barra -.3; referència positiva "
-                                         "-2; referència negativa 1.5"));
+    EXPECT_EQ(bars[0], QString::fromUtf8("Dèficit INTEL·LECTUAL: barra -0,3; referència positiva "
+                                         "-2; referència negativa 1,5"));
     EXPECT_EQ(bars[1], QString::fromUtf8("Dèficit VISUAL: sense barra (no calculable: falten "
                                          "respostes); referència positiva 2; referència negativa "
                                          "-3"));
