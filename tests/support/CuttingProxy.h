@@ -98,9 +98,11 @@ private:
             }
             if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0)
                 continue;
+            // Only the pairs that were polled: one accepted now has no entry yet.
+            const std::size_t polled = m_pairs.size();
             if (fds[0].revents & POLLIN)
                 accept();
-            for (std::size_t i = 0; i < m_pairs.size(); ++i) {
+            for (std::size_t i = 0; i < polled; ++i) {
                 const Pair pair = m_pairs[i];
                 const bool fromClient = fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR);
                 const bool fromServer = fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR);
