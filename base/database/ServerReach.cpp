@@ -2,6 +2,7 @@
 
 #include "base/database/ConnectionString.h"
 #include "base/database/DbError.h"
+#include "base/database/PgConnect.h"
 #include "base/database/ServerLimits.h"
 
 #include <QElapsedTimer>
@@ -11,16 +12,17 @@ namespace tavex::db {
 namespace {
 
 // libpq's reason for a connection that failed at once (refused, no such
-// host, a certificate not trusted): the ping gives none.
+// host, a certificate not trusted): the ping gives none. Made as every
+// connection is, so the time limit and the rule on the address reached
+// hold for it too.
 QString quickFailureText(const QString &conninfo)
 {
-    const LimitedConnectParams params(conninfo);
-    PGconn *conn = PQconnectdbParams(params.keywords(), params.values(), 1);
-    QString text;
-    if (conn && PQstatus(conn) != CONNECTION_OK)
-        text = tidyServerText(withoutPassword(QString::fromUtf8(PQerrorMessage(conn))));
-    PQfinish(conn);
-    return text;
+    try {
+        PQfinish(openServerConnection(conninfo.toUtf8()));
+    } catch (const DbError &error) {
+        return tidyServerText(error.engineText());
+    }
+    return {};
 }
 
 } // namespace
