@@ -29,18 +29,40 @@ const CommandKey commandKeys[] = {
 // An open drop-down list or menu keeps Esc for itself, and Qt closes it.
 // Qt would close a list's popup while it asks whether the key is a
 // shortcut, and the window's Esc would then also cancel the case behind.
+// With a screen reader listening, Qt holds each press for it and then hands
+// the same press to the window again, by which time the list is closed: Qt
+// asks again, and that second asking is claimed for the list as well.
+// Only the window is handed a press that way; a press from the keyboard
+// itself is spontaneous.
 class PopupKeepsEscape : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()
-            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::ShortcutOverride)
+            || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            return false;
+        if (QApplication::activePopupWidget()) {
+            if (!press) {
+                m_state = Claimed;
+                event->accept();
+            }
+        } else if (!press && event->spontaneous()) {
+            m_state = None; // a new press of Esc, with no list open
+        } else if (press && receiver->isWindowType() && m_state == Claimed) {
+            m_state = HandedAgain; // the held press, given back to the window
+        } else if (!press && m_state == HandedAgain) {
+            m_state = None;
             event->accept();
+        }
         return false;
     }
+
+private:
+    enum { None, Claimed, HandedAgain } m_state = None;
 };
 
 } // namespace

@@ -437,6 +437,18 @@ TEST_F(Keyboard, EscInAnOpenListClosesOnlyTheList)
         EXPECT_TRUE(window->command(Principal::Desa)->isVisible());
         EXPECT_EQ(focused(), team) << "the focus is back on the closed list";
 
+        // A screen reader holds each press and has Qt deliver it again to the
+        // window, after the list has closed: that is still the same press.
+        QCoreApplication::postEvent(
+            window->windowHandle(),
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window->windowHandle(),
+            new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::sendPostedEvents(window->windowHandle());
+        EXPECT_EQ(window->modeMarker(), start.mode) << "the press delivered again cancelled";
+        EXPECT_TRUE(window->command(Principal::Desa)->isVisible());
+
         // The next Esc cancels the case, as it does without a list opened.
         press(Qt::Key_Escape);
         EXPECT_EQ(visibleCommands(), startCommands);
