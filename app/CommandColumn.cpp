@@ -88,7 +88,11 @@ void CommandColumn::buildNotice(QWidget &window, DesignBinding &design)
     m_noticeTimer->setSingleShot(true);
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &NoticeLabel::withdraw);
     // What the controls of the panels put into words is told here too.
-    connect(&Announcement::notifier(), &Announcement::said, this, &CommandColumn::showNotice);
+    connect(&Announcement::notifier(), &Announcement::said, this,
+            [this](const QString &text, Announcement::Moment when) {
+                showNotice(text, when == Announcement::Moment::AtOnce ? 0
+                                                                      : NoticeLabel::AppearAfterMs);
+            });
 }
 
 void CommandColumn::showOnly(ControlSet commands)
@@ -111,9 +115,9 @@ void CommandColumn::pressIfOffered(int command)
         button->click();
 }
 
-void CommandColumn::showNotice(const QString &text)
+void CommandColumn::showNotice(const QString &text, int afterMs)
 {
-    m_notice->announce(text);
+    m_notice->announce(text, afterMs);
     m_noticeTimer->start(NoticeMs);
 }
 

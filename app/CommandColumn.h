@@ -33,7 +33,7 @@ public:
     // A short notice in the column, above the commands, where it covers
     // nothing; it goes by itself after NoticeMs. A screen reader speaks it
     // as it appears. Every Announcement is shown here.
-    void showNotice(const QString &text);
+    void showNotice(const QString &text, int afterMs = NoticeLabel::AppearAfterMs);
     NoticeLabel *notice() const { return m_notice; }
 
 signals:

@@ -272,7 +272,7 @@ void Escales::showCompleteness(int row)
     setPositionColour(row, colour);
     QString description = answers::lineDescription(row, length, state);
     if (turnsTooLong)
-        Announcement::say(description);
+        Announcement::say(description, Announcement::Moment::AtOnce);
     const QString &note = m_storedNotes[std::size_t(row)];
     const bool marked = Text1(row)->text().contains(StoredAnswerMark);
     if (marked && !note.isEmpty())

@@ -5,9 +5,9 @@
 
 namespace tavex {
 
-void Announcement::say(const QString &text)
+void Announcement::say(const QString &text, Moment when)
 {
-    emit notifier().said(text);
+    emit notifier().said(text, when);
 }
 
 Announcement &Announcement::notifier()

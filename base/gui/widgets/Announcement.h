@@ -12,13 +12,16 @@ namespace tavex {
 class Announcement : public QObject {
     Q_OBJECT
 public:
-    static void say(const QString &text);
+    // After a command, a screen reader needs a moment to work through the
+    // changes it made; what a single key did is said at once.
+    enum class Moment { AfterCommand, AtOnce };
+    static void say(const QString &text, Moment when = Moment::AfterCommand);
 
     // Told of every announcement.
     static Announcement &notifier();
 
 signals:
-    void said(const QString &text);
+    void said(const QString &text, tavex::Announcement::Moment when);
 
 private:
     using QObject::QObject;

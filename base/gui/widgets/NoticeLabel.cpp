@@ -40,16 +40,15 @@ NoticeLabel::NoticeLabel(QWidget *parent) : QLabel(parent)
     Q_UNUSED(installed);
     hide();
     m_appear.setSingleShot(true);
-    m_appear.setInterval(AppearAfterMs);
     connect(&m_appear, &QTimer::timeout, this, &QWidget::show);
 }
 
-void NoticeLabel::announce(const QString &text)
+void NoticeLabel::announce(const QString &text, int afterMs)
 {
     // Hidden first, so that a notice following another one appears too.
     hide();
     setText(text);
-    m_appear.start();
+    m_appear.start(afterMs);
 }
 
 void NoticeLabel::withdraw()

@@ -21,8 +21,8 @@ public:
 
     explicit NoticeLabel(QWidget *parent = nullptr);
 
-    // Shows `text` AppearAfterMs later, and has it spoken then.
-    void announce(const QString &text);
+    // Shows `text` `afterMs` later, and has it spoken then.
+    void announce(const QString &text, int afterMs = AppearAfterMs);
     // Empties the label and hides it.
     void withdraw();
 

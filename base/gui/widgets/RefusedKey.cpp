@@ -47,7 +47,7 @@ void RefusedKey::tell(QWidget *box, const QString &why)
     QApplication::beep();
     if (box)
         flash(box);
-    Announcement::say(why);
+    Announcement::say(why, Announcement::Moment::AtOnce);
     emit notifier().refused(box);
 }
 
