@@ -52,7 +52,9 @@ protected:
 
     // The notifications a screen reader is sent while `action` runs and
     // soon after: the names of the notice each time it appears, one a line.
-    std::string noticesAfter(const std::function<void()> &action)
+    // What a single key did is said at once, on the next turn of the event
+    // loop, not after the moment a command's notice waits.
+    std::string noticesAfter(const std::function<void()> &action, bool atOnce = false)
     {
         AccessibleEventLog log;
         action();
@@ -63,6 +65,10 @@ protected:
                     names << e.name;
             return names;
         };
+        if (atOnce) {
+            QCoreApplication::processEvents();
+            return told().join('\n').toStdString();
+        }
         // Nothing at all is the answer too when the wait ends empty.
         (void)QTest::qWaitFor([&] { return !told().isEmpty(); },
                               tavex::NoticeLabel::AppearAfterMs * 3);
@@ -308,7 +314,8 @@ TEST_F(AccessibilitySpeech, ARefusedKeyAndALineGoneTooLongAreSpokenAsTheyHappen)
         ASSERT_TRUE(box->hasFocus());
         box->setText(k.before);
         QTest::qWait(tavex::NoticeLabel::AppearAfterMs + 100); // the last notice out of the way
-        EXPECT_EQ(noticesAfter([&] { QTest::keyClick(box, k.key); }), k.spoken.toStdString());
+        EXPECT_EQ(noticesAfter([&] { QTest::keyClick(box, k.key); }, !k.spoken.isEmpty()),
+                  k.spoken.toStdString());
     }
 
     // A line shown too long without the user's keys (a case opened, a box
