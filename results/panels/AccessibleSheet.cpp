@@ -1,10 +1,11 @@
 #include "results/panels/AccessibleSheet.h"
 
 #include "base/gui/AccessiblePanel.h"
-#include "results/panels/Resultats.h"
+#include "results/panels/SheetLines.h"
 
 #include <QAccessible>
 #include <QPointer>
+#include <QWidget>
 #include <vector>
 
 namespace tavex {
@@ -14,9 +15,12 @@ namespace {
 // and reads the rest from the panel, whose lines change with every drawing.
 class SheetLineInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    SheetLineInterface(Resultats *panel, int line) : m_panel(panel), m_line(line) {}
+    SheetLineInterface(QWidget *panel, SheetLines *lines, int line)
+        : m_panel(panel), m_lines(lines), m_line(line)
+    {
+    }
 
-    bool isValid() const override { return m_panel && m_line < int(m_panel->sheetRows().size()); }
+    bool isValid() const override { return m_panel && m_line < int(m_lines->sheetRows().size()); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override
     {
@@ -36,14 +40,14 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return m_panel->sheetRows()[std::size_t(m_line)].text;
+        return m_lines->sheetRows()[std::size_t(m_line)].text;
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect r = m_panel->sheetRowRect(m_line);
+        const QRect r = m_lines->sheetRowRect(m_line);
         return {m_panel->mapToGlobal(r.topLeft()), r.size()};
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -57,7 +61,7 @@ public:
         s.invisible = list.invisible;
         s.offscreen = list.offscreen;
         s.focusable = true;
-        s.focused = list.focused && m_panel->currentSheetRow() == m_line;
+        s.focused = list.focused && m_lines->currentSheetRow() == m_line;
         return s;
     }
 
@@ -71,7 +75,7 @@ public:
     // A line of a scale opens its graph, as its number key does.
     QStringList actionNames() const override
     {
-        if (isValid() && m_panel->sheetRows()[std::size_t(m_line)].escala != 0)
+        if (isValid() && m_lines->sheetRows()[std::size_t(m_line)].escala != 0)
             return {setFocusAction(), pressAction()};
         return {setFocusAction()};
     }
@@ -80,14 +84,15 @@ public:
         if (!isValid())
             return;
         if (name == setFocusAction())
-            m_panel->setCurrentSheetRow(m_line);
+            m_lines->setCurrentSheetRow(m_line);
         else if (name == pressAction())
-            m_panel->openSheetRow(m_line);
+            m_lines->openSheetRow(m_line);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<Resultats> m_panel;
+    QPointer<QWidget> m_panel;
+    SheetLines *m_lines; // the panel, while m_panel holds it
     int m_line;
 };
 
@@ -96,21 +101,24 @@ private:
 // line keeps one identity for the screen reader.
 class SheetInterface : public AccessiblePanel {
 public:
-    explicit SheetInterface(Resultats *panel) : AccessiblePanel(panel, QAccessible::List) {}
+    SheetInterface(QWidget *panel, SheetLines *lines)
+        : AccessiblePanel(panel, QAccessible::List), m_sheet(lines)
+    {
+    }
     ~SheetInterface() override
     {
         for (QAccessible::Id id : m_lines)
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return int(panel()->sheetRows().size()); }
+    int childCount() const override { return int(m_sheet->sheetRows().size()); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
         while (int(m_lines.size()) <= index)
             m_lines.push_back(QAccessible::registerAccessibleInterface(
-                new SheetLineInterface(panel(), int(m_lines.size()))));
+                new SheetLineInterface(widget(), m_sheet, int(m_lines.size()))));
         return QAccessible::accessibleInterface(m_lines[std::size_t(index)]);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
@@ -122,28 +130,31 @@ public:
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QPoint at = panel()->mapFromGlobal(QPoint(x, y));
+        const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
         for (int i = 0; i < childCount(); ++i)
-            if (panel()->sheetRowRect(i).contains(at))
+            if (m_sheet->sheetRowRect(i).contains(at))
                 return child(i);
         return nullptr;
     }
     QAccessibleInterface *focusChild() const override
     {
-        return panel()->hasFocus() ? child(panel()->currentSheetRow()) : nullptr;
+        return widget()->hasFocus() ? child(m_sheet->currentSheetRow()) : nullptr;
     }
 
 private:
-    Resultats *panel() const { return static_cast<Resultats *>(widget()); }
-
+    SheetLines *m_sheet;
     mutable std::vector<QAccessible::Id> m_lines;
 };
 
+// Asked once for each class of the object's, most derived first: answered
+// for that one.
 QAccessibleInterface *sheetInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("tavex::Resultats") && object)
-        return new SheetInterface(static_cast<Resultats *>(object));
-    return nullptr;
+    if (!object || !object->isWidgetType()
+        || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto *lines = dynamic_cast<SheetLines *>(object);
+    return lines ? new SheetInterface(static_cast<QWidget *>(object), lines) : nullptr;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "base/gui/Panel.h"
 #include "results/OpenCaseSource.h"
 #include "results/ResultsSheet.h"
-#include "results/SheetRows.h"
+#include "results/panels/SheetLines.h"
 #include "scoring/ScoreTypes.h"
 
 namespace tavex {
@@ -15,7 +15,7 @@ namespace tavex {
 // A screen reader walks the sheet line by line (AccessibleSheet.h): the
 // arrows, Home, End and Tab move the current line, Return on a scale's
 // line opens its graph.
-class Resultats : public Panel {
+class Resultats : public Panel, public SheetLines {
     Q_OBJECT
 public:
     Resultats(QWidget &host, Session &shared);
@@ -30,17 +30,14 @@ public:
     int escalaTriada() const { return m_escalaTriada; }
     drawing::PictureSurface &picture() { return m_picture; }
 
-    // The sheet's lines of the last drawing, the one a reader is on, and
-    // where a line lies on the panel, in pixels.
-    const std::vector<results::SheetRow> &sheetRows() const { return m_rows; }
-    int currentSheetRow() const { return m_currentRow; }
+    const std::vector<results::SheetRow> &sheetRows() const override { return m_rows; }
+    int currentSheetRow() const override { return m_currentRow; }
     // Every line's text, one a line: all a screen reader can hear of it.
     QString sheetText() const;
-    QRect sheetRowRect(int row) const;
-    // Makes `row` the current line and tells a screen reader.
-    void setCurrentSheetRow(int row);
+    QRect sheetRowRect(int row) const override;
+    void setCurrentSheetRow(int row) override;
     // Asks for the graph of the scale on `row`; false when it has none.
-    bool openSheetRow(int row);
+    bool openSheetRow(int row) override;
 
 signals:
     // A click asked for the centile graph of scale index `escala` (1..7).

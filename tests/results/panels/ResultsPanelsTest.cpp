@@ -440,6 +440,26 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
     EXPECT_EQ(p.Label1(5)->text(), QString::fromUtf8("Dèficit AUDICIÓ/LLENG."));
 }
 
+TEST_F(ResultsPanelsTest, ProfileHasTheFocusBeforeItsFirstRowOnEveryEntry)
+{
+    // A screen reader that learnt of the panel while it was hidden asks
+    // again only on a focus event of the panel itself; then the row's.
+    ASSERT_TRUE(AccessibleEventLog::available());
+    openKnownCase();
+    AccessibleEventLog log;
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        clickTab(Principal::TabResultats);
+        log.clear();
+        clickTab(Principal::TabPerfil);
+        const auto focus = log.of(QAccessible::Focus);
+        ASSERT_GE(focus.size(), 2u);
+        EXPECT_EQ(focus[focus.size() - 2].object, &window->perfil());
+        EXPECT_EQ(focus[focus.size() - 2].child, -1);
+        EXPECT_EQ(focus.back().object, window->perfil().row(0));
+    }
+}
+
 TEST_F(ResultsPanelsTest, PicturesShowTheBarsTheMarkerAndTheBand)
 {
     openKnownCase();
