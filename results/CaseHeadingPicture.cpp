@@ -39,22 +39,27 @@ void printNotice(drawing::Surface &surface, const Notice &notice, double maxWidt
 } // namespace
 
 double printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
-                        const std::vector<Notice> &notices, bool wholeTwipLineHeight)
+                        const std::vector<Notice> &notices, bool wholeTwipLineHeight,
+                        std::vector<TwipsBox> *lineBoxes)
 {
     const double width = surface.ScaleWidth();
     const double margin = width / 50;
     const double measured = surface.TextHeight(QStringLiteral("ABC"));
     const double h0 = wholeTwipLineHeight ? wholeNumber(measured) : measured;
-    surface.CurrentX = margin;
     surface.CurrentY = h0;
-    // Each line cut with "…" at the right edge rather than run off it.
-    drawing::printWithin(surface, headingNameLine(heading));
-    surface.CurrentX = margin;
-    drawing::printWithin(surface, headingAgeLine(heading));
-    for (const Notice &notice : notices) {
+    // Each line from the margin, where it lies kept for whoever asked.
+    const auto printLine = [&](const auto &print) {
+        const double top = surface.CurrentY;
         surface.CurrentX = margin;
-        printNotice(surface, notice, width - 2 * margin);
-    }
+        print();
+        if (lineBoxes)
+            lineBoxes->push_back({margin, top, width - 2 * margin, surface.CurrentY - top});
+    };
+    // Each line cut with "…" at the right edge rather than run off it.
+    printLine([&] { drawing::printWithin(surface, headingNameLine(heading)); });
+    printLine([&] { drawing::printWithin(surface, headingAgeLine(heading)); });
+    for (const Notice &notice : notices)
+        printLine([&] { printNotice(surface, notice, width - 2 * margin); });
     // Half a line between the last notice and the rule, as between the
     // heading and its rule.
     const double shift = notices.empty() ? 0.0 : (double(notices.size()) - 0.5) * h0;

@@ -3,6 +3,7 @@
 #include "base/drawing/Surface.h"
 #include "casestore/CaseHeading.h"
 #include "results/CaseNotices.h"
+#include "results/ResultsCharts.h"
 
 #include <vector>
 
@@ -16,9 +17,11 @@ using namespace scoring; // the figures it shows
 // on the panels; paper keeps it exact (`wholeTwipLineHeight` false).
 // `notices` follow the age line, one a line, and move the rule down to half
 // a line below the last of them. Returns how far the rule (and so what
-// follows it) lies below 4 * H0.
+// follows it) lies below 4 * H0. With `lineBoxes`, each line printed (name,
+// age, each notice) adds where it lies, as wide as the rule.
 double printCaseHeading(drawing::Surface &surface, const CaseHeading &heading,
-                        const std::vector<Notice> &notices = {}, bool wholeTwipLineHeight = true);
+                        const std::vector<Notice> &notices = {}, bool wholeTwipLineHeight = true,
+                        std::vector<TwipsBox> *lineBoxes = nullptr);
 
 // The notices side by side on one line with its top at `top`, from `left`,
 // at the surface's font made smaller where needed so that they fit in

@@ -114,12 +114,16 @@ void drawBars(Surface &surface, const Layout &l, const Puntuacions &p)
                       p.centil[std::size_t(r.escala)]);
 }
 
-void drawAgeCharts(Surface &surface, const Layout &l, const CentilsPerEdat &centils)
+void drawAgeCharts(Surface &surface, const Layout &l, const CentilsPerEdat &centils,
+                   SheetBoxes *boxes)
 {
     surface.ForeColor = Yellow;
     surface.Font.Bold = true;
-    print(surface, QStringLiteral("Centils corresponents a la puntuació directa en cada edat"),
-          l.margin, l.row(21));
+    const QString title = ageChartsHeading();
+    print(surface, title, l.margin, l.row(21));
+    if (boxes)
+        boxes->ageChartsTitle = {l.margin, l.row(21), surface.TextWidth(title),
+                                 surface.CurrentY - l.row(21)};
     surface.ForeColor = drawing::White;
     surface.Font.Bold = false;
 
@@ -133,6 +137,9 @@ void drawAgeCharts(Surface &surface, const Layout &l, const CentilsPerEdat &cent
     for (int k = 1; k <= AgeChartScales; ++k) {
         const TwipsBox chart{(l.margin + chartW) * (k - 1) + l.margin, chartY, chartW, chartH};
         drawAgeChartFrame(surface, chart, l.th);
+        if (boxes)
+            boxes->ageCharts[std::size_t(k)] = {chart.left, titleY, chartW,
+                                                chart.bottom() - titleY};
     }
     for (int k = 1; k <= AgeChartScales; ++k) {
         const TwipsBox chart{(l.margin + chartW) * (k - 1) + l.margin, chartY, chartW, chartH};
@@ -153,6 +160,11 @@ QString ageChartTitle(int escala)
     return QString::fromUtf8(rowOf(escala).chartTitle);
 }
 
+QString ageChartsHeading()
+{
+    return QStringLiteral("Centils corresponents a la puntuació directa en cada edat");
+}
+
 void prepareResultatsSurface(Surface &surface, double fontSize)
 {
     surface.BackColor = ResultatsBackColor;
@@ -161,7 +173,7 @@ void prepareResultatsSurface(Surface &surface, double fontSize)
     surface.DrawWidth = 1;
 }
 
-ZonesEscala DibuixaResultats(Surface &surface, const DadesResultats &input)
+ZonesEscala DibuixaResultats(Surface &surface, const DadesResultats &input, SheetBoxes *boxes)
 {
     ZonesEscala zones{};
     surface.Cls();
@@ -169,7 +181,10 @@ ZonesEscala DibuixaResultats(Surface &surface, const DadesResultats &input)
     l.sw = surface.ScaleWidth();
     l.sh = surface.ScaleHeight();
     l.margin = l.sw / 50;
-    const double shift = printCaseHeading(surface, input.heading, input.notices);
+    if (boxes)
+        boxes->headingLines.clear();
+    const double shift = printCaseHeading(surface, input.heading, input.notices, true,
+                                          boxes ? &boxes->headingLines : nullptr);
     l.t0 = wholeNumber(5 * surface.TextHeight(QStringLiteral("A")) + shift);
 
     const double fontSize = surface.Font.Size;
@@ -188,7 +203,14 @@ ZonesEscala DibuixaResultats(Surface &surface, const DadesResultats &input)
     drawFigureHeadings(surface, l);
     drawFigures(surface, l, input.puntuacions);
     drawBars(surface, l, input.puntuacions);
-    drawAgeCharts(surface, l, input.centilsPerEdat);
+    drawAgeCharts(surface, l, input.centilsPerEdat, boxes);
+    if (boxes)
+        for (const ResultsRow &r : ResultsRows) {
+            const ZonaEscala &name = zones[std::size_t(r.escala)];
+            boxes->scaleRows[std::size_t(r.escala)] = {double(name.left), double(name.top),
+                                                       l.sw - l.margin - name.left,
+                                                       double(name.bottom - name.top)};
+        }
 
     surface.DrawWidth = 1;
     surface.Font.Size = fontSize;

@@ -37,6 +37,8 @@ inline constexpr std::array<ResultsRow, norms::ScaleCount> ResultsRows{{
 
 QString nameInTable(int escala);
 QString ageChartTitle(int escala); // scales 1..5
+// The title over the small charts.
+QString ageChartsHeading();
 
 // The panel's own look: the sheet is drawn in the surface's font, ForeColor
 // and BackColor, which this sets.
@@ -68,9 +70,22 @@ struct DadesResultats {
     std::vector<Notice> notices; // under the heading's two lines
 };
 
-// Clears the surface and draws the whole sheet; returns the name boxes.
-// Leaves the font, ForeColor and DrawWidth as they were found (1).
-ZonesEscala DibuixaResultats(drawing::Surface &surface, const DadesResultats &input);
+// Where the parts of the sheet lie, in twips: what a screen reader's review
+// of the screen finds in each place.
+struct SheetBoxes {
+    std::vector<TwipsBox> headingLines; // name, age, then each notice
+    // Per scale index 1..7 (0 unused): the name box through the bar chart.
+    std::array<TwipsBox, norms::ScaleCount + 1> scaleRows{};
+    TwipsBox ageChartsTitle;
+    // Per scale index 1..5 (0 unused): a small chart with its title.
+    std::array<TwipsBox, AgeChartScales + 1> ageCharts{};
+};
+
+// Clears the surface and draws the whole sheet; returns the name boxes and,
+// with `boxes`, fills it. Leaves the font, ForeColor and DrawWidth as they
+// were found (1).
+ZonesEscala DibuixaResultats(drawing::Surface &surface, const DadesResultats &input,
+                             SheetBoxes *boxes = nullptr);
 
 // The scale (1..7) whose name box holds the point, edges included and
 // widened by `tolerance` twips on every side (a screen pixel, so that a

@@ -1,28 +1,22 @@
 #include "base/gui/AccessiblePanel.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QWidget>
 
 namespace tavex {
-namespace {
 
 // A panel is known by its class name and says whether it is covered through
 // its property "covered" (Panel.h), which keeps the two files apart.
-class AccessiblePanel : public QAccessibleWidget {
-public:
-    explicit AccessiblePanel(QWidget *panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (widget()->property("covered").toBool()) {
-            s.invisible = true;
-            s.offscreen = true;
-        }
-        return s;
+QAccessible::State AccessiblePanel::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    if (widget()->property("covered").toBool()) {
+        s.invisible = true;
+        s.offscreen = true;
     }
-};
+    return s;
+}
+
+namespace {
 
 QAccessibleInterface *panelInterface(const QString &className, QObject *object)
 {

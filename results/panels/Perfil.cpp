@@ -11,6 +11,7 @@
 #include "results/ProfileChart.h"
 #include "scoring/Prediction.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -201,6 +202,13 @@ void Perfil::activate()
         said << (notice.text.endsWith(u'.') ? notice.text : notice.text + u'.');
     said << m_rows[0]->rowText();
     m_rows[0]->setRowText(said.join(u' '));
+
+    // A screen reader may keep what it learnt of the panel while it was
+    // hidden: its review of the screen would then pass over the rows. Only
+    // a focus event makes it ask again, so the panel has one before the
+    // row takes the focus.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 
     if (open.result && open.result->normsFailure)
         showEngineError(window(), formName(),

@@ -223,7 +223,9 @@ TEST_F(AccessibilityNavigation, EveryPanelIsNamedByItsTabAndSaidOnEveryChange)
     openCaseFromList(1);
     for (int tab = 0; tab < Principal::TabCount; ++tab) {
         QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(window->tabPanel(tab));
-        EXPECT_EQ(panel->role(), QAccessible::Pane);
+        // The results sheet is a list of the lines drawn on it.
+        EXPECT_EQ(panel->role(),
+                  tab == Principal::TabResultats ? QAccessible::List : QAccessible::Pane);
         EXPECT_EQ(panel->text(QAccessible::Name), window->tabLabel(tab)->text());
     }
     // Tests and the forms' own code keep the internal names.
@@ -241,10 +243,16 @@ TEST_F(AccessibilityNavigation, EveryPanelIsNamedByItsTabAndSaidOnEveryChange)
         ASSERT_EQ(window->currentTab(), tab);
         EXPECT_EQ(lastFocus().object, focused());
         const QString caption = window->tabLabel(tab)->text();
-        if (focused() == window->tabPanel(tab))
-            EXPECT_EQ(lastFocus().name, caption); // a drawn panel takes the focus itself
-        else
+        if (focused() == window->tabPanel(tab)) {
+            // A drawn panel takes the focus itself, then gives it to the
+            // line of its sheet a reader is on.
+            const auto focus = log->of(QAccessible::Focus);
+            ASSERT_GE(focus.size(), 2u);
+            EXPECT_EQ(focus[focus.size() - 2].name, caption);
+            EXPECT_EQ(focus.back().child, 0);
+        } else {
             EXPECT_EQ(enclosingPaneName(focused()), caption);
+        }
     }
 }
 

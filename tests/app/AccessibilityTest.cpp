@@ -209,7 +209,8 @@ TEST_F(Accessibility, EveryInputOfEveryPanelHasTheNameOfItsCaption)
     window->showTab(Principal::TabPerfil);
     EXPECT_EQ(inputNames(&window->perfil()), sorted(profileNames));
     window->showTab(Principal::TabResultats);
-    EXPECT_TRUE(inputNames(&window->resultats()).empty());
+    // The sheet is a list of its lines, named by its tab.
+    EXPECT_EQ(inputNames(&window->resultats()), sorted({"Resultats"}));
     emit window->resultats().graphRequested(2);
     EXPECT_EQ(inputNames(&window->grafics()), sorted({"Tancar"}));
 

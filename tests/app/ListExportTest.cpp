@@ -140,7 +140,7 @@ TEST_F(ListExport, TheFileHoldsWhatTheResultsPanelsShowForEveryCase)
                 cell(QStringLiteral("%1 sense resposta").arg(blocks[b])).toInt();
         EXPECT_EQ(results::descripcioResultats(exported.heading,
                                                results::headingNotices(exported, false), p, byAge),
-                  window->resultats().accessibleDescription());
+                  window->resultats().sheetText());
 
         QTest::mouseClick(window->tabLabel(Principal::TabPerfil), Qt::LeftButton);
         const scoring::Prediccions &shownPredictions = window->perfil().prediccions();

@@ -868,7 +868,7 @@ TEST_F(ReportsCommands, StoredValuesThatAreNoAnswerShowNoFigureOnScreenAndPaper)
     const QString notice = QStringLiteral("El cas té respostes fora de rang: ítems 5, 93.");
 
     window->showTab(Principal::TabResultats);
-    const QString description = window->resultats().accessibleDescription();
+    const QString description = window->resultats().sheetText();
     for (const char *line :
          {"TOTAL TAVEX: Punt. directa —; Punt. CENTIL —; Punt. Z —",
           "Habilitats Motores: Punt. directa —; Punt. CENTIL —; Punt. Z —",
@@ -898,7 +898,7 @@ TEST_F(ReportsCommands, AStoredAgeThatIsNoAgeGivesNoFigureAndSaysSo)
         openCaseFromList(reference);
 
         window->showTab(Principal::TabResultats);
-        const QString description = window->resultats().accessibleDescription();
+        const QString description = window->resultats().sheetText();
         EXPECT_TRUE(description.contains(notice)) << description.toStdString();
         EXPECT_TRUE(
             description.contains(QString::fromUtf8("Edat d'avaluació: — (any de naixement")))

@@ -1,11 +1,13 @@
 // The results sheet on the recording surface: bars, shading, the small
 // charts by age, the name boxes and the click rule, and what a screen reader
-// is told.
+// is told, the whole sheet at once or line by line.
 #include "results/ResultsSheet.h"
 #include "DrawFixtures.h"
 #include "results/ResultsDescription.h"
+#include "results/SheetRows.h"
 #include "scoring/CaseResult.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -294,7 +296,7 @@ TEST(ResultsSheet, LeavesTheSurfaceAsItFoundIt)
     EXPECT_EQ(s.ops().first().colour, RGB(64, 0, 64));
 }
 
-TEST(ResultsDescription, HeadingNoticesThenOneLinePerScaleThenOnePerSmallChart)
+TEST(ResultsDescription, HeadingNoticesThenOneLinePerScaleThenTheSmallCharts)
 {
     const QString expected = QString::fromUtf8(
         "Nom: Anna Puig\n"
@@ -307,6 +309,7 @@ TEST(ResultsDescription, HeadingNoticesThenOneLinePerScaleThenOnePerSmallChart)
         "Habilitats per a la vida comunitària: Punt. directa 37; Punt. CENTIL 80; Punt. Z 1,235\n"
         "Freqüència de Problemes de conducta: Punt. directa 12; Punt. CENTIL 95; Punt. Z 2\n"
         "Gravetat dels Problemes de conducta: Punt. directa 9; Punt. CENTIL —; Punt. Z —\n"
+        "Centils corresponents a la puntuació directa en cada edat\n"
         "TOTAL TAVEX: població 50; 3: 99; 4: 95; 5: 90; 6: 80; 7: 70; 8: 60; 9: 55; 10: 40; "
         "11: 30; 12: 20; 13: 15; 14: 10; 15: 5; 16: 1\n"
         "Hab. Motores: població 60; 3: 99; 4: 99; 5: 99; 6: 99; 7: 99; 8: 99; 9: 99; 10: 99; "
@@ -323,4 +326,76 @@ TEST(ResultsDescription, HeadingNoticesThenOneLinePerScaleThenOnePerSmallChart)
                                   {{blanksNotice(oneBlank), false}}, samplePuntuacions(),
                                   sampleCentilsPerEdat()),
               expected);
+}
+
+TEST(SheetRows, EachLineTheEyeReadsWithItsTextAndPlace)
+{
+    RecordingSurface s;
+    prepareResultatsSurface(s);
+    DadesResultats input = sampleInput();
+    input.notices = {{QStringLiteral("Cas no desat"), true}};
+    SheetBoxes boxes;
+    const ZonesEscala zones = DibuixaResultats(s, input, &boxes);
+    const std::vector<SheetRow> rows = sheetRows(input, boxes);
+
+    // Heading, notice, seven scales, the charts' title, five charts.
+    ASSERT_EQ(rows.size(), 2u + 1 + 7 + 1 + 5);
+    EXPECT_EQ(rows[0].text, "Nom: Anna Puig");
+    EXPECT_EQ(rows[2].text, "Cas no desat");
+    EXPECT_EQ(rows[4].text, QString::fromUtf8("Habilitats Motores: Punt. directa 40; Punt. "
+                                              "CENTIL 100; Punt. Z 1,250"));
+    EXPECT_EQ(rows[7].text, QString::fromUtf8("Habilitats per a la vida comunitària: Punt. "
+                                              "directa 37; Punt. CENTIL 80; Punt. Z 1,235"));
+    EXPECT_EQ(rows[10].text, QString::fromUtf8("Centils corresponents a la puntuació directa en "
+                                               "cada edat"));
+    EXPECT_TRUE(rows[11].text.startsWith(QStringLiteral("TOTAL TAVEX: població 50; 3: 99;")));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].escala, i >= 3 && i < 10 ? int(i) - 2 : 0) << i;
+
+    // Every line lies on the sheet, in the order the eye reads: down the
+    // page, and the small charts side by side from the left.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TwipsBox &b = rows[i].box;
+        EXPECT_GT(b.width, 0);
+        EXPECT_GT(b.height, 0);
+        EXPECT_GE(b.left, 0);
+        EXPECT_LE(b.right(), s.ScaleWidth());
+        EXPECT_LE(b.bottom(), s.ScaleHeight());
+        if (i > 0 && i < 12) {
+            EXPECT_GT(b.top, rows[i - 1].box.top);
+        }
+        if (i > 11) {
+            EXPECT_EQ(b.top, rows[11].box.top);
+            EXPECT_GT(b.left, rows[i - 1].box.right());
+        }
+    }
+    // A scale's line is its name box drawn out across its bar.
+    for (int scale = 1; scale <= 7; ++scale) {
+        const ZonaEscala &z = zones[std::size_t(scale)];
+        const TwipsBox &b = rows[std::size_t(scale + 2)].box;
+        EXPECT_EQ(b.left, z.left);
+        EXPECT_EQ(b.top, z.top);
+        EXPECT_EQ(b.bottom(), z.bottom);
+        EXPECT_GT(b.right(), z.right + 3000);
+    }
+}
+
+TEST(SheetRows, FiguresNotGivenReadAsTheSheetShowsThem)
+{
+    RecordingSurface s;
+    prepareResultatsSurface(s);
+    const DadesResultats input{{QStringLiteral("Anna Puig"), std::nullopt, std::nullopt}};
+    SheetBoxes boxes;
+    DibuixaResultats(s, input, &boxes);
+    const std::vector<SheetRow> rows = sheetRows(input, boxes);
+    ASSERT_EQ(rows.size(), 2u + 7 + 1 + 5);
+    EXPECT_EQ(rows[1].text, QString::fromUtf8("Edat d'avaluació: — (any de naixement: )"));
+    EXPECT_EQ(rows[2].text,
+              QString::fromUtf8("TOTAL TAVEX: Punt. directa —; Punt. CENTIL —; Punt. Z —"));
+    EXPECT_EQ(rows[10].text.left(40),
+              QString::fromUtf8("TOTAL TAVEX: població —; 3: —; 4: —; 5: "));
+    for (const SheetRow &row : rows)
+        EXPECT_FALSE(row.text.contains(QRegularExpression(QStringLiteral("\\b0\\b"))))
+            << row.text.toStdString();
 }

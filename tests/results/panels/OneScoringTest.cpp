@@ -82,7 +82,7 @@ protected:
     QStringList sheetLines()
     {
         clickTab(Principal::TabResultats);
-        return window->resultats().accessibleDescription().split(u'\n');
+        return window->resultats().sheetText().split(u'\n');
     }
 
     // The centile graph of scale `escala`, opened by a click on its name.

@@ -1,7 +1,8 @@
 // The three results panels on the real window over a real case database and
 // a small norms database whose figures are worked out by hand: the results
-// sheet and its description, choosing a scale's graph, "Tancar", the profile
-// table, a few pixels of each picture, and a damaged norms file.
+// sheet and the lines a screen reader walks on it, choosing a scale's graph,
+// "Tancar", the profile table, a few pixels of each picture, and a damaged
+// norms file.
 #include "base/drawing/PainterSurface.h"
 #include "base/gui/widgets/ReadingRow.h"
 #include "base/gui/widgets/TabLabel.h"
@@ -12,6 +13,7 @@
 #include "results/panels/Perfil.h"
 #include "results/panels/Resultats.h"
 #include "scoring/ScoringFixture.h"
+#include "support/AccessibleEventLog.h"
 #include "support/CaseWindowFixture.h"
 
 #include <QAccessible>
@@ -117,10 +119,23 @@ protected:
                && std::abs(q.blue() - b0) < 24;
     }
 
+    QAccessibleInterface *sheet() const
+    {
+        return QAccessible::queryAccessibleInterface(&window->resultats());
+    }
+    // What a screen reader finds on the sheet, line by line.
+    QStringList sheetLines() const
+    {
+        QStringList lines;
+        for (int i = 0; i < sheet()->childCount(); ++i)
+            lines << sheet()->child(i)->text(QAccessible::Name);
+        return lines;
+    }
+
     std::unique_ptr<scoringtest::NormsFile> norms;
 };
 
-TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
+TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndListsTheSheetLineByLine)
 {
     openKnownCase();
     clickTab(Principal::TabResultats);
@@ -129,29 +144,61 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     // Norm age 16: centile = direct + 8 (a direct score of 0 looked up like
     // any other), mean = scale index + 16, deviation 4; centiles by age:
     // direct + age / 2 (halves to even), population direct.
-    const QString expected = QString::fromUtf8(
-        "Nom: Laia Serra   (cas B01-7, desat el —)\n" // stored by an earlier version: no date
-        "Edat d'avaluació: 16 anys (any de naixement: 2010)\n"
-        "Atenció: 56 ítems sense resposta (HM 0, HS 0, HVP 21, HVC 19, PC 16); compten com a 0.\n"
-        "TOTAL TAVEX: Punt. directa 55; Punt. CENTIL 63; Punt. Z 9,500\n"
-        "Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -0,250\n"
-        "Habilitats socials i comunicatives: Punt. directa 38; Punt. CENTIL 46; Punt. Z 4,750\n"
-        "Habilitats per a la vida personal: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5\n"
-        "Habilitats per a la vida comunitària: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,250\n"
-        "Freqüència de Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,500\n"
-        "Gravetat dels Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,750\n"
-        "TOTAL TAVEX: població 55; 3: 56; 4: 57; 5: 58; 6: 58; 7: 58; 8: 59; 9: 60; 10: 60; "
-        "11: 60; 12: 61; 13: 62; 14: 62; 15: 62; 16: 63\n"
-        "Hab. Motores: població 17; 3: 18; 4: 19; 5: 20; 6: 20; 7: 20; 8: 21; 9: 22; 10: 22; "
-        "11: 22; 12: 23; 13: 24; 14: 24; 15: 24; 16: 25\n"
-        "Hab. Socials i Com.: població 38; 3: 40; 4: 40; 5: 40; 6: 41; 7: 42; 8: 42; 9: 42; "
-        "10: 43; 11: 44; 12: 44; 13: 44; 14: 45; 15: 46; 16: 46\n"
-        "Hab. Vida Personal: població 0; 3: 2; 4: 2; 5: 2; 6: 3; 7: 4; 8: 4; 9: 4; 10: 5; "
-        "11: 6; 12: 6; 13: 6; 14: 7; 15: 8; 16: 8\n"
-        "Hab. Vida Comunitària: població 0; 3: 2; 4: 2; 5: 2; 6: 3; 7: 4; 8: 4; 9: 4; 10: 5; "
-        "11: 6; 12: 6; 13: 6; 14: 7; 15: 8; 16: 8");
-    EXPECT_EQ(window->resultats().accessibleDescription(), expected);
+    const QStringList expected =
+        QString::fromUtf8(
+            "Nom: Laia Serra   (cas B01-7, desat el —)\n" // stored by an earlier version: no date
+            "Edat d'avaluació: 16 anys (any de naixement: 2010)\n"
+            "Atenció: 56 ítems sense resposta (HM 0, HS 0, HVP 21, HVC 19, PC 16); compten com a "
+            "0.\n"
+            "TOTAL TAVEX: Punt. directa 55; Punt. CENTIL 63; Punt. Z 9,500\n"
+            "Habilitats Motores: Punt. directa 17; Punt. CENTIL 25; Punt. Z -0,250\n"
+            "Habilitats socials i comunicatives: Punt. directa 38; Punt. CENTIL 46; Punt. Z 4,750\n"
+            "Habilitats per a la vida personal: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5\n"
+            "Habilitats per a la vida comunitària: Punt. directa 0; Punt. CENTIL 8; Punt. Z "
+            "-5,250\n"
+            "Freqüència de Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,500\n"
+            "Gravetat dels Problemes de conducta: Punt. directa 0; Punt. CENTIL 8; Punt. Z -5,750\n"
+            "Centils corresponents a la puntuació directa en cada edat\n"
+            "TOTAL TAVEX: població 55; 3: 56; 4: 57; 5: 58; 6: 58; 7: 58; 8: 59; 9: 60; 10: 60; "
+            "11: 60; 12: 61; 13: 62; 14: 62; 15: 62; 16: 63\n"
+            "Hab. Motores: població 17; 3: 18; 4: 19; 5: 20; 6: 20; 7: 20; 8: 21; 9: 22; 10: 22; "
+            "11: 22; 12: 23; 13: 24; 14: 24; 15: 24; 16: 25\n"
+            "Hab. Socials i Com.: població 38; 3: 40; 4: 40; 5: 40; 6: 41; 7: 42; 8: 42; 9: 42; "
+            "10: 43; 11: 44; 12: 44; 13: 44; 14: 45; 15: 46; 16: 46\n"
+            "Hab. Vida Personal: població 0; 3: 2; 4: 2; 5: 2; 6: 3; 7: 4; 8: 4; 9: 4; 10: 5; "
+            "11: 6; 12: 6; 13: 6; 14: 7; 15: 8; 16: 8\n"
+            "Hab. Vida Comunitària: població 0; 3: 2; 4: 2; 5: 2; 6: 3; 7: 4; 8: 4; 9: 4; 10: 5; "
+            "11: 6; 12: 6; 13: 6; 14: 7; 15: 8; 16: 8")
+            .split(u'\n');
+    EXPECT_EQ(sheetLines(), expected);
     EXPECT_TRUE(shown.empty());
+
+    // A list of lines, each where the eye finds it: inside the panel, found
+    // there again by a point in it, and never read whole at once.
+    Resultats &r = window->resultats();
+    ASSERT_EQ(sheet()->role(), QAccessible::List);
+    EXPECT_EQ(sheet()->text(QAccessible::Name), "Resultats");
+    EXPECT_EQ(sheet()->text(QAccessible::Description), "");
+    const QRect panel(r.mapToGlobal(QPoint(0, 0)), r.size());
+    for (int i = 0; i < sheet()->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface *line = sheet()->child(i);
+        EXPECT_EQ(line->role(), QAccessible::ListItem);
+        EXPECT_EQ(line->parent(), sheet());
+        EXPECT_EQ(sheet()->indexOfChild(line), i);
+        const QRect place = line->rect();
+        EXPECT_FALSE(place.isEmpty());
+        EXPECT_TRUE(panel.contains(place));
+        EXPECT_EQ(sheet()->childAt(place.center().x(), place.center().y()), line);
+        EXPECT_FALSE(line->state().invisible);
+    }
+    // The scale lines lie over the name boxes a click chooses.
+    for (int escala = 1; escala <= 7; ++escala) {
+        const results::ZonaEscala &box = r.zonesEscala()[std::size_t(escala)];
+        const QPoint name = r.mapToGlobal(
+            r.twips().toPixels((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0));
+        EXPECT_EQ(sheet()->childAt(name.x(), name.y()), sheet()->child(escala + 2)) << escala;
+    }
 
     // The sheet shows the scoring made when the case was opened: a change
     // made to the stored row behind the program's back does not show until
@@ -162,13 +209,121 @@ TEST_F(ResultsPanelsTest, ResultsTabScoresTheStoredCaseAndDescribesTheSheet)
     row->setField(alumne::itemColumn(1), 3);
     row->update();
     clickTab(Principal::TabDGenerals);
+    // Covered, its lines are not showing either.
+    EXPECT_TRUE(sheet()->child(3)->state().invisible);
     clickTab(Principal::TabResultats);
-    EXPECT_EQ(window->resultats().accessibleDescription(), expected);
+    EXPECT_EQ(sheetLines(), expected);
     pressCommand(*window, Principal::Cancella);
     openCaseFromList(Reference);
     clickTab(Principal::TabResultats);
-    EXPECT_TRUE(window->resultats().accessibleDescription().contains(
-        QStringLiteral("TOTAL TAVEX: Punt. directa 58; Punt. CENTIL 66;")));
+    EXPECT_EQ(sheetLines().at(3),
+              QStringLiteral("TOTAL TAVEX: Punt. directa 58; Punt. CENTIL 66; Punt. Z 10,250"));
+}
+
+TEST_F(ResultsPanelsTest, KeysWalkTheSheetAndTheFocusGoesToTheLine)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    openKnownCase();
+    AccessibleEventLog log;
+    clickTab(Principal::TabResultats);
+    Resultats &r = window->resultats();
+    ASSERT_TRUE(r.hasFocus());
+    const QStringList lines = sheetLines();
+    ASSERT_EQ(lines.size(), 16);
+
+    // The line a screen reader is told has the focus, after the panel's own
+    // focus, so that the line is what it says.
+    const auto lastFocus = [&] {
+        const auto focus = log.of(QAccessible::Focus);
+        return focus.empty() ? AccessibleEventLog::Entry{} : focus.back();
+    };
+    QTest::qWait(0);
+    EXPECT_EQ(lastFocus().object, &r);
+    EXPECT_EQ(lastFocus().child, 0);
+    EXPECT_EQ(lastFocus().name, lines[0]);
+    EXPECT_EQ(lastFocus().role, QAccessible::ListItem);
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int line;
+    } steps[] = {
+        {Qt::Key_Down, {}, 1},  {Qt::Key_Down, {}, 2},
+        {Qt::Key_Up, {}, 1},    {Qt::Key_End, {}, 15},
+        {Qt::Key_Down, {}, 15}, {Qt::Key_Home, {}, 0},
+        {Qt::Key_Up, {}, 0},    {Qt::Key_Tab, {}, 1},
+        {Qt::Key_Tab, {}, 2},   {Qt::Key_Backtab, Qt::ShiftModifier, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        log.clear();
+        QTest::keyClick(&r, Qt::Key(step.key), step.modifiers);
+        EXPECT_TRUE(r.hasFocus());
+        EXPECT_EQ(r.currentSheetRow(), step.line);
+        ASSERT_EQ(log.of(QAccessible::Focus).size(), 1u);
+        EXPECT_EQ(lastFocus().object, &r);
+        EXPECT_EQ(lastFocus().child, step.line);
+        EXPECT_EQ(lastFocus().name, lines[step.line]);
+        for (int i = 0; i < sheet()->childCount(); ++i)
+            EXPECT_EQ(sheet()->child(i)->state().focused, i == step.line) << i;
+        EXPECT_EQ(sheet()->focusChild(), sheet()->child(step.line));
+    }
+
+    // Return on a line without a scale opens nothing; on a scale's line it
+    // opens that scale's graph, as its number key does, and "Tancar" brings
+    // the reader back to that line.
+    QTest::keyClick(&r, Qt::Key_Return);
+    EXPECT_EQ(frontPanelName(), "Resultats");
+    QTest::keyClick(&r, Qt::Key_Down);
+    QTest::keyClick(&r, Qt::Key_Down);
+    QTest::keyClick(&r, Qt::Key_Down);
+    ASSERT_EQ(r.currentSheetRow(), 4);
+    QTest::keyClick(&r, Qt::Key_Return);
+    ASSERT_EQ(frontPanelName(), QString::fromUtf8("Gràfics"));
+    EXPECT_EQ(window->grafics().escalaGrafic(), 2);
+    log.clear();
+    QTest::mouseClick(window->grafics().C1(), Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_EQ(lastFocus().child, 4);
+    EXPECT_EQ(lastFocus().name, lines[4]);
+
+    // The keys 1 to 7 still open each scale's graph (Space too on a
+    // scale's line), and the reader comes back on that scale.
+    for (int escala = 1; escala <= 7; ++escala) {
+        SCOPED_TRACE(escala);
+        QTest::keyClick(&r, char('0' + escala));
+        ASSERT_EQ(frontPanelName(), QString::fromUtf8("Gràfics"));
+        EXPECT_EQ(window->grafics().escalaGrafic(), escala);
+        QTest::mouseClick(window->grafics().C1(), Qt::LeftButton);
+        EXPECT_EQ(r.currentSheetRow(), escala + 2);
+        QTest::keyClick(&r, Qt::Key_Space);
+        EXPECT_EQ(window->grafics().escalaGrafic(), escala);
+        QTest::mouseClick(window->grafics().C1(), Qt::LeftButton);
+    }
+    // The press action of a scale's line does the same.
+    QAccessibleActionInterface *press = sheet()->child(5)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window->grafics().escalaGrafic(), 3);
+    EXPECT_FALSE(sheet()->child(0)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+
+    // The same sheet again keeps the reader on its line; another one
+    // starts from its top.
+    QTest::mouseClick(window->grafics().C1(), Qt::LeftButton);
+    pressCommand(*window, Principal::Cancella);
+    openCaseFromList(Reference);
+    clickTab(Principal::TabResultats);
+    EXPECT_EQ(r.currentSheetRow(), 5);
+    const auto row = database->openQuery(
+        QStringLiteral("SELECT * FROM \"Alumne\" WHERE \"Referència\"=?"), {qint64(Reference)});
+    row->edit();
+    row->setField(alumne::itemColumn(1), 3);
+    row->update();
+    pressCommand(*window, Principal::Cancella);
+    openCaseFromList(Reference);
+    clickTab(Principal::TabResultats);
+    EXPECT_EQ(r.currentSheetRow(), 0);
 }
 
 TEST_F(ResultsPanelsTest, AScaleNameOpensItsGraphTancarHidesItAndAClickOutsideReopensTheLast)
@@ -285,6 +440,26 @@ TEST_F(ResultsPanelsTest, ProfileTabShowsIndexesPrognosesAndErrorsInNamedControl
     EXPECT_EQ(p.Label1(5)->text(), QString::fromUtf8("Dèficit AUDICIÓ/LLENG."));
 }
 
+TEST_F(ResultsPanelsTest, ProfileHasTheFocusBeforeItsFirstRowOnEveryEntry)
+{
+    // A screen reader that learnt of the panel while it was hidden asks
+    // again only on a focus event of the panel itself; then the row's.
+    ASSERT_TRUE(AccessibleEventLog::available());
+    openKnownCase();
+    AccessibleEventLog log;
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        clickTab(Principal::TabResultats);
+        log.clear();
+        clickTab(Principal::TabPerfil);
+        const auto focus = log.of(QAccessible::Focus);
+        ASSERT_GE(focus.size(), 2u);
+        EXPECT_EQ(focus[focus.size() - 2].object, &window->perfil());
+        EXPECT_EQ(focus[focus.size() - 2].child, -1);
+        EXPECT_EQ(focus.back().object, window->perfil().row(0));
+    }
+}
+
 TEST_F(ResultsPanelsTest, PicturesShowTheBarsTheMarkerAndTheBand)
 {
     openKnownCase();
@@ -363,10 +538,11 @@ TEST_F(ResultsPanelsTest, DamagedNormsFileIsToldAndTheDirectScoresStillShow)
     EXPECT_TRUE(
         shown[0].text.contains(QStringLiteral("No s'han pogut calcular les puntuacions del cas.")));
     EXPECT_EQ(frontPanelName(), "Resultats");
-    const QStringList lines = window->resultats().accessibleDescription().split(u'\n');
+    // Figures not given read as the sheet shows them, never as a 0.
+    const QStringList lines = sheetLines();
     EXPECT_EQ(lines.at(3),
               QString::fromUtf8("TOTAL TAVEX: Punt. directa 55; Punt. CENTIL —; Punt. Z —"));
-    EXPECT_TRUE(lines.at(10).startsWith(QString::fromUtf8("TOTAL TAVEX: població —; 3: —;")));
+    EXPECT_TRUE(lines.at(11).startsWith(QString::fromUtf8("TOTAL TAVEX: població —; 3: —;")));
 
     // The graph of a chosen scale comes up with its axes but no rows; what
     // failed was told once already.
