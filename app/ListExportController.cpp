@@ -66,7 +66,8 @@ ListExportController::Target ListExportController::targetFor(const QString &path
         target.format = chosen == ExportFormat::Xlsx ? ExportFormat::Csv : chosen;
     } else {
         target.format = chosen;
-        target.path += chosen == ExportFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+        target.path +=
+            chosen == ExportFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
     }
     return target;
 }

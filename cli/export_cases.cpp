@@ -160,8 +160,7 @@ int main(int argc, char **argv)
     case tools::Reading::Done: break;
     case tools::Reading::Help: return tools::showUsage(usage());
     case tools::Reading::Refused:
-        say(stderr,
-            QStringLiteral("Trieu només un format: --csv, --csv-full-de-calcul o --xlsx."));
+        say(stderr, QStringLiteral("Trieu només un format: --csv, --csv-full-de-calcul o --xlsx."));
         return 2;
     default:
         return tools::refuseCommandLine(usage(), tools::unknownArgumentText(arguments.offending()));

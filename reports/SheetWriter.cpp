@@ -135,11 +135,11 @@ private:
     {
         QByteArray field = text;
         // Formula starts, and a tab or return some readers skip before one.
-        if (!field.isEmpty() && QByteArray("=+-@\t\r").contains(field.front()))
+        const bool formula = !field.isEmpty() && QByteArray("=+-@\t\r").contains(field.front());
+        if (formula || (m_spreadsheet && readAsNumber(field)))
             field.prepend('\'');
-        else if (m_spreadsheet && readAsNumber(field))
-            field.prepend('\'');
-        const QByteArray separators = m_spreadsheet ? QByteArray(";,\t\"\n\r") : QByteArray(",\"\n\r");
+        const QByteArray separators =
+            m_spreadsheet ? QByteArray(";,\t\"\n\r") : QByteArray(",\"\n\r");
         const bool quoted = std::any_of(field.cbegin(), field.cend(),
                                         [&](char c) { return separators.contains(c); });
         if (!quoted) {

@@ -339,7 +339,7 @@ TEST(CaseExport, EachKindOfCsvWritesTrickyValuesAsItsReadersNeed)
          "\"O'Brien, \"\"Jo\"\"\",-1.348", "\"O'Brien, \"\"Jo\"\"\";\"-1,348\""},
         {Cell::of(QStringLiteral("Línia 1\nLínia 2")), Cell::of(.564), // no bare leading point
          "\"Línia 1\nLínia 2\",0.564", "\"Línia 1\nLínia 2\";\"0,564\""},
-        {Cell::empty(), Cell::empty(), ",", ";"}, // a missing figure
+        {Cell::empty(), Cell::empty(), ",", ";"},                       // a missing figure
         {Cell::of(QStringLiteral("Anna\tMaria")), Cell::ofSingle(0.3f), //
          "Anna\tMaria,0.3", "\"Anna\tMaria\";\"0,3\""},
         // Texts a spreadsheet reads as numbers: a pseudonym of digits would
@@ -362,7 +362,8 @@ TEST(CaseExport, EachKindOfCsvWritesTrickyValuesAsItsReadersNeed)
         const QString path = temp.path(spreadsheet ? "full.csv" : "estadistica.csv");
         temp.write(QFileInfo(path).fileName(), {}); // the writer opens a file made for it
         std::unique_ptr<SheetWriter> writer = csvWriter(path, path, columns, dialect);
-        QByteArray expected = spreadsheet ? "\xEF\xBB\xBFNom;Xifra\r\n" : "\xEF\xBB\xBFNom,Xifra\r\n";
+        QByteArray expected =
+            spreadsheet ? "\xEF\xBB\xBFNom;Xifra\r\n" : "\xEF\xBB\xBFNom,Xifra\r\n";
         for (const auto &row : rows) {
             writer->writeRow({row.name, row.figure});
             expected += QByteArray(spreadsheet ? row.spreadsheet : row.statistics) + "\r\n";
