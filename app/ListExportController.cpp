@@ -43,23 +43,32 @@ QStringList ListExportController::fileFilters()
 {
     return {QStringLiteral("Llibre de càlcul XLSX, amb noms (*.xlsx)"),
             QStringLiteral("Llibre de càlcul XLSX, amb pseudònims i sense noms (*.xlsx)"),
-            QStringLiteral("Text CSV, amb noms (*.csv)"),
-            QStringLiteral("Text CSV, amb pseudònims i sense noms (*.csv)")};
+            QStringLiteral("CSV per a programes d'estadística, amb noms (*.csv)"),
+            QStringLiteral("CSV per a programes d'estadística, amb pseudònims i sense noms "
+                           "(*.csv)"),
+            QStringLiteral("CSV per a fulls de càlcul, amb noms (*.csv)"),
+            QStringLiteral("CSV per a fulls de càlcul, amb pseudònims i sense noms (*.csv)")};
 }
 
 ListExportController::Target ListExportController::targetFor(const QString &path, int filter)
 {
+    using reports::ExportFormat;
+    const ExportFormat chosen = filter >= 4   ? ExportFormat::SpreadsheetCsv
+                                : filter >= 2 ? ExportFormat::Csv
+                                              : ExportFormat::Xlsx;
     Target target;
     target.path = path;
-    target.pseudonyms = filter == 1 || filter == 3;
+    target.pseudonyms = filter % 2 == 1;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"csv" || suffix == u"xlsx") {
-        target.format = suffix == u"csv" ? reports::ExportFormat::Csv : reports::ExportFormat::Xlsx;
-        return target;
+    if (suffix == u"xlsx") {
+        target.format = ExportFormat::Xlsx;
+    } else if (suffix == u"csv") {
+        target.format = chosen == ExportFormat::Xlsx ? ExportFormat::Csv : chosen;
+    } else {
+        target.format = chosen;
+        target.path +=
+            chosen == ExportFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
     }
-    target.format = filter >= 2 ? reports::ExportFormat::Csv : reports::ExportFormat::Xlsx;
-    target.path += target.format == reports::ExportFormat::Csv ? QStringLiteral(".csv")
-                                                               : QStringLiteral(".xlsx");
     return target;
 }
 

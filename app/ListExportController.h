@@ -16,9 +16,10 @@ namespace tavex {
 struct Session;
 
 // "Exporta la llista…" of the case list: asks where and how (the standard
-// save dialog: XLSX or CSV, named or pseudonymised), exports the cases the
-// list shows with a progress dialog that can be cancelled, and says how it
-// went. Nothing half-written is ever left behind.
+// save dialog: XLSX, CSV for statistics programs or CSV for spreadsheets,
+// named or pseudonymised), exports the cases the list shows with a progress
+// dialog that can be cancelled, and says how it went. Nothing half-written
+// is ever left behind.
 class ListExportController {
 public:
     struct Target {
@@ -45,12 +46,14 @@ public:
     // Exports the cases `references` (the list's order).
     void exportList(const std::vector<qint64> &references);
 
-    // The filters of the save dialog, in order: XLSX named, XLSX
-    // pseudonymised, CSV named, CSV pseudonymised.
+    // The filters of the save dialog, each saying what its file is for, in
+    // order: XLSX named, XLSX pseudonymised, CSV for statistics programs
+    // named and pseudonymised, CSV for spreadsheets named and pseudonymised.
     static QStringList fileFilters();
     // The target a file name and a chosen filter stand for: the filter gives
-    // named or pseudonymised; the name's own ".csv" or ".xlsx" the format,
-    // else the filter, whose suffix is then added.
+    // named or pseudonymised; the name's own ".xlsx" the format, its ".csv"
+    // the filter's kind of CSV (statistics under an XLSX filter), else the
+    // filter gives the format, whose suffix is then added.
     static Target targetFor(const QString &path, int filter);
 
 private:

@@ -1,5 +1,5 @@
 // Exports every case of the team's cases with its scores, for IT and scripts:
-//   tavex-exporta [--csv|--xlsx] [--pseudonims] <fitxer>
+//   tavex-exporta [--csv|--csv-full-de-calcul|--xlsx] [--pseudonims] <fitxer>
 // The cases and norms are those of the team's database on the server when
 // the setting names one (TAVEX_SERVIDOR, else servidor.conf, as the program
 // follows it), else those of the data folder (TAVEX_DATA_DIR), opened for
@@ -40,10 +40,14 @@ void onInterrupt(int)
 
 QString usage()
 {
-    return QStringLiteral("Ús: tavex-exporta [--csv|--xlsx] [--pseudonims] [--usuari <nom>] "
-                          "<fitxer>\n"
+    return QStringLiteral("Ús: tavex-exporta [--csv|--csv-full-de-calcul|--xlsx] [--pseudonims] "
+                          "[--usuari <nom>] <fitxer>\n"
                           "  Exporta tots els casos amb les seves puntuacions a un full de "
                           "càlcul XLSX (per defecte) o CSV.\n"
+                          "  --csv  CSV per a programes d'estadística: separat per comes, punt "
+                          "decimal.\n"
+                          "  --csv-full-de-calcul  CSV per a fulls de càlcul: separat per punts i "
+                          "comes, coma decimal.\n"
                           "  --pseudonims  sense noms, i la referència canviada per un pseudònim.\n"
                           "  Les bases de dades són les de la carpeta de dades (TAVEX_DATA_DIR), o "
                           "la de l'equip al servidor si n'hi ha un de configurat (TAVEX_SERVIDOR "
@@ -62,7 +66,7 @@ std::unique_ptr<db::Database> openForReading(const QString &path, const QString 
 }
 
 // Why `target` must not be written over, or empty: a new file, or an export
-// of this tool in the same format. Anything else (the case database typed by
+// of this tool in the same format (either kind of CSV for a CSV). Anything else (the case database typed by
 // mistake, a folder, a device) is someone's data or no file at all.
 QString targetFault(const QString &target, reports::ExportFormat format)
 {
@@ -74,15 +78,17 @@ QString targetFault(const QString &target, reports::ExportFormat format)
         return QStringLiteral("%1 no és un fitxer normal: no s'hi escriu res.").arg(name);
     QFile file(target);
     const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
-    const bool ours = format == reports::ExportFormat::Csv ? start.startsWith("\xEF\xBB\xBF"
-                                                                              "EAP,")
-                                                           : start.startsWith("PK\x03\x04");
+    const bool csv = format != reports::ExportFormat::Xlsx;
+    const bool ours = csv ? start.startsWith("\xEF\xBB\xBF"
+                                             "EAP,")
+                                || start.startsWith("\xEF\xBB\xBF"
+                                                    "EAP;")
+                          : start.startsWith("PK\x03\x04");
     if (ours)
         return {};
     return QStringLiteral("El fitxer %1 ja existeix i no és una exportació %2 de TAVEX Anàlisi: "
                           "no s'hi escriu res. Trieu un altre nom o esborreu-lo primer.")
-        .arg(name,
-             format == reports::ExportFormat::Csv ? QStringLiteral("CSV") : QStringLiteral("XLSX"));
+        .arg(name, csv ? QStringLiteral("CSV") : QStringLiteral("XLSX"));
 }
 
 // Opens the data folder's case and norms databases for reading, making the
@@ -145,6 +151,8 @@ int main(int argc, char **argv)
     tools::ShellArguments arguments(app.arguments().mid(1));
     tools::takeUserOption(arguments, &login.givenUser);
     arguments.flag(QStringLiteral("--csv"), [&] { return choose(reports::ExportFormat::Csv); })
+        .flag(QStringLiteral("--csv-full-de-calcul"),
+              [&] { return choose(reports::ExportFormat::SpreadsheetCsv); })
         .flag(QStringLiteral("--xlsx"), [&] { return choose(reports::ExportFormat::Xlsx); })
         .flag(QStringLiteral("--pseudonims"), &pseudonyms)
         .positional(&targets, 1);
@@ -152,7 +160,7 @@ int main(int argc, char **argv)
     case tools::Reading::Done: break;
     case tools::Reading::Help: return tools::showUsage(usage());
     case tools::Reading::Refused:
-        say(stderr, QStringLiteral("Trieu només un format: --csv o --xlsx."));
+        say(stderr, QStringLiteral("Trieu només un format: --csv, --csv-full-de-calcul o --xlsx."));
         return 2;
     default:
         return tools::refuseCommandLine(usage(), tools::unknownArgumentText(arguments.offending()));

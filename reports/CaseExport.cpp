@@ -412,10 +412,12 @@ ExportResult exportCases(db::Database &casos, db::Database &barems, const QStrin
             QStringLiteral("No es pot crear un fitxer temporal a %1: %2.")
                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), why));
     std::unique_ptr<SheetWriter> writer =
-        options.format == ExportFormat::Csv
-            ? csvWriter(output.path(), target, columns)
-            : xlsxWriter(output.path(), target, columns,
-                         legendNotes(options, illustrativeNorms(barems)));
+        options.format == ExportFormat::Xlsx
+            ? xlsxWriter(output.path(), target, columns,
+                         legendNotes(options, illustrativeNorms(barems)))
+            : csvWriter(output.path(), target, columns,
+                        options.format == ExportFormat::SpreadsheetCsv ? CsvDialect::Spreadsheet
+                                                                       : CsvDialect::Statistics);
     // The norms each case needs are read once for the whole export.
     scoring::NormReader norms(barems);
 

@@ -22,7 +22,9 @@ class Database;
 
 namespace tavex::reports {
 
-enum class ExportFormat { Xlsx, Csv };
+// Csv is for statistics programs and scripts; SpreadsheetCsv for a
+// spreadsheet that writes numbers with a decimal comma (see CsvDialect).
+enum class ExportFormat { Xlsx, Csv, SpreadsheetCsv };
 
 struct CaseExportOptions {
     ExportFormat format = ExportFormat::Xlsx;

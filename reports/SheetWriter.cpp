@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -46,8 +48,9 @@ template <typename T> QByteArray shortestText(T v)
 // (a full disk) rather than a generic one.
 class CsvWriter : public SheetWriter {
 public:
-    CsvWriter(const QString &path, const QString &target, const std::vector<SheetColumn> &columns)
-        : m_target(target)
+    CsvWriter(const QString &path, const QString &target, const std::vector<SheetColumn> &columns,
+              CsvDialect dialect)
+        : m_target(target), m_spreadsheet(dialect == CsvDialect::Spreadsheet)
     {
         m_fd = openDescriptor(path, O_WRONLY | O_TRUNC);
         if (m_fd < 0)
@@ -71,10 +74,12 @@ public:
         bool first = true;
         for (const Cell &cell : cells) {
             if (!first)
-                m_buffer += ',';
+                m_buffer += m_spreadsheet ? ';' : ',';
             first = false;
-            if (cell.kind == Cell::Kind::Number || cell.kind == Cell::Kind::Moment)
-                m_buffer += cell.text;
+            if (cell.kind == Cell::Kind::Number)
+                appendNumber(cell.text);
+            else if (cell.kind == Cell::Kind::Moment)
+                appendMoment(cell.text);
             else if (cell.kind == Cell::Kind::Text)
                 appendField(cell.text);
         }
@@ -102,14 +107,41 @@ private:
         m_buffer.clear();
     }
 
+    // A spreadsheet reading with a decimal comma takes "73.4" for a text (and
+    // "0.564" for 564): it gets "73,4", quoted since it holds a separator.
+    void appendNumber(const QByteArray &text)
+    {
+        if (!m_spreadsheet || !text.contains('.')) {
+            m_buffer += text;
+            return;
+        }
+        m_buffer += '"';
+        m_buffer += QByteArray(text).replace('.', ',');
+        m_buffer += '"';
+    }
+
+    // "2026-12-13 09:41:05" stays a text in a spreadsheet that reads only
+    // plain numbers by default; the ISO form with "T" it reads as a date.
+    void appendMoment(const QByteArray &text)
+    {
+        if (!m_spreadsheet) {
+            m_buffer += text;
+            return;
+        }
+        m_buffer += QByteArray(text).replace(' ', 'T');
+    }
+
     void appendField(const QByteArray &text)
     {
         QByteArray field = text;
         // Formula starts, and a tab or return some readers skip before one.
-        if (!field.isEmpty() && QByteArray("=+-@\t\r").contains(field.front()))
+        const bool formula = !field.isEmpty() && QByteArray("=+-@\t\r").contains(field.front());
+        if (formula || (m_spreadsheet && readAsNumber(field)))
             field.prepend('\'');
-        const bool quoted = field.contains(',') || field.contains('"') || field.contains('\n')
-                            || field.contains('\r');
+        const QByteArray separators =
+            m_spreadsheet ? QByteArray(";,\t\"\n\r") : QByteArray(",\"\n\r");
+        const bool quoted = std::any_of(field.cbegin(), field.cend(),
+                                        [&](char c) { return separators.contains(c); });
         if (!quoted) {
             m_buffer += field;
             return;
@@ -119,7 +151,18 @@ private:
         m_buffer += '"';
     }
 
+    // A text a spreadsheet would read as a number, a date or a time: digits
+    // with separators, a percentage or an exponent ("012345678901",
+    // "1234567e8901", "3/4").
+    static bool readAsNumber(const QByteArray &field)
+    {
+        static const QRegularExpression numberLike(
+            QStringLiteral(R"(^ *[.,]?[0-9][0-9.,:/ ]*(%|[eE][-+]?[0-9]+)? *$)"));
+        return numberLike.match(QString::fromUtf8(field)).hasMatch();
+    }
+
     QString m_target;
+    bool m_spreadsheet;
     int m_fd = -1;
     QByteArray m_buffer;
 };
@@ -319,9 +362,9 @@ Cell Cell::ofSingle(float v)
 }
 
 std::unique_ptr<SheetWriter> csvWriter(const QString &path, const QString &target,
-                                       const std::vector<SheetColumn> &columns)
+                                       const std::vector<SheetColumn> &columns, CsvDialect dialect)
 {
-    return std::make_unique<CsvWriter>(path, target, columns);
+    return std::make_unique<CsvWriter>(path, target, columns, dialect);
 }
 
 std::unique_ptr<SheetWriter> xlsxWriter(const QString &path, const QString &target,

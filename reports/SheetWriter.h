@@ -33,8 +33,7 @@ struct Cell {
     static Cell ofSingle(float v);
     static Cell of(const QString &t) { return {Kind::Text, 0, t.toUtf8()}; }
     static Cell of(const std::optional<double> &v) { return v ? of(*v) : empty(); }
-    // A spreadsheet's date and time in XLSX; ISO text in CSV, which
-    // spreadsheets read as a date.
+    // A spreadsheet's date and time in XLSX; ISO 8601 text in CSV.
     static Cell of(const std::optional<QDateTime> &v);
 };
 
@@ -55,15 +54,31 @@ public:
     virtual void finish() = 0;
 };
 
-// RFC 4180: UTF-8 with a byte-order mark, fields separated by commas, rows
-// ended by CR LF, a field holding a comma, a quote or a line break quoted
-// (quotes doubled). The header row comes first. A text that a spreadsheet
+// The two kinds of CSV the export writes. Both are UTF-8 with a byte-order
+// mark, rows ended by CR LF, the header row first; a text that a spreadsheet
 // would take for a formula (starting with =, +, -, @, a tab or a carriage
 // return) gets a leading "'".
+enum class CsvDialect {
+    // For statistics programs and scripts, RFC 4180: fields separated by
+    // commas, "." as the decimal separator, a field holding a comma, a quote
+    // or a line break quoted (quotes doubled), a moment as
+    // "2026-12-13 09:41:05".
+    Statistics,
+    // For a spreadsheet that writes numbers with a decimal comma, opened with
+    // its defaults (which split fields on ";", "," and tabs): fields
+    // separated by semicolons, a decimal comma, any field holding a
+    // semicolon, comma, tab, quote or line break quoted, a moment as
+    // "2026-12-13T09:41:05" (read as a date), and a text the spreadsheet
+    // would take for a number (a pseudonym of digits only) with a leading
+    // "'", so that it stays the text it is.
+    Spreadsheet,
+};
+
 // `path` is where the file is written (a temporary file), `target` the
 // file the user named, for messages.
 std::unique_ptr<SheetWriter> csvWriter(const QString &path, const QString &target,
-                                       const std::vector<SheetColumn> &columns);
+                                       const std::vector<SheetColumn> &columns,
+                                       CsvDialect dialect = CsvDialect::Statistics);
 
 // An XLSX workbook in constant-memory mode: sheet "Casos" with the header
 // row frozen and the column widths set, numbers as numbers; and sheet

@@ -220,6 +220,10 @@ TEST(ListExportTarget, TheChosenFilterAndTheTypedNameGiveFormatAndNames)
         {"/a/casos.CSV", 0, "/a/casos.CSV", ExportFormat::Csv, false},
         {"/a/casos.xlsx", 3, "/a/casos.xlsx", ExportFormat::Xlsx, true},
         {"/a/casos.2026", 2, "/a/casos.2026.csv", ExportFormat::Csv, false},
+        {"/a/casos", 4, "/a/casos.csv", ExportFormat::SpreadsheetCsv, false},
+        {"/a/casos", 5, "/a/casos.csv", ExportFormat::SpreadsheetCsv, true},
+        {"/a/casos.csv", 5, "/a/casos.csv", ExportFormat::SpreadsheetCsv, true},
+        {"/a/casos.xlsx", 4, "/a/casos.xlsx", ExportFormat::Xlsx, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(c.filter));
@@ -228,5 +232,11 @@ TEST(ListExportTarget, TheChosenFilterAndTheTypedNameGiveFormatAndNames)
         EXPECT_EQ(t.format, c.format);
         EXPECT_EQ(t.pseudonyms, c.pseudonyms);
     }
-    EXPECT_EQ(ListExportController::fileFilters().size(), 4);
+    // Each filter says what its file is for.
+    const QStringList filters = ListExportController::fileFilters();
+    ASSERT_EQ(filters.size(), 6);
+    for (int f : {2, 3})
+        EXPECT_TRUE(filters[f].startsWith("CSV per a programes d'estadística")) << f;
+    for (int f : {4, 5})
+        EXPECT_TRUE(filters[f].startsWith("CSV per a fulls de càlcul")) << f;
 }

@@ -5,6 +5,7 @@
 #include "scoring/ScoringFixture.h"
 #include "support/FileModes.h"
 #include "support/SheetReading.h"
+#include "support/TempDir.h"
 
 #include "reports/CaseExport.h"
 #include "reports/Pseudonyms.h"
@@ -320,6 +321,98 @@ TEST(CaseExport, ATextASpreadsheetWouldTakeForAFormulaStaysText)
         EXPECT_FALSE(xlsx.isNumber(int(i), "Nom"));
     }
     EXPECT_EQ(csv.cell(1, "HM Z"), "-2.5"); // numbers keep their sign
+}
+
+// Each kind of CSV, byte for byte, for the values its readers trip on. The
+// statistics CSV is what scripts were written against; the spreadsheet CSV
+// is read by a spreadsheet with a decimal comma, which splits fields on
+// semicolons, commas and tabs alike.
+TEST(CaseExport, EachKindOfCsvWritesTrickyValuesAsItsReadersNeed)
+{
+    const struct {
+        Cell name, figure;
+        const char *statistics, *spreadsheet;
+    } rows[] = {
+        {Cell::of(QStringLiteral("Puig; Anna")), Cell::of(73.4), //
+         "Puig; Anna,73.4", "\"Puig; Anna\";\"73,4\""},
+        {Cell::of(QStringLiteral("O'Brien, \"Jo\"")), Cell::of(-1.348),
+         "\"O'Brien, \"\"Jo\"\"\",-1.348", "\"O'Brien, \"\"Jo\"\"\";\"-1,348\""},
+        {Cell::of(QStringLiteral("Línia 1\nLínia 2")), Cell::of(.564), // no bare leading point
+         "\"Línia 1\nLínia 2\",0.564", "\"Línia 1\nLínia 2\";\"0,564\""},
+        {Cell::empty(), Cell::empty(), ",", ";"},                       // a missing figure
+        {Cell::of(QStringLiteral("Anna\tMaria")), Cell::ofSingle(0.3f), //
+         "Anna\tMaria,0.3", "\"Anna\tMaria\";\"0,3\""},
+        // Texts a spreadsheet reads as numbers: a pseudonym of digits would
+        // lose its leading zero.
+        {Cell::of(QStringLiteral("012345678901")), Cell::of(2010.0), //
+         "012345678901,2010", "'012345678901;2010"},
+        {Cell::of(QStringLiteral("1234567e8901")), Cell::of(1e-05), //
+         "1234567e8901,1e-05", "'1234567e8901;1e-05"},
+        {Cell::of(QStringLiteral("=1+2")), Cell::of(5.551115123125783e-17),
+         "'=1+2,5.551115123125783e-17", "'=1+2;\"5,551115123125783e-17\""},
+        {Cell::of(QStringLiteral("2025-2026")), Cell::of(-5.0), "2025-2026,-5", "2025-2026;-5"},
+        {Cell::of(std::optional<QDateTime>(exporttest::SavedAt)), Cell::of(std::optional<double>()),
+         "2026-03-09 11:05:30,", "2026-03-09T11:05:30;"},
+    };
+    const std::vector<SheetColumn> columns{{"Nom", "Nom.", 30}, {"Xifra", "Xifra.", 9}};
+    TempDir temp;
+    for (const CsvDialect dialect : {CsvDialect::Statistics, CsvDialect::Spreadsheet}) {
+        const bool spreadsheet = dialect == CsvDialect::Spreadsheet;
+        SCOPED_TRACE(spreadsheet ? "spreadsheet" : "statistics");
+        const QString path = temp.path(spreadsheet ? "full.csv" : "estadistica.csv");
+        temp.write(QFileInfo(path).fileName(), {}); // the writer opens a file made for it
+        std::unique_ptr<SheetWriter> writer = csvWriter(path, path, columns, dialect);
+        QByteArray expected =
+            spreadsheet ? "\xEF\xBB\xBFNom;Xifra\r\n" : "\xEF\xBB\xBFNom,Xifra\r\n";
+        for (const auto &row : rows) {
+            writer->writeRow({row.name, row.figure});
+            expected += QByteArray(spreadsheet ? row.spreadsheet : row.statistics) + "\r\n";
+        }
+        writer->finish();
+        EXPECT_EQ(readBytes(path).toStdString(), expected.toStdString());
+    }
+}
+
+// Pseudonymised, the spreadsheet CSV names nobody either, and holds the
+// pseudonyms of the other exports; one a spreadsheet would read as a number
+// (digits only, or digits around an "e") is marked as text.
+TEST(CaseExport, TheSpreadsheetCsvIsPseudonymisedAsTheOtherExports)
+{
+    const std::vector<CaseEntries> entries{fullCase(), blanksCase(), emptyCase()};
+    CaseFile cases(entries);
+    NormsFile barems;
+    const QByteArray secret = ensurePseudonymSecret(*cases);
+    // Give the third case a reference whose pseudonym is digits only.
+    static const QRegularExpression digits("^[0-9]+$"), numberLike("^[0-9]+(e[0-9]+)?$");
+    qint64 digitsOnly = 4;
+    while (!digits.match(pseudonym(secret, "B07", digitsOnly)).hasMatch())
+        ++digitsOnly;
+    (*cases).execute("UPDATE \"Alumne\" SET \"Referència\" = ?, \"EAP\" = 'B07' "
+                     "WHERE \"Referència\" = 3",
+                     {digitsOnly});
+
+    exportCases(*cases, *barems, cases.temp.path("e.csv"),
+                {.format = ExportFormat::Csv, .pseudonyms = true});
+    exportCases(*cases, *barems, cases.temp.path("f.csv"),
+                {.format = ExportFormat::SpreadsheetCsv, .pseudonyms = true});
+    const SheetRows statistics = parseCsv(readBytes(cases.temp.path("e.csv")));
+    const QByteArray bytes = readBytes(cases.temp.path("f.csv"));
+    const SheetRows spreadsheet = parseCsv(bytes, u';');
+    for (const CaseEntries &c : entries)
+        EXPECT_FALSE(bytes.contains(c.name.toUtf8())) << c.name.toStdString();
+    ASSERT_EQ(spreadsheet.size(), 4u);
+    ASSERT_EQ(statistics.size(), 4u);
+    EXPECT_EQ(spreadsheet[0], exportColumnNames(true));
+    QStringList plain;
+    for (std::size_t row = 1; row < spreadsheet.size(); ++row) {
+        const QString pseudonym = statistics[row][1];
+        SCOPED_TRACE(pseudonym.toStdString());
+        plain << pseudonym;
+        EXPECT_EQ(spreadsheet[row][1],
+                  numberLike.match(pseudonym).hasMatch() ? "'" + pseudonym : pseudonym);
+        EXPECT_EQ(spreadsheet[row][4], statistics[row][4]); // the school year, not the moment
+    }
+    EXPECT_TRUE(plain.contains(reports::pseudonym(secret, "B07", digitsOnly)));
 }
 
 TEST(CaseExport, PseudonymsAreStableAcrossRunsDifferAcrossKeysAndNameNobody)

@@ -109,6 +109,17 @@ TEST_F(CaseExportTool, ExportsEveryCaseInTheChosenFormat)
         for (QStringList &row : *file)
             row.removeAt(date);
     EXPECT_EQ(sheet, rows);
+
+    // The CSV for spreadsheets, in place of the statistics one of that name.
+    const ProgramRun forSpreadsheets = run({"--csv-full-de-calcul", "--pseudonims", csv});
+    ASSERT_EQ(forSpreadsheets.exitCode, 0) << forSpreadsheets.err.toStdString();
+    const QByteArray written = bytes(csv);
+    EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF"
+                                   "EAP;Referència;AnyNaix;"));
+    const SheetRows semicolons = parseCsv(written, u';');
+    ASSERT_EQ(semicolons.size(), 4u);
+    EXPECT_EQ(semicolons[0], reports::exportColumnNames(true));
+    EXPECT_FALSE(written.contains("Full"));
 }
 
 TEST_F(CaseExportTool, PseudonymsNameNobodyAndStayTheSameNextTime)
@@ -145,6 +156,7 @@ TEST_F(CaseExportTool, RefusesWhileTheProgramHoldsTheDatabasesAndOnBadArguments)
     const Bad bad[] = {
         {{}, 2, "Ús: tavex-exporta"},
         {{"--csv", "--xlsx", "f"}, 2, "Trieu només un format"},
+        {{"--csv-full-de-calcul", "--csv", "f"}, 2, "Trieu només un format"},
         {{"--noms", "f"}, 2, "Argument no reconegut: --noms"},
         {{"a.csv", "b.csv"}, 2, "Argument no reconegut: b.csv"},
         {{cases.temp.path("no/hi/és.csv")}, 1, "No es pot crear un fitxer temporal"},
@@ -333,5 +345,7 @@ TEST_F(CaseExportTool, TheHelpTheManPageAndTheDocsSayItFollowsTheServerSetting)
                                 sourceText("docs/command-line.md", "tavex-exporta")}) {
         EXPECT_TRUE(text.contains("TAVEX_SERVIDOR")) << text.left(300).toStdString();
         EXPECT_TRUE(text.contains("servidor.conf")) << text.left(300).toStdString();
+        EXPECT_TRUE(text.contains("--csv-full-de-calcul") || text.contains("\\-\\-csv\\-full"))
+            << text.left(300).toStdString();
     }
 }

@@ -15,9 +15,10 @@
 // would: a table of texts, one row per line, an empty cell as "".
 using SheetRows = std::vector<QStringList>;
 
-// RFC 4180: fields separated by commas, rows by CR LF, quoted fields may hold
-// commas, doubled quotes and line breaks. The byte-order mark is dropped.
-inline SheetRows parseCsv(QByteArray bytes)
+// RFC 4180: fields separated by commas (or `separator`), rows by CR LF,
+// quoted fields may hold separators, doubled quotes and line breaks. The
+// byte-order mark is dropped.
+inline SheetRows parseCsv(QByteArray bytes, QChar separator = u',')
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -39,7 +40,7 @@ inline SheetRows parseCsv(QByteArray bytes)
             }
         } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             row << field;
             field.clear();
             wasQuoted = false;
