@@ -7,9 +7,11 @@
 #include "base/datafolder/DataFiles.h"
 #include "base/datafolder/Session.h"
 #include "base/files/DurableFile.h"
+#include "base/files/FileFingerprint.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace tavex {
 namespace {
@@ -52,6 +54,10 @@ ClosingView viewBeforeClosing(Session &state, const QString &caseTable)
     view.caseOpen = state.BDCasos && state.BDCasos->isOpen();
     view.normsOpen = state.BDBarems && state.BDBarems->isOpen();
     if (view.caseOpen) {
+        // Rows the session inserted, changed or deleted; a change to the
+        // schema changes the file's bytes, which the end tells by them.
+        if (sqlite3 *handle = state.BDCasos->handle())
+            view.caseWritten = sqlite3_total_changes(handle) > 0;
         try {
             view.cases = state.BDCasos
                              ->scalar(QStringLiteral("SELECT count(*) FROM ")
@@ -72,9 +78,14 @@ ClosingHealth checkAfterClosing(const AppPaths &paths, const SessionFiles &files
     health.normsOpen = view.normsOpen;
     if (view.caseOpen) {
         health.caseFault = view.caseFault;
-        if (health.caseFault.isEmpty()) {
+        // Untouched since start-up checked it: the same bytes are as sound.
+        const bool untouched = !view.caseWritten && !files.caseSeen.isEmpty()
+                               && fileFingerprint(paths.caseDatabase()) == files.caseSeen;
+        if (health.caseFault.isEmpty() && !untouched) {
             const db::FileCheck found =
-                db::checkFileOnDisk(paths.caseDatabase(), files.caseKey, view.caseTable);
+                db::checkFileOnDisk(paths.caseDatabase(),
+                                    files.caseFileKey.isEmpty() ? files.caseKey : files.caseFileKey,
+                                    view.caseTable);
             if (!found.sound())
                 health.caseFault = found.fault;
             else if (found.rows != view.cases)
