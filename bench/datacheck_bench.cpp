@@ -78,8 +78,7 @@ int main(int argc, char **argv)
         QFile::copy(cases, paths.appCaseDatabase());
         const QString fileKey = tavex::deriveCaseFileKey(key, tavex::caseFileSalt(cases));
 
-        const double openMs =
-            timeMs(runs, [&] { tavex::db::Database::open(cases, {.key = key}); });
+        const double openMs = timeMs(runs, [&] { tavex::db::Database::open(cases, {.key = key}); });
         row("open the case database (the start before the check)", openMs);
         const double startMs = timeMs(runs, [&] {
             const tavex::FileAgainstCopy seen =

@@ -8,10 +8,10 @@
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
 #include "base/datafolder/AppPaths.h"
-#include "bench/BenchArgs.h"
-#include "bench/CaseGenerator.h"
 #include "base/keys/CaseFileKey.h"
 #include "base/keys/ProcessHardening.h"
+#include "bench/BenchArgs.h"
+#include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
 
 #include <QApplication>

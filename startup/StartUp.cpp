@@ -234,8 +234,7 @@ Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, b
     QByteArray normsDigest;
     // Read before the engine holds the file (see below): a file that is byte
     // for byte the copy the last end checked and made needs no check again.
-    const FileAgainstCopy caseSeen =
-        readAgainstCopy(paths.caseDatabase(), paths.appCaseDatabase());
+    const FileAgainstCopy caseSeen = readAgainstCopy(paths.caseDatabase(), paths.appCaseDatabase());
     try {
         state.EspaiPrincipal =
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
@@ -249,8 +248,8 @@ Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, b
                 const WipedOnExit wiped{fileKey};
                 // No salt to read: the engine tells what the file is.
                 const QString &key = fileKey.isEmpty() ? tried : fileKey;
-                state.BDCasos = &state.EspaiPrincipal->openDatabase(paths.caseDatabase(),
-                                                                    {.key = key});
+                state.BDCasos =
+                    &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
                 openedCaseKey = tried;
                 openedFileKey = key;
             },

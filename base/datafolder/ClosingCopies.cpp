@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace tavex {
 namespace {
@@ -56,8 +55,7 @@ ClosingView viewBeforeClosing(Session &state, const QString &caseTable)
     if (view.caseOpen) {
         // Rows the session inserted, changed or deleted; a change to the
         // schema changes the file's bytes, which the end tells by them.
-        if (sqlite3 *handle = state.BDCasos->handle())
-            view.caseWritten = sqlite3_total_changes(handle) > 0;
+        view.caseWritten = db::rowsChangedSinceOpen(*state.BDCasos);
         try {
             view.cases = state.BDCasos
                              ->scalar(QStringLiteral("SELECT count(*) FROM ")
@@ -82,10 +80,9 @@ ClosingHealth checkAfterClosing(const AppPaths &paths, const SessionFiles &files
         const bool untouched = !view.caseWritten && !files.caseSeen.isEmpty()
                                && fileFingerprint(paths.caseDatabase()) == files.caseSeen;
         if (health.caseFault.isEmpty() && !untouched) {
-            const db::FileCheck found =
-                db::checkFileOnDisk(paths.caseDatabase(),
-                                    files.caseFileKey.isEmpty() ? files.caseKey : files.caseFileKey,
-                                    view.caseTable);
+            const db::FileCheck found = db::checkFileOnDisk(
+                paths.caseDatabase(),
+                files.caseFileKey.isEmpty() ? files.caseKey : files.caseFileKey, view.caseTable);
             if (!found.sound())
                 health.caseFault = found.fault;
             else if (found.rows != view.cases)
@@ -119,8 +116,12 @@ QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health, c
             good << native(paths.appCaseDatabase());
         report << damaged(paths.caseDatabase(), health.caseFault, good);
     } else if (health.caseOpen) {
+        // Marked as made of the file: the next start need not check again
+        // a file that is still these bytes.
         if (!copyFileAtomically(paths.caseDatabase(), paths.appCaseDatabase(), &error))
             report << notCopied(paths.appFolder, error);
+        else
+            markAsCopyOf(paths.appCaseDatabase(), paths.caseDatabase());
         if (!writeDatedBackup(paths, now, &error))
             report << notCopied(backupFolder(paths), error);
     }
@@ -132,6 +133,8 @@ QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health, c
     } else if (health.normsOpen) {
         if (!copyFileAtomically(paths.normsDatabase(), paths.appNormsDatabase(), &error))
             report << notCopied(paths.appFolder, error);
+        else
+            markAsCopyOf(paths.appNormsDatabase(), paths.normsDatabase());
     }
     return report.join(QStringLiteral("\n\n"));
 }

@@ -62,7 +62,10 @@ private:
     static constexpr quint64 Prime3 = 0x165667B19E3779F9ULL;
     static constexpr quint64 Prime5 = 0x27D4EB2F165667C5ULL;
 
-    static quint64 rotate(quint64 value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+    static quint64 rotate(quint64 value, int bits)
+    {
+        return (value << bits) | (value >> (64 - bits));
+    }
 
     void stripe(const char *data)
     {
@@ -93,9 +96,11 @@ FileAgainstCopy readAgainstCopy(const QString &path, const QString &copy)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return seen;
+    // A copy made by hand, or changed since, has a time of its own.
     QFile other(copy);
-    bool comparing = !copy.isEmpty() && QFileInfo(copy).isFile()
-                     && QFileInfo(copy).size() == seen.size && other.open(QIODevice::ReadOnly);
+    const QFileInfo copyInfo(copy);
+    bool comparing = !copy.isEmpty() && copyInfo.isFile() && copyInfo.size() == seen.size
+                     && copyInfo.lastModified() == seen.modified && other.open(QIODevice::ReadOnly);
     QByteArray chunk(ChunkSize, Qt::Uninitialized), otherChunk;
     if (comparing)
         otherChunk.resize(ChunkSize);
@@ -116,6 +121,14 @@ FileAgainstCopy readAgainstCopy(const QString &path, const QString &copy)
     seen.fingerprint = fingerprint.result();
     seen.sameAsCopy = comparing && total == seen.size && other.read(1).isEmpty();
     return seen;
+}
+
+bool markAsCopyOf(const QString &copy, const QString &source)
+{
+    const QDateTime modified = QFileInfo(source).lastModified();
+    QFile file(copy);
+    return modified.isValid() && file.open(QIODevice::ReadWrite)
+           && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 QByteArray fileFingerprint(const QString &path)

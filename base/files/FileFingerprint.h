@@ -13,10 +13,15 @@ namespace tavex {
 // Empty when the file cannot be read.
 QByteArray fileFingerprint(const QString &path);
 
+// Gives the copy at `copy` the modification time of the file it was made
+// from: what binds a copy to the file it was made of (see readAgainstCopy).
+// False when the system refuses.
+bool markAsCopyOf(const QString &copy, const QString &source);
+
 // What reading a file beside a copy of it found.
 struct FileAgainstCopy {
-    QByteArray fingerprint; // the file's, as fileFingerprint() gives it
-    bool sameAsCopy = false; // the copy is there and holds the same bytes
+    QByteArray fingerprint;  // the file's, as fileFingerprint() gives it
+    bool sameAsCopy = false; // the copy marked as made of it (markAsCopyOf), with the same bytes
     qint64 size = -1;        // the file as it was read, to tell a change since
     QDateTime modified;
 };
