@@ -76,6 +76,7 @@ int main(int argc, char **argv)
         // A usual start: the application folder holds the copy the last end
         // checked and made.
         QFile::copy(cases, paths.appCaseDatabase());
+        tavex::markAsCopyOf(paths.appCaseDatabase(), cases);
         const QString fileKey = tavex::deriveCaseFileKey(key, tavex::caseFileSalt(cases));
 
         const double openMs = timeMs(runs, [&] { tavex::db::Database::open(cases, {.key = key}); });
