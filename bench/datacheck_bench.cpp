@@ -1,11 +1,15 @@
 // The checks that decide whether a data file may be copied, at 1,000 and
-// 100,000 cases: what they add to a start and to an end. Medians of the runs.
+// 100,000 cases: what they add to a start and to an end, against the open
+// alone, which the goal allows each to cost at most once more. Medians of the
+// runs.
 //
 //   bench_datacheck [runs]
 #include "base/database/Database.h"
 #include "base/database/QuickCheck.h"
 #include "base/database/Recordset.h"
 #include "base/datafolder/AppPaths.h"
+#include "base/files/FileFingerprint.h"
+#include "base/keys/CaseFileKey.h"
 #include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "startup/StartUp.h"
@@ -69,24 +73,36 @@ int main(int argc, char **argv)
         std::printf("%d cases, case database %.1f MB (median of %d runs)\n", count,
                     double(QFileInfo(cases).size()) / (1024 * 1024), runs);
 
-        row("open the case database (the start before the check)",
-            timeMs(runs, [&] { tavex::db::Database::open(cases, {.key = key}); }));
-        row("open it and check it on disk, counting the cases", timeMs(runs, [&] {
+        // A usual start: the application folder holds the copy the last end
+        // checked and made.
+        QFile::copy(cases, paths.appCaseDatabase());
+        tavex::markAsCopyOf(paths.appCaseDatabase(), cases);
+        const QString fileKey = tavex::deriveCaseFileKey(key, tavex::caseFileSalt(cases));
+
+        const double openMs = timeMs(runs, [&] { tavex::db::Database::open(cases, {.key = key}); });
+        row("open the case database (the start before the check)", openMs);
+        const double startMs = timeMs(runs, [&] {
+            const tavex::FileAgainstCopy seen =
+                tavex::readAgainstCopy(cases, paths.appCaseDatabase());
+            auto database = tavex::db::Database::open(cases, {.key = key});
+            if (!seen.sameAsCopy || !tavex::unchangedSince(cases, seen))
+                tavex::db::checkOpenedFile(*database);
+        });
+        row("open it and check it, as the start does (same as its copy)", startMs);
+        row("open it and check it with the engine (no copy to compare)", timeMs(runs, [&] {
                 auto database = tavex::db::Database::open(cases, {.key = key});
-                tavex::db::checkOpenedFile(*database, QStringLiteral("Alumne"));
+                tavex::db::checkOpenedFile(*database);
             }));
-        row("quick check on the session's connection (the end before)",
-            timeMs(runs, [&] {
-                auto database = tavex::db::Database::open(cases, {.key = key});
-                database->scalar("SELECT count(*) FROM \"Alumne\"");
-                tavex::db::quickCheckFault(*database);
-            }) - timeMs(runs, [&] {
-                auto database = tavex::db::Database::open(cases, {.key = key});
-                database->scalar("SELECT count(*) FROM \"Alumne\"");
+        const double endMs = timeMs(runs, [&] { tavex::fileFingerprint(cases); });
+        row("check at the end, nothing written (fingerprint)", endMs);
+        row("check at the end after a save (own connection, derived key)", timeMs(runs, [&] {
+                tavex::db::checkFileOnDisk(cases, fileKey, QStringLiteral("Alumne"));
             }));
-        row("check on a connection of its own (the end now)", timeMs(runs, [&] {
-                tavex::db::checkFileOnDisk(cases, key, QStringLiteral("Alumne"));
-            }));
+        std::printf("  goal: start <= 2 x open = %.1f ms; measured %.1f ms; ratio %.2f\n",
+                    2 * openMs, startMs, startMs / (2 * openMs));
+        std::printf("  goal: open + end check <= 2 x open = %.1f ms; measured %.1f ms; "
+                    "ratio %.2f\n",
+                    2 * openMs, openMs + endMs, (openMs + endMs) / (2 * openMs));
         row("whole start and end of the program's data (now)", timeMs(runs, [&] {
                 tavex::Session state;
                 state.paths = paths;

@@ -1,11 +1,15 @@
 // Start-up benchmark: time from starting a process to its main window being
 // shown, for TAVEX Anàlisi and for a bare Qt main window started the same way.
-// Each run is a fresh process; the median of the runs is reported, and the ratio.
+// Each run is a fresh process; the median of the runs is reported, and the ratio
+// to the goal: at most twice the bare window plus one derivation of the case
+// database key, measured in the same run.
 //
 //   bench_startup [runs]
 #include "app/Aplicacio.h"
 #include "app/Principal.h"
 #include "base/datafolder/AppPaths.h"
+#include "base/keys/CaseFileKey.h"
+#include "base/keys/ProcessHardening.h"
 #include "bench/BenchArgs.h"
 #include "bench/CaseGenerator.h"
 #include "casestore/AlumneTable.h"
@@ -101,7 +105,8 @@ int main(int argc, char **argv)
     const QString cases = temp.filePath("TAVEX-Kelmar.mdb");
     tavex::createCaseDatabase(cases, tavex::configuredCaseKey());
 
-    std::vector<double> tavexTimes, bareTimes;
+    std::vector<double> tavexTimes, bareTimes, deriveTimes;
+    const QByteArray salt = tavex::caseFileSalt(cases);
     for (int i = 0; i < runs; ++i) {
         // A usual start: the data folder holds both files, the application
         // folder the copies of the last normal end.
@@ -115,12 +120,22 @@ int main(int argc, char **argv)
         }
         bareTimes.push_back(timeChild({"--child", "bare"}));
         tavexTimes.push_back(timeChild({"--child", "tavex", dataFolder, appFolder}));
+        QElapsedTimer clock;
+        clock.start();
+        QString key = tavex::deriveCaseFileKey(tavex::configuredCaseKey(), salt);
+        deriveTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        tavex::wipeSecret(key);
     }
-    const double tavexMs = median(tavexTimes), bareMs = median(bareTimes);
+    const double tavexMs = median(tavexTimes), bareMs = median(bareTimes),
+                 deriveMs = median(deriveTimes);
+    const double goalMs = 2 * bareMs + deriveMs;
     std::printf("start-up to first shown main window (median of %d runs, platform %s)\n", runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  bare Qt main window   %8.1f ms\n", bareMs);
+    std::printf("  one key derivation    %8.1f ms\n", deriveMs);
     std::printf("  TAVEX Anàlisi         %8.1f ms\n", tavexMs);
-    std::printf("  ratio                 %8.2f\n", tavexMs / bareMs);
+    std::printf("  ratio to bare         %8.2f\n", tavexMs / bareMs);
+    std::printf("  goal: <= 2 x bare + 1 derivation = %.1f ms; measured %.1f ms; ratio %.2f\n",
+                goalMs, tavexMs, tavexMs / goalMs);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "base/datafolder/ClosingCopies.h"
 #include "base/datafolder/DataFiles.h"
 #include "base/datafolder/InstalledData.h"
+#include "base/files/FileFingerprint.h"
+#include "base/keys/CaseFileKey.h"
 #include "base/keys/KeyStore.h"
 #include "casestore/AlumneTable.h"
 #include "scoring/norms/NormsDatabase.h"
@@ -152,6 +154,12 @@ std::optional<Report> convertJetFilesAtStart(const AppPaths &paths, const QStrin
     return std::nullopt;
 }
 
+// Wipes a key however its try ends, thrown failures included.
+struct WipedOnExit {
+    QString &secret;
+    ~WipedOnExit() { wipeSecret(secret); }
+};
+
 } // namespace
 
 Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, bool *defaultKey,
@@ -221,19 +229,29 @@ Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, b
     };
 
     QString opening = paths.caseDatabase();
-    QString openedCaseKey;
+    QString openedCaseKey, openedFileKey;
+    const WipedOnExit wipedCaseKey{openedCaseKey}, wipedFileKey{openedFileKey};
     QByteArray normsDigest;
+    // Read before the engine holds the file (see below): a file that is byte
+    // for byte the copy the last end checked and made needs no check again.
+    const FileAgainstCopy caseSeen = readAgainstCopy(paths.caseDatabase(), paths.appCaseDatabase());
     try {
         state.EspaiPrincipal =
             db::Workspace::create(QStringLiteral("EspaiPrincipal"), QStringLiteral("admin"), {});
-        // The end checks the file on a fresh connection: it needs the key
-        // that opened it, kept only as long as the session.
+        // The key is derived once, here; the end checks the file on a fresh
+        // connection with the derived key, kept only as long as the session.
+        const QByteArray salt = caseFileSalt(paths.caseDatabase());
         const KeyedOpen keyed = openWithKey(
             caseKeyToTry, askKey,
             [&](const QString &tried) {
+                QString fileKey = deriveCaseFileKey(tried, salt);
+                const WipedOnExit wiped{fileKey};
+                // No salt to read: the engine tells what the file is.
+                const QString &key = fileKey.isEmpty() ? tried : fileKey;
                 state.BDCasos =
-                    &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = tried});
+                    &state.EspaiPrincipal->openDatabase(paths.caseDatabase(), {.key = key});
                 openedCaseKey = tried;
+                openedFileKey = key;
             },
             remembered);
         if (keyed.outcome != SecretOutcome::Opened) {
@@ -246,21 +264,32 @@ Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, b
         }
         if (defaultKey)
             *defaultKey = keyed.defaultKey;
-        // Checked before anything is written to it and before its copy goes.
-        if (const db::FileCheck found =
-                db::checkOpenedFile(*state.BDCasos, QStringLiteral("Alumne"));
-            !found.sound())
-            return refuse(damagedAtStart(paths, paths.caseDatabase(), found.fault));
+        // Checked before anything is written to it and before its copy goes,
+        // unless it is still the very bytes of the copy the last end checked.
+        if (!caseSeen.sameAsCopy || !unchangedSince(paths.caseDatabase(), caseSeen)) {
+            if (const db::FileCheck found = db::checkOpenedFile(*state.BDCasos); !found.sound())
+                return refuse(damagedAtStart(paths, paths.caseDatabase(), found.fault));
+        }
         opening = paths.normsDatabase();
         // Read before the engine holds the file: closing a descriptor of
         // our own on it afterwards would let go of the engine's lock, and
         // the norms tool could then replace the file under the program.
         normsDigest = fileDigest(paths.normsDatabase());
+        const FileAgainstCopy normsSeen =
+            readAgainstCopy(paths.normsDatabase(), paths.appNormsDatabase());
         state.BDBarems = &state.EspaiPrincipal->openDatabase(paths.normsDatabase(), {});
-        if (const db::FileCheck found = db::checkOpenedFile(*state.BDBarems); !found.sound())
-            return refuse(damagedAtStart(paths, paths.normsDatabase(), found.fault));
+        // The copy the last end made had passed these checks at the start
+        // before it and was still the file that start checked: the same
+        // bytes pass them again, and reading every norm row is what the
+        // start would spend most of its time on.
+        const bool normsAsChecked =
+            normsSeen.sameAsCopy && unchangedSince(paths.normsDatabase(), normsSeen);
+        if (!normsAsChecked) {
+            if (const db::FileCheck found = db::checkOpenedFile(*state.BDBarems); !found.sound())
+                return refuse(damagedAtStart(paths, paths.normsDatabase(), found.fault));
+        }
         QString missing = norms::normsSchemaFault(*state.BDBarems);
-        if (missing.isEmpty())
+        if (missing.isEmpty() && !normsAsChecked)
             missing = norms::normsContentFault(*state.BDBarems);
         if (!missing.isEmpty()) {
             return refuse(QStringLiteral("La base de dades de barems %1 no és completa: %2\n"
@@ -277,7 +306,10 @@ Report startUp(Session &state, const QString &caseKey, const KeyAsker &askKey, b
                                           .arg(QDir::toNativeSeparators(opening)),
                                       error));
     }
-    state.files = {openedCaseKey, normsDigest};
+    state.files = {openedCaseKey, openedFileKey,
+                   unchangedSince(paths.caseDatabase(), caseSeen) ? caseSeen.fingerprint
+                                                                  : QByteArray(),
+                   normsDigest};
     discardApplicationCopies(paths);
     QStringList notices;
     for (const QString &notice : {converted, restored.notice})
@@ -299,8 +331,9 @@ Report shutDown(Session &state)
     const ClosingView view = viewBeforeClosing(state, alumne::tableName());
     state.closeDatabases();
     const ClosingHealth health = checkAfterClosing(state.paths, state.files, view);
-    // The key was kept only for the check on disk.
+    // The keys were kept only for the check on disk.
     wipeSecret(state.files.caseKey);
+    wipeSecret(state.files.caseFileKey);
     const QString text = writeClosingCopies(state.paths, health, QDateTime::currentDateTime());
     if (text.isEmpty())
         return {};

@@ -6,6 +6,7 @@
 #include "base/database/PgEngine.h"
 #include "base/database/Recordset.h"
 #include "base/database/SqliteEngine.h"
+#include "base/keys/CaseFileKey.h"
 #include "base/keys/CaseKey.h"
 
 #include <QDir>
@@ -38,6 +39,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
 
     // The key must be the first statement.
     if (!options.key.isEmpty()) {
+        // A passphrase makes the engine derive the file's key on the first read.
+        if (!isRawCaseFileKey(options.key))
+            noteEngineKeyDerivation();
         QByteArray statement = keyPragma("key", options.key);
         char *error = nullptr;
         const int keyed = sqlite3_exec(handle, statement.constData(), nullptr, nullptr, &error);

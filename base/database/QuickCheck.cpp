@@ -4,6 +4,8 @@
 #include "base/database/Database.h"
 #include "base/database/Recordset.h"
 
+#include <sqlite3.h>
+
 namespace tavex::db {
 
 QString quickCheckFault(Database &database)
@@ -22,6 +24,12 @@ QString quickCheckFault(Database &database)
     } catch (const DbError &error) {
         return error.engineText();
     }
+}
+
+bool rowsChangedSinceOpen(const Database &database)
+{
+    sqlite3 *file = database.handle();
+    return file && sqlite3_total_changes(file) > 0;
 }
 
 FileCheck checkOpenedFile(Database &database, const QString &countedTable)

@@ -17,6 +17,10 @@ class Database;
 // checkFileOnDisk().
 QString quickCheckFault(Database &database);
 
+// True when rows were inserted, changed or deleted through the file
+// connection `database` since it opened; false on a server.
+bool rowsChangedSinceOpen(const Database &database);
+
 // What a check of a database file as it lies on disk found.
 struct FileCheck {
     QString fault;    // empty: sound; else what the engine found, in its own words

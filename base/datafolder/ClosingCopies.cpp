@@ -7,6 +7,7 @@
 #include "base/datafolder/DataFiles.h"
 #include "base/datafolder/Session.h"
 #include "base/files/DurableFile.h"
+#include "base/files/FileFingerprint.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,9 @@ ClosingView viewBeforeClosing(Session &state, const QString &caseTable)
     view.caseOpen = state.BDCasos && state.BDCasos->isOpen();
     view.normsOpen = state.BDBarems && state.BDBarems->isOpen();
     if (view.caseOpen) {
+        // Rows the session inserted, changed or deleted; a change to the
+        // schema changes the file's bytes, which the end tells by them.
+        view.caseWritten = db::rowsChangedSinceOpen(*state.BDCasos);
         try {
             view.cases = state.BDCasos
                              ->scalar(QStringLiteral("SELECT count(*) FROM ")
@@ -72,9 +76,13 @@ ClosingHealth checkAfterClosing(const AppPaths &paths, const SessionFiles &files
     health.normsOpen = view.normsOpen;
     if (view.caseOpen) {
         health.caseFault = view.caseFault;
-        if (health.caseFault.isEmpty()) {
-            const db::FileCheck found =
-                db::checkFileOnDisk(paths.caseDatabase(), files.caseKey, view.caseTable);
+        // Untouched since start-up checked it: the same bytes are as sound.
+        const bool untouched = !view.caseWritten && !files.caseSeen.isEmpty()
+                               && fileFingerprint(paths.caseDatabase()) == files.caseSeen;
+        if (health.caseFault.isEmpty() && !untouched) {
+            const db::FileCheck found = db::checkFileOnDisk(
+                paths.caseDatabase(),
+                files.caseFileKey.isEmpty() ? files.caseKey : files.caseFileKey, view.caseTable);
             if (!found.sound())
                 health.caseFault = found.fault;
             else if (found.rows != view.cases)
@@ -108,8 +116,12 @@ QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health, c
             good << native(paths.appCaseDatabase());
         report << damaged(paths.caseDatabase(), health.caseFault, good);
     } else if (health.caseOpen) {
+        // Marked as made of the file: the next start need not check again
+        // a file that is still these bytes.
         if (!copyFileAtomically(paths.caseDatabase(), paths.appCaseDatabase(), &error))
             report << notCopied(paths.appFolder, error);
+        else
+            markAsCopyOf(paths.appCaseDatabase(), paths.caseDatabase());
         if (!writeDatedBackup(paths, now, &error))
             report << notCopied(backupFolder(paths), error);
     }
@@ -121,6 +133,8 @@ QString writeClosingCopies(const AppPaths &paths, const ClosingHealth &health, c
     } else if (health.normsOpen) {
         if (!copyFileAtomically(paths.normsDatabase(), paths.appNormsDatabase(), &error))
             report << notCopied(paths.appFolder, error);
+        else
+            markAsCopyOf(paths.appNormsDatabase(), paths.normsDatabase());
     }
     return report.join(QStringLiteral("\n\n"));
 }

@@ -17,6 +17,7 @@ struct ClosingView {
     QString caseTable; // the table whose rows are the cases
     qint64 cases = -1; // its rows as the session sees them
     QString caseFault; // what stopped the session from counting them
+    bool caseWritten = false; // the session changed rows of the case database
 };
 
 // Counts the cases, the rows of `caseTable`, through the session's own
@@ -35,8 +36,10 @@ struct ClosingHealth {
 // Run once the databases are closed: checks each file that was open as it
 // lies on disk, on a connection of its own (the session's connection would
 // answer from its cache). The case database must pass the engine's quick
-// check and hold as many cases as the session knew of; the norms database,
-// which the program never writes, must be the very file start-up checked.
+// check and hold as many cases as the session knew of, unless the session
+// wrote nothing to it and it still holds the very bytes start-up checked;
+// the norms database, which the program never writes, must be the very file
+// start-up checked.
 ClosingHealth checkAfterClosing(const AppPaths &paths, const SessionFiles &files,
                                 const ClosingView &view);
 

@@ -12,7 +12,9 @@ namespace tavex {
 // What start-up found when it checked the data files, which the end checks
 // them against.
 struct SessionFiles {
-    QString caseKey;        // the case database's key
+    QString caseKey;        // the case database's key, as the user gave it
+    QString caseFileKey;    // the key that opened it, derived once (see CaseFileKey.h)
+    QByteArray caseSeen;    // its fingerprint when start-up had checked it
     QByteArray normsDigest; // the norms file as checked: the program never writes it
 };
 

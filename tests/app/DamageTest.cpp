@@ -1,6 +1,7 @@
 #include "NormalEnd.h"
 #include "base/datafolder/Backups.h"
 #include "base/datafolder/DataFiles.h"
+#include "base/keys/CaseFileKey.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ TEST(Damage, DamageWrittenDuringASessionIsNeverCopiedOverTheGoodCopies)
     } cases[] = {
         {"64 random bytes on a page the session has read", 300, true, randomBytes(64)},
         {"4 KB of zeros on a page the session has not read", 12000, false, QByteArray(4096, 0)},
+        {"64 random bytes after the session saved cases", 300, true, randomBytes(64)},
     };
     for (const Case &c : cases) {
         AfterNormalEnd run(c.cases);
@@ -76,6 +78,8 @@ TEST(Damage, DamageWrittenDuringASessionIsNeverCopiedOverTheGoodCopies)
         EXPECT_FALSE(QFileInfo::exists(run.paths.appCaseDatabase()));
         if (c.readTheList)
             showTheList(state);
+        if (QByteArray(c.what).contains("saved"))
+            addCases(*state.BDCasos, 5, c.cases);
         overwriteAt(run.paths.caseDatabase(), middleOf(run.paths.caseDatabase()), c.damage);
         const QByteArray damaged = readAll(run.paths.caseDatabase());
 
@@ -289,4 +293,77 @@ TEST(Damage, PruningKeepsTheCopyJustWrittenAndNeverTouchesOthers)
     ASSERT_TRUE(writeDatedBackup(run.paths, now));
     EXPECT_EQ(filesIn(folder).size(), future.size() + foreign.size() + 1);
     EXPECT_TRUE(QFileInfo::exists(folder + u'/' + written));
+}
+
+TEST(Damage, AUsualStartDerivesTheKeyOnceAndStillRefusesWhatItMust)
+{
+    // The keys tried; the derivations are one per key tried, the end's
+    // check included. A wrong key, and a damaged file or one changed since
+    // its copy, are still refused with their messages.
+    struct Case {
+        const char *what;
+        QStringList typed; // asked after the setting "TOLK" (empty: nobody asked)
+        const char *setting;
+        std::function<void(AfterNormalEnd &)> arrange;
+        const char *told; // empty: the start goes on
+        int derivations;
+    } cases[] = {
+        {"the setting fits", {}, "TOLK", [](AfterNormalEnd &) {}, "", 1},
+        {"a session that saves", {}, "TOLK", [](AfterNormalEnd &) {}, "", 1},
+        {"typed after a wrong setting", {"TOLK"}, "ALTRA", [](AfterNormalEnd &) {}, "", 2},
+        {"three wrong keys",
+         {"A", "B", "C"},
+         "ALTRA",
+         [](AfterNormalEnd &) {},
+         "La clau no és correcta.",
+         4},
+        {"damaged and unlike its copy",
+         {},
+         "TOLK",
+         [](AfterNormalEnd &run) {
+             overwriteAt(run.paths.caseDatabase(), middleOf(run.paths.caseDatabase()),
+                         QByteArray(4096, 0));
+         },
+         "malmesa",
+         1},
+        {"damaged, and copied by hand over its copy",
+         {},
+         "TOLK",
+         [](AfterNormalEnd &run) {
+             overwriteAt(run.paths.caseDatabase(), middleOf(run.paths.caseDatabase()),
+                         QByteArray(4096, 0));
+             QFile::remove(run.paths.appCaseDatabase());
+             QFile::copy(run.paths.caseDatabase(), run.paths.appCaseDatabase());
+             setTime(run.paths.appCaseDatabase(), QDateTime::currentDateTime().addSecs(5));
+         },
+         "malmesa",
+         1},
+    };
+    for (const Case &c : cases) {
+        AfterNormalEnd run(300);
+        c.arrange(run);
+        Session state;
+        state.paths = run.paths;
+        QStringList typed = c.typed;
+        const KeyAsker ask = [&](bool, bool) -> std::optional<GivenKey> {
+            if (typed.isEmpty())
+                return std::nullopt;
+            return GivenKey{typed.takeFirst()};
+        };
+        const int before = caseKeyDerivations();
+        const Report started = startUp(state, c.setting, c.typed.isEmpty() ? KeyAsker() : ask);
+        if (QByteArray(c.told).isEmpty()) {
+            ASSERT_TRUE(started.ok()) << c.what << ": " << started.text.toStdString();
+            if (QByteArray(c.what).contains("saves"))
+                addCases(*state.BDCasos, 5, 300);
+            EXPECT_TRUE(shutDown(state).ok()) << c.what;
+            EXPECT_EQ(caseKeyDerivations() - before, c.derivations) << c.what;
+            EXPECT_EQ(soundCases(run.paths.appCaseDatabase()).left(3), "ok ") << c.what;
+        } else {
+            EXPECT_FALSE(started.ok()) << c.what;
+            EXPECT_TRUE(started.text.contains(QString::fromUtf8(c.told)))
+                << c.what << ": " << started.text.toStdString();
+            EXPECT_EQ(caseKeyDerivations() - before, c.derivations) << c.what;
+        }
+    }
 }
