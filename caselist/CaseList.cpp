@@ -15,6 +15,14 @@
 namespace tavex::caselist {
 namespace {
 
+// Two values read as the list shows them: a missing one as an empty text.
+bool sameText(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == b.typeId() && !a.isNull() && !b.isNull())
+        return a == b;
+    return a.toString() == b.toString();
+}
+
 // The case numbers of the list in `order`, read from the order's index,
 // with the names put in reading order when the order has names: read with
 // the fields that order them, in the same pass.
@@ -37,35 +45,40 @@ std::vector<qint64> listedKeys(db::Database &cases, const ListOrder &order)
     auto rows = cases.openCursor(orderSql(order, fields));
     std::vector<qint64> references;
     std::vector<int> runs;
+    // Each row's name as one of the different names the list has: a long
+    // list repeats its names, and each is made ready and collated once.
+    std::vector<int> nameOf;
+    QHash<QString, int> distinct;
     std::vector<QString> names;
-    // A name from an earlier version or another program, as the list shows
-    // it; a long list repeats its names.
-    QHash<QString, QString> shown;
-    QString team, year;
+    QVariant team, year;
     while (rows->next()) {
         references.push_back(rows->value(0).toLongLong());
-        QString text = rows->value(1).toString();
-        if (!byWhoSaved) {
-            auto known = shown.constFind(text);
-            if (known == shown.constEnd())
-                known = shown.insert(text, storedName(text));
-            text = *known;
+        const QString text = rows->value(1).toString();
+        auto known = distinct.constFind(text);
+        if (known == distinct.constEnd()) {
+            // A name from an earlier version or another program, as the list shows it.
+            names.push_back(byWhoSaved ? text : storedName(text));
+            known = distinct.insert(text, int(names.size()) - 1);
         }
-        names.push_back(text);
+        nameOf.push_back(*known);
         if (!byTeam)
             continue;
         // A run: the rows of one team and birth year, as the list shows them.
-        QString rowTeam = rows->value(2).toString(), rowYear = rows->value(3).toString();
-        const bool sameRun = !runs.empty() && rowTeam == team && rowYear == year;
+        QVariant rowTeam = rows->value(2), rowYear = rows->value(3);
+        const bool sameRun = !runs.empty() && sameText(rowTeam, team) && sameText(rowYear, year);
         runs.push_back(sameRun ? runs.back() : int(runs.size()));
         team = std::move(rowTeam);
         year = std::move(rowYear);
     }
+    const std::vector<int> rankOfName = nameRanks(names);
+    std::vector<int> ranks(nameOf.size());
+    for (std::size_t i = 0; i < nameOf.size(); ++i)
+        ranks[i] = rankOfName[size_t(nameOf[i])];
     std::vector<qint64> ordered;
     ordered.reserve(references.size());
     // By team: the names upwards within each team and year, whichever way
     // the teams go.
-    for (std::size_t i : readingOrder(references, runs, names, !byTeam && order.descending))
+    for (std::size_t i : readingOrder(references, runs, ranks, !byTeam && order.descending))
         ordered.push_back(references[i]);
     return ordered;
 }

@@ -56,8 +56,38 @@ private:
 #endif
 };
 
-// Each name's place among the different names, in Catalan order; equal
-// names share one. A long list repeats its names: each is collated once.
+// Rows that agree on every one of `columns`.
+bool sameRun(const Row &a, const Row &b, const std::vector<int> &columns)
+{
+    for (int column : columns)
+        if (a[size_t(column)] != b[size_t(column)])
+            return false;
+    return true;
+}
+
+// Sorts the texts of `column` within each run of rows agreeing on
+// `runColumns`, downwards when `descending`; ties by case number upwards.
+void orderTextWithinRuns(std::vector<Row> &rows, int column, const std::vector<int> &runColumns,
+                         bool descending)
+{
+    std::vector<qint64> references;
+    std::vector<int> runs;
+    std::vector<QString> names;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        references.push_back(leadingNumber(rows[i][ListColumns::Refe]));
+        names.push_back(rows[i][size_t(column)]);
+        runs.push_back(i > 0 && sameRun(rows[i - 1], rows[i], runColumns) ? runs.back() : int(i));
+    }
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t i : readingOrder(references, runs, nameRanks(names), descending))
+        sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
+}
+
+} // namespace
+
+// A long list repeats its names: each is collated once.
 std::vector<int> nameRanks(const std::vector<QString> &names)
 {
     QHash<QString, int> distinctOf;
@@ -94,42 +124,10 @@ std::vector<int> nameRanks(const std::vector<QString> &names)
     return ranks;
 }
 
-// Rows that agree on every one of `columns`.
-bool sameRun(const Row &a, const Row &b, const std::vector<int> &columns)
-{
-    for (int column : columns)
-        if (a[size_t(column)] != b[size_t(column)])
-            return false;
-    return true;
-}
-
-// Sorts the texts of `column` within each run of rows agreeing on
-// `runColumns`, downwards when `descending`; ties by case number upwards.
-void orderTextWithinRuns(std::vector<Row> &rows, int column, const std::vector<int> &runColumns,
-                         bool descending)
-{
-    std::vector<qint64> references;
-    std::vector<int> runs;
-    std::vector<QString> names;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        references.push_back(leadingNumber(rows[i][ListColumns::Refe]));
-        names.push_back(rows[i][size_t(column)]);
-        runs.push_back(i > 0 && sameRun(rows[i - 1], rows[i], runColumns) ? runs.back() : int(i));
-    }
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i : readingOrder(references, runs, names, descending))
-        sorted.push_back(std::move(rows[i]));
-    rows.swap(sorted);
-}
-
-} // namespace
-
 std::vector<std::size_t> readingOrder(const std::vector<qint64> &references,
-                                      const std::vector<int> &runs,
-                                      const std::vector<QString> &names, bool descending)
+                                      const std::vector<int> &runs, const std::vector<int> &ranks,
+                                      bool descending)
 {
-    const std::vector<int> ranks = nameRanks(names);
     std::vector<std::size_t> order(references.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     // Runs keep their places: the run's first row comes before any later run.

@@ -20,13 +20,18 @@ namespace tavex::caselist {
 // therefore made here.
 void orderNames(std::vector<ListRow> &rows, const ListOrder &order);
 
-// The same for rows given by their parts: row i is case `references[i]`,
-// in run `runs[i]` (rows of one run are next to each other; empty when the
-// whole list is one run), named `names[i]`. Returns the rows' places in
-// the new order.
+// Each name's place among the different `names` in Catalan order; names
+// that read alike share one.
+std::vector<int> nameRanks(const std::vector<QString> &names);
+
+// The same order as orderNames() for rows given by their parts: row i is
+// case `references[i]`, in run `runs[i]` (a run's rows are next to each
+// other, their run numbers rising; empty when the whole list is one run),
+// its name's rank `ranks[i]` (nameRanks). Returns the rows' places in the
+// new order.
 std::vector<std::size_t> readingOrder(const std::vector<qint64> &references,
-                                      const std::vector<int> &runs,
-                                      const std::vector<QString> &names, bool descending);
+                                      const std::vector<int> &runs, const std::vector<int> &ranks,
+                                      bool descending);
 
 // Whether `order` puts names in reading order (the orders by team, by name
 // and by who saved).
