@@ -96,4 +96,28 @@ std::string columnOrdersText(const CaseListTimes &times)
     return text;
 }
 
+std::string countText(int count)
+{
+    std::string digits = std::to_string(count);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(std::size_t(at), ",");
+    return digits;
+}
+
+std::string goalText(const std::string &what, int count, double ms, double goalMs,
+                     const GoalReference *reference)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %s: %.1f ms, goal %.0f ms, %.2f of the goal", what.c_str(),
+                  countText(count).c_str(), ms, goalMs, ms / goalMs);
+    std::string line = text;
+    if (reference && reference->ms > 0) {
+        std::snprintf(text, sizeof text, "; %.1f \u00d7 the %s figure, goal %.0f \u00d7",
+                      ms / reference->ms, countText(reference->count).c_str(),
+                      reference->goalTimes);
+        line += text;
+    }
+    return line;
+}
+
 } // namespace tavex::bench

@@ -28,6 +28,21 @@ struct CaseListTimes {
 // The orders by column as one line: "EAP 812.0 / 830.1 | Alumne/a ...".
 std::string columnOrdersText(const CaseListTimes &times);
 
+// A count as the goals write it: "100,000".
+std::string countText(int count);
+
+// A figure against its goal: "list 100,000: 210.0 ms, goal 300 ms, 0.70 of
+// the goal", and when `reference` is given (the same step's figure at
+// `referenceCount` cases, measured in the same run) "; 18.0 × the 1,000
+// figure, goal 25 ×".
+struct GoalReference {
+    double ms = 0;
+    int count = 0;
+    double goalTimes = 0;
+};
+std::string goalText(const std::string &what, int count, double ms, double goalMs,
+                     const GoalReference *reference = nullptr);
+
 // Times each step `runs` times on a main window built over `state`, whose
 // BDCasos and LlistaCasos are open as the program opens them.
 CaseListTimes timeCaseList(Session &state, int runs);

@@ -7,7 +7,8 @@
 // opens a case by its number, reads it, writes every column and stores it
 // with the functions the program's save uses (on the server: only if no
 // one saved it meanwhile). Medians of `runs`, and the server's time over
-// the file's.
+// the file's. Then the list on each back end against its goal, at most
+// 300 ms (a ratio below 1 meets it).
 //
 //   bench_team [runs] [counts...]      default: 5 runs, 100000 cases
 #include "base/database/Database.h"
@@ -147,6 +148,11 @@ bool benchmark(int count, int runs)
                 onServer.list.list / file.list.list, onServer.list.order / file.list.order,
                 onServer.list.search / file.list.search, onServer.list.next / file.list.next,
                 onServer.save.whole / file.save.whole);
+    constexpr double ListGoalMs = 300;
+    std::printf(
+        "  %s\n  %s\n",
+        bench::goalText("list on the file", count, file.list.list, ListGoalMs).c_str(),
+        bench::goalText("list on the server", count, onServer.list.list, ListGoalMs).c_str());
     std::fflush(stdout);
     return true;
 }

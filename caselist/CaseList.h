@@ -13,7 +13,9 @@ struct Session;
 namespace caselist {
 
 // What the case list does with the shared state, without its widgets: the
-// ordered queries into LlistaCasos and the rows they give. Engine errors
+// ordered queries into LlistaCasos and the rows they give. Listing reads the
+// case numbers in order (and the names an order puts in reading order); the
+// model reads the other fields of the rows it shows. Engine errors
 // (db::DbError) go to the caller.
 class CaseList {
 public:
@@ -41,9 +43,11 @@ public:
     std::optional<qint64> referenceAt(int row) const;
 
 private:
-    // Runs `sql` on the case database; the result replaces `target`.
-    void runQuery(const QString &sql, const QVariantList &params,
-                  std::unique_ptr<db::Recordset> &target);
+    // The cases in `order` as LlistaCasos and on the model; false, the rows
+    // left empty, when there are none.
+    bool list(const ListOrder &order);
+    // Where the model reads the rows it shows.
+    CaseListModel::RowSource rowSource();
 
     Session &m_state;
     CaseListModel m_model;

@@ -1,7 +1,7 @@
 #include "caselist/CaseListModel.h"
 
+#include "base/database/DbError.h"
 #include "base/database/Recordset.h"
-#include "caselist/NameOrder.h"
 #include "casestore/AlumneTable.h"
 #include "casestore/CaseName.h"
 #include "casestore/SaveDate.h"
@@ -75,95 +75,128 @@ int CaseListModel::columnsOf(const db::Recordset &list)
     return list.fieldCount() > alumne::DesatPer ? ServerColumnCount : ColumnCount;
 }
 
-std::vector<CaseListModel::Row> CaseListModel::readRows(db::Recordset &list, int columnCount,
-                                                        const ImportMarks &imported)
+QStringList CaseListModel::fieldsOf(int columnCount)
 {
-    std::vector<Row> rows;
-    if (list.recordCount() > 0) {
-        // To the end and back, so that the count is the whole count.
-        list.moveLast();
-        list.moveFirst();
-        // Every row's fields in one pass, in the list's order.
-        QStringList fields;
-        for (int c = 0; c < columnCount; ++c)
-            fields << QString::fromUtf8(columns[c].field);
-        const auto values = list.readColumns(fields);
-        rows.reserve(values.size());
-        for (const auto &record : values) {
-            Row &row = rows.emplace_back();
-            for (int c = 0; c < columnCount; ++c)
-                row[size_t(c)] = record[size_t(c)].toString();
-            // A name from an earlier version or another program, as a save keeps it.
-            row[size_t(Alumne)] = storedName(row[size_t(Alumne)]);
-            row[size_t(Desat)] = savedDateText(savedMoment(record[size_t(Desat)]));
-            if (imported.isEmpty())
-                continue;
-            const auto mark = imported.constFind(record[size_t(Refe)].toLongLong());
-            if (mark == imported.constEnd())
-                continue;
-            row[size_t(Desat)] = importedDateText(*mark);
-            if (columnCount > DesatPer)
-                row[size_t(DesatPer)] = importedByText(*mark);
-        }
-    }
-    return rows;
+    QStringList fields;
+    for (int c = 0; c < columnCount; ++c)
+        fields << QString::fromUtf8(columns[c].field);
+    return fields;
 }
 
-void CaseListModel::replaceRows(std::vector<Row> &rows, int columns, const ImportMarks &imported)
+CaseListModel::Row CaseListModel::rowOf(const std::vector<QVariant> &record, int columnCount,
+                                        const ImportMarks &imported)
 {
-    beginResetModel();
-    m_rows.swap(rows);
-    m_columns = columns;
-    m_imported = imported;
-    endResetModel();
+    Row row;
+    for (int c = 0; c < columnCount; ++c)
+        row[size_t(c)] = record[size_t(c)].toString();
+    // A name from an earlier version or another program, as a save keeps it.
+    row[size_t(Alumne)] = storedName(row[size_t(Alumne)]);
+    row[size_t(Desat)] = savedDateText(savedMoment(record[size_t(Desat)]));
+    if (imported.isEmpty())
+        return row;
+    const auto mark = imported.constFind(record[size_t(Refe)].toLongLong());
+    if (mark == imported.constEnd())
+        return row;
+    row[size_t(Desat)] = importedDateText(*mark);
+    if (columnCount > DesatPer)
+        row[size_t(DesatPer)] = importedByText(*mark);
+    return row;
+}
+
+const std::vector<CaseListModel::Row> &CaseListModel::page(int number) const
+{
+    if (const auto known = m_pages.find(number); known != m_pages.end())
+        return known->second;
+    const auto first = m_keys.begin() + std::ptrdiff_t(number) * PageRows;
+    const std::vector<qint64> keys(first, std::min(first + PageRows, m_keys.end()));
+    std::vector<std::vector<QVariant>> records;
+    try {
+        if (m_source)
+            records = m_source(keys, fieldsOf(m_columns));
+    } catch (const db::DbError &) {
+        // The view asks while it paints and cannot be told: the rows show
+        // their numbers only, and the page is read again next time.
+        records.clear();
+    }
+    std::vector<Row> rows(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i < records.size() && !records[i].empty())
+            rows[i] = rowOf(records[i], m_columns, m_imported);
+        else // gone since the list was read, or not read
+            rows[i][size_t(Refe)] = QString::number(keys[i]);
+    }
+    if (records.empty())
+        return m_unread = std::move(rows);
+    return m_pages.emplace(number, std::move(rows)).first->second;
+}
+
+const CaseListModel::Row &CaseListModel::rowAt(int row) const
+{
+    return page(row / PageRows).at(size_t(row % PageRows));
 }
 
 const ImportMark *CaseListModel::importOf(int row) const
 {
     if (m_imported.isEmpty())
         return nullptr;
-    const auto mark = m_imported.constFind(m_rows[size_t(row)][Refe].toLongLong());
+    const auto mark = m_imported.constFind(m_keys.at(size_t(row)));
     return mark == m_imported.constEnd() ? nullptr : &*mark;
-}
-
-std::vector<qint64> CaseListModel::references() const
-{
-    std::vector<qint64> references;
-    references.reserve(m_rows.size());
-    for (const Row &row : m_rows)
-        references.push_back(row[Refe].toLongLong());
-    return references;
 }
 
 void CaseListModel::fill(db::Recordset &list, const ImportMarks &imported)
 {
     const int columnCount = columnsOf(list);
-    std::vector<Row> rows = readRows(list, columnCount, imported);
-    replaceRows(rows, columnCount, imported);
+    std::vector<qint64> keys;
+    std::unordered_map<int, std::vector<Row>> pages;
+    if (list.recordCount() > 0) {
+        // To the end and back, so that the count is the whole count.
+        list.moveLast();
+        list.moveFirst();
+        // Every row's fields in one pass, in the list's order.
+        const auto values = list.readColumns(fieldsOf(columnCount));
+        keys.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            pages[int(i / PageRows)].push_back(rowOf(values[i], columnCount, imported));
+            keys.push_back(values[i][size_t(Refe)].toLongLong());
+        }
+    }
+    beginResetModel();
+    m_keys.swap(keys);
+    m_pages.swap(pages);
+    m_source = nullptr;
+    m_columns = columnCount;
+    m_imported = imported;
+    endResetModel();
 }
 
-void CaseListModel::fill(db::Recordset &list, const ImportMarks &imported, const ListOrder &order)
+void CaseListModel::show(std::vector<qint64> keys, int columnCount, RowSource source,
+                         const ImportMarks &imported)
 {
-    const int columnCount = columnsOf(list);
-    std::vector<Row> rows = readRows(list, columnCount, imported);
-    orderNames(rows, order);
-    replaceRows(rows, columnCount, imported);
+    beginResetModel();
+    m_keys = std::move(keys);
+    m_pages.clear();
+    m_source = std::move(source);
+    m_columns = columnCount;
+    m_imported = imported;
+    endResetModel();
 }
 
 void CaseListModel::clear()
 {
-    if (m_rows.empty())
+    if (m_keys.empty())
         return;
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_keys.clear();
+    m_keys.shrink_to_fit();
+    m_pages.clear();
+    m_source = nullptr;
     m_imported.clear();
     endResetModel();
 }
 
 int CaseListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : rows();
 }
 
 int CaseListModel::columnCount(const QModelIndex &parent) const

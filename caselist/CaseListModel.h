@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace tavex::db {
@@ -14,10 +16,9 @@ class Recordset;
 
 namespace tavex::caselist {
 
-struct ListOrder;
-
 // The rows of the case list as plain texts, one per column, behind the list
-// view. Filled in one go from the list's recordset; never edited in place.
+// view, each page of them read when the view first shows it; never edited
+// in place.
 class CaseListModel : public QAbstractTableModel, public ListColumns {
     Q_OBJECT
 public:
@@ -47,18 +48,23 @@ public:
     // reading fails the rows stay as they were and the engine's error goes
     // to the caller.
     void fill(db::Recordset &list, const ImportMarks &imported = {});
-    // The same for a list in `order`, with its names put in reading order
-    // (orderNames) before the view sees them.
-    void fill(db::Recordset &list, const ImportMarks &imported, const ListOrder &order);
+
+    // Reads the values of `fields` for the cases of `keys`, in that order; a
+    // case that is gone gives an empty vector. Throws db::DbError.
+    using RowSource = std::function<std::vector<std::vector<QVariant>>(
+        const std::vector<qint64> &keys, const QStringList &fields)>;
+    // Replaces the rows with the cases numbered `keys`, in that order, with
+    // `columns` columns; the texts of a page of rows are read from `source`
+    // when the view first shows one of them, as fill() makes them, so that a
+    // long list costs what its first screen does.
+    void show(std::vector<qint64> keys, int columns, RowSource source, const ImportMarks &imported);
     void clear();
 
-    int rows() const { return int(m_rows.size()); }
+    int rows() const { return int(m_keys.size()); }
     // The case numbers of the rows, in the list's order.
-    std::vector<qint64> references() const;
-    const QString &text(int row, int column) const
-    {
-        return m_rows.at(size_t(row))[size_t(column)];
-    }
+    const std::vector<qint64> &references() const { return m_keys; }
+    // The text of a cell, its page read first when it was not yet.
+    const QString &text(int row, int column) const { return rowAt(row)[size_t(column)]; }
 
     // The text of a cell is its field's (DisplayRole); for a screen reader
     // (AccessibleTextRole) it is preceded by its column's heading, "EAP: B01".
@@ -72,12 +78,22 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    static std::vector<Row> readRows(db::Recordset &list, int columns, const ImportMarks &imported);
+    static constexpr int PageRows = 64;
+    // The fields the columns show, in their order.
+    static QStringList fieldsOf(int columns);
+    static Row rowOf(const std::vector<QVariant> &record, int columns, const ImportMarks &imported);
+    const Row &rowAt(int row) const;
+    // Reads page `page` of the rows from the source.
+    const std::vector<Row> &page(int page) const;
     static int columnsOf(const db::Recordset &list);
-    void replaceRows(std::vector<Row> &rows, int columns, const ImportMarks &imported);
     const ImportMark *importOf(int row) const;
 
-    std::vector<Row> m_rows;
+    std::vector<qint64> m_keys;
+    RowSource m_source;
+    // The rows read so far, by page; a page once read stays as read.
+    mutable std::unordered_map<int, std::vector<Row>> m_pages;
+    // A page that could not be read, until the next is asked for.
+    mutable std::vector<Row> m_unread;
     ImportMarks m_imported;
     int m_columns = ColumnCount;
 };

@@ -35,7 +35,7 @@ std::vector<Term> termsOf(int column)
 
 } // namespace
 
-QString orderSql(const ListOrder &order)
+QString orderSql(const ListOrder &order, const QStringList &fields)
 {
     QStringList terms;
     bool first = true;
@@ -48,7 +48,12 @@ QString orderSql(const ListOrder &order)
         terms << field + way;
         first = false;
     }
-    return QStringLiteral("SELECT * FROM \"Alumne\" ORDER BY ") + terms.join(QStringLiteral(", "));
+    QStringList selected;
+    for (const QString &field : fields)
+        selected << QStringLiteral("\"%1\"").arg(field);
+    return QStringLiteral("SELECT %1 FROM \"Alumne\" ORDER BY ")
+               .arg(selected.isEmpty() ? QStringLiteral("*") : selected.join(QStringLiteral(", ")))
+           + terms.join(QStringLiteral(", "));
 }
 
 QString openCaseSql()

@@ -53,6 +53,10 @@ std::unique_ptr<Database> Database::open(const QString &path, const OpenOptions 
     engine->exec("SELECT count(*) FROM sqlite_master;");
     // Nothing in plain text on disk besides the file; every commit reaches the disk.
     engine->exec("PRAGMA temp_store = MEMORY; PRAGMA synchronous = FULL;");
+    // Pages stay decrypted in memory up to 32 MB (the default keeps 2,000
+    // pages, 2 MB): the case list reads an index of a whole table at each
+    // showing and each order, which would be decrypted again every time.
+    engine->exec("PRAGMA cache_size = -32768;");
     if (options.exclusive) {
         // Take the write lock now and keep it until close: a second process
         // gets "database is locked" at once.
@@ -123,6 +127,12 @@ void Database::executeOnServer(const QByteArray &sql)
 std::unique_ptr<Recordset> Database::openRecordset(const QString &table)
 {
     return openQuery("SELECT * FROM " + quoteIdentifier(table));
+}
+
+std::unique_ptr<Recordset> Database::openRows(const QString &table, std::vector<qint64> keys)
+{
+    m_connection->require();
+    return std::unique_ptr<Recordset>(new Recordset(m_connection, table, std::move(keys)));
 }
 
 std::unique_ptr<Cursor> Database::openCursor(const QString &sql, const Params &params)

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct pg_conn;
@@ -55,6 +56,11 @@ public:
     // A dynaset over a query. "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]"
     // gives an updatable dynaset; any other SELECT gives a read-only snapshot.
     std::unique_ptr<Recordset> openQuery(const QString &sql, const Params &params = {});
+    // A dynaset over the rows of `table` whose keys (what the engine names
+    // a row by: the table's one-column primary key) are `keys`, in that
+    // order, for rows a cursor already read in the order wanted: the same
+    // as openQuery() of that order, without reading the keys again.
+    std::unique_ptr<Recordset> openRows(const QString &table, std::vector<qint64> keys);
     // The rows of a query, forward only (base/database/Cursor.h).
     std::unique_ptr<Cursor> openCursor(const QString &sql, const Params &params = {});
     // Runs a statement that returns no rows.

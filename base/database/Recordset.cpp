@@ -21,20 +21,35 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &tabl
 {
     m_connection->require();
     m_key = m_connection->engine().rowKey(table);
+    readColumnNames();
     const QString keySql = "SELECT " + m_key + " FROM " + m_quotedTable + tail;
-    {
-        auto columns = m_connection->prepare("SELECT * FROM " + m_quotedTable + " LIMIT 0");
-        const int count = columns->columnCount();
-        for (int i = 0; i < count; ++i)
-            m_columns << columns->columnName(i);
-    }
     auto keys = m_connection->prepare(keySql, params);
     while (keys->step())
         m_keys.push_back(keys->value(0).toLongLong());
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_ordinals.insert(m_columns[i].toLower(), i);
     m_position = m_keys.empty() ? -1 : 0;
     m_connection->attach(this);
+}
+
+Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &table,
+                     std::vector<qint64> keys)
+    : m_connection(std::move(connection)), m_table(table), m_quotedTable(quoteIdentifier(table)),
+      m_keys(std::move(keys))
+{
+    m_connection->require();
+    m_key = m_connection->engine().rowKey(table);
+    readColumnNames();
+    m_position = m_keys.empty() ? -1 : 0;
+    m_connection->attach(this);
+}
+
+void Recordset::readColumnNames()
+{
+    auto columns = m_connection->prepare("SELECT * FROM " + m_quotedTable + " LIMIT 0");
+    const int count = columns->columnCount();
+    for (int i = 0; i < count; ++i)
+        m_columns << columns->columnName(i);
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_ordinals.insert(m_columns[i].toLower(), i);
 }
 
 Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &snapshotSql,
@@ -259,6 +274,42 @@ std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &col
                 rows[i].push_back(one->value(c + 1));
         else
             rows[i].assign(ordinals.size(), QVariant());
+    }
+    return rows;
+}
+
+std::vector<std::vector<QVariant>> Recordset::readColumnsOf(const std::vector<qint64> &keys,
+                                                            const QStringList &columns) const
+{
+    requireOpen();
+    if (!isUpdatable())
+        throw DbError(ErrorKind::Other, QStringLiteral("Una instantània no té claus de fila."));
+    std::vector<std::vector<QVariant>> rows(keys.size());
+    if (keys.empty())
+        return rows;
+    QStringList select{m_key};
+    for (const QString &name : columns)
+        select << quoteIdentifier(m_columns[checkedOrdinal(name)]);
+    QStringList marks;
+    Params params;
+    std::unordered_map<qint64, size_t> placeOf;
+    placeOf.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        marks << QStringLiteral("?");
+        params << QVariant(qlonglong(keys[i]));
+        placeOf.emplace(keys[i], i);
+    }
+    auto statement =
+        m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable + " WHERE "
+                                  + m_key + " IN (" + marks.join(u',') + ")",
+                              params);
+    while (statement->step()) {
+        const auto place = placeOf.find(statement->value(0).toLongLong());
+        if (place == placeOf.end())
+            continue;
+        std::vector<QVariant> &values = rows[place->second];
+        for (int c = 0; c < int(columns.size()); ++c)
+            values.push_back(statement->value(c + 1));
     }
     return rows;
 }

@@ -51,6 +51,14 @@ public:
     // one pass: much cheaper than moving through the rows reading fields.
     // The current row does not move.
     std::vector<std::vector<QVariant>> readColumns(const QStringList &columns) const;
+    // The keys of a dynaset's rows, in its order (see lastModified()).
+    const std::vector<qint64> &keys() const { return m_keys; }
+    // The values of `columns` for the rows of `keys` (a dynaset's), in the
+    // order of `keys`, read in one statement: what a view of a few rows of
+    // a long recordset needs. A row that is gone gives no values (an empty
+    // vector). The current row does not move.
+    std::vector<std::vector<QVariant>> readColumnsOf(const std::vector<qint64> &keys,
+                                                     const QStringList &columns) const;
 
     QVariant field(int ordinal) const;
     QVariant field(const QString &name) const;
@@ -89,6 +97,11 @@ private:
               const Params &params);
     Recordset(std::shared_ptr<Connection> connection, const QString &snapshotSql,
               const Params &params);
+    // A dynaset over the rows of `table` with `keys`, in that order.
+    Recordset(std::shared_ptr<Connection> connection, const QString &table,
+              std::vector<qint64> keys);
+    // The columns of the table and their ordinals.
+    void readColumnNames();
 
     enum class EditMode { None, Edit, AddNew };
 

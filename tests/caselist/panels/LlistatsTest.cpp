@@ -232,6 +232,31 @@ TEST_F(LlistatsTest, ADoubleClickOpensExactlyThatCaseForEditing)
     EXPECT_TRUE(shown.empty());
 }
 
+// A long list is read a page at a time: a row far down shows its case and
+// opens it.
+TEST_F(LlistatsTest, ARowFarDownTheListOpensItsCase)
+{
+    for (int reference = 1; reference <= 150; ++reference)
+        addCase(reference, reference % 2 ? "B01" : "B02",
+                QStringLiteral("Alumne %1").arg(151 - reference), 2010);
+    showList();
+    ASSERT_EQ(view()->model()->rowCount(), 150);
+    const int row = 140;
+    view()->scrollTo(view()->model()->index(row, 0));
+    const QString shownReference =
+        view()->model()->index(row, caselist::CaseListModel::Refe).data().toString();
+    // Team B02 after B01; names by their text within each, "Alumne 100" first.
+    EXPECT_EQ(view()->model()->index(row, 0).data().toString(), "B02");
+    view()->selectionModel()->select(view()->model()->index(row, 0),
+                                     QItemSelectionModel::ClearAndSelect
+                                         | QItemSelectionModel::Rows);
+    QTest::keyClick(view(), Qt::Key_Return);
+    ASSERT_NE(controller->storedCase(), nullptr);
+    EXPECT_EQ(QString::number(controller->storedCase()->referencia), shownReference);
+    EXPECT_EQ(window->dGenerals().T1()->text(),
+              view()->model()->index(row, caselist::CaseListModel::Alumne).data().toString());
+}
+
 TEST_F(LlistatsTest, ADoubleClickWithoutASelectedRowDoesNothing)
 {
     addCase(1, "B01", "Anna", 2012);
