@@ -1,0 +1,173 @@
+// Each thing said once, in the order the eye reads it: what a screen reader
+// reads of its own accord on entering a panel or a message box (the loose
+// texts, those that label nothing), what a review of the window meets, what
+// a cell of the case list says, and that every object a screen reader is
+// told about is one its parent knows.
+#include "base/gui/widgets/ReadingRow.h"
+#include "base/gui/widgets/ShapeWidget.h"
+#include "base/gui/widgets/TabLabel.h"
+#include "forms/panels/DGenerals.h"
+#include "forms/panels/Descriptius.h"
+#include "forms/panels/Escales.h"
+#include "results/panels/Perfil.h"
+#include "support/AccessibleEventLog.h"
+#include "support/CaseWindowFixture.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+using tavex::Principal;
+
+namespace {
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// What a screen reader walks: the showing part of the tree under `root`.
+void walkShowing(QAccessibleInterface *root, const std::function<void(QAccessibleInterface *)> &f)
+{
+    if (!root || root->state().invisible || root->state().offscreen)
+        return;
+    f(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        walkShowing(root->child(i), f);
+}
+
+QList<QAccessibleInterface *> labelled(QAccessibleInterface *caption)
+{
+    QList<QAccessibleInterface *> inputs;
+    for (const auto &[other, relation] : caption->relations(QAccessible::Labelled))
+        inputs << other;
+    return inputs;
+}
+
+// The texts a screen reader reads on entering `panel` besides the focus:
+// its captions that label nothing, of three words or more (Orca leaves out
+// shorter ones in a panel, and the words of a table and a list).
+QStringList looseTexts(QWidget *panel)
+{
+    QStringList texts;
+    walkShowing(QAccessible::queryAccessibleInterface(panel), [&](QAccessibleInterface *node) {
+        if (node->role() != QAccessible::StaticText || !node->relations().isEmpty())
+            return;
+        const QString text = node->text(QAccessible::Name);
+        if (text.split(u' ', Qt::SkipEmptyParts).size() >= 3)
+            texts << text;
+    });
+    return texts;
+}
+
+class AccessibilityClutter : public CaseWindowFixture {
+protected:
+    void saveCase(const QString &name)
+    {
+        pressCommand(*window, Principal::IntrodueixCasNou);
+        window->dGenerals().T1()->setText(name);
+        pressCommand(*window, Principal::Desa);
+    }
+};
+
+} // namespace
+
+TEST_F(AccessibilityClutter, EnteringAPanelReadsNoLooseCaption)
+{
+    saveCase(u8("Anna Puig"));
+    openCaseFromList(1);
+    for (int tab : {Principal::TabDGenerals, Principal::TabDescriptius, Principal::TabEscales,
+                    Principal::TabPerfil}) {
+        window->showTab(tab);
+        EXPECT_EQ(looseTexts(window->tabPanel(tab)).join(" | ").toStdString(), "")
+            << window->tabLabel(tab)->text().toStdString();
+    }
+}
+
+TEST_F(AccessibilityClutter, ACaptionBesideAnInputLabelsItAndAGroupsCaptionIsAHeading)
+{
+    saveCase(u8("Anna Puig"));
+    openCaseFromList(1);
+    for (int tab : {Principal::TabDGenerals, Principal::TabDescriptius, Principal::TabEscales}) {
+        window->showTab(tab);
+        QStringList headings;
+        walkShowing(QAccessible::queryAccessibleInterface(window->tabPanel(tab)),
+                    [&](QAccessibleInterface *node) {
+                        const QString text = node->text(QAccessible::Name);
+                        if (node->role() == QAccessible::Heading)
+                            headings << text;
+                        if (node->role() != QAccessible::StaticText)
+                            return;
+                        const auto inputs = labelled(node);
+                        if (inputs.isEmpty()) {
+                            // The letters down a group's side, read one by one as seen.
+                            EXPECT_EQ(text.size(), 1)
+                                << "a caption that labels nothing: " << text.toStdString();
+                            return;
+                        }
+                        ASSERT_EQ(inputs.size(), 1) << text.toStdString();
+                        // The input is named as the caption reads, and says it is labelled by it.
+                        EXPECT_EQ(inputs[0]->text(QAccessible::Name), text);
+                        bool labelledBy = false;
+                        for (const auto &[other, relation] :
+                             inputs[0]->relations(QAccessible::Label))
+                            labelledBy = labelledBy || other->object() == node->object();
+                        EXPECT_TRUE(labelledBy) << text.toStdString();
+                    });
+        if (tab == Principal::TabDGenerals) {
+            EXPECT_EQ(headings,
+                      (QStringList{u8("RECURSOS (en minuts per setmana)"), u8("GESTIÓ DEL CAS"),
+                                   u8("Mòduls d'atenció"), u8("EAP"), u8("Psicopedagog"),
+                                   u8("Treballador social"), u8("Ajuts"), u8("Transport"),
+                                   u8("Menjador")}));
+        }
+    }
+}
+
+TEST_F(AccessibilityClutter, TheProfilesRowsLabelTheirFiguresAndItsColumnsHaveHeadings)
+{
+    saveCase(u8("Anna Puig"));
+    openCaseFromList(1);
+    window->showTab(Principal::TabPerfil);
+    tavex::Perfil &p = window->perfil();
+    for (int row = 0; row < 5; ++row) {
+        QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(p.row(row));
+        QList<QObject *> figures;
+        for (QAccessibleInterface *figure : labelled(caption))
+            figures << figure->object();
+        const QList<QObject *> beside = {p.Text1(row), p.Label2(row), p.Label3(row)};
+        EXPECT_EQ(figures, beside) << row;
+    }
+    QStringList headings;
+    walkShowing(QAccessible::queryAccessibleInterface(&p), [&](QAccessibleInterface *node) {
+        if (node->role() == QAccessible::Heading)
+            headings << node->text(QAccessible::Name);
+    });
+    EXPECT_EQ(headings, (QStringList{u8("Tipologia d'excepcionalitat"), u8("Índex de predicció"),
+                                     u8("Pronòstic"), u8("Error de predicció")}));
+}
+
+TEST_F(AccessibilityClutter, AReviewOfTheWindowMeetsEachTabOnceAndNoShape)
+{
+    saveCase(u8("Anna Puig"));
+    openCaseFromList(1);
+    // The edges and faces of the tabs, the frames of the groups: drawn, not read.
+    const auto shapes = window->findChildren<tavex::ShapeWidget *>();
+    ASSERT_GT(shapes.size(), 12);
+    for (tavex::ShapeWidget *shape : shapes)
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(shape)->state().invisible)
+            << shape->objectName().toStdString();
+
+    QStringList reviewed;
+    walkShowing(QAccessible::queryAccessibleInterface(window.get()),
+                [&](QAccessibleInterface *node) { reviewed << node->text(QAccessible::Name); });
+    for (int tab = 0; tab < Principal::TabCount; ++tab) {
+        const QString caption = window->tabLabel(tab)->text();
+        // The front panel is named by its tab too.
+        const bool front = window->tabPanel(tab) == window->frontPanel();
+        EXPECT_EQ(reviewed.count(caption), front ? 2 : 1) << caption.toStdString();
+        EXPECT_EQ(reviewed.filter(caption).size(), reviewed.count(caption))
+            << caption.toStdString() << " within another name";
+    }
+}
