@@ -171,3 +171,23 @@ TEST_F(AccessibilityClutter, AReviewOfTheWindowMeetsEachTabOnceAndNoShape)
             << caption.toStdString() << " within another name";
     }
 }
+
+TEST_F(AccessibilityClutter, ACellOfTheCaseListSaysItsValueAndTheTableItsColumn)
+{
+    saveCase(u8("Maria Puig"));
+    pressCommand(*window, Principal::VeuLlista);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(window->llistats().LV1());
+    QAccessibleTableInterface *table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const QStringList values = {"B01", u8("Maria Puig"), "2023", "1", "23/11/2026"};
+    ASSERT_EQ(table->columnCount(), values.size());
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QAccessibleInterface *cell = table->cellAt(0, c);
+        EXPECT_EQ(cell->text(QAccessible::Name), values[c]);
+        const QList<QAccessibleInterface *> headers =
+            cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1);
+        EXPECT_EQ(headers[0]->text(QAccessible::Name),
+                  tavex::caselist::CaseListModel::headerText(c));
+    }
+}
