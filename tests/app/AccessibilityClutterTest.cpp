@@ -191,3 +191,53 @@ TEST_F(AccessibilityClutter, ACellOfTheCaseListSaysItsValueAndTheTableItsColumn)
                   tavex::caselist::CaseListModel::headerText(c));
     }
 }
+
+TEST_F(AccessibilityClutter, EveryPartOfTheListAScreenReaderIsToldAboutIsKnownToItsParent)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    // More cases than the list shows: it scrolls.
+    for (int i = 1; i <= 60; ++i)
+        database->execute("INSERT INTO \"Alumne\" (\"Referència\", \"EAP\", \"Inicials\", "
+                          "\"AnyNaix\", \"Edat\") VALUES (?, 'B01', ?, 2015, 11)",
+                          {i, QStringLiteral("Alumne %1").arg(i)});
+    AccessibleEventLog log;
+    pressCommand(*window, Principal::VeuLlista);
+    QTableView *view = window->llistats().LV1();
+    ASSERT_TRUE(view->hasFocus());
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_2, Qt::ControlModifier); // ordered by name
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::keyClick(view, Qt::Key_Return); // the case opens, the list goes
+    pressCommand(*window, Principal::Cancella);
+    pressCommand(*window, Principal::VeuLlista);
+    QCoreApplication::processEvents();
+
+    // A screen reader asks each object it is told about where it lies in
+    // its parent (Orca, to tell a live object from a dead one).
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+    int asked = 0;
+    for (const AccessibleEventLog::Entry &e : log.entries) {
+        QAccessibleInterface *node =
+            e.object ? QAccessible::queryAccessibleInterface(e.object) : nullptr;
+        if (node && e.child >= 0)
+            node = node->child(e.child);
+        QAccessibleInterface *parent = node ? node->parent() : nullptr;
+        if (!parent)
+            continue;
+        const int index = parent->indexOfChild(node);
+        if (e.object != view && !view->isAncestorOf(qobject_cast<QWidget *>(e.object)))
+            continue;
+        ++asked;
+        EXPECT_GE(index, 0) << e.object->metaObject()->className() << " "
+                            << e.object->objectName().toStdString() << ", event " << int(e.type);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_GT(asked, 40);
+    EXPECT_EQ(warnings.join('\n').toStdString(), "");
+}
