@@ -1,6 +1,6 @@
 #include "base/gui/widgets/UnfocusedTextQuiet.h"
 
-#include "base/gui/widgets/ItemViewParts.h"
+#include "base/gui/widgets/NeedlessEvents.h"
 #include "base/gui/widgets/SecretTextEvents.h"
 
 #include <QPointer>
@@ -44,7 +44,7 @@ void deliver(QAccessibleEvent *event)
 
 void filter(QAccessibleEvent *event)
 {
-    if (isUnfocusedText(event) || isItemViewPart(event->object()))
+    if (isUnfocusedText(event) || isAboutItemViewPart(event) || showsOrHidesWithItsParent(event))
         return;
     if (tellsSecretText(event)) {
         if (const std::unique_ptr<QAccessibleEvent> masked = withSecretMasked(event))
