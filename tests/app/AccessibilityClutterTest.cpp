@@ -241,3 +241,72 @@ TEST_F(AccessibilityClutter, EveryPartOfTheListAScreenReaderIsToldAboutIsKnownTo
     EXPECT_GT(asked, 40);
     EXPECT_EQ(warnings.join('\n').toStdString(), "");
 }
+
+TEST_F(AccessibilityClutter, OpeningACaseTellsThePanelNotEachControlOnIt)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    saveCase(u8("Anna Puig"));
+    AccessibleEventLog log;
+    openCaseFromList(1);
+    QCoreApplication::processEvents();
+    QStringList told;
+    for (QAccessible::Event type : {QAccessible::ObjectShow, QAccessible::ObjectHide})
+        for (const AccessibleEventLog::Entry &e : log.of(type))
+            if (e.object)
+                told << QString::fromLatin1(e.object->metaObject()->className());
+    EXPECT_TRUE(told.contains("tavex::DGenerals")) << told.join(' ').toStdString();
+    for (const QString &what : told)
+        EXPECT_FALSE(what == "QLabel" || what == "QComboBox" || what == "tavex::ResourceBox")
+            << "a control shown with its panel: " << what.toStdString();
+    EXPECT_LT(told.size(), 20) << told.join(' ').toStdString();
+
+    // A description set again to the same text is no news.
+    log.clear();
+    QWidget *box = window->dGenerals().Text2(0);
+    box->setAccessibleDescription(u8("Recursos interns"));
+    box->setAccessibleDescription(u8("Recursos interns"));
+    EXPECT_EQ(log.of(QAccessible::DescriptionChanged).size(), 1u);
+}
+
+TEST_F(AccessibilityClutter, AnAnswerLinesCountIsToldOnceTheKeysPause)
+{
+    ASSERT_TRUE(AccessibleEventLog::available());
+    pressCommand(*window, Principal::IntrodueixCasNou);
+    window->showTab(Principal::TabEscales);
+    QLineEdit *line = window->escales().Text1(0);
+    line->setFocus();
+    ASSERT_TRUE(line->hasFocus());
+    AccessibleEventLog log;
+    const auto told = [&] {
+        QStringList descriptions;
+        for (const AccessibleEventLog::Entry &e : log.of(QAccessible::DescriptionChanged))
+            if (e.object == line)
+                descriptions << QAccessible::queryAccessibleInterface(line)->text(
+                    QAccessible::Description);
+        return descriptions;
+    };
+    QTest::keyClicks(line, "0123");
+    EXPECT_TRUE(told().isEmpty()) << "told while typing";
+    // What the box says when asked is up to date all along.
+    EXPECT_EQ(line->accessibleDescription(), u8("4 de 18 ítems, incompleta"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told().isEmpty(); }, 2000));
+    EXPECT_EQ(told().size(), 1);
+
+    // Leaving the line before the pause: its count goes before the focus.
+    log.clear();
+    QTest::keyClick(line, '1');
+    QTest::keyClick(line, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(line->hasFocus());
+    int description = -1;
+    int focus = -1;
+    for (int i = 0; i < int(log.entries.size()); ++i) {
+        const AccessibleEventLog::Entry &e = log.entries[std::size_t(i)];
+        if (e.type == QAccessible::DescriptionChanged && e.object == line)
+            description = i;
+        if (e.type == QAccessible::Focus && focus < 0)
+            focus = i;
+    }
+    EXPECT_GE(description, 0);
+    EXPECT_LT(description, focus);
+}
