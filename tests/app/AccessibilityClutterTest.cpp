@@ -242,23 +242,20 @@ TEST_F(AccessibilityClutter, EveryPartOfTheListAScreenReaderIsToldAboutIsKnownTo
     EXPECT_EQ(warnings.join('\n').toStdString(), "");
 }
 
-TEST_F(AccessibilityClutter, OpeningACaseTellsThePanelNotEachControlOnIt)
+TEST_F(AccessibilityClutter, ALeftPanelIsToldHiddenNotEachControlOnIt)
 {
     ASSERT_TRUE(AccessibleEventLog::available());
     saveCase(u8("Anna Puig"));
+    pressCommand(*window, Principal::VeuLlista);
     AccessibleEventLog log;
-    openCaseFromList(1);
+    QTest::keyClick(window->llistats().LV1(), Qt::Key_Return); // the case opens, the list goes
     QCoreApplication::processEvents();
-    QStringList told;
-    for (QAccessible::Event type : {QAccessible::ObjectShow, QAccessible::ObjectHide})
-        for (const AccessibleEventLog::Entry &e : log.of(type))
-            if (e.object)
-                told << QString::fromLatin1(e.object->metaObject()->className());
-    EXPECT_TRUE(told.contains("tavex::DGenerals")) << told.join(' ').toStdString();
-    for (const QString &what : told)
-        EXPECT_FALSE(what == "QLabel" || what == "QComboBox" || what == "tavex::ResourceBox")
-            << "a control shown with its panel: " << what.toStdString();
-    EXPECT_LT(told.size(), 20) << told.join(' ').toStdString();
+    QStringList hidden;
+    for (const AccessibleEventLog::Entry &e : log.of(QAccessible::ObjectHide))
+        if (e.object)
+            hidden << QString::fromLatin1(e.object->metaObject()->className());
+    EXPECT_TRUE(hidden.contains("tavex::Llistats")) << hidden.join(' ').toStdString();
+    EXPECT_FALSE(hidden.contains("QTableView")) << hidden.join(' ').toStdString();
 
     // A description set again to the same text is no news.
     log.clear();

@@ -21,15 +21,15 @@ bool isAboutItemViewPart(const QAccessibleEvent *event)
     return qobject_cast<const QAbstractItemView *>(parentOf(event)) != nullptr;
 }
 
-bool showsOrHidesWithItsParent(const QAccessibleEvent *event)
+bool hidesWithItsParent(const QAccessibleEvent *event)
 {
-    if (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::ObjectHide)
-        return false;
-    // A widget is mapped once it and all it holds have been shown, and no
-    // longer as soon as it starts hiding: a parent not mapped is showing
-    // or hiding its children along with itself, and says so afterwards.
+    // A widget stops being visible before its children are hidden: a
+    // child's hide with its parent no longer visible is part of the
+    // parent's, whose event follows. (A child shown with its parent cannot
+    // be told from one shown alone: the parent is visible in both cases.)
     const QWidget *parent = parentOf(event);
-    return parent && !parent->isWindow() && !parent->testAttribute(Qt::WA_Mapped);
+    return event->type() == QAccessible::ObjectHide && parent && !parent->isWindow()
+           && !parent->isVisible();
 }
 
 bool repeatsWhatWasTold(QAccessibleEvent *event)

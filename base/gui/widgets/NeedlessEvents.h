@@ -14,10 +14,9 @@ namespace tavex {
 // and warns each time a screen reader asks where one of them lies.
 bool isAboutItemViewPart(const QAccessibleEvent *event);
 
-// A control shown or hidden with the panel or group it lies on: the event
-// of that parent, which comes after, says the whole of it. Opening a case
-// showed some ninety controls one event each.
-bool showsOrHidesWithItsParent(const QAccessibleEvent *event);
+// A control hidden with the panel or group it lies on: the event of that
+// parent, which comes after, says the whole of it.
+bool hidesWithItsParent(const QAccessibleEvent *event);
 
 // A name or description set again to what a screen reader was last told
 // (a case shown again marks every box of its rows anew).

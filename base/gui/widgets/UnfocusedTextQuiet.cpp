@@ -81,7 +81,7 @@ bool holdsTypedDescription(const QAccessibleEvent *event)
 
 void filter(QAccessibleEvent *event)
 {
-    if (isUnfocusedText(event) || isAboutItemViewPart(event) || showsOrHidesWithItsParent(event)
+    if (isUnfocusedText(event) || isAboutItemViewPart(event) || hidesWithItsParent(event)
         || repeatsWhatWasTold(event) || holdsTypedDescription(event))
         return;
     // The box's last description goes before the focus leaves it.
