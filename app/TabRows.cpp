@@ -35,21 +35,17 @@ TabRows::TabRows(QWidget &window, DesignBinding &design) : QObject(&window), m_d
 {
     for (int i = 0; i < TabCount; ++i) {
         const TabDesign &d = tabDesigns[i];
-        const QString caption = QString::fromUtf8(d.caption);
         auto *edge = new ShapeWidget(ShapeWidget::RoundedRectangle, &window);
         edge->setFillColour(tabColour());
         edge->setBorderColour(QColor(192, 255, 192));
-        edge->setAccessibleName(QStringLiteral("Vora de la pestanya %1").arg(caption));
         m_design.bind(edge, indexed("Shape1", i), d.left, d.top, d.width, TabHeight);
         m_edges[i] = edge;
     }
     for (int i = 0; i < TabCount; ++i) {
         const TabDesign &d = tabDesigns[i];
-        const QString caption = QString::fromUtf8(d.caption);
         auto *face = new ShapeWidget(ShapeWidget::RoundedRectangle, &window);
         face->setFillColour(tabColour());
         face->setBorderColour(Qt::black);
-        face->setAccessibleName(QStringLiteral("Pestanya %1").arg(caption));
         m_design.bind(face, indexed("Shape2", i), d.left, d.top, d.width, TabHeight);
         m_faces[i] = face;
     }

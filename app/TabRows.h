@@ -17,7 +17,8 @@ class TabLabel;
 // The two rows of tabs along the top of the main window: the edges
 // Shape1(i), the faces Shape2(i) lying on them, and the captions Label1(i)
 // on the faces. It colours the faces and the hovered caption; which panel a
-// tab shows is the window's business.
+// tab shows is the window's business. Assistive technology meets each tab
+// once, as its caption: the shapes under it are decoration.
 class TabRows : public QObject {
     Q_OBJECT
 public:

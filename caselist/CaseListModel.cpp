@@ -212,12 +212,9 @@ QVariant CaseListModel::data(const QModelIndex &index, int role) const
         return text(index.row(), index.column());
     const bool ofTheSave = index.column() == Desat || index.column() == DesatPer;
     const ImportMark *import = ofTheSave ? importOf(index.row()) : nullptr;
-    // A screen reader reads a row cell after cell: each says its column.
-    if (role == Qt::AccessibleTextRole)
-        return QStringLiteral("%1: %2").arg(headerText(index.column()),
-                                            import ? importedText(*import)
-                                                   : text(index.row(), index.column()));
-    if (role == Qt::ToolTipRole && import)
+    // A screen reader says the column's header itself: a cell's text is its
+    // value (the display text when none is given here).
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) && import)
         return importedText(*import);
     return {};
 }

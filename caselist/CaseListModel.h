@@ -66,10 +66,10 @@ public:
     // The text of a cell, its page read first when it was not yet.
     const QString &text(int row, int column) const { return rowAt(row)[size_t(column)]; }
 
-    // The text of a cell is its field's (DisplayRole); for a screen reader
-    // (AccessibleTextRole) it is preceded by its column's heading, "EAP: B01".
-    // An imported case's cells of the save say the whole import, who and
-    // when, as tool tip and to a screen reader.
+    // The text of a cell is its field's, on screen and for a screen reader,
+    // which says the column's heading itself. An imported case's cells of
+    // the save say the whole import, who and when, as tool tip and to a
+    // screen reader (AccessibleTextRole).
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

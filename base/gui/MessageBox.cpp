@@ -71,7 +71,6 @@ void MessageBox::notice(QWidget *parent, const QString &title, const QString &te
         new QMessageBox(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     box->setAccessibleName(title);
-    box->setAccessibleDescription(text);
     box->addButton(QStringLiteral("D'acord"), QMessageBox::AcceptRole);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -111,8 +110,9 @@ MessageBox::Button MessageBox::ask(QWidget *parent, Icon icon, const QString &ti
     // Names and paths are shown as typed: a "<b>" in a name is two letters
     // and a sign, never markup, and line breaks stay line breaks.
     box.setTextFormat(Qt::PlainText);
+    // A screen reader says the title, then the text from the box's label:
+    // the text as the box's description too would be said twice.
     box.setAccessibleName(title);
-    box.setAccessibleDescription(text);
     if (!yesNo) {
         box.addButton(QStringLiteral("D'acord"), QMessageBox::AcceptRole);
         box.exec();

@@ -137,23 +137,17 @@ void DGenerals::buildControls()
     const struct {
         int index;
         double left, top, width, height;
-        const char *name;
     } frames[] = {
-        {0, GroupLeft, InternalTop, GroupWidth, groupHeight(InternalCount),
-         "Marc dels recursos interns"},
-        {1, LetterColumnLeft, InternalTop, LetterColumnWidth, groupHeight(InternalCount),
-         "Marc de la columna INTERNS"},
-        {2, GroupLeft, ExternalTop, GroupWidth, groupHeight(ExternalCount),
-         "Marc dels recursos externs"},
-        {3, LetterColumnLeft, ExternalTop, LetterColumnWidth, groupHeight(ExternalCount),
-         "Marc de la columna EXTERNS"},
-        {4, ManagementLeft, ModulesTop, ManagementWidth, ModulesHeight,
-         "Marc dels mòduls d'atenció"},
-        {5, ManagementLeft, AidsTop, ManagementWidth, AidsHeight, "Marc dels ajuts"},
+        {0, GroupLeft, InternalTop, GroupWidth, groupHeight(InternalCount)},
+        {1, LetterColumnLeft, InternalTop, LetterColumnWidth, groupHeight(InternalCount)},
+        {2, GroupLeft, ExternalTop, GroupWidth, groupHeight(ExternalCount)},
+        {3, LetterColumnLeft, ExternalTop, LetterColumnWidth, groupHeight(ExternalCount)},
+        {4, ManagementLeft, ModulesTop, ManagementWidth, ModulesHeight},
+        {5, ManagementLeft, AidsTop, ManagementWidth, AidsHeight},
     };
     for (const auto &f : frames)
-        design().bind(ShapeWidget::frame(FrameColour, QString::fromUtf8(f.name), this),
-                      indexed("Shape1", f.index), f.left, f.top, f.width, f.height);
+        design().bind(ShapeWidget::frame(FrameColour, this), indexed("Shape1", f.index), f.left,
+                      f.top, f.width, f.height);
 
     buildIdentification();
     buildResources();
@@ -179,7 +173,7 @@ void DGenerals::buildIdentification()
 
     // Each caption, then the search's criterion box just left of it, then
     // the field: in search mode the Tab key visits box, field, box, field.
-    auto caption = [&](const Field &f) {
+    auto caption = [&](const Field &f) -> QLabel * {
         const QString text = QString::fromUtf8(f.caption);
         QLabel *label = makeCaption(text, CaptionColour, false, captionAlign, this);
         QPalette pal = label->palette();
@@ -195,9 +189,10 @@ void DGenerals::buildIdentification()
         m_criteria[std::size_t(f.criterion)] = box;
         connect(box, &QCheckBox::toggled, this,
                 [this, i = f.criterion](bool ticked) { onCriterionToggled(i, ticked); });
+        return label;
     };
 
-    caption(name);
+    QLabel *nameCaption = caption(name);
     m_name = new QLineEdit(this);
     paintEntry(m_name);
     m_name->setAccessibleName(QString::fromUtf8(name.caption));
@@ -205,11 +200,12 @@ void DGenerals::buildIdentification()
     design().bind(m_name, QStringLiteral("T1"), name.left, name.fieldTop, name.width, FieldHeight,
                   NameFont);
     m_name->installEventFilter(this);
+    nameCaption->setBuddy(m_name);
 
     // Created in the Tab order: birth year after the name, then the second row.
     for (int i : {int(BirthYearList), int(TeamList), int(SchoolingList), int(TypologyList)}) {
         const Field &f = lists[i];
-        caption(f);
+        QLabel *listCaption = caption(f);
         auto *list = new QComboBox(this);
         list->setEditable(false); // a choice from the list only
         list->setMaxVisibleItems(16);
@@ -217,6 +213,7 @@ void DGenerals::buildIdentification()
         list->setAccessibleName(QString::fromUtf8(f.caption));
         design().bind(list, indexed("Combo1", i), f.left, f.fieldTop, f.width, FieldHeight,
                       EntryFont);
+        listCaption->setBuddy(list);
         m_lists[std::size_t(i)] = list;
     }
     buildSearchControls();
@@ -263,7 +260,7 @@ void DGenerals::buildResources()
     const QString internalGroup = QStringLiteral("Recursos interns");
     const QString externalGroup = QStringLiteral("Recursos externs");
 
-    design().bind(makeCaption(QStringLiteral("RECURSOS (en minuts per setmana)"), HeadingColour,
+    design().bind(makeHeading(QStringLiteral("RECURSOS (en minuts per setmana)"), HeadingColour,
                               true, Qt::AlignLeft | Qt::AlignVCenter, this),
                   indexed("Label1", 17), LetterColumnLeft, HeadingTop,
                   GroupWidth + GroupLeft - LetterColumnLeft, HeadingHeight, HeadingFont);
@@ -283,10 +280,10 @@ void DGenerals::buildResources()
                    double groupTop, const QString &group) {
         const double top = groupTop + GroupPadding + index * ResourcePitch
                            + (ResourcePitch - ResourceBoxHeight) / 2;
-        design().bind(
-            makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this),
-            indexed("Label1", label), ResourceCaptionLeft, top, ResourceCaptionWidth,
-            ResourceBoxHeight, CaptionFont);
+        QLabel *boxCaption =
+            makeCaption(caption, CaptionColour, false, Qt::AlignRight | Qt::AlignVCenter, this);
+        design().bind(boxCaption, indexed("Label1", label), ResourceCaptionLeft, top,
+                      ResourceCaptionWidth, ResourceBoxHeight, CaptionFont);
         auto *box = new ResourceBox(this);
         paintEntry(box);
         box->setAccessibleName(caption);
@@ -294,6 +291,7 @@ void DGenerals::buildResources()
         design().bind(box, indexed(boxArray, index), ResourceBoxLeft, top, ResourceBoxWidth,
                       ResourceBoxHeight, BoxFont);
         box->installEventFilter(this);
+        boxCaption->setBuddy(box);
         return box;
     };
     const QStringList &internalCaptions = codes::internalResourceCaptions();
@@ -312,11 +310,12 @@ void DGenerals::buildCaseManagement()
     const double innerWidth = ManagementWidth - 120;
     auto heading = [&](int label, const char *text, double left, double top, double width,
                        Qt::Alignment alignment) {
-        design().bind(makeCaption(QString::fromUtf8(text), HeadingColour, true, alignment, this),
+        design().bind(makeHeading(QString::fromUtf8(text), HeadingColour, true, alignment, this),
                       indexed("Label1", label), left, top, width, CaptionHeight, HeadingFont);
     };
+    // A row's caption heads its boxes.
     auto rowCaption = [&](const RowCaption &caption, double top, double width) {
-        design().bind(makeCaption(QString::fromUtf8(caption.text), CaptionColour, false,
+        design().bind(makeHeading(QString::fromUtf8(caption.text), CaptionColour, false,
                                   Qt::AlignLeft | Qt::AlignVCenter, this),
                       indexed("Label1", caption.label), RowCaptionLeft, top, width, CheckHeight,
                       CaptionFont);
@@ -340,7 +339,7 @@ void DGenerals::buildCaseManagement()
     };
 
     design().bind(
-        makeCaption(QStringLiteral("GESTIÓ DEL CAS"), HeadingColour, true, Qt::AlignCenter, this),
+        makeHeading(QStringLiteral("GESTIÓ DEL CAS"), HeadingColour, true, Qt::AlignCenter, this),
         indexed("Label1", 45), ManagementLeft, HeadingTop, ManagementWidth, HeadingHeight,
         HeadingFont);
 

@@ -76,13 +76,10 @@ void Descriptius::buildControls()
         const Group &group = groups[g];
         const double height = group.listCount * RowPitch + 2 * GroupPadding;
         groupTops[g] = top;
-        const QString letter = QString::fromLatin1(group.letter);
-        const QString body = QStringLiteral("Marc del grup %1").arg(letter);
-        const QString cell = QStringLiteral("Marc de la lletra %1").arg(letter);
-        design().bind(ShapeWidget::frame(FrameColour, body, this),
-                      indexed("Shape1", group.bodyShape), BodyLeft, top, BodyWidth, height);
-        design().bind(ShapeWidget::frame(FrameColour, cell, this),
-                      indexed("Shape1", group.bodyShape + 1), LetterLeft, top, LetterWidth, height);
+        design().bind(ShapeWidget::frame(FrameColour, this), indexed("Shape1", group.bodyShape),
+                      BodyLeft, top, BodyWidth, height);
+        design().bind(ShapeWidget::frame(FrameColour, this), indexed("Shape1", group.bodyShape + 1),
+                      LetterLeft, top, LetterWidth, height);
         top += height + GroupGap;
     }
 

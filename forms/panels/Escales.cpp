@@ -73,16 +73,14 @@ void Escales::buildControls()
     const struct {
         int index;
         double left, top, width, height;
-        const char *name;
     } frames[] = {
-        {12, BlockLeft, AdaptiveTop, BlockWidth, AdaptiveHeight, "Marc de les escales adaptatives"},
-        {13, LetterLeft, AdaptiveTop, LetterWidth, AdaptiveHeight, "Marc de la lletra D"},
-        {14, BlockLeft, BehaviourTop, BlockWidth, BehaviourHeight,
-         "Marc dels problemes de conducta"},
-        {15, LetterLeft, BehaviourTop, LetterWidth, BehaviourHeight, "Marc de la lletra E"},
+        {12, BlockLeft, AdaptiveTop, BlockWidth, AdaptiveHeight},
+        {13, LetterLeft, AdaptiveTop, LetterWidth, AdaptiveHeight},
+        {14, BlockLeft, BehaviourTop, BlockWidth, BehaviourHeight},
+        {15, LetterLeft, BehaviourTop, LetterWidth, BehaviourHeight},
     };
     for (const auto &f : frames) {
-        auto *frame = ShapeWidget::frame(CaptionColour, QString::fromUtf8(f.name), this);
+        auto *frame = ShapeWidget::frame(CaptionColour, this);
         design().bind(frame, indexed("Shape1", f.index), f.left, f.top, f.width, f.height);
     }
 
@@ -94,6 +92,8 @@ void Escales::buildControls()
                   BehaviourHeight, LetterFont);
 
     const QString posicio = QStringLiteral("Posició");
+    std::array<QLabel *, AnswerRowCount> answerCaptions{};
+    std::array<QLabel *, AnswerRowCount> positionCaptions{};
     for (int row = 0; row < AnswerRowCount; ++row) {
         const QString caption = QString::fromUtf8(AnswerRows[std::size_t(row)].caption);
         const double top = rowTop(row);
@@ -101,10 +101,12 @@ void Escales::buildControls()
             makeCaption(caption, CaptionColour, true, Qt::AlignLeft | Qt::AlignBottom, this);
         design().bind(label, indexed("Label1", captionLabelIndex(row)), AnswerLeft, top,
                       AnswerWidth, CaptionHeight, CaptionFont);
+        answerCaptions[std::size_t(row)] = label;
         auto *positionLabel =
             makeCaption(posicio, CaptionColour, false, Qt::AlignHCenter | Qt::AlignBottom, this);
         design().bind(positionLabel, indexed("Label2", row), PositionLabelLeft, top,
                       PositionLabelWidth, CaptionHeight, PositionLabelFont);
+        positionCaptions[std::size_t(row)] = positionLabel;
     }
 
     // The answer lines, then the position boxes: creation gives the tab order.
@@ -122,6 +124,7 @@ void Escales::buildControls()
         connect(box, &QLineEdit::textChanged, this, [this, row] { onChanged(row); });
         connect(box, &AnswerBox::clicked, this, [this, row] { onClicked(row); });
         connect(box, &AnswerBox::keyDown, this, [this, row](int key) { onKeyDown(row, key); });
+        answerCaptions[std::size_t(row)]->setBuddy(box);
         m_answers[std::size_t(row)] = box;
     }
     for (int row = 0; row < AnswerRowCount; ++row) {
@@ -138,6 +141,7 @@ void Escales::buildControls()
         position->setAccessibleDescription(caption);
         design().bind(position, indexed("Text4", row), PositionLeft, rowTop(row) + CaptionHeight,
                       PositionWidth, BoxHeight, AnswerFont);
+        positionCaptions[std::size_t(row)]->setBuddy(position);
         m_positions[std::size_t(row)] = position;
     }
     for (int row = 0; row + 1 < AnswerRowCount; ++row)
@@ -277,7 +281,9 @@ void Escales::showCompleteness(int row)
     const bool marked = Text1(row)->text().contains(StoredAnswerMark);
     if (marked && !note.isEmpty())
         description += QStringLiteral(". ") + note;
-    Text1(row)->setAccessibleDescription(description);
+    // Asked before and after each key: a screen reader is told only a change.
+    if (Text1(row)->accessibleDescription() != description)
+        Text1(row)->setAccessibleDescription(description);
     Text1(row)->setToolTip(marked ? note : QString());
 }
 

@@ -98,7 +98,7 @@ void Perfil::buildControls()
     for (const Column &c : columns) {
         const Qt::Alignment align =
             c.headingLabel == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-        auto *label = makeCaption(QString::fromUtf8(c.heading), HeadingColour, false, align, this);
+        auto *label = makeHeading(QString::fromUtf8(c.heading), HeadingColour, false, align, this);
         design().bind(label, indexed("Label1", c.headingLabel), c.left, HeadingTop, c.width,
                       RowHeight, ControlFont);
         m_headings[std::size_t(c.headingLabel)] = label;
@@ -142,6 +142,7 @@ void Perfil::buildControls()
         design().bind(error, indexed("Label3", t - 1), columns[ErrorColumn].left, top,
                       columns[ErrorColumn].width, RowHeight, ControlFont);
         m_errors[row] = error;
+        m_rows[row]->setCells({index, prognosis, error});
     }
 
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

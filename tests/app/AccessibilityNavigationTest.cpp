@@ -347,7 +347,8 @@ TEST_F(AccessibilityNavigation, TheCaseListIsATableThatSaysItsCurrentRow)
     EXPECT_EQ(list->tableInterface()->rowCount(), 2);
     EXPECT_EQ(list->tableInterface()->columnCount(), 5);
 
-    // On entry, the row with the focus frame; each cell says its column.
+    // On entry, the row with the focus frame; each cell says its value (the
+    // table gives its column's header).
     const auto rowSpoken = [&](int row) {
         QStringList cells;
         for (int c = 0; c < list->tableInterface()->columnCount(); ++c)
@@ -362,13 +363,10 @@ TEST_F(AccessibilityNavigation, TheCaseListIsATableThatSaysItsCurrentRow)
         return cell && cell->tableCellInterface() ? cell->tableCellInterface()->rowIndex() : -1;
     };
     EXPECT_EQ(currentRowSpoken(), 0);
-    EXPECT_EQ(rowSpoken(0).toStdString(),
-              "EAP: B01, Alumne/a: Anna, Any Naix.: 2023, Referència: 2, "
-              "Desat: 23/11/2026");
+    EXPECT_EQ(rowSpoken(0).toStdString(), "B01, Anna, 2023, 2, 23/11/2026");
     press(Qt::Key_Down);
     EXPECT_EQ(currentRowSpoken(), 1);
-    EXPECT_TRUE(rowSpoken(1).startsWith(u8("EAP: B02, Alumne/a: Pere")))
-        << rowSpoken(1).toStdString();
+    EXPECT_TRUE(rowSpoken(1).startsWith(u8("B02, Pere"))) << rowSpoken(1).toStdString();
 }
 
 TEST_F(AccessibilityNavigation, AnOpenedListSaysItsChosenItemAndEscKeepsTheCase)

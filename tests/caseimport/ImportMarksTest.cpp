@@ -129,8 +129,7 @@ TEST_P(ImportMarksOnBoth, AnImportedCaseSaysWhoImportedItAndWhenUntilItIsSaved)
                        "d'aleshores.")
             .arg(importer, savedDateText(first.at), first.at.toString(QStringLiteral("HH:mm")));
     EXPECT_EQ(list.data(date, Qt::ToolTipRole).toString(), whole);
-    EXPECT_EQ(list.data(date, Qt::AccessibleTextRole).toString(),
-              QStringLiteral("Desat: ") + whole);
+    EXPECT_EQ(list.data(date, Qt::AccessibleTextRole).toString(), whole);
     EXPECT_FALSE(
         list.data(list.index(0, caselist::CaseListModel::Alumne), Qt::ToolTipRole).isValid());
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
+#include <QPointer>
 
 namespace tavex {
 
@@ -16,8 +18,17 @@ public:
     void setRowText(const QString &text) { setAccessibleName(text); }
     QString rowText() const { return accessibleName(); }
 
+    // The figures of its row: assistive technology is told the row labels
+    // them, so that a screen reader does not read the row again among the
+    // panel's loose texts on entering it.
+    void setCells(const QList<QWidget *> &cells);
+    QList<QWidget *> cells() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<QPointer<QWidget>> m_cells;
 };
 
 } // namespace tavex

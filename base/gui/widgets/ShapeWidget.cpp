@@ -1,23 +1,50 @@
 #include "base/gui/widgets/ShapeWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
 
 namespace tavex {
+namespace {
+
+class AccessibleShape : public QAccessibleWidget {
+public:
+    explicit AccessibleShape(QWidget *shape) : QAccessibleWidget(shape) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *shapeInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("tavex::ShapeWidget") && object && object->isWidgetType())
+        return new AccessibleShape(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 ShapeWidget::ShapeWidget(Form form, QWidget *parent) : QWidget(parent), m_form(form)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(shapeInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-ShapeWidget *ShapeWidget::frame(const QColor &border, const QString &accessibleName,
-                                QWidget *parent)
+ShapeWidget *ShapeWidget::frame(const QColor &border, QWidget *parent)
 {
     auto *shape = new ShapeWidget(Rectangle, parent);
     shape->setFillColour(QColor());
     shape->setBorderColour(border);
-    shape->setAccessibleName(accessibleName);
     return shape;
 }
 

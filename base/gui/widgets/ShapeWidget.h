@@ -7,6 +7,9 @@ namespace tavex {
 
 // A drawn shape: a rectangle or a rounded rectangle, optionally filled and
 // outlined. It takes no mouse input, so whatever lies on it gets the clicks.
+// It is decoration: assistive technology is told it is not showing, so
+// that a review of the screen reads the captions and controls lying on it
+// and not the shape under them.
 class ShapeWidget : public QWidget {
     Q_OBJECT
 public:
@@ -14,7 +17,7 @@ public:
 
     explicit ShapeWidget(Form form, QWidget *parent = nullptr);
     // A transparent rectangle outlined in `border`: the frames of the panels.
-    static ShapeWidget *frame(const QColor &border, const QString &accessibleName, QWidget *parent);
+    static ShapeWidget *frame(const QColor &border, QWidget *parent);
 
     Form form() const { return m_form; }
     // An invalid colour leaves the inside transparent.

@@ -1,7 +1,9 @@
 #include "base/gui/widgets/UnfocusedTextQuiet.h"
 
+#include "base/gui/widgets/NeedlessEvents.h"
 #include "base/gui/widgets/SecretTextEvents.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -41,10 +43,50 @@ void deliver(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(self);
 }
 
+// The description of the focused box that follows each key typed (an
+// answer line's count of items) is told once the keys pause: a screen
+// reader takes in every event while the keys typed meanwhile wait on it,
+// and one event more a key was enough to make them wait too long.
+constexpr int TypingPauseMs = 300;
+QPointer<QObject> heldDescription;
+
+void tellHeldDescription()
+{
+    if (QObject *object = heldDescription) {
+        heldDescription = nullptr;
+        QAccessibleEvent told(object, QAccessible::DescriptionChanged);
+        deliver(&told);
+    }
+}
+
+bool holdsTypedDescription(const QAccessibleEvent *event)
+{
+    QObject *object = event->object();
+    if (event->type() != QAccessible::DescriptionChanged || !object || !object->isWidgetType()
+        || !static_cast<QWidget *>(object)->hasFocus())
+        return false;
+    static QPointer<QTimer> pause;
+    if (!pause) {
+        pause = new QTimer(qApp);
+        pause->setSingleShot(true);
+        pause->setInterval(TypingPauseMs);
+        QObject::connect(pause, &QTimer::timeout, [] { tellHeldDescription(); });
+    }
+    if (heldDescription != object)
+        tellHeldDescription();
+    heldDescription = object;
+    pause->start();
+    return true;
+}
+
 void filter(QAccessibleEvent *event)
 {
-    if (isUnfocusedText(event))
+    if (isUnfocusedText(event) || isAboutItemViewPart(event) || hidesWithItsParent(event)
+        || repeatsWhatWasTold(event) || holdsTypedDescription(event))
         return;
+    // The box's last description goes before the focus leaves it.
+    if (event->type() == QAccessible::Focus)
+        tellHeldDescription();
     if (tellsSecretText(event)) {
         if (const std::unique_ptr<QAccessibleEvent> masked = withSecretMasked(event))
             deliver(masked.get());

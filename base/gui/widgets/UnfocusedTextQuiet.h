@@ -9,8 +9,10 @@ namespace tavex {
 // fills while its panel is hidden, those a new case clears. Nobody reads
 // them, and a screen reader that gets to them once the box has taken the
 // focus (it reads the box's state then, not when they were sent) takes the
-// box as focused without saying it. The text events of a password box go
-// with stars for its characters (SecretTextEvents.h). Every other event
+// box as focused without saying it. Events a screen reader has no use for
+// (NeedlessEvents.h) are kept back too, and the description of the focused
+// box, when typing changes it, is told once the keys pause. The text events of a password box
+// go with stars for its characters (SecretTextEvents.h). Every other event
 // goes on unchanged.
 // Safe to call more than once.
 void installUnfocusedTextQuiet();

@@ -1,5 +1,6 @@
 #include "base/gui/MessageBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,7 +31,51 @@ QPushButton *buttonNamed(QMessageBox &box, const QString &text)
     return nullptr;
 }
 
+// How many times a screen reader meets `text` in the box's tree, as a name
+// or a description.
+int timesTold(QMessageBox &box, const QString &text)
+{
+    int times = 0;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description})
+            times += node->text(t).contains(text) ? 1 : 0;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&box));
+    return times;
+}
+
 } // namespace
+
+TEST(MessageBox, AScreenReaderMeetsTheTitleAsTheBoxsNameAndTheTextOnce)
+{
+    const QString text = QStringLiteral("Hi ha dades del cas sense desar. Voleu descartar-les?");
+    const std::vector<std::function<void()>> boxes = {
+        [&] { MessageBox::information(nullptr, "Desa", text); },
+        [&] { MessageBox::critical(nullptr, "Desa", text); },
+        [&] { MessageBox::question(nullptr, "Desa", text); },
+        [&] { MessageBox::choose(nullptr, "Desa", text, "Torna a obrir el cas", "Desa'l"); },
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        whenAsked([&](QMessageBox &box) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name), "Desa");
+            EXPECT_EQ(timesTold(box, text), 1) << "box " << i;
+            box.reject();
+        });
+        boxes[i]();
+    }
+
+    // A notice, which does not wait.
+    MessageBox::notice(nullptr, "Desa", text);
+    QMessageBox *notice = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(timesTold(*notice, text), 1);
+    notice->close();
+}
 
 TEST(MessageBox, AChoiceOffersTwoCoursesAndCancelWhichEscapeAndReturnPress)
 {
