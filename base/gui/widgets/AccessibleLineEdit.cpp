@@ -3,6 +3,7 @@
 #include "base/gui/widgets/FocusSpokenFirst.h"
 #include "base/gui/widgets/TextBoundaries.h"
 #include "base/gui/widgets/UnfocusedTextQuiet.h"
+#include "base/text/NumberText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -173,10 +174,13 @@ private:
     QLineEdit *box() const { return static_cast<QLineEdit *>(widget()); }
 
     // What may be read out: a password box shows stars, or nothing at all.
+    // A box only showing a figure ("-.902") gives it as a Catalan voice
+    // reads it right ("-0,902"); what the user types is read as typed.
     QString spoken() const
     {
         switch (box()->echoMode()) {
-        case QLineEdit::Normal: return box()->text();
+        case QLineEdit::Normal:
+            return box()->isReadOnly() ? spokenFigure(box()->text()) : box()->text();
         case QLineEdit::NoEcho: return {};
         default: return QString(box()->text().size(), u'*');
         }

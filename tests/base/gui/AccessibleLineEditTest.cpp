@@ -196,6 +196,29 @@ TEST_F(AccessibleLineEdit, AValueIsOneRunReadWhole)
     }
 }
 
+TEST_F(AccessibleLineEdit, AFigureOnlyShownIsReadForACatalanVoiceAndATypedOneAsTyped)
+{
+    struct Case {
+        const char *shown;
+        const char *readOnly;
+    };
+    const Case cases[] = {
+        {"-.902", "-0,902"}, {"-1.449", "-1,449"}, {"8.1 %", "8,1 %"}, {"12", "12"},
+        {"No calculable.", "No calculable."},
+    };
+    for (const Case &c : cases) {
+        for (const bool readOnly : {true, false}) {
+            box.setReadOnly(readOnly);
+            QAccessibleTextInterface *answers = textOf(u8(c.shown));
+            ASSERT_NE(answers, nullptr);
+            const QString expected = u8(readOnly ? c.readOnly : c.shown);
+            EXPECT_EQ(answers->text(0, -1), expected) << c.shown << " read-only " << readOnly;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Value),
+                      expected);
+        }
+    }
+}
+
 TEST_F(AccessibleLineEdit, APasswordBoxOffersOnlyStars)
 {
     box.setEchoMode(QLineEdit::Password);
