@@ -52,6 +52,13 @@ for s in said:
         print(s)
 print()
 failed = False
+# Orca refuses to start beside another copy of itself, and then says
+# nothing at all: a run that did not hear these did not try anything.
+missing = [w for w in ("Cas desat: B01-1", "Cas trobat: B01-1", "Llista amb 16 elements")
+           if not any(w in s for s in said)]
+if missing:
+    failed = True
+    print("NO S'HA SENTIT:", missing, "(un altre Orca en marxa?)")
 key = sys.argv[3]
 leaks = [s for s in said
          if any(part.lower() in s.lower() for part in re.split(r"[^A-Za-z0-9]+", key) if part)
