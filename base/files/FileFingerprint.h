@@ -6,7 +6,7 @@
 
 namespace tavex {
 
-// A fast fingerprint of a file's bytes, with its size: tells that a file is
+// A fingerprint of a file's bytes (a hash): tells that a file is
 // byte for byte one seen before, at a fraction of the cost of reading it
 // through the engine. It tells accidental change (damage, another program's
 // write), not a forgery: whoever can write the file can damage it anyway.
