@@ -12,6 +12,34 @@ namespace {
     throw DbError(ErrorKind::Other, QString::fromUtf8(text));
 }
 
+using KeyPlaces = std::unordered_map<qint64, size_t>;
+
+KeyPlaces placesOf(const std::vector<qint64> &keys)
+{
+    KeyPlaces placeOf;
+    placeOf.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        placeOf.emplace(keys[i], i);
+    return placeOf;
+}
+
+// Puts each row the statement gives (its key, then `count` values) in its
+// key's place among `rows`, and marks that place in `seen`; rows of other
+// keys are passed over.
+void placeRows(EngineStatement &statement, const KeyPlaces &placeOf, int count,
+               std::vector<std::vector<QVariant>> &rows, std::vector<bool> &seen)
+{
+    while (statement.step()) {
+        const auto place = placeOf.find(statement.value(0).toLongLong());
+        if (place == placeOf.end())
+            continue;
+        std::vector<QVariant> &values = rows[place->second];
+        for (int c = 0; c < count; ++c)
+            values.push_back(statement.value(c + 1));
+        seen[place->second] = true;
+    }
+}
+
 } // namespace
 
 Recordset::Recordset(std::shared_ptr<Connection> connection, const QString &table,
@@ -246,21 +274,9 @@ std::vector<std::vector<QVariant>> Recordset::readColumns(const QStringList &col
         select << quoteIdentifier(m_columns[ordinal]);
     auto statement = m_connection->prepare(
         "SELECT " + select.join(", ") + " FROM " + m_quotedTable + m_tail, m_params);
-    std::unordered_map<qint64, size_t> placeOf;
-    placeOf.reserve(m_keys.size());
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        placeOf.emplace(m_keys[i], i);
     rows.resize(m_keys.size());
     std::vector<bool> seen(m_keys.size(), false);
-    while (statement->step()) {
-        const auto place = placeOf.find(statement->value(0).toLongLong());
-        if (place == placeOf.end())
-            continue;
-        std::vector<QVariant> &values = rows[place->second];
-        for (int c = 0; c < int(ordinals.size()); ++c)
-            values.push_back(statement->value(c + 1));
-        seen[place->second] = true;
-    }
+    placeRows(*statement, placesOf(m_keys), int(ordinals.size()), rows, seen);
     // Rows of the recordset that the query no longer gives (added through it,
     // or changed since) are read one by one.
     for (size_t i = 0; i < m_keys.size(); ++i) {
@@ -292,25 +308,16 @@ std::vector<std::vector<QVariant>> Recordset::readColumnsOf(const std::vector<qi
         select << quoteIdentifier(m_columns[checkedOrdinal(name)]);
     QStringList marks;
     Params params;
-    std::unordered_map<qint64, size_t> placeOf;
-    placeOf.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (const qint64 key : keys) {
         marks << QStringLiteral("?");
-        params << QVariant(qlonglong(keys[i]));
-        placeOf.emplace(keys[i], i);
+        params << QVariant(qlonglong(key));
     }
     auto statement =
         m_connection->prepare("SELECT " + select.join(", ") + " FROM " + m_quotedTable + " WHERE "
                                   + m_key + " IN (" + marks.join(u',') + ")",
                               params);
-    while (statement->step()) {
-        const auto place = placeOf.find(statement->value(0).toLongLong());
-        if (place == placeOf.end())
-            continue;
-        std::vector<QVariant> &values = rows[place->second];
-        for (int c = 0; c < int(columns.size()); ++c)
-            values.push_back(statement->value(c + 1));
-    }
+    std::vector<bool> seen(keys.size(), false);
+    placeRows(*statement, placesOf(keys), int(columns.size()), rows, seen);
     return rows;
 }
 
