@@ -281,9 +281,7 @@ void Escales::showCompleteness(int row)
     const bool marked = Text1(row)->text().contains(StoredAnswerMark);
     if (marked && !note.isEmpty())
         description += QStringLiteral(". ") + note;
-    // Asked before and after each key: a screen reader is told only a change.
-    if (Text1(row)->accessibleDescription() != description)
-        Text1(row)->setAccessibleDescription(description);
+    Text1(row)->setAccessibleDescription(description);
     Text1(row)->setToolTip(marked ? note : QString());
 }
 
